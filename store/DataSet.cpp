@@ -1,0 +1,1022 @@
+#include "store/DataSet.h"
+
+#include "store/Database.h"
+#include "store/QueryHelpers.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int ChunkSize = 256;
+constexpr int MaxCachedChunks = 64;
+
+FieldType typeFromDeclaration(const QString& declared, int& size)
+{
+    const QString t = declared.toUpper();
+    size = 0;
+    static const QRegularExpression sized(QStringLiteral("\\((\\d+)\\)"));
+    if (const auto m = sized.match(t); m.hasMatch())
+        size = m.captured(1).toInt();
+    if (t.contains(QLatin1String("BOOL")) || t == QLatin1String("BIT") || t == QLatin1String("YESNO"))
+        return FieldType::Boolean;
+    if (t.contains(QLatin1String("SMALLINT")) || t.contains(QLatin1String("TINYINT")) || t.contains(QLatin1String("BYTE")))
+        return FieldType::SmallInt;
+    if (t.contains(QLatin1String("INT")) || t == QLatin1String("LONG"))
+        return FieldType::Integer;
+    if (t.contains(QLatin1String("DOUBLE")) || t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA"))
+        || t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")))
+        return FieldType::Double;
+    if (t.contains(QLatin1String("DATETIME")) || t.contains(QLatin1String("TIMESTAMP")))
+        return FieldType::DateTime;
+    if (t.contains(QLatin1String("DATE")))
+        return FieldType::Date;
+    if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("BINARY")) || t.contains(QLatin1String("IMAGE")))
+        return FieldType::Blob;
+    if (t.contains(QLatin1String("MEMO")) || t == QLatin1String("TEXT") || t.contains(QLatin1String("CLOB")))
+        return FieldType::Memo;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")))
+        return FieldType::Text;
+    return FieldType::Unknown;
+}
+
+QString quoted(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+} // namespace
+
+DataSet::DataSet(const Database& database, const QString& source, QObject* parent)
+    : QObject(parent), db(database), sourceName(CheckedIdentifier(source))
+{
+}
+
+DataSet::~DataSet()
+{
+    if (masterSet)
+        masterSet->details.removeAll(this);
+    for (DataSet* d : std::as_const(details))
+        d->masterSet = nullptr;
+}
+
+void DataSet::setFieldNames(const QStringList& names) { declaredNames = names; }
+void DataSet::setKeyField(const QString& name) { keyName = name; }
+void DataSet::setReadOnly(bool on) { readOnly = on; }
+
+void DataSet::setMaster(DataSet* master, const QString& mField, const QString& dField)
+{
+    if (masterSet)
+        masterSet->details.removeAll(this);
+    masterSet = master;
+    masterField = mField;
+    detailField = dField;
+    if (masterSet)
+        masterSet->details << this;
+}
+
+void DataSet::addLookupField(const QString& name, const QString& keyField, DataSet* lookup,
+                             const QString& lookupKey, const QString& resultField)
+{
+    pendingLookups.append({name, Lookup{keyField, lookup, lookupKey, resultField}});
+}
+
+void DataSet::setFilter(const QString& filter)
+{
+    filterText = filter;
+    if (isActive() && filtered)
+        refresh();
+}
+
+void DataSet::setFiltered(bool on)
+{
+    if (filtered == on)
+        return;
+    filtered = on;
+    if (isActive()) {
+        checkBrowseMode();
+        refresh();
+        scrollTo(keys.empty() ? -1 : 0, true);
+    }
+}
+
+void DataSet::setAutoEdit(bool on) { autoEditOn = on; }
+
+// ---- structure -------------------------------------------------------------
+
+void DataSet::readFieldList()
+{
+    fieldList.clear();
+    fieldByName.clear();
+    storedFields.clear();
+    lookups.clear();
+    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(sourceName)));
+    QList<FieldInfo> all;
+    while (info.next()) {
+        FieldInfo f;
+        f.name = info.value(1).toString();
+        f.type = typeFromDeclaration(info.value(2).toString(), f.size);
+        f.readOnly = readOnly;
+        all << f;
+    }
+    if (all.isEmpty())
+        throw DatabaseError(QStringLiteral("No existe la tabla o consulta \"%1\".").arg(sourceName));
+    if (declaredNames.isEmpty()) {
+        fieldList = all;
+    } else {
+        for (const QString& n : std::as_const(declaredNames)) {
+            auto it = std::find_if(all.begin(), all.end(),
+                                   [&](const FieldInfo& f) { return f.name.compare(n, Qt::CaseInsensitive) == 0; });
+            if (it == all.end())
+                throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(n, sourceName));
+            fieldList << *it;
+        }
+    }
+    for (const auto& [name, lookup] : std::as_const(pendingLookups)) {
+        FieldInfo f;
+        f.name = name;
+        f.type = FieldType::Text;
+        f.readOnly = true;
+        f.lookup = true;
+        lookups.insert(int(fieldList.size()), lookup);
+        fieldList << f;
+    }
+    for (int i = 0; i < fieldList.size(); ++i) {
+        fieldByName.insert(fieldList[i].name.toLower(), i);
+        if (!fieldList[i].lookup && fieldList[i].type != FieldType::Blob)
+            storedFields << i;
+    }
+
+    QString key = keyName;
+    if (key.isEmpty()) {
+        auto it = std::find_if(all.begin(), all.end(),
+                               [](const FieldInfo& f) { return f.name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0; });
+        key = it != all.end() ? it->name : QString();
+    }
+    keyIsRowId = key.isEmpty();
+    keyName = key;
+}
+
+QString DataSet::keyExpression() const
+{
+    return keyIsRowId ? QStringLiteral("rowid") : quoted(keyName);
+}
+
+QVariant DataSet::masterValue() const
+{
+    if (!masterSet || !masterSet->isActive() || masterSet->isEmpty())
+        return {};
+    return masterSet->value(masterField);
+}
+
+QString DataSet::whereClause(QVariantList& values) const
+{
+    QStringList conditions;
+    if (masterSet) {
+        const QVariant mv = masterValue();
+        if (mv.isNull()) {
+            conditions << QStringLiteral("0");
+        } else {
+            conditions << quoted(CheckedIdentifier(detailField)) + QStringLiteral(" = ?");
+            values << mv;
+        }
+    }
+    if (filtered && !filterText.trimmed().isEmpty()) {
+        static const QRegularExpression orSplit(QStringLiteral("\\s+OR\\s+"), QRegularExpression::CaseInsensitiveOption);
+        QStringList terms;
+        for (const QString& term : filterText.split(orSplit, Qt::SkipEmptyParts)) {
+            const qsizetype eq = term.indexOf(QLatin1Char('='));
+            if (eq < 0)
+                throw DatabaseError(QStringLiteral("Filtro no válido: \"%1\".").arg(term));
+            const QString name = term.left(eq).trimmed().remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            QString v = term.mid(eq + 1).trimmed();
+            if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
+                v = v.mid(1, v.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+            const int fi = fieldIndex(name);
+            if (fi < 0)
+                throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(name, sourceName));
+            terms << quoted(fieldList[fi].name) + QStringLiteral(" = ?");
+            values << toStore(fieldList[fi], converted(fieldList[fi], v));
+        }
+        conditions << QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    return conditions.isEmpty() ? QString() : conditions.join(QStringLiteral(" AND "));
+}
+
+void DataSet::loadKeys()
+{
+    QVariantList values;
+    const QString where = whereClause(values);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(keyExpression(), quoted(sourceName));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + keyExpression();
+    QSqlQuery q = db.exec(sql, values);
+    keys.clear();
+    while (q.next())
+        keys.push_back(q.value(0).toLongLong());
+    keyPositions.reset();
+    invalidateCache();
+}
+
+void DataSet::invalidateCache()
+{
+    chunks.clear();
+    blobCache.clear();
+}
+
+// ---- open / close ------------------------------------------------------------
+
+void DataSet::open()
+{
+    if (isActive())
+        return;
+    readFieldList();
+    loadKeys();
+    current = keys.empty() ? -1 : 0;
+    eof = bof = keys.empty();
+    if (!keys.empty())
+        bof = true;
+    lookupIndex.clear();
+    setState(DataSetState::Browse);
+    emitReset();
+    for (DataSet* d : std::as_const(details))
+        d->followMaster();
+    fire(afterOpen);
+    fire(afterScroll);
+    emit currentChanged(current);
+}
+
+void DataSet::close()
+{
+    if (!isActive())
+        return;
+    fire(beforeClose);
+    keys.clear();
+    keyPositions.reset();
+    invalidateCache();
+    lookupIndex.clear();
+    buffer.clear();
+    current = -1;
+    eof = bof = true;
+    insertedAt = -1;
+    setState(DataSetState::Inactive);
+    emitReset();
+}
+
+void DataSet::refresh()
+{
+    if (!isActive())
+        return;
+    const bool hadRecord = current >= 0 && current < int(keys.size()) && currentState != DataSetState::Insert;
+    const qint64 currentKey = hadRecord ? keys[size_t(current)] : 0;
+    loadKeys();
+    lookupIndex.clear();
+    if (hadRecord) {
+        const int p = positionOfKey(currentKey);
+        current = p >= 0 ? p : std::min<int>(current, int(keys.size()) - 1);
+    } else {
+        current = keys.empty() ? -1 : std::clamp(current, 0, int(keys.size()) - 1);
+    }
+    eof = bof = keys.empty();
+    emitReset();
+    emit currentChanged(current);
+}
+
+void DataSet::followMaster()
+{
+    if (!isActive())
+        return;
+    if (isEditing())
+        checkBrowseMode();
+    loadKeys();
+    current = keys.empty() ? -1 : 0;
+    eof = bof = keys.empty();
+    if (!keys.empty())
+        bof = true;
+    emitReset();
+    for (DataSet* d : std::as_const(details))
+        d->followMaster();
+    fire(afterScroll);
+    emit currentChanged(current);
+}
+
+// ---- events and state ---------------------------------------------------------
+
+void DataSet::fire(const Handler& h)
+{
+    if (h)
+        h(*this);
+}
+
+bool DataSet::fireBefore(const Handler& h)
+{
+    if (!h)
+        return true;
+    try {
+        h(*this);
+    } catch (const DataSetAbort&) {
+        return false;
+    }
+    return true;
+}
+
+void DataSet::setState(DataSetState s)
+{
+    if (currentState == s)
+        return;
+    currentState = s;
+    emit stateChanged(s);
+}
+
+void DataSet::emitReset()
+{
+    if (!controlsDisabled)
+        emit dataReset();
+}
+
+void DataSet::disableControls() { ++controlsDisabled; }
+
+void DataSet::enableControls()
+{
+    if (controlsDisabled > 0 && --controlsDisabled == 0) {
+        emit dataReset();
+        emit currentChanged(current);
+    }
+}
+
+// ---- navigation ---------------------------------------------------------------
+
+int DataSet::recordCount() const
+{
+    return int(keys.size()) + (currentState == DataSetState::Insert ? 1 : 0);
+}
+
+void DataSet::checkBrowseMode()
+{
+    if (isEditing())
+        post();
+}
+
+void DataSet::scrollTo(int position, bool always)
+{
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    if (!always && position == current)
+        return;
+    if (!fireBefore(beforeScroll))
+        return;
+    current = position;
+    blobCache.clear();
+    for (DataSet* d : std::as_const(details))
+        d->followMaster();
+    fire(afterScroll);
+    if (!controlsDisabled)
+        emit currentChanged(current);
+}
+
+void DataSet::first()
+{
+    checkBrowseMode();
+    scrollTo(keys.empty() ? -1 : 0, true);
+    bof = true;
+    eof = keys.empty();
+}
+
+void DataSet::last()
+{
+    checkBrowseMode();
+    scrollTo(int(keys.size()) - 1, true);
+    eof = true;
+    bof = keys.empty();
+}
+
+void DataSet::next()
+{
+    checkBrowseMode();
+    bof = false;
+    if (current + 1 >= int(keys.size())) {
+        eof = true;
+        return;
+    }
+    scrollTo(current + 1, false);
+    eof = false;
+}
+
+void DataSet::prior()
+{
+    checkBrowseMode();
+    eof = false;
+    if (current <= 0) {
+        bof = true;
+        return;
+    }
+    scrollTo(current - 1, false);
+    bof = false;
+}
+
+bool DataSet::moveTo(int position)
+{
+    if (position < 0 || position >= int(keys.size()))
+        return false;
+    checkBrowseMode();
+    scrollTo(position, false);
+    eof = bof = false;
+    return current == position;
+}
+
+int DataSet::positionOfKey(qint64 key) const
+{
+    if (!keyPositions) {
+        keyPositions = std::make_unique<QHash<qint64, int>>();
+        keyPositions->reserve(qsizetype(keys.size()));
+        for (size_t i = 0; i < keys.size(); ++i)
+            keyPositions->insert(keys[i], int(i));
+    }
+    return keyPositions->value(key, -1);
+}
+
+// ---- editing ------------------------------------------------------------------
+
+bool DataSet::insert()
+{
+    if (!isActive())
+        throw DatabaseError(QStringLiteral("El conjunto de datos \"%1\" no está abierto.").arg(sourceName));
+    if (readOnly)
+        throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
+    checkBrowseMode();
+    if (!fireBefore(beforeInsert))
+        return false;
+    if (!fireBefore(beforeScroll))
+        return false;
+    buffer = Row(fieldList.size());
+    modified = QBitArray(int(fieldList.size()));
+    insertedAt = int(keys.size());
+    current = insertedAt;
+    blobCache.clear();
+    setState(DataSetState::Insert);
+    if (!controlsDisabled)
+        emit rowInserted(insertedAt);
+    if (masterSet) {
+        const int fi = fieldIndex(detailField);
+        if (fi >= 0) {
+            buffer[fi] = converted(fieldList[fi], masterValue());
+            modified.setBit(fi);
+        }
+    }
+    fire(onNewRecord);
+    for (DataSet* d : std::as_const(details))
+        d->followMaster();
+    fire(afterInsert);
+    fire(afterScroll);
+    if (!controlsDisabled)
+        emit currentChanged(current);
+    return true;
+}
+
+bool DataSet::edit()
+{
+    if (!isActive())
+        throw DatabaseError(QStringLiteral("El conjunto de datos \"%1\" no está abierto.").arg(sourceName));
+    if (isEditing())
+        return true;
+    if (readOnly)
+        throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
+    if (keys.empty() || current < 0)
+        return false;
+    if (!fireBefore(beforeEdit))
+        return false;
+    const Row* row = cachedRow(current);
+    buffer = Row(fieldList.size());
+    for (int fi : std::as_const(storedFields))
+        buffer[fi] = row ? row->at(fi) : QVariant();
+    modified = QBitArray(int(fieldList.size()));
+    setState(DataSetState::Edit);
+    fire(afterEdit);
+    return true;
+}
+
+bool DataSet::post()
+{
+    if (!isEditing())
+        return false;
+    if (!fireBefore(beforePost))
+        return false;
+    const bool inserting = currentState == DataSetState::Insert;
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < fieldList.size(); ++i) {
+        if (fieldList[i].lookup || !modified.testBit(i))
+            continue;
+        columns << quoted(fieldList[i].name);
+        values << toStore(fieldList[i], buffer[i]);
+    }
+    const int linkIndex = fieldIndex(masterField);
+    qint64 key = 0;
+    if (inserting) {
+        QString sql;
+        if (columns.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(sourceName));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoted(sourceName), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+        QSqlQuery q = db.exec(sql, values);
+        const int ki = keyIsRowId ? -1 : fieldIndex(keyName);
+        if (ki >= 0 && !buffer[ki].isNull())
+            key = buffer[ki].toLongLong();
+        else
+            key = q.lastInsertId().toLongLong();
+        keys.insert(keys.begin() + insertedAt, key);
+        current = insertedAt;
+        insertedAt = -1;
+        keyPositions.reset();
+    } else {
+        key = keys[size_t(current)];
+        if (!columns.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : std::as_const(columns))
+                sets << c + QStringLiteral(" = ?");
+            values << key;
+            db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                        .arg(quoted(sourceName), sets.join(QLatin1Char(',')), keyExpression()),
+                    values);
+            const int ki = keyIsRowId ? -1 : fieldIndex(keyName);
+            if (ki >= 0 && modified.testBit(ki) && !buffer[ki].isNull()) {
+                keys[size_t(current)] = buffer[ki].toLongLong();
+                keyPositions.reset();
+            }
+        }
+    }
+    const bool linkChanged = linkIndex >= 0 && (inserting || modified.testBit(linkIndex));
+    // The stored row is read back so that what the views show is what the store holds.
+    chunks.remove(current / ChunkSize);
+    for (int i = 0; i < fieldList.size(); ++i) {
+        if (fieldList[i].type == FieldType::Blob && modified.testBit(i))
+            blobCache.insert(i, buffer[i]);
+    }
+    buffer.clear();
+    modified.clear();
+    setState(DataSetState::Browse);
+    if (!controlsDisabled)
+        emit rowChanged(current);
+    if (linkChanged)
+        for (DataSet* d : std::as_const(details))
+            d->followMaster();
+    fire(afterPost);
+    return true;
+}
+
+bool DataSet::cancel()
+{
+    if (!isEditing())
+        return false;
+    if (!fireBefore(beforeCancel))
+        return false;
+    const bool inserting = currentState == DataSetState::Insert;
+    buffer.clear();
+    modified.clear();
+    blobCache.clear();
+    if (inserting) {
+        const int removedAt = insertedAt;
+        insertedAt = -1;
+        setState(DataSetState::Browse);
+        if (!controlsDisabled)
+            emit rowRemoved(removedAt);
+        current = keys.empty() ? -1 : std::clamp(removedAt - 1, 0, int(keys.size()) - 1);
+        for (DataSet* d : std::as_const(details))
+            d->followMaster();
+        fire(afterCancel);
+        fire(afterScroll);
+        if (!controlsDisabled)
+            emit currentChanged(current);
+    } else {
+        setState(DataSetState::Browse);
+        if (!controlsDisabled)
+            emit rowChanged(current);
+        fire(afterCancel);
+    }
+    return true;
+}
+
+bool DataSet::remove()
+{
+    if (!isActive())
+        return false;
+    if (currentState == DataSetState::Insert)
+        return cancel();
+    if (readOnly)
+        throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
+    if (keys.empty() || current < 0)
+        return false;
+    if (!fireBefore(beforeDelete))
+        return false;
+    if (!fireBefore(beforeScroll))
+        return false;
+    const qint64 key = keys[size_t(current)];
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(sourceName), keyExpression()), {key});
+    buffer.clear();
+    modified.clear();
+    setState(DataSetState::Browse);
+    const int removedAt = current;
+    keys.erase(keys.begin() + removedAt);
+    keyPositions.reset();
+    invalidateCache();
+    if (!controlsDisabled)
+        emit rowRemoved(removedAt);
+    current = keys.empty() ? -1 : std::min(removedAt, int(keys.size()) - 1);
+    eof = current < 0;
+    for (DataSet* d : std::as_const(details))
+        d->followMaster();
+    fire(afterDelete);
+    fire(afterScroll);
+    if (!controlsDisabled)
+        emit currentChanged(current);
+    return true;
+}
+
+// ---- values -------------------------------------------------------------------
+
+int DataSet::fieldIndex(const QString& name) const
+{
+    return fieldByName.value(name.toLower(), -1);
+}
+
+const FieldInfo& DataSet::field(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(name, sourceName));
+    return fieldList[i];
+}
+
+QVariant DataSet::value(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(name, sourceName));
+    return value(i);
+}
+
+QVariant DataSet::value(int i) const
+{
+    if (i < 0 || i >= fieldList.size() || current < 0)
+        return {};
+    if (lookups.contains(i)) {
+        const Lookup& l = lookups[i];
+        return computeLookup(i, value(l.keyField));
+    }
+    if (isEditing() && (modified.testBit(i) || currentState == DataSetState::Insert || fieldList[i].type != FieldType::Blob))
+        return buffer.value(i);
+    if (fieldList[i].type == FieldType::Blob)
+        return fetchBlob(i);
+    return rowValue(current, i);
+}
+
+QString DataSet::asString(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    return v.toString();
+}
+
+int DataSet::asInt(const QString& name) const { return value(name).toInt(); }
+double DataSet::asDouble(const QString& name) const { return value(name).toDouble(); }
+QDate DataSet::asDate(const QString& name) const { return value(name).toDate(); }
+
+bool DataSet::isModified(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    return isEditing() && i >= 0 && modified.testBit(i);
+}
+
+void DataSet::setValue(const QString& name, const QVariant& v)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(name, sourceName));
+    if (!isEditing())
+        throw DatabaseError(QStringLiteral("\"%1\" no está en modo de edición o inserción.").arg(sourceName));
+    if (fieldList[i].readOnly)
+        throw DatabaseError(QStringLiteral("El campo \"%1\" es de sólo lectura.").arg(name));
+    buffer[i] = converted(fieldList[i], v);
+    modified.setBit(i);
+    if (fieldList[i].type == FieldType::Blob)
+        blobCache.remove(i);
+    if (!controlsDisabled) {
+        emit valueChanged(fieldList[i].name);
+        emit rowChanged(current);
+    }
+}
+
+QVariant DataSet::converted(const FieldInfo& f, const QVariant& v) const
+{
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty() && f.type != FieldType::Text
+                       && f.type != FieldType::Memo && f.type != FieldType::Unknown))
+        return {};
+    bool ok = true;
+    auto numberText = [&](const QString& s) {
+        double d = QLocale().toDouble(s, &ok);
+        if (!ok)
+            d = QLocale::c().toDouble(s, &ok);
+        return d;
+    };
+    switch (f.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt: {
+        int n = 0;
+        if (v.typeId() == QMetaType::QString) {
+            n = QLocale().toInt(v.toString().trimmed(), &ok);
+            if (!ok)
+                n = v.toString().trimmed().toInt(&ok);
+        } else if (v.typeId() == QMetaType::Double) {
+            n = int(v.toDouble());
+        } else {
+            n = v.toInt(&ok);
+        }
+        if (!ok)
+            throw DatabaseError(QStringLiteral("\"%1\" no es un valor entero válido para el campo %2.").arg(v.toString(), f.name));
+        return n;
+    }
+    case FieldType::Double: {
+        const double d = v.typeId() == QMetaType::QString ? numberText(v.toString().trimmed()) : v.toDouble(&ok);
+        if (!ok)
+            throw DatabaseError(QStringLiteral("\"%1\" no es un valor numérico válido para el campo %2.").arg(v.toString(), f.name));
+        return d;
+    }
+    case FieldType::Boolean:
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toLower();
+            return !(s == QLatin1String("0") || s == QLatin1String("false") || s == QLatin1String("no"));
+        }
+        return v.toBool();
+    case FieldType::Date: {
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate();
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().date();
+        QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+        if (!d.isValid())
+            d = QLocale().toDate(v.toString(), QLocale::ShortFormat);
+        if (!d.isValid())
+            throw DatabaseError(QStringLiteral("\"%1\" no es una fecha válida para el campo %2.").arg(v.toString(), f.name));
+        return d;
+    }
+    case FieldType::DateTime:
+        return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime::fromString(v.toString(), Qt::ISODate);
+    case FieldType::Blob:
+        return v.toByteArray();
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const QString s = v.toString();
+        if (f.size > 0 && s.size() > f.size)
+            throw DatabaseError(QStringLiteral("El valor es demasiado largo para el campo %1 (máximo %2 caracteres).")
+                                    .arg(f.name)
+                                    .arg(f.size));
+        return s;
+    }
+    case FieldType::Unknown:
+        return v;
+    }
+    return v;
+}
+
+QVariant DataSet::fromStore(const FieldInfo& f, const QVariant& v) const
+{
+    if (v.isNull())
+        return {};
+    switch (f.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+        return v.toInt();
+    case FieldType::Double:
+        return v.toDouble();
+    case FieldType::Boolean:
+        return v.toInt() != 0;
+    case FieldType::Date: {
+        const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : v;
+    }
+    case FieldType::DateTime:
+        return QDateTime::fromString(v.toString(), Qt::ISODate);
+    case FieldType::Text:
+    case FieldType::Memo:
+        return v.toString();
+    default:
+        return v;
+    }
+}
+
+QVariant DataSet::toStore(const FieldInfo& f, const QVariant& v) const
+{
+    if (v.isNull())
+        return {};
+    switch (f.type) {
+    case FieldType::Boolean:
+        return v.toBool() ? 1 : 0;
+    case FieldType::Date:
+        return v.toDate().toString(Qt::ISODate);
+    case FieldType::DateTime:
+        return v.toDateTime().toString(Qt::ISODate);
+    default:
+        return v;
+    }
+}
+
+const DataSet::Row* DataSet::cachedRow(int position) const
+{
+    if (position < 0 || position >= int(keys.size()))
+        return nullptr;
+    const int chunk = position / ChunkSize;
+    if (!chunks.contains(chunk))
+        fetchChunk(chunk);
+    const auto& rows = chunks[chunk];
+    const int offset = position % ChunkSize;
+    return offset < rows->size() ? &rows->at(offset) : nullptr;
+}
+
+void DataSet::fetchChunk(int chunk) const
+{
+    if (chunks.size() >= MaxCachedChunks)
+        chunks.clear();
+    const int begin = chunk * ChunkSize;
+    const int end = std::min<int>(begin + ChunkSize, int(keys.size()));
+    auto rows = std::make_shared<QVector<Row>>(end - begin, Row(fieldList.size()));
+    if (end > begin) {
+        QStringList columns;
+        for (int fi : std::as_const(storedFields))
+            columns << quoted(fieldList[fi].name);
+        QVariantList values;
+        // The keys of a chunk are looked up one by one through the key index: a range
+        // would also sweep over the rows of other masters lying between them.
+        QStringList marks;
+        for (int p = begin; p < end; ++p) {
+            marks << QStringLiteral("?");
+            values << keys[size_t(p)];
+        }
+        const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
+                                .arg(keyExpression(),
+                                     columns.isEmpty() ? QString() : QLatin1Char(',') + columns.join(QLatin1Char(',')),
+                                     quoted(sourceName), marks.join(QLatin1Char(',')));
+        QHash<qint64, int> wanted;
+        wanted.reserve(end - begin);
+        for (int p = begin; p < end; ++p)
+            wanted.insert(keys[size_t(p)], p - begin);
+        QSqlQuery q = db.exec(sql, values);
+        while (q.next()) {
+            const auto it = wanted.constFind(q.value(0).toLongLong());
+            if (it == wanted.constEnd())
+                continue;
+            Row& row = (*rows)[*it];
+            for (int c = 0; c < storedFields.size(); ++c) {
+                const int fi = storedFields[c];
+                row[fi] = fromStore(fieldList[fi], q.value(c + 1));
+            }
+        }
+    }
+    chunks.insert(chunk, rows);
+}
+
+QVariant DataSet::rowValue(int position, int fi) const
+{
+    if (fi < 0 || fi >= fieldList.size())
+        return {};
+    if (position == current && isEditing()) {
+        if (lookups.contains(fi))
+            return value(fi);
+        return fieldList[fi].type == FieldType::Blob ? value(fi) : buffer.value(fi);
+    }
+    if (lookups.contains(fi)) {
+        const Lookup& l = lookups[fi];
+        return computeLookup(fi, rowValue(position, fieldIndex(l.keyField)));
+    }
+    if (fieldList[fi].type == FieldType::Blob)
+        return position == current ? fetchBlob(fi) : QVariant();
+    const Row* row = cachedRow(position);
+    return row ? row->at(fi) : QVariant();
+}
+
+QVariant DataSet::fetchBlob(int fi) const
+{
+    if (current < 0 || current >= int(keys.size()))
+        return {};
+    if (auto it = blobCache.constFind(fi); it != blobCache.constEnd())
+        return *it;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(quoted(fieldList[fi].name), quoted(sourceName), keyExpression()),
+                          {keys[size_t(current)]});
+    QVariant v;
+    if (q.next() && !q.value(0).isNull())
+        v = q.value(0).toByteArray();
+    blobCache.insert(fi, v);
+    return v;
+}
+
+QVariant DataSet::computeLookup(int fi, const QVariant& key) const
+{
+    const Lookup& l = lookups[fi];
+    return l.source ? l.source->lookupValue(l.sourceKey, key, l.result) : QVariant();
+}
+
+QVariant DataSet::lookupValue(const QString& keyField, const QVariant& key, const QString& resultField) const
+{
+    if (key.isNull() || !isActive())
+        return {};
+    const QString indexName = keyField.toLower() + QLatin1Char('|') + resultField.toLower();
+    auto it = lookupIndex.find(indexName);
+    if (it == lookupIndex.end()) {
+        QHash<QString, QVariant> index;
+        const int ki = fieldIndex(keyField);
+        const int ri = fieldIndex(resultField);
+        if (ki < 0 || ri < 0)
+            throw DatabaseError(QStringLiteral("Campos de búsqueda no válidos en \"%1\".").arg(sourceName));
+        for (int p = 0; p < int(keys.size()); ++p)
+            index.insert(rowValue(p, ki).toString(), rowValue(p, ri));
+        it = lookupIndex.insert(indexName, index);
+    }
+    return it->value(key.toString());
+}
+
+// ---- locate and bookmarks -------------------------------------------------------
+
+bool DataSet::locate(const QString& name, const QVariant& v, int options)
+{
+    return locate(QStringList{name}, QVariantList{v}, options);
+}
+
+bool DataSet::locate(const QStringList& names, const QVariantList& searchValues, int options)
+{
+    if (!isActive() || names.size() != searchValues.size() || names.isEmpty())
+        return false;
+    checkBrowseMode();
+    QVariantList values;
+    QString where = whereClause(values);
+    QStringList conditions;
+    if (!where.isEmpty())
+        conditions << where;
+    for (int i = 0; i < names.size(); ++i) {
+        const FieldInfo& f = field(names[i]);
+        const QString col = quoted(f.name);
+        const QVariant sv = searchValues[i];
+        if (sv.isNull()) {
+            conditions << col + QStringLiteral(" IS NULL");
+            continue;
+        }
+        const bool text = f.type == FieldType::Text || f.type == FieldType::Memo || f.type == FieldType::Unknown;
+        const QString collation = text ? ((options & LocateCaseInsensitive) ? QStringLiteral(" COLLATE NOCASE")
+                                                                              : QStringLiteral(" COLLATE BINARY"))
+                                       : QString();
+        if (text && (options & LocatePartialKey)) {
+            const QString s = sv.toString();
+            conditions << QStringLiteral("substr(%1, 1, ?) = ?%2").arg(col, collation);
+            values << s.size() << s;
+        } else {
+            conditions << col + QStringLiteral(" = ?") + collation;
+            values << toStore(f, converted(f, sv));
+        }
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                              .arg(keyExpression(), quoted(sourceName), conditions.join(QStringLiteral(" AND "))),
+                          values);
+    while (q.next()) {
+        const int p = positionOfKey(q.value(0).toLongLong());
+        if (p >= 0) {
+            scrollTo(p, true);
+            eof = bof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant DataSet::bookmark() const
+{
+    if (current < 0 || current >= int(keys.size()))
+        return {};
+    return QVariant::fromValue(keys[size_t(current)]);
+}
+
+bool DataSet::bookmarkValid(const QVariant& b) const
+{
+    return !b.isNull() && positionOfKey(b.toLongLong()) >= 0;
+}
+
+bool DataSet::gotoBookmark(const QVariant& b)
+{
+    if (!bookmarkValid(b))
+        return false;
+    checkBrowseMode();
+    scrollTo(positionOfKey(b.toLongLong()), true);
+    eof = bof = false;
+    return true;
+}

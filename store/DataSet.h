@@ -1,0 +1,224 @@
+#pragma once
+#include <QBitArray>
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Database;
+
+enum class FieldType { Integer, SmallInt, Double, Boolean, Text, Memo, Date, DateTime, Blob, Unknown };
+
+struct FieldInfo {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    int size = 0;          // characters, for sized text
+    bool readOnly = false; // lookup fields, and every field of a read-only data set
+    bool lookup = false;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// Thrown by DataSet::Abort() inside a before-event handler: the operation stops
+// silently and leaves the record and the table as they were.
+struct DataSetAbort {};
+
+enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
+
+// A table or saved query of the store seen as a scrollable set of records with a
+// current record, the way the record rules expect: browse, edit and insert states,
+// before/after events, master-detail, lookup fields, a filter, locate and bookmarks.
+//
+// Rows come in key order (the table's ID, or the first column of a saved query
+// set with setKeyField). Only the keys are read on open; the rows themselves are
+// fetched in chunks when first needed, and pictures (binary columns) only when a
+// picture of the current record is asked for, so large tables open at once.
+// Database failures raise DatabaseError; a rule's Abort() is swallowed.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(DataSet&)>;
+
+    DataSet(const Database& db, const QString& source, QObject* parent = nullptr);
+    ~DataSet() override;
+
+    QString source() const { return sourceName; }
+    const Database& database() const { return db; }
+
+    // Set before open().
+    void setFieldNames(const QStringList& names); // only these columns, in this order
+    void setKeyField(const QString& name);        // default: ID when present, else the row id
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return readOnly; }
+    // Keeps this set on the rows whose detailField equals masterField of the master's
+    // current record; new records get that value. The detail follows every move.
+    void setMaster(DataSet* master, const QString& masterField, const QString& detailField);
+    DataSet* master() const { return masterSet; }
+    // A read-only field showing resultField of the row of `lookup` whose lookupKey
+    // equals this set's keyField.
+    void addLookupField(const QString& name, const QString& keyField, DataSet* lookup,
+                        const QString& lookupKey, const QString& resultField);
+
+    // Filter text: terms "Field=value" joined by " OR " (values may be quoted).
+    void setFilter(const QString& filter);
+    QString filter() const { return filterText; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return filtered; }
+
+    // The automatic edit switch of the data source on this set: a bound control
+    // starts editing when the user types only while it is on.
+    void setAutoEdit(bool on);
+    bool autoEdit() const { return autoEditOn; }
+
+    void open();
+    void close();
+    bool isActive() const { return currentState != DataSetState::Inactive; }
+    // Reads the keys again (rows written elsewhere appear), staying on the same record
+    // when it still exists. Raises no scroll events.
+    void refresh();
+
+    // Navigation. Moving away from a record being edited or inserted posts it first.
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool moveTo(int position);
+    bool isEof() const { return eof; }
+    bool isBof() const { return bof; }
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const;
+    int position() const { return current; } // 0-based, -1 when empty
+
+    DataSetState state() const { return currentState; }
+    bool isEditing() const { return currentState == DataSetState::Edit || currentState == DataSetState::Insert; }
+    // Each returns false when a rule aborted it (or when there was nothing to do).
+    bool insert();
+    bool edit();
+    bool post();
+    bool cancel();
+    bool remove();
+    // Posts a pending edit or insert, as any move does.
+    void checkBrowseMode();
+
+    const QList<FieldInfo>& fields() const { return fieldList; }
+    int fieldIndex(const QString& name) const; // -1 when absent
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    const FieldInfo& field(const QString& name) const;
+
+    QVariant value(const QString& name) const;
+    QVariant value(int fieldIndex) const;
+    bool isNull(const QString& name) const { return value(name).isNull(); }
+    QString asString(const QString& name) const;
+    int asInt(const QString& name) const;       // NULL gives 0
+    double asDouble(const QString& name) const; // NULL gives 0
+    QDate asDate(const QString& name) const;
+    bool isModified(const QString& name) const;
+    // Only while editing or inserting.
+    void setValue(const QString& name, const QVariant& value);
+    void clearValue(const QString& name) { setValue(name, QVariant()); }
+
+    // A value of any row, for views over the set; does not move the current record.
+    QVariant rowValue(int position, int fieldIndex) const;
+
+    bool locate(const QStringList& fieldNames, const QVariantList& values, int options = 0);
+    bool locate(const QString& fieldName, const QVariant& value, int options = 0);
+
+    QVariant bookmark() const;
+    bool bookmarkValid(const QVariant& bookmark) const;
+    bool gotoBookmark(const QVariant& bookmark);
+
+    // The lookup source side: resultField of the row whose keyField equals key.
+    QVariant lookupValue(const QString& keyField, const QVariant& key, const QString& resultField) const;
+
+    // While disabled, views are not told of each change; enabling resets them.
+    void disableControls();
+    void enableControls();
+
+    static void Abort() { throw DataSetAbort{}; }
+
+    // Events. Before-handlers may call Abort().
+    Handler beforeInsert, afterInsert, onNewRecord, beforeEdit, afterEdit, beforePost, afterPost,
+        beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll, afterScroll, afterOpen, beforeClose;
+
+signals:
+    void dataReset();
+    void rowInserted(int position);
+    void rowRemoved(int position);
+    void rowChanged(int position);
+    void currentChanged(int position);
+    void stateChanged(DataSetState state);
+    void valueChanged(const QString& fieldName);
+
+private:
+    using Row = QVector<QVariant>;
+
+    void readFieldList();
+    QString keyExpression() const;
+    QString whereClause(QVariantList& values) const;
+    void loadKeys();
+    const Row* cachedRow(int position) const;
+    void fetchChunk(int chunk) const;
+    void invalidateCache();
+    QVariant fetchBlob(int fieldIndex) const;
+    QVariant fromStore(const FieldInfo& field, const QVariant& v) const;
+    QVariant toStore(const FieldInfo& field, const QVariant& v) const;
+    QVariant converted(const FieldInfo& field, const QVariant& v) const;
+    QVariant computeLookup(int fieldIndex, const QVariant& key) const;
+    int positionOfKey(qint64 key) const;
+    void scrollTo(int position, bool always);
+    void followMaster();
+    void setState(DataSetState s);
+    void fire(const Handler& h);
+    bool fireBefore(const Handler& h);
+    void emitReset();
+    QVariant masterValue() const;
+
+    const Database& db;
+    QString sourceName;
+    QStringList declaredNames;
+    QString keyName;
+    bool keyIsRowId = false;
+    bool readOnly = false;
+    DataSet* masterSet = nullptr;
+    QString masterField, detailField;
+    QList<DataSet*> details;
+
+    struct Lookup {
+        QString keyField;
+        DataSet* source;
+        QString sourceKey;
+        QString result;
+    };
+    QHash<int, Lookup> lookups; // by field index
+    QList<std::pair<QString, Lookup>> pendingLookups;
+
+    QString filterText;
+    bool filtered = false;
+    bool autoEditOn = true;
+
+    QList<FieldInfo> fieldList;
+    QHash<QString, int> fieldByName; // lower-case names
+    QList<int> storedFields;         // non-lookup, non-blob fields fetched with rows
+
+    std::vector<qint64> keys;
+    mutable std::unique_ptr<QHash<qint64, int>> keyPositions;
+    mutable QHash<int, std::shared_ptr<QVector<Row>>> chunks;
+    mutable QHash<int, QVariant> blobCache; // current record's pictures
+    mutable QHash<QString, QHash<QString, QVariant>> lookupIndex; // key field|result -> key text -> value
+
+    int current = -1;
+    bool eof = true, bof = true;
+    DataSetState currentState = DataSetState::Inactive;
+    Row buffer;
+    QBitArray modified;
+    int controlsDisabled = 0;
+    int insertedAt = -1;
+};

@@ -1,0 +1,177 @@
+#include "store/Database.h"
+
+#include "store/ConnectionString.h"
+#include "store/UnicodeCollation.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+// The schema and the reference data are compiled into this library.
+void InitStoreResources()
+{
+    Q_INIT_RESOURCE(store);
+}
+
+namespace {
+
+QString errorText(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+
+} // namespace
+
+Database::Database(const QString& connectionName) : name(connectionName) {}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const QString& connectionString)
+{
+    const QString provider = ConnectionString::value(connectionString, QStringLiteral("Provider"));
+    if (!provider.isEmpty() && provider.compare(ConnectionString::providerName, Qt::CaseInsensitive) != 0)
+        throw DatabaseError(QStringLiteral("Proveedor de datos no admitido: \"%1\". Use Provider=%2.")
+                                .arg(provider, ConnectionString::providerName));
+    const QString file = ConnectionString::value(connectionString, QStringLiteral("Data Source"));
+    if (file.isEmpty())
+        throw DatabaseError(QStringLiteral("La cadena de conexión no indica el archivo de base de datos (Data Source)."));
+    openFile(file);
+}
+
+void Database::openFile(const QString& file)
+{
+    close();
+    const QFileInfo info(file);
+    if (!info.exists() || !info.isFile())
+        throw DatabaseError(QStringLiteral("No se encuentra el archivo de base de datos \"%1\".").arg(file));
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(info.absoluteFilePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open()) {
+            const QString message = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DatabaseError(message);
+        }
+    }
+    path = info.absoluteFilePath();
+    try {
+        sqlite3* h = handle();
+        if (!h)
+            throw DatabaseError(QStringLiteral("El controlador SQLite no ofrece su conexión nativa."));
+        RegisterUnicodeTextFunctions(h);
+        // Reading the catalogue is what tells a database from any other file, and a
+        // database locked by another program from a free one.
+        QSqlQuery probe = exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        probe.finish();
+        exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    path.clear();
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(name, false);
+}
+
+sqlite3* Database::handle() const
+{
+    const QVariant v = connection().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+QSqlQuery Database::query(const QString& sql, const QVariantList& values) const
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("La base de datos no está abierta."));
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DatabaseError(errorText(q.lastError()));
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    return q;
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const
+{
+    QSqlQuery q = query(sql, values);
+    if (!q.exec())
+        throw DatabaseError(errorText(q.lastError()));
+    return q;
+}
+
+void Database::execScript(const QString& script) const
+{
+    char* error = nullptr;
+    if (sqlite3_exec(handle(), script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : "error");
+        sqlite3_free(error);
+        throw DatabaseError(message);
+    }
+}
+
+void Database::beginTransaction() const
+{
+    exec(QStringLiteral("BEGIN"));
+}
+
+void Database::commit() const
+{
+    exec(QStringLiteral("COMMIT"));
+}
+
+void Database::rollback() const
+{
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+void Database::createFile(const QString& file)
+{
+    if (QFileInfo::exists(file))
+        throw DatabaseError(QStringLiteral("El archivo \"%1\" ya existe.").arg(file));
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            throw DatabaseError(QStringLiteral("No se puede crear \"%1\": %2").arg(file, f.errorString()));
+    }
+    InitStoreResources();
+    Database db(QStringLiteral("hidroval-create-%1").arg(quintptr(&file)));
+    db.openFile(file);
+    QFile schema(QStringLiteral(":/store/Schema.sql"));
+    schema.open(QIODevice::ReadOnly);
+    db.execScript(QString::fromUtf8(schema.readAll()));
+}

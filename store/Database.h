@@ -1,0 +1,70 @@
+#pragma once
+#include "store/DatabaseError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+
+// The program's one database connection (an SQLite file reached through QtSql),
+// with Unicode case folding registered on it. Every failure raises DatabaseError
+// with the engine's own message.
+class Database {
+public:
+    explicit Database(const QString& connectionName = QStringLiteral("hidroval"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the database named by a "key=value;" connection string. The file must
+    // already exist and be an SQLite database: nothing is ever created in its place.
+    void open(const QString& connectionString);
+    void openFile(const QString& path);
+    void close();
+    bool isOpen() const;
+
+    QString filePath() const { return path; }
+    QSqlDatabase connection() const;
+    sqlite3* handle() const;
+
+    // A statement prepared on the connection, its values bound in order.
+    QSqlQuery query(const QString& sql, const QVariantList& values = {}) const;
+    // Prepares, binds and runs a statement; the query is positioned before its first row.
+    QSqlQuery exec(const QString& sql, const QVariantList& values = {}) const;
+    // Runs one or more statements given as text, with no values.
+    void execScript(const QString& script) const;
+
+    void beginTransaction() const;
+    void commit() const;
+    void rollback() const;
+
+    // Creates an empty database file with the schema (fails when the file exists).
+    static void createFile(const QString& path);
+
+private:
+    QString name;
+    QString path;
+};
+
+// Makes the compiled-in schema and reference data readable (":/store", ":/data").
+void InitStoreResources();
+
+// Keeps a transaction open for its lifetime and rolls it back unless committed.
+class Transaction {
+public:
+    explicit Transaction(const Database& db) : db(db) { db.beginTransaction(); }
+    ~Transaction()
+    {
+        if (!done) {
+            try { db.rollback(); } catch (...) {}
+        }
+    }
+    void commit() { db.commit(); done = true; }
+
+private:
+    const Database& db;
+    bool done = false;
+};
