@@ -41,6 +41,30 @@ FieldType typeFromDeclaration(const QString& declared, int& size)
     return FieldType::Unknown;
 }
 
+// Splits "A=1 OR B='x or y'" at the OR keywords that stand outside quoted values.
+QStringList splitFilterTerms(const QString& filter)
+{
+    QStringList terms;
+    QString term;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < filter.size(); ++i) {
+        const QChar c = filter.at(i);
+        if (c == QLatin1Char('\'')) {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && c.isSpace() && filter.mid(i + 1, 3).compare(QLatin1String("OR "), Qt::CaseInsensitive) == 0) {
+            if (!term.trimmed().isEmpty())
+                terms << term.trimmed();
+            term.clear();
+            i += 3;
+            continue;
+        }
+        term += c;
+    }
+    if (!term.trimmed().isEmpty())
+        terms << term.trimmed();
+    return terms;
+}
+
 QString quoted(const QString& name)
 {
     QString n = name;
@@ -185,9 +209,8 @@ QString DataSet::whereClause(QVariantList& values) const
         }
     }
     if (filtered && !filterText.trimmed().isEmpty()) {
-        static const QRegularExpression orSplit(QStringLiteral("\\s+OR\\s+"), QRegularExpression::CaseInsensitiveOption);
         QStringList terms;
-        for (const QString& term : filterText.split(orSplit, Qt::SkipEmptyParts)) {
+        for (const QString& term : splitFilterTerms(filterText)) {
             const qsizetype eq = term.indexOf(QLatin1Char('='));
             if (eq < 0)
                 throw DatabaseError(QStringLiteral("Filtro no válido: \"%1\".").arg(term));

@@ -6,24 +6,19 @@
 
 namespace {
 
-QString fromUtf16(const void* data, int bytes)
-{
-    return QString(reinterpret_cast<const QChar*>(data), bytes / int(sizeof(QChar)));
-}
-
 int compareNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
 {
-    const QString left = fromUtf16(a, lengthA);
-    const QString right = fromUtf16(b, lengthB);
+    const QString left = QString::fromUtf8(static_cast<const char*>(a), lengthA);
+    const QString right = QString::fromUtf8(static_cast<const char*>(b), lengthB);
     const int c = QString::compare(left, right, Qt::CaseInsensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 QString textArgument(sqlite3_value* value)
 {
-    const void* data = sqlite3_value_text16(value);
-    const int bytes = sqlite3_value_bytes16(value);
-    return data ? fromUtf16(data, bytes) : QString();
+    const unsigned char* data = sqlite3_value_text(value);
+    const int bytes = sqlite3_value_bytes(value);
+    return data ? QString::fromUtf8(reinterpret_cast<const char*>(data), bytes) : QString();
 }
 
 void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
@@ -55,7 +50,8 @@ void caseFunction(sqlite3_context* context, int, sqlite3_value** argv)
         return;
     }
     const QString result = Upper ? textArgument(argv[0]).toUpper() : textArgument(argv[0]).toLower();
-    sqlite3_result_text16(context, result.utf16(), int(result.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    const QByteArray utf8 = result.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -98,8 +94,10 @@ bool UnicodeLikeMatch(const QString& patternIn, const QString& textIn, QChar esc
 
 void RegisterUnicodeTextFunctions(sqlite3* handle)
 {
-    sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF16_ALIGNED, nullptr, compareNoCase, nullptr);
-    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    // Registered for UTF-8, the encoding of the database files, so that these replace
+    // the built-in ASCII-only versions instead of standing beside them.
+    sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "upper", 1, flags, nullptr, caseFunction<true>, nullptr, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 #include "store/Database.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QTemporaryDir>
 

@@ -1,0 +1,325 @@
+#include "store/DataSet.h"
+#include "store/DataSetModel.h"
+#include "store/QueryHelpers.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace {
+
+// Records every event a data set raises, in order, as "name:ID".
+struct EventLog {
+    QStringList events;
+    void attach(DataSet& ds, const QString& prefix = QString())
+    {
+        auto rec = [this, prefix](const char* name) {
+            return [this, prefix, name](DataSet& d) {
+                const QVariant id = d.isActive() && d.hasField("ID") ? d.value("ID") : QVariant();
+                events << prefix + QString::fromLatin1(name) + (id.isNull() ? QString() : QLatin1Char(':') + id.toString());
+            };
+        };
+        ds.beforeInsert = rec("beforeInsert");
+        ds.afterInsert = rec("afterInsert");
+        ds.beforeEdit = rec("beforeEdit");
+        ds.afterEdit = rec("afterEdit");
+        ds.beforePost = rec("beforePost");
+        ds.afterPost = rec("afterPost");
+        ds.beforeCancel = rec("beforeCancel");
+        ds.afterCancel = rec("afterCancel");
+        ds.beforeDelete = rec("beforeDelete");
+        ds.afterDelete = rec("afterDelete");
+        ds.afterScroll = rec("afterScroll");
+    }
+    QStringList take()
+    {
+        QStringList e = events;
+        events.clear();
+        return e;
+    }
+};
+
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t.db().exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX) VALUES"
+                    " (1,'E1','Uno',1.5),(2,'E2','Dos',0),(3,'Ñ3','Ñandú',NULL)");
+        t.db().exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha) VALUES (10,1,'2024-03-01'),(20,1,'2024-04-01'),(30,2,NULL)");
+        t.db().exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES"
+                    " (100,10,1101,5),(101,10,1912,2),(102,20,2701,1)");
+    }
+    TestDatabase t;
+};
+
+} // namespace
+
+TEST_F(DataSetTest, OpeningPositionsOnTheFirstRecordAndRaisesScroll)
+{
+    DataSet st(t.db(), "Tbl_Estaciones");
+    EventLog log;
+    log.attach(st);
+    st.open();
+    EXPECT_EQ(log.take(), QStringList{"afterScroll:1"});
+    EXPECT_EQ(st.recordCount(), 3);
+    EXPECT_EQ(st.value("Codigo"), QVariant("E1"));
+    EXPECT_EQ(st.value("CoordX"), QVariant(1.5));
+}
+
+TEST_F(DataSetTest, EventOrderOfEveryOperation)
+{
+    DataSet st(t.db(), "Tbl_Estaciones");
+    st.open();
+    EventLog log;
+    log.attach(st);
+
+    st.insert();
+    EXPECT_EQ(log.take(), (QStringList{"beforeInsert:1", "afterInsert", "afterScroll"}));
+    st.setValue("ID", 4);
+    st.post();
+    EXPECT_EQ(log.take(), (QStringList{"beforePost:4", "afterPost:4"}));
+
+    st.edit();
+    EXPECT_EQ(log.take(), (QStringList{"beforeEdit:4", "afterEdit:4"}));
+    st.cancel();
+    EXPECT_EQ(log.take(), (QStringList{"beforeCancel:4", "afterCancel:4"}));
+
+    st.insert();
+    log.take();
+    st.cancel(); // cancelling an insert returns to a record: scroll
+    EXPECT_EQ(log.take(), (QStringList{"beforeCancel", "afterCancel:4", "afterScroll:4"}));
+
+    st.first();
+    log.take();
+    st.remove();
+    EXPECT_EQ(log.take(), (QStringList{"beforeDelete:1", "afterDelete:2", "afterScroll:2"}));
+
+    st.insert();
+    log.take();
+    st.remove(); // a record still being inserted is only cancelled
+    EXPECT_EQ(log.take(), (QStringList{"beforeCancel", "afterCancel:4", "afterScroll:4"}));
+}
+
+TEST_F(DataSetTest, AbortInABeforeEventLeavesEverythingAsItWas)
+{
+    DataSet st(t.db(), "Tbl_Estaciones");
+    st.open();
+    st.beforeDelete = [](DataSet&) { DataSet::Abort(); };
+    EXPECT_FALSE(st.remove());
+    EXPECT_EQ(st.recordCount(), 3);
+    EXPECT_EQ(QueryFirstValue(t.db(), "SELECT count(*) FROM Tbl_Estaciones"), "3");
+
+    bool moved = false;
+    st.beforeInsert = [&](DataSet& d) {
+        d.last();
+        moved = true;
+        DataSet::Abort();
+    };
+    EXPECT_FALSE(st.insert());
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(st.state(), DataSetState::Browse);
+    EXPECT_EQ(st.value("ID"), QVariant(3));
+}
+
+TEST_F(DataSetTest, PostWritesOnlyWhatChangedAndMovingPostsFirst)
+{
+    DataSet st(t.db(), "Tbl_Estaciones");
+    st.open();
+    st.edit();
+    st.setValue("Nombre", QStringLiteral("Uno bis"));
+    st.next(); // leaving the record posts it
+    EXPECT_EQ(st.state(), DataSetState::Browse);
+    EXPECT_EQ(QueryFirstValue(t.db(), "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Uno bis");
+    EXPECT_EQ(QueryFirstValue(t.db(), "SELECT CoordX FROM Tbl_Estaciones WHERE ID=1"), "1.5");
+    EXPECT_THROW(st.setValue("Nombre", "x"), DatabaseError) << "writing needs edit state";
+}
+
+TEST_F(DataSetTest, RefusedPostKeepsTheRecordInEditState)
+{
+    DataSet st(t.db(), "Tbl_Estaciones");
+    st.open();
+    st.insert();
+    st.setValue("ID", 1); // duplicate identifier
+    EXPECT_THROW(st.post(), DatabaseError);
+    EXPECT_EQ(st.state(), DataSetState::Insert);
+    EXPECT_THROW(st.setValue("Codigo", QString(16, 'x')), DatabaseError) << "longer than the column";
+}
+
+TEST_F(DataSetTest, EndTestsAndMoves)
+{
+    DataSet st(t.db(), "Tbl_Estaciones");
+    st.open();
+    QList<int> seen;
+    while (!st.isEof()) {
+        seen << st.asInt("ID");
+        st.next();
+    }
+    EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
+    st.last();
+    EXPECT_TRUE(st.isEof());
+    st.prior();
+    EXPECT_EQ(st.asInt("ID"), 2);
+
+    DataSet empty(t.db(), "Tbl_Docs");
+    empty.setFilter("SectionName='NONE'");
+    empty.setFiltered(true);
+    empty.open();
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.isEof());
+    EXPECT_TRUE(empty.value("ID").isNull());
+    EXPECT_FALSE(empty.edit());
+    EXPECT_FALSE(empty.remove());
+}
+
+TEST_F(DataSetTest, LocateByOneOrMoreColumns)
+{
+    DataSet st(t.db(), "Tbl_Estaciones");
+    st.open();
+    struct Case {
+        QStringList fields;
+        QVariantList values;
+        int options;
+        int expectedId; // 0: not found
+    } cases[] = {
+        {{"ID"}, {3}, 0, 3},
+        {{"Codigo"}, {"e2"}, 0, 0},
+        {{"Codigo"}, {"e2"}, LocateCaseInsensitive, 2},
+        {{"Codigo"}, {"ñ3"}, LocateCaseInsensitive, 3},
+        {{"Nombre"}, {"Ñan"}, LocatePartialKey, 3},
+        {{"Codigo", "Nombre"}, {"E1", "Dos"}, 0, 0},
+        {{"Codigo", "Nombre"}, {"E2", "Dos"}, 0, 2},
+        {{"CoordX"}, {QVariant()}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        st.first();
+        const bool found = st.locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, c.expectedId != 0) << c.fields.join(',').toStdString() << " " << c.values.first().toString().toStdString();
+        EXPECT_EQ(st.asInt("ID"), found ? c.expectedId : 1) << "a failed locate does not move";
+    }
+}
+
+TEST_F(DataSetTest, BookmarksSurviveMovesAndDeletes)
+{
+    DataSet st(t.db(), "Tbl_Estaciones");
+    st.open();
+    st.moveTo(1);
+    const QVariant mark = st.bookmark();
+    st.first();
+    EXPECT_TRUE(st.gotoBookmark(mark));
+    EXPECT_EQ(st.asInt("ID"), 2);
+    st.remove();
+    EXPECT_FALSE(st.bookmarkValid(mark));
+    EXPECT_FALSE(st.gotoBookmark(mark));
+}
+
+TEST_F(DataSetTest, FilterTermsJoinedByOr)
+{
+    DataSet st(t.db(), "Tbl_Estaciones");
+    st.setFilter("ID=1 OR ID=3 or Codigo='E2'");
+    st.open();
+    EXPECT_EQ(st.recordCount(), 3);
+    st.setFilter("ID=1 OR ID=3");
+    st.setFiltered(true);
+    EXPECT_EQ(st.recordCount(), 2);
+    st.last();
+    EXPECT_EQ(st.asInt("ID"), 3);
+    st.setFilter("Codigo='x'' OR 1=1'");
+    EXPECT_EQ(st.recordCount(), 0) << "filter values are values, not SQL";
+    st.setFiltered(false);
+    EXPECT_EQ(st.recordCount(), 3);
+}
+
+TEST_F(DataSetTest, DetailFollowsTheMasterAndTakesItsKeyOnInsert)
+{
+    DataSet samples(t.db(), "Tbl_Muestra");
+    DataSet lines(t.db(), "Tbl_MuestraDat");
+    DataSet taxa(t.db(), "Que_Taxones");
+    lines.setMaster(&samples, "ID", "IDMuestra");
+    lines.addLookupField("NomTot", "IDTaxon", &taxa, "ID", "NomTot");
+    taxa.open();
+    samples.open();
+    lines.open();
+    EXPECT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(lines.value("NomTot"), QVariant("Ephemeroptera: Baetidae"));
+    EXPECT_TRUE(lines.field("NomTot").readOnly);
+
+    EventLog log;
+    log.attach(lines, "lines.");
+    samples.afterScroll = [&](DataSet&) { log.events << "samples.afterScroll"; };
+    samples.next();
+    EXPECT_EQ(log.take(), (QStringList{"lines.afterScroll:102", "samples.afterScroll"}))
+        << "the lines are in place when the sample's own scroll rule runs";
+    EXPECT_EQ(lines.recordCount(), 1);
+
+    samples.next(); // sample 30 has no lines
+    EXPECT_TRUE(lines.isEmpty());
+    lines.insert();
+    EXPECT_EQ(lines.value("IDMuestra"), QVariant(30));
+    lines.setValue("ID", 103);
+    lines.setValue("IDTaxon", 2701);
+    lines.post();
+    EXPECT_EQ(lines.value("NomTot"), QVariant("Oligochaeta"));
+    EXPECT_EQ(QueryFirstValue(t.db(), "SELECT IDMuestra FROM Tbl_MuestraDat WHERE ID=103"), "30");
+}
+
+TEST_F(DataSetTest, DatesAndPicturesRoundTrip)
+{
+    DataSet samples(t.db(), "Tbl_Muestra");
+    samples.open();
+    EXPECT_EQ(samples.asDate("Fecha"), QDate(2024, 3, 1));
+    samples.edit();
+    samples.setValue("Fecha", QDate(2025, 12, 31));
+    const QByteArray png("\x89PNG\r\n\x1a\n-bytes", 15);
+    samples.setValue("R_GraphResult", png);
+    samples.post();
+    EXPECT_EQ(QueryFirstValue(t.db(), "SELECT Fecha FROM Tbl_Muestra WHERE ID=10"), "2025-12-31");
+    samples.next();
+    EXPECT_TRUE(samples.isNull("R_GraphResult"));
+    samples.prior();
+    EXPECT_EQ(samples.value("R_GraphResult").toByteArray(), png);
+}
+
+TEST_F(DataSetTest, ModelShowsRowsAndEditsThroughTheDataSet)
+{
+    DataSet st(t.db(), "Tbl_Estaciones");
+    st.open();
+    DataSetModel model(&st, {{"ID", "ID"}, {"Codigo", "CÓDIGO"}});
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("CÓDIGO"));
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("Ñ3"));
+
+    QSignalSpy current(&model, &DataSetModel::currentRowChanged);
+    EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("E2b")));
+    EXPECT_EQ(st.position(), 1);
+    EXPECT_EQ(st.state(), DataSetState::Edit);
+    EXPECT_GE(current.count(), 1);
+    st.post();
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("E2b"));
+
+    st.setAutoEdit(false);
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("no")));
+
+    st.insert();
+    EXPECT_EQ(model.rowCount(), 4);
+    st.cancel();
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
+TEST(DataSetLarge, RowsBeyondOneChunkAreRead)
+{
+    TestDatabase t;
+    Transaction tx(t.db());
+    for (int i = 1; i <= 1000; ++i)
+        t.db().exec("INSERT INTO Tbl_Muestra (ID, Autor) VALUES (?, ?)", {i * 2, QStringLiteral("A%1").arg(i)});
+    tx.commit();
+    DataSet samples(t.db(), "Tbl_Muestra");
+    samples.open();
+    ASSERT_EQ(samples.recordCount(), 1000);
+    for (int p : {0, 255, 256, 511, 999}) {
+        samples.moveTo(p);
+        EXPECT_EQ(samples.asInt("ID"), (p + 1) * 2);
+        EXPECT_EQ(samples.asString("Autor"), QStringLiteral("A%1").arg(p + 1));
+    }
+}
