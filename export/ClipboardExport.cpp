@@ -1,0 +1,197 @@
+#include "export/ClipboardExport.h"
+
+#include <QClipboard>
+#include <QDate>
+#include <QDateTime>
+#include <QGuiApplication>
+
+namespace {
+
+const QString Tab = QStringLiteral("\t");
+const QString Cr = QStringLiteral("\r");
+const QString CrLf = QStringLiteral("\r\n");
+
+// A value kept in one cell: the characters that would start a new cell or line
+// become spaces.
+QString oneCell(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+QString shortDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
+}
+
+void putOnClipboard(const QString& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+} // namespace
+
+QString FieldValueText(const QVariant& value, FieldType type, const QLocale& locale)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+        return QString::number(value.toLongLong());
+    case FieldType::Double: {
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        return plain.toString(value.toDouble(), 'g', 15);
+    }
+    case FieldType::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Date:
+        if (value.canConvert<QDate>() && value.toDate().isValid())
+            return locale.toString(value.toDate(), shortDateFormat(locale));
+        return value.toString();
+    case FieldType::DateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return value.toString();
+        QString text = locale.toString(dt.date(), shortDateFormat(locale));
+        if (dt.time() != QTime(0, 0))
+            text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+        return text;
+    }
+    case FieldType::Blob:
+        return {};
+    default:
+        return value.toString();
+    }
+}
+
+QString DataSetClipboardText(DataSet& dataSet, const QLocale& locale)
+{
+    QList<int> columns;
+    QStringList names;
+    const QList<FieldInfo>& fields = dataSet.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].type == FieldType::Blob)
+            continue;
+        columns.append(i);
+        names.append(fields[i].name);
+    }
+    QString text = names.join(Tab) + Cr;
+    dataSet.first();
+    while (!dataSet.isEof()) {
+        for (int i : columns)
+            text += oneCell(FieldValueText(dataSet.value(i), fields[i].type, locale)) + Tab;
+        text += Cr;
+        dataSet.next();
+    }
+    return text;
+}
+
+void CopyDataSetToClipboard(DataSet& dataSet)
+{
+    putOnClipboard(DataSetClipboardText(dataSet));
+}
+
+QString LinesGridNameTitle()
+{
+    return QStringLiteral("NOMBRE TAXÓN");
+}
+
+QString LinesGridClipboardText(const QStringList& titles, const QList<QStringList>& rows)
+{
+    const qsizetype nameColumn = titles.indexOf(LinesGridNameTitle());
+    QString text;
+    for (qsizetype c = 0; c < titles.size(); ++c) {
+        text += titles[c] + Tab;
+        if (c == nameColumn)
+            text += Tab;
+    }
+    text += CrLf;
+    for (const QStringList& row : rows) {
+        for (qsizetype c = 0; c < titles.size(); ++c) {
+            const QString value = oneCell(row.value(c));
+            if (c == nameColumn) {
+                const qsizetype space = value.indexOf(QLatin1Char(' '));
+                if (space < 0)
+                    text += value + Tab + Tab;
+                else
+                    text += value.left(space + 1) + Tab + value.mid(space + 1) + Tab;
+            } else {
+                text += value + Tab;
+            }
+        }
+        text += CrLf;
+    }
+    return text;
+}
+
+QString LinesGridClipboardText(DataSet& lines, const QList<ExportColumn>& visibleColumns, const QLocale& locale)
+{
+    QStringList titles;
+    QList<int> fieldIndexes;
+    for (const ExportColumn& column : visibleColumns) {
+        titles.append(column.title);
+        fieldIndexes.append(lines.fieldIndex(column.field));
+    }
+    QList<QStringList> rows;
+    const QVariant remembered = lines.bookmark();
+    lines.disableControls();
+    try {
+        lines.first();
+        while (!lines.isEof()) {
+            QStringList row;
+            for (int fi : fieldIndexes)
+                row.append(fi < 0 ? QString() : FieldValueText(lines.value(fi), lines.fields()[fi].type, locale));
+            rows.append(row);
+            lines.next();
+        }
+    } catch (...) {
+        if (lines.bookmarkValid(remembered))
+            lines.gotoBookmark(remembered);
+        lines.enableControls();
+        throw;
+    }
+    if (lines.bookmarkValid(remembered))
+        lines.gotoBookmark(remembered);
+    lines.enableControls();
+    return LinesGridClipboardText(titles, rows);
+}
+
+void CopyLinesGridToClipboard(DataSet& lines, const QList<ExportColumn>& visibleColumns)
+{
+    putOnClipboard(LinesGridClipboardText(lines, visibleColumns));
+}
+
+QString ResultsGridClipboardText(const QList<QStringList>& rows, const QList<int>& columnWidths)
+{
+    QString text;
+    for (const QStringList& row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (columnWidths.value(c, 1) != 0)
+                text += row[c] + Tab;
+        }
+        text += CrLf;
+    }
+    return text;
+}
+
+QString ResultsClipboardText(const QString& panelCaption, const QString& indexValue, const QString& indexClass,
+                             const QList<QStringList>& gridRows, const QList<int>& columnWidths)
+{
+    return panelCaption.mid(10, 8) + Tab + indexValue + Tab + indexClass + CrLf
+        + ResultsGridClipboardText(gridRows, columnWidths);
+}
+
+void CopyResultsToClipboard(const QString& panelCaption, const QString& indexValue, const QString& indexClass,
+                            const QList<QStringList>& gridRows, const QList<int>& columnWidths)
+{
+    putOnClipboard(ResultsClipboardText(panelCaption, indexValue, indexClass, gridRows, columnWidths));
+}

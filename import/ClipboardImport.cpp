@@ -1,0 +1,402 @@
+#include "import/ClipboardImport.h"
+
+#include "import/ImportTexts.h"
+#include "store/Database.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace {
+
+constexpr QChar CarriageReturn = QLatin1Char('\r');
+constexpr QChar Tab = QLatin1Char('\t');
+
+bool isBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
+
+QString withoutTrailingBlanks(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && isBlankOrControl(text.at(end - 1)))
+        --end;
+    return text.left(end);
+}
+
+// Escapes the characters LIKE treats specially, so that the name is searched as written.
+QString likeLiteral(const QString& name)
+{
+    QString out;
+    out.reserve(name.size() + 4);
+    for (QChar c : name) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out.append(QLatin1Char('!'));
+        out.append(c);
+    }
+    return out;
+}
+
+const QStringList& catchAllEntries()
+{
+    static const QStringList entries = {QStringLiteral("Otros [9999]"), QStringLiteral("Hepática [331]"),
+                                        QStringLiteral("Musgo [370]")};
+    return entries;
+}
+
+QString namePartOf(const QString& item)
+{
+    const qsizetype at = item.lastIndexOf(QStringLiteral(" ["));
+    return at < 0 ? item : item.left(at);
+}
+
+} // namespace
+
+NameConversions NameConversions::load(const Database& db)
+{
+    NameConversions conversions;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Nombre, NombreTransformado FROM Tbl_ConvNombres ORDER BY rowid"));
+    while (q.next()) {
+        if (!q.value(0).isNull())
+            conversions.add(q.value(0).toString(), q.value(1).toString());
+    }
+    return conversions;
+}
+
+void NameConversions::add(const QString& name, const QString& replacement)
+{
+    const QString key = name.toCaseFolded();
+    if (!table.contains(key))
+        table.insert(key, replacement);
+}
+
+QString NameConversions::find(const QString& name) const
+{
+    const auto it = table.constFind(name.toCaseFolded());
+    return it == table.constEnd() ? QString() : *it;
+}
+
+QString TrimCell(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlankOrControl(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlankOrControl(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString ShortenSpaceRuns(const QString& text)
+{
+    QString out = text;
+    for (int pass = 0; pass < 5; ++pass)
+        out.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return out;
+}
+
+QString ConvertTaxonName(const QString& name, const NameConversions& conversions)
+{
+    if (name.isEmpty())
+        return {};
+    const QString whole = conversions.find(name);
+    if (!whole.isNull())
+        return whole;
+    // Empty words (left by a run of spaces too long to shorten) are dropped rather
+    // than ending the name there, so no word the user wrote is lost.
+    QStringList words;
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString replacement = conversions.find(word);
+        words.append(replacement.isNull() ? word : replacement);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+std::optional<ImportGrid> ParseClipboardText(const QString& text, bool firstRowHasTitles,
+                                             const QList<LinesGridColumn>& visibleColumns,
+                                             const NameConversions& conversions)
+{
+    const int visible = int(visibleColumns.size());
+    ImportGrid grid(ImportGrid::NameColumn + visible);
+    grid.setColumnWidth(ImportGrid::StatusColumn, 80);
+    grid.setColumnWidth(ImportGrid::FoundNameColumn, 200);
+    for (int i = 0; i < visible; ++i) {
+        grid.setCell(0, ImportGrid::NameColumn + i, visibleColumns[i].title);
+        grid.setColumnWidth(ImportGrid::NameColumn + i, visibleColumns[i].width + 20);
+    }
+
+    qsizetype i = 0;
+    if (firstRowHasTitles) {
+        const qsizetype cr = text.indexOf(CarriageReturn);
+        if (cr >= 0)
+            i = cr + 1;
+    }
+
+    QString cellText;
+    int column = ImportGrid::NameColumn;
+    QStringList line; // cells of the line being read, by column
+    auto store = [&](int col, const QString& value) {
+        while (line.size() <= col)
+            line.append(QString());
+        line[col] = value;
+    };
+    auto cellValue = [&](int col) {
+        QString value = TrimCell(cellText);
+        if (col == ImportGrid::NameColumn)
+            value = TrimCell(ConvertTaxonName(value, conversions));
+        return value;
+    };
+
+    const qsizetype n = text.size();
+    for (; i < n; ++i) {
+        const QChar ch = text.at(i);
+        if (ch == CarriageReturn) {
+            const QString value = cellValue(column);
+            if (column == grid.columnCount()) {
+                grid.addColumn(grid.title(column - 1), grid.columnWidth(column - 1));
+                grid.multiSample = true;
+            }
+            store(column, value);
+            const int row = grid.addRow();
+            for (int c = ImportGrid::NameColumn; c < line.size(); ++c)
+                grid.setCell(row, c, line[c]);
+            line.clear();
+            cellText.clear();
+            ++i; // the line feed of the pair, read or not
+            column = ImportGrid::NameColumn;
+        } else if (ch == Tab) {
+            const QString value = cellValue(column);
+            if (column == grid.columnCount())
+                grid.addColumn(grid.title(column - 1), ImportGrid::DefaultColumnWidth);
+            store(column, value);
+            cellText.clear();
+            ++column;
+            cellText.append(ch); // removed again by the next trim
+        } else {
+            cellText.append(ch);
+        }
+    }
+
+    if (grid.rowCount() < 2)
+        return std::nullopt;
+
+    grid.setCell(0, ImportGrid::StatusColumn, ImportTexts::titleStatus());
+    grid.setCell(0, ImportGrid::FoundNameColumn, ImportTexts::titleFoundName());
+    if (grid.multiSample) {
+        grid.setCell(1, ImportGrid::StatusColumn, ImportTexts::headerCode());
+        grid.setCell(2, ImportGrid::StatusColumn, ImportTexts::headerVegetation());
+        grid.setCell(3, ImportGrid::StatusColumn, ImportTexts::headerDate());
+    }
+    return grid;
+}
+
+QString LayoutText(const ImportGrid& grid)
+{
+    return grid.multiSample ? ImportTexts::multiSampleLayout() : ImportTexts::singleSampleLayout();
+}
+
+TaxonLookupResult LookupTaxonByName(const Database& db, const QString& name)
+{
+    TaxonLookupResult result;
+    result.name = name;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, NomTot, Nombre FROM Que_Taxones WHERE NomTot LIKE ? ESCAPE '!'"),
+                          {QString(QLatin1Char('%') + likeLiteral(name) + QLatin1Char('%'))});
+    int rows = 0;
+    int firstId = 0;
+    QString firstName;
+    int exactRows = 0;
+    int exactId = 0;
+    QString exactName;
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        const QString nomTot = q.value(1).toString();
+        if (++rows == 1) {
+            firstId = id;
+            firstName = nomTot;
+        }
+        if (QString::compare(nomTot, name, Qt::CaseInsensitive) == 0
+            || QString::compare(q.value(2).toString(), name, Qt::CaseInsensitive) == 0) {
+            if (++exactRows == 1) {
+                exactId = id;
+                exactName = nomTot;
+            }
+        }
+    }
+    if (rows == 1) {
+        result.count = TaxonMatchCount::One;
+        result.id = firstId;
+        result.name = firstName;
+    } else if (rows > 1 && exactRows == 1) {
+        result.count = TaxonMatchCount::One;
+        result.id = exactId;
+        result.name = exactName;
+    } else {
+        result.count = rows > 1 ? TaxonMatchCount::Several : TaxonMatchCount::None;
+    }
+    return result;
+}
+
+int CheckImportNames(ImportGrid& grid, const Database& db)
+{
+    int errors = 0;
+    for (int row = grid.firstDataRow(); row < grid.rowCount(); ++row) {
+        const TaxonLookupResult found = LookupTaxonByName(db, grid.cell(row, ImportGrid::NameColumn));
+        switch (found.count) {
+        case TaxonMatchCount::One:
+            grid.setCell(row, ImportGrid::StatusColumn, ImportTexts::statusOk(found.id));
+            grid.setCell(row, ImportGrid::FoundNameColumn, found.name);
+            break;
+        case TaxonMatchCount::None:
+            grid.setCell(row, ImportGrid::StatusColumn, ImportTexts::statusNotFound());
+            grid.setCell(row, ImportGrid::FoundNameColumn, QString());
+            ++errors;
+            break;
+        case TaxonMatchCount::Several:
+            grid.setCell(row, ImportGrid::StatusColumn, ImportTexts::statusSeveral());
+            grid.setCell(row, ImportGrid::FoundNameColumn, QString());
+            ++errors;
+            break;
+        }
+    }
+    return errors;
+}
+
+QStringList ReadReferenceNameList(const Database& db)
+{
+    QStringList list;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT NomTot, ID FROM Que_Taxones ORDER BY NomTot ASC"));
+    while (q.next())
+        list.append(q.value(0).toString() + QStringLiteral(" [") + q.value(1).toString() + QLatin1Char(']'));
+    return list;
+}
+
+bool IsCatchAllEntry(const QString& item, Qt::CaseSensitivity cs)
+{
+    for (const QString& entry : catchAllEntries()) {
+        if (QString::compare(item, entry, cs) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString ItemNameWithSpace(const QString& item)
+{
+    const qsizetype at = item.lastIndexOf(QStringLiteral(" ["));
+    return at < 0 ? item : item.left(at + 1);
+}
+
+QStringList FilterNameList(const QString& typedName, const QStringList& fullList)
+{
+    auto search = [&fullList](const QString& upperName) {
+        QStringList found;
+        for (const QString& item : fullList) {
+            if (item.toUpper().contains(upperName))
+                found.append(item);
+        }
+        return found;
+    };
+    const QString name = typedName.toUpper();
+    QStringList result = search(name);
+    if (result.isEmpty()) {
+        const qsizetype space = name.indexOf(QLatin1Char(' '));
+        if (space >= 0)
+            result = search(name.left(space));
+    }
+    for (const QString& item : fullList) {
+        if (IsCatchAllEntry(item, Qt::CaseInsensitive) && !result.contains(item, Qt::CaseInsensitive))
+            result.append(item);
+    }
+    return result;
+}
+
+void RecheckImportRow(ImportGrid& grid, int row, const QStringList& fullList)
+{
+    const QString name = withoutTrailingBlanks(grid.cell(row, ImportGrid::NameColumn).toUpper());
+    QStringList candidates;
+    for (const QString& item : fullList) {
+        if (item.toUpper().startsWith(name))
+            candidates.append(item);
+    }
+    QString chosen;
+    if (candidates.size() == 1) {
+        chosen = candidates.first();
+    } else {
+        for (const QString& item : candidates) {
+            if (namePartOf(item).toUpper() == name) {
+                chosen = item;
+                break;
+            }
+        }
+    }
+    if (!chosen.isEmpty()) {
+        const qsizetype bracket = chosen.lastIndexOf(QStringLiteral(" ["));
+        grid.setCell(row, ImportGrid::StatusColumn, QStringLiteral("OK ") + chosen.mid(bracket + 1));
+        grid.setCell(row, ImportGrid::FoundNameColumn, ItemNameWithSpace(chosen));
+    } else {
+        grid.setCell(row, ImportGrid::StatusColumn,
+                     candidates.isEmpty() ? ImportTexts::statusNotFound() : ImportTexts::statusSeveral());
+    }
+}
+
+void PickNameListEntry(ImportGrid& grid, int row, const QString& item, const QStringList& fullList)
+{
+    if (IsCatchAllEntry(item, Qt::CaseSensitive) && grid.originalName(row).isEmpty())
+        grid.setOriginalName(row, grid.cell(row, ImportGrid::NameColumn));
+    grid.setCell(row, ImportGrid::NameColumn, ItemNameWithSpace(item));
+    RecheckImportRow(grid, row, fullList);
+}
+
+int CountImportErrors(const ImportGrid& grid)
+{
+    int errors = 0;
+    for (int row = grid.firstDataRow(); row < grid.rowCount(); ++row) {
+        if (!grid.cell(row, ImportGrid::StatusColumn).startsWith(QStringLiteral("OK")))
+            ++errors;
+    }
+    return errors;
+}
+
+int TaxonIdFromStatus(const QString& status)
+{
+    const qsizetype bracket = status.indexOf(QLatin1Char('['));
+    if (bracket < 0)
+        return 0;
+    const QString after = status.mid(bracket + 1, 30);
+    qsizetype digits = 0;
+    while (digits < after.size() && after.at(digits) >= QLatin1Char('0') && after.at(digits) <= QLatin1Char('9'))
+        ++digits;
+    return digits == 0 ? 0 : after.left(digits).toInt();
+}
+
+double ReadImportQuantity(const QString& text, const QLocale& locale)
+{
+    QLocale reading = locale;
+    reading.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = reading.toDouble(text, &ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+ImportSession::ImportSession(const Database& db, const QString& clipboardText, QList<LinesGridColumn> visibleColumns)
+    : db(db), text(ShortenSpaceRuns(clipboardText)), columns(std::move(visibleColumns))
+{
+}
+
+const NameConversions& ImportSession::conversions()
+{
+    if (!conversionTable)
+        conversionTable = NameConversions::load(db);
+    return *conversionTable;
+}
+
+const QStringList& ImportSession::referenceList()
+{
+    if (!reference)
+        reference = ReadReferenceNameList(db);
+    return *reference;
+}
+
+std::optional<ImportGrid> ImportSession::analyse(bool firstRowHasTitles)
+{
+    std::optional<ImportGrid> grid = ParseClipboardText(text, firstRowHasTitles, columns, conversions());
+    errors = grid ? CheckImportNames(*grid, db) : 0;
+    return grid;
+}

@@ -1,0 +1,127 @@
+#pragma once
+#include "import/ImportGrid.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Database;
+
+// The name conversion table (Tbl_ConvNombres) read once: names as users write them
+// and the reference name to use instead. Names compare without regard to letter
+// case, as the database compares them; when a name appears twice the first row wins.
+class NameConversions {
+public:
+    static NameConversions load(const Database& db);
+    void add(const QString& name, const QString& replacement);
+    // The replacement of a name, or a null string when the table has none.
+    QString find(const QString& name) const;
+    int size() const { return int(table.size()); }
+
+private:
+    QHash<QString, QString> table; // case-folded name -> replacement
+};
+
+// Trims blanks and control characters (anything up to the space) from both ends,
+// and nothing else: a non-breaking space stays part of the text.
+QString TrimCell(const QString& text);
+
+// Five passes that each replace every pair of spaces by one, so that runs of up to
+// 32 spaces become one space.
+QString ShortenSpaceRuns(const QString& text);
+
+// A name as the user wrote it, converted: the whole name when the table has it,
+// otherwise word by word (words split at spaces, each replaced when the table has
+// it, joined again by single spaces).
+QString ConvertTaxonName(const QString& name, const NameConversions& conversions);
+
+// Reads the clipboard text into an import grid: lines end at a carriage return (the
+// character after it is skipped), cells at a tab; each cell is trimmed, the first
+// cell of a line converted. Text after the last carriage return is not read. With
+// firstRowHasTitles everything up to the first carriage return is skipped. The
+// layout is multi-sample as soon as a line has more cells than the visible
+// lines-grid columns. Returns nothing when no line was read.
+std::optional<ImportGrid> ParseClipboardText(const QString& text, bool firstRowHasTitles,
+                                             const QList<LinesGridColumn>& visibleColumns,
+                                             const NameConversions& conversions);
+
+// The layout text of the assistant for a grid.
+QString LayoutText(const ImportGrid& grid);
+
+enum class TaxonMatchCount { None = 0, One = 1, Several = 2 };
+
+struct TaxonLookupResult {
+    TaxonMatchCount count = TaxonMatchCount::None;
+    int id = 0;   // the taxon when exactly one matches, else 0
+    QString name; // the reference NomTot when exactly one matches, else the name given
+};
+
+// Looks a name up in the reference list: every taxon whose NomTot contains the name,
+// ignoring letter case. When several contain it but exactly one has the name itself
+// as its Nombre or its NomTot (ignoring case), that one is the match, so that
+// "Veliidae" finds Veliidae and not also Mesoveliidae. An empty name matches all.
+TaxonLookupResult LookupTaxonByName(const Database& db, const QString& name);
+
+// Looks up the name of every data row and writes its status ("OK [id]",
+// "ERROR(INEX.)" or "ERROR(MULT.)") and the reference name found. Returns the rows
+// in error.
+int CheckImportNames(ImportGrid& grid, const Database& db);
+
+// The reference list as the assistant shows it: "NomTot [ID]" sorted by NomTot.
+QStringList ReadReferenceNameList(const Database& db);
+
+// The catch-all reference entries (others, liverworts, mosses) recognised by their
+// item text, either exactly as stored or ignoring letter case.
+bool IsCatchAllEntry(const QString& item, Qt::CaseSensitivity cs);
+
+// The name part of a reference list item, up to and including the space before " [".
+QString ItemNameWithSpace(const QString& item);
+
+// The entries of the full list that suit a typed name: those containing it
+// (ignoring case); failing that, those containing its first word; then the
+// catch-all entries not yet listed.
+QStringList FilterNameList(const QString& typedName, const QStringList& fullList);
+
+// Re-evaluates one data row against the full list after its name changed: a prefix
+// match on the item texts, the item whose name equals the name winning over longer
+// ones.
+void RecheckImportRow(ImportGrid& grid, int row, const QStringList& fullList);
+
+// Writes a picked reference entry into a row's name cell and rechecks the row. A
+// catch-all entry keeps the row's previous name as its original name.
+void PickNameListEntry(ImportGrid& grid, int row, const QString& item, const QStringList& fullList);
+
+// The data rows whose status does not begin with "OK".
+int CountImportErrors(const ImportGrid& grid);
+
+// The taxon identifier in a status cell (the digits after its first "["), 0 when none.
+int TaxonIdFromStatus(const QString& status);
+
+// A quantity cell read in the user's locale (its decimal separator, no thousands
+// separators); empty text or anything not a number gives 0.
+double ReadImportQuantity(const QString& text, const QLocale& locale);
+
+// One clipboard import: the clipboard text read once, analysed again on every
+// check with the current choice of a title row.
+class ImportSession {
+public:
+    ImportSession(const Database& db, const QString& clipboardText, QList<LinesGridColumn> visibleColumns);
+
+    // Parses and checks the text; nothing when it holds no complete line.
+    std::optional<ImportGrid> analyse(bool firstRowHasTitles);
+    int errorCount() const { return errors; }
+
+    const NameConversions& conversions();
+    const QStringList& referenceList();
+
+private:
+    const Database& db;
+    QString text;
+    QList<LinesGridColumn> columns;
+    std::optional<NameConversions> conversionTable;
+    std::optional<QStringList> reference;
+    int errors = 0;
+};

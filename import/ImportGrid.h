@@ -1,0 +1,59 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One column the lines grid shows at the moment of the paste: its title and width.
+// Normally two ("NOMBRE TAXÓN" and the quantity column), one while the current
+// sample is a presence/absence sample and its quantity column is hidden.
+struct LinesGridColumn {
+    QString title;
+    int width = 64;
+};
+
+// The analysed clipboard table. Row 0 holds the titles; every clipboard line read
+// is one row from row 1 on. Column 0 is the status, column 1 the reference name
+// found, column 2 the taxon name (after conversion), columns 3 and beyond the values.
+// In the multi-sample layout rows 1 to 3 are the station code, vegetation type and
+// date of each value column, and the taxa start at row 4.
+class ImportGrid {
+public:
+    static constexpr int StatusColumn = 0;
+    static constexpr int FoundNameColumn = 1;
+    static constexpr int NameColumn = 2;
+    static constexpr int FirstValueColumn = 3;
+    static constexpr int DefaultColumnWidth = 64;
+
+    ImportGrid() = default;
+    ImportGrid(int columns);
+
+    int rowCount() const { return int(cells.size()); }
+    int columnCount() const { return int(widths.size()); }
+    int firstDataRow() const { return multiSample ? 4 : 1; }
+
+    // Empty text outside the grid; writing outside the grid is ignored.
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    QString title(int column) const { return cell(0, column); }
+
+    int columnWidth(int column) const { return widths.value(column, DefaultColumnWidth); }
+    void setColumnWidth(int column, int width);
+
+    // Adds an empty row at the end and returns its index.
+    int addRow();
+    // Adds a column at the end with the given title (in row 0) and width.
+    void addColumn(const QString& title, int width);
+
+    // The name a row had before the user replaced it by one of the catch-all
+    // reference entries ("Otros", "Hepática", "Musgo"); empty when none. Kept beside
+    // the grid so that no value cell is overwritten.
+    QString originalName(int row) const { return originalNames.value(row); }
+    void setOriginalName(int row, const QString& name);
+
+    bool multiSample = false;
+
+private:
+    QList<QStringList> cells;
+    QList<int> widths;
+    QStringList originalNames;
+};

@@ -1,0 +1,93 @@
+#pragma once
+#include "import/ImportGrid.h"
+
+#include <QDate>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Database;
+
+// What the writing phase of a clipboard import will do, decided from the reviewed
+// grid before anything is written, so that the writing itself only executes it.
+
+// One line to add to a sample.
+struct PlannedLine {
+    int gridRow = 0;
+    int taxonId = 0;
+    double quantity = 0;
+    QString originalName; // the name before a catch-all entry was picked; empty when none
+};
+
+// A station that does not exist yet and is created with the generic name.
+struct PlannedStation {
+    QString code;
+    QString vegetation; // "P" or "B"
+    QString name;       // "Estación genérica para muestreos de tipo " + vegetation
+};
+
+// One value column of the multi-sample layout: a new sample and its lines.
+struct PlannedSample {
+    int gridColumn = 0;
+    QString code;
+    QString vegetation;
+    int existingStationId = 0; // the station found by its code, or 0
+    int newStationIndex = -1;  // otherwise the index in ImportPlan::stationsToCreate
+    QString dateText;
+    std::optional<QDate> date; // nothing when the cell is empty or not a date
+    QList<PlannedLine> lines;
+};
+
+struct ImportPlan {
+    bool multiSample = false;
+    QList<PlannedLine> lines;              // single-sample layout: the current sample's lines
+    QList<PlannedStation> stationsToCreate; // multi-sample layout, in order of first use
+    QList<PlannedSample> samples;          // multi-sample layout, one per value column
+    int lineCount() const;
+};
+
+// The lines one value column gives: rows with an identifier in their status and a
+// quantity above 0, each taxon once (the first such row wins).
+QList<PlannedLine> PlanSampleLines(const ImportGrid& grid, int firstRow, int valueColumn, const QLocale& locale);
+
+// A date cell read in the user's locale: day, month and year in the order of the
+// locale's short date format with any separators (a two-digit year falls within
+// fifty years of today, a missing year is this year), or an ISO date.
+std::optional<QDate> DateFromCell(const QString& text, const QLocale& locale);
+
+// The whole plan; stations are looked up by code in the database (ignoring letter
+// case); a code not found is created once, for the first column that uses it.
+ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLocale& locale);
+
+// The record rules that do the writing, supplied by the caller.
+struct ImportWriter {
+    // Inserts and posts a station; returns its new identifier.
+    std::function<int(const PlannedStation&)> createStation;
+    // Inserts and posts a sample of the station (TipoCuantificacion 3, the date when
+    // given, otherwise whatever the insert rules give); returns its identifier. The
+    // new sample becomes the current one.
+    std::function<int(int stationId, const std::optional<QDate>& date)> createSample;
+    // Adds one line to a sample unless it already holds the taxon; true when added.
+    std::function<bool(int sampleId, const PlannedLine& line)> addLine;
+    // Computes the sample's metrics and stores its results.
+    std::function<void(int sampleId)> computeAndStoreResults;
+};
+
+struct ImportOutcome {
+    bool written = false;
+    QString message; // a warning for the user when nothing could be written
+    int stationsCreated = 0;
+    int samplesCreated = 0;
+    int linesAdded = 0;
+    int lastSampleId = 0;
+};
+
+// Executes a plan inside one transaction: when any step fails, everything written
+// so far is rolled back and the error is passed on. A single-sample plan goes into
+// currentSampleId and needs one (0: nothing is written, the outcome carries the
+// warning).
+ImportOutcome ExecuteImportPlan(const Database& db, const ImportPlan& plan, int currentSampleId,
+                                const ImportWriter& writer);
