@@ -1,0 +1,24 @@
+#include "app/HidrovalApplication.h"
+
+#include "store/DatabaseError.h"
+
+#include <QMessageBox>
+
+HidrovalApplication::HidrovalApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("HIDROVAL"));
+    setApplicationDisplayName(QStringLiteral("HIDROVAL"));
+    setOrganizationName(QStringLiteral("HIDROVAL"));
+}
+
+bool HidrovalApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DatabaseError& e) {
+        QMessageBox::critical(activeWindow(), QStringLiteral("Error"), e.message());
+    } catch (const std::exception& e) {
+        QMessageBox::critical(activeWindow(), QStringLiteral("Error"), QString::fromUtf8(e.what()));
+    }
+    return false;
+}

@@ -1,0 +1,46 @@
+// HIDROVAL: ecological quality of high-Andean rivers from benthic macroinvertebrates.
+#include "app/HidrovalApplication.h"
+#include "app/settings/AppPaths.h"
+#include "app/startup/StartupSequence.h"
+#include "ui/main/MainWindow.h"
+#include "ui/splash/SplashWindow.h"
+
+#include <QScreen>
+#include <QTimer>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    // Qt WebEngine cannot start its sandbox as root, and the documents viewer would
+    // then take the whole program down; other users keep the sandbox.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    HidrovalApplication app(argc, argv);
+
+    // The main window first (it is the application's window), then the splash,
+    // visible at once. The program takes no command-line arguments.
+    MainWindow window(AppPaths::current());
+    auto* splash = new SplashWindow;
+    splash->show();
+
+    window.setWindowOpacity(0.0);
+    window.setEnabled(false);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
+    splash->raise();
+
+    StartupSequence sequence(window, splash);
+    sequence.fadePauseMs = 15;
+    QTimer TimerInit;
+    TimerInit.setSingleShot(true);
+    TimerInit.setInterval(500);
+    QObject::connect(&TimerInit, &QTimer::timeout, &window, [&] {
+        TimerInit.stop();
+        if (sequence.run())
+            window.afterStartup();
+    });
+    TimerInit.start();
+    return app.exec();
+}

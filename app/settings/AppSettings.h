@@ -1,0 +1,42 @@
+#pragma once
+#include "app/settings/AppPaths.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// The settings members of the main window, named after their keys in the settings
+// file. Read once at start-up; written back at close.
+struct AppSettings {
+    QString ConnectionString;
+    QString PDFPath; // always ends with "/" once read
+    int AlwaysRecalc = 0;
+    int AutoEdit = 0;
+    int CompactDB = 0;
+    int ShowInitialMsg = 0;
+    quint8 MapServerTopo = 0;
+    quint8 MapServerOrto = 0;
+};
+
+// The map position keys: applied to the map at start-up and taken from it at close.
+struct MapPosition {
+    double CoordY = -13.752725; // latitude of the centre
+    double CoordX = -60.205078; // longitude of the centre
+    int Zoom = 3;
+};
+
+// The settings file in use: the default one, or the file its Main/IniFileName names
+// (one level only; a relative name is taken from the default file's folder).
+QString SettingsFilePath(const AppPaths& paths);
+
+// Every value with its default when the key is absent or not a number.
+AppSettings ReadSettings(const QString& settingsFile, const AppPaths& paths);
+MapPosition ReadMapPosition(const QString& settingsFile);
+
+// Writes Config (ConnectionString, AlwaysRecalc, AutoEdit, CompactDB, ShowInitialMsg),
+// Map (CoordY, CoordX, Zoom), then Config (MapServerTopo, MapServerOrto), creating
+// the file's folder when needed. PDFPath and IniFileName are never written.
+// Raises std::runtime_error when the file cannot be written.
+void SaveSettings(const AppPaths& paths, const AppSettings& settings, const MapPosition& map);
+
+// A path always ending with "/".
+QString WithTrailingDelimiter(const QString& path);

@@ -1,0 +1,40 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class MainWindow;
+class SplashWindow;
+
+// The order in which the program comes to life, run once by the main window's
+// start-up timer: settings file, database, tables, auxiliary lists, then the
+// splash fades away and the main window is handed to the user.
+class StartupSequence : public QObject {
+    Q_OBJECT
+public:
+    StartupSequence(MainWindow& window, SplashWindow* splash);
+
+    // RunStartupSequence. Returns false when the database could not be opened; the
+    // application has then been asked to end.
+    bool run();
+
+    // ReportStartupStep: caption and progress on the splash, painted at once.
+    void reportStartupStep(const QString& caption, int step);
+
+    // What the user sees when the database cannot be opened: by default the
+    // failure's own message; the settings dialog takes this place when it exists.
+    std::function<void(const QString& failure)> onConnectionFailure;
+    // The steps reported so far, as "caption|position".
+    QStringList reportedSteps;
+    // Fade-out pause per alpha step in milliseconds (0 in tests).
+    int fadePauseMs = 0;
+
+private:
+    bool openDatabase();
+    void fadeOutSplash();
+
+    MainWindow& window;
+    QPointer<SplashWindow> splash;
+};

@@ -1,0 +1,47 @@
+#include "rules/MainData.h"
+
+MainData::MainData()
+    : ADOConnection1(QStringLiteral("hidroval-main")),
+      TabEstacions(ADOConnection1, QStringLiteral("Tbl_Estaciones")),
+      TabMostra(ADOConnection1, QStringLiteral("Tbl_Muestra")),
+      TabMostraDAT(ADOConnection1, QStringLiteral("Tbl_MuestraDat")),
+      TabQueTaxons(ADOConnection1, QStringLiteral("Que_Taxones"))
+{
+    TabEstacions.setObjectName(QStringLiteral("TabEstacions"));
+    TabMostra.setObjectName(QStringLiteral("TabMostra"));
+    TabMostraDAT.setObjectName(QStringLiteral("TabMostraDAT"));
+    TabQueTaxons.setObjectName(QStringLiteral("TabQueTaxons"));
+    // The station table declares exactly these fields; columns added to the table
+    // later are not seen through it.
+    TabEstacions.setFieldNames({QStringLiteral("ID"), QStringLiteral("Codigo"), QStringLiteral("Nombre"),
+                                QStringLiteral("Pais"), QStringLiteral("Provincia"), QStringLiteral("CoordX"),
+                                QStringLiteral("CoordY"), QStringLiteral("Altitud"), QStringLiteral("ComoLlegar"),
+                                QStringLiteral("Observaciones"), QStringLiteral("ImgMapaSituacion"),
+                                QStringLiteral("Localidad"), QStringLiteral("ImgMapaEmplazamiento"),
+                                QStringLiteral("ImgOrtoEmplazamiento"), QStringLiteral("TipoFormVegetal"),
+                                QStringLiteral("Cuenca"), QStringLiteral("Rio")});
+    TabMostraDAT.setFieldNames({QStringLiteral("ID"), QStringLiteral("IDMuestra"), QStringLiteral("IDTaxon"),
+                                QStringLiteral("Cantidad"), QStringLiteral("Observaciones")});
+    TabMostraDAT.setMaster(&TabMostra, QStringLiteral("ID"), QStringLiteral("IDMuestra"));
+    TabMostraDAT.addLookupField(QStringLiteral("NomTot"), QStringLiteral("IDTaxon"), &TabQueTaxons,
+                                QStringLiteral("ID"), QStringLiteral("NomTot"));
+    TabQueTaxons.setReadOnly(true);
+}
+
+void MainData::openTables()
+{
+    TabEstacions.open();
+    TabMostra.open();
+    TabMostraDAT.open();
+    TabQueTaxons.open();
+    // The lines' NomTot comes from the taxa, which open last.
+    TabMostraDAT.refresh();
+}
+
+void MainData::closeTables()
+{
+    TabQueTaxons.close();
+    TabMostraDAT.close();
+    TabMostra.close();
+    TabEstacions.close();
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "store/DataSet.h"
+#include "store/Database.h"
+
+// The database connection and the tables that live for the whole run:
+// TabEstacions (Tbl_Estaciones), TabMostra (Tbl_Muestra), TabMostraDAT
+// (Tbl_MuestraDat, the lines of the current sample, with the NomTot lookup) and
+// TabQueTaxons (Que_Taxones, source of that lookup).
+class MainData {
+public:
+    MainData();
+
+    Database ADOConnection1;
+    DataSet TabEstacions;
+    DataSet TabMostra;
+    DataSet TabMostraDAT;
+    DataSet TabQueTaxons;
+
+    // Opens the four tables in this order; each lands on its first record.
+    void openTables();
+    void closeTables();
+};

@@ -1,0 +1,72 @@
+#include "app/settings/AppSettings.h"
+#include "app/startup/StartupSequence.h"
+#include "store/StarterDatabase.h"
+#include "tests/support/QtPrinters.h"
+#include "ui/main/MainWindow.h"
+#include "ui/splash/SplashWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTemporaryDir>
+
+TEST(StartupSequence, ReportsSixStepsAndHandsOverTheWindow)
+{
+    QTemporaryDir dir;
+    CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
+    MainWindow window(AppPaths(dir.filePath("HIDROVAL")));
+    window.setEnabled(false);
+    QPointer<SplashWindow> splash = new SplashWindow;
+    splash->show();
+    StartupSequence sequence(window, splash);
+    ASSERT_TRUE(sequence.run());
+    EXPECT_EQ(sequence.reportedSteps,
+              (QStringList{"Cargando configuración|1", "Conectando base de datos|2", "Cargando tablas|3",
+                           "Cargando datos auxiliares|4", "|5", "Carga finalizada|6"}));
+    EXPECT_TRUE(window.windowTitle().startsWith("HIDROVAL "));
+    EXPECT_EQ(window.windowTitle().count('.'), 3);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.StartupComplete);
+    EXPECT_TRUE(window.data().TabQueTaxons.isActive());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull()) << "the splash is gone once the window is handed over";
+}
+
+TEST(StartupSequence, UnopenableDatabaseShowsTheFailureSavesSettingsAndCreatesNothing)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("HIDROVAL.INI");
+    {
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        f.write("[Config]\nConnectionString=Provider=SQLite;Data Source=" + dir.filePath("nowhere.sqlite").toUtf8() + ";\n");
+    }
+    MainWindow window(AppPaths(dir.filePath("HIDROVAL")));
+    StartupSequence sequence(window, nullptr);
+    QString shown;
+    sequence.onConnectionFailure = [&](const QString& failure) { shown = failure; };
+    EXPECT_FALSE(sequence.run());
+    EXPECT_TRUE(shown.contains("nowhere.sqlite")) << shown.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("nowhere.sqlite")));
+    EXPECT_FALSE(window.StartupComplete);
+    QFile f(ini);
+    f.open(QIODevice::ReadOnly);
+    const QString saved = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(saved.contains("nowhere.sqlite"));
+    EXPECT_TRUE(saved.contains("[Map]")) << "the whole settings set is written back";
+}
+
+TEST(StartupSequence, InstalledCopyStartsFromTheShippedDatabaseInTheUserFolder)
+{
+    QTemporaryDir dir;
+    CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
+    const AppPaths paths(dir.filePath("HIDROVAL"), true, dir.filePath("config"), dir.filePath("data"));
+    MainWindow window(paths);
+    StartupSequence sequence(window, nullptr);
+    ASSERT_TRUE(sequence.run());
+    EXPECT_TRUE(QFile::exists(dir.filePath("data/HIDROVAL.sqlite")));
+    EXPECT_EQ(window.data().ADOConnection1.filePath(), dir.filePath("data/HIDROVAL.sqlite"));
+}

@@ -1,0 +1,89 @@
+#include "ui/main/HeaderBar.h"
+
+#include "ui/common/Artwork.h"
+#include "ui/common/PictureButton.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Panel5"));
+    setFixedHeight(43);
+    setStyleSheet(QStringLiteral("#Panel5 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dfe6ea);"
+                                 " border-bottom: 1px solid #9aa8b0; }"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(8);
+
+    image3 = new QLabel(this);
+    image3->setObjectName(QStringLiteral("Image3"));
+    image3->setPixmap(Artwork::logo(36));
+    image3->setCursor(Qt::PointingHandCursor);
+    image3->installEventFilter(this);
+    layout->addWidget(image3);
+
+    title = new QLabel(QStringLiteral("HIDROVAL"), this);
+    title->setObjectName(QStringLiteral("AdvSmoothLabel2"));
+    title->setCursor(Qt::PointingHandCursor);
+    title->setStyleSheet(QStringLiteral("font-family: Tahoma, 'DejaVu Sans'; font-size: 20px; font-weight: bold; color: #1d4f73;"));
+    title->installEventFilter(this);
+    layout->addWidget(title);
+
+    auto* subtitle = new QLabel(QStringLiteral("Evaluación de la calidad ecológica\nde ríos altoandinos — índice IMEERA"), this);
+    subtitle->setStyleSheet(QStringLiteral("color: #7a7a7a; font-size: 9px;"));
+    layout->addWidget(subtitle);
+
+    panelNewVersion = new QFrame(this);
+    panelNewVersion->setObjectName(QStringLiteral("PanelNewVersion"));
+    panelNewVersion->setCursor(Qt::PointingHandCursor);
+    panelNewVersion->setStyleSheet(QStringLiteral("#PanelNewVersion { background: #fff3c4; border: 1px solid #e0b000; border-radius: 4px; }"));
+    auto* nv = new QHBoxLayout(panelNewVersion);
+    nv->setContentsMargins(6, 2, 6, 2);
+    auto* nvIcon = new QLabel(panelNewVersion);
+    nvIcon->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));
+    nv->addWidget(nvIcon);
+    nv->addWidget(new QLabel(QStringLiteral("Hay una nueva versión disponible. Pulse aquí para instalarla."), panelNewVersion));
+    panelNewVersion->installEventFilter(this);
+    panelNewVersion->hide();
+    layout->addWidget(panelNewVersion);
+
+    layout->addStretch(1);
+
+    auto* makers = new QLabel(QStringLiteral("<span style='color:#5a6a75; font-size:10px;'><i>Grupo de investigación en<br>ecología de ríos altoandinos</i></span>"), this);
+    layout->addWidget(makers);
+
+    buttonSettings = new PictureButton(QStringLiteral("AdvSmoothButton1"), QStringLiteral("Configuración"), this);
+    buttonSettings->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    buttonAbout = new PictureButton(QStringLiteral("AdvSmoothButton8"), QStringLiteral("Acerca de..."), this);
+    buttonAbout->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    buttonHelp = new PictureButton(QStringLiteral("AdvSmoothButton9"), QStringLiteral("Ayuda"), this);
+    buttonHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    for (PictureButton* b : {buttonSettings, buttonAbout, buttonHelp}) {
+        b->setFixedSize(34, 32);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        layout->addWidget(b);
+    }
+    connect(buttonSettings, &QToolButton::clicked, this, &HeaderBar::settingsRequested);
+    connect(buttonAbout, &QToolButton::clicked, this, &HeaderBar::aboutRequested);
+    connect(buttonHelp, &QToolButton::clicked, this, &HeaderBar::helpRequested);
+}
+
+bool HeaderBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == image3 || watched == title) {
+            emit aboutRequested();
+            return true;
+        }
+        if (watched == panelNewVersion) {
+            emit newVersionClicked();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}

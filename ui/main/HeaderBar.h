@@ -1,0 +1,36 @@
+#pragma once
+#include <QFrame>
+
+class QLabel;
+class PictureButton;
+
+// Panel5, the header of the main window: logo and title (both open the about
+// window), the subtitle, the makers' box, the settings, about and help buttons,
+// and the new-version notice, hidden until an update is found.
+class HeaderBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit HeaderBar(QWidget* parent = nullptr);
+
+    PictureButton* settingsButton() const { return buttonSettings; }
+    PictureButton* aboutButton() const { return buttonAbout; }
+    PictureButton* helpButton() const { return buttonHelp; }
+    QFrame* newVersionPanel() const { return panelNewVersion; }
+
+signals:
+    void aboutRequested();
+    void settingsRequested();
+    void helpRequested();
+    void newVersionClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* image3;
+    QLabel* title;
+    PictureButton* buttonSettings;
+    PictureButton* buttonAbout;
+    PictureButton* buttonHelp;
+    QFrame* panelNewVersion;
+};
