@@ -1,0 +1,278 @@
+#include "metrics/CalcMetrics.h"
+
+#include "metrics/MetricFormat.h"
+#include "metrics/SampleInput.h"
+#include "store/DataSet.h"
+#include "store/Database.h"
+#include "store/QueryHelpers.h"
+
+#include <QSqlError>
+
+#include <exception>
+
+namespace {
+
+// A quantification type that is not a number is a fault of the data, not a missing
+// value: it ends the run like any other failure.
+struct BadValue : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QDate DateOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+void SetTexts(CalcMetricsOutcome& o, const QLocale& locale)
+{
+    o.valueTexts.clear();
+    for (int r = 0; r < MetricRowCount; ++r)
+        o.valueTexts << FormatMetric(o.shown[size_t(r)], MetricRows()[size_t(r)].decimals, locale);
+}
+
+void Run(SampleInputReader& reader, const SampleFields& sample, const CalcMetricsOptions& options,
+         CalcMetricsOutcome& o)
+{
+    const bool inEdit = options.editing;
+    if (options.storeResults && inEdit)
+        o.numericResultsCleared = true;
+
+    // Quantification type.
+    const QString typeText = sample.type.isNull() ? QString() : sample.type.toString().trimmed();
+    if (typeText.isEmpty()) {
+        o.warnings << MetricsWarning::TypeNotSet;
+        return;
+    }
+    bool ok = false;
+    const int type = typeText.toInt(&ok);
+    if (!ok)
+        throw BadValue("El tipo de cuantificación \"" + typeText.toStdString() + "\" no es un número.");
+    // Only the four types have a meaning; any other number is as good as none.
+    if (type < 0 || type > 3) {
+        o.warnings << MetricsWarning::TypeNotSet;
+        return;
+    }
+    if (type < 2)
+        o.warnings << MetricsWarning::TypeLimitsMetrics;
+    static const char* const titles[] = {"", "R.1-5", "%", "IND/m2"};
+    o.quantityColumn = QuantityColumn{type != 0, QString::fromLatin1(titles[type])};
+
+    // Station and its vegetation.
+    qint64 stationId = -1;
+    if (!sample.stationId.isNull()) {
+        stationId = sample.stationId.toLongLong(&ok);
+        if (!ok)
+            throw BadValue("La estación de la muestra no es un número.");
+    }
+    if (stationId <= 0) {
+        o.warnings << MetricsWarning::NoStation;
+        return;
+    }
+    const StationInfo station = reader.station(stationId);
+    const std::optional<VegetationType> vegetation = ParseVegetationType(station.vegetation);
+    if (!vegetation) {
+        o.warnings << MetricsWarning::NoVegetation;
+        return;
+    }
+    const QDate date = DateOf(sample.date);
+    if (!date.isValid()) {
+        o.warnings << MetricsWarning::NoDate;
+        return;
+    }
+
+    // Sample code: station code, "-", the date as shown.
+    o.sampleCodeText = station.code + QLatin1Char('-') + SampleDateText(date, options.locale);
+    if (inEdit)
+        o.sampleCode = o.sampleCodeText;
+
+    o.gridLaidOut = true;
+    o.captions = MetricCaptions();
+
+    if (sample.id.isNull())
+        return; // no current sample: nothing to read
+    const qint64 sampleId = sample.id.toLongLong(&ok);
+    if (!ok)
+        throw BadValue("El identificador de la muestra no es un número.");
+
+    const MetricsInput input = reader.input(sampleId, type);
+    const SampleMetrics m = ComputeSampleMetrics(input, *vegetation);
+    o.metrics = m;
+    for (int r = 0; r < m.rowsShown; ++r)
+        o.shown[size_t(r)] = m[r];
+    if (m.stop != MetricsWarning::None) {
+        o.warnings << m.stop;
+        return;
+    }
+    if (m.lineWarning != MetricsWarning::None)
+        o.warnings << m.lineWarning;
+
+    o.variant = *vegetation;
+    o.panelCaption = *vegetation == VegetationType::Forest ? QStringLiteral("RESULTADO IMEERA B:")
+                                                           : QStringLiteral("RESULTADO IMEERA P:");
+    o.indexClass = ClassifyIndex(*vegetation, m.index, options.pictureSize.height());
+    o.captions = MetricCaptions(*vegetation);
+
+    if (options.storeResults && inEdit) {
+        o.resultsWritten = true;
+        o.results = ResultFieldValues(m);
+        o.picture = IndexClassPicture(*o.indexClass, options.pictureSize);
+    }
+}
+
+void Fail(CalcMetricsOutcome& o, const QString& text)
+{
+    o.result = 0;
+    o.errorText = text;
+    o.warnings << MetricsWarning::RuntimeError;
+}
+
+} // namespace
+
+CalcMetricsOutcome CalcMetrics(SampleInputReader& reader, const SampleFields& sample, const CalcMetricsOptions& options)
+{
+    CalcMetricsOutcome o;
+    try {
+        Run(reader, sample, options, o);
+    } catch (const DatabaseError& e) {
+        Fail(o, e.message());
+    } catch (const std::exception& e) {
+        Fail(o, QString::fromStdString(e.what()));
+    } catch (...) {
+        Fail(o, QString());
+    }
+    SetTexts(o, options.locale);
+    return o;
+}
+
+CalcMetricsOutcome CalcMetrics(const Database& db, const SampleFields& sample, const CalcMetricsOptions& options)
+{
+    SampleInputReader reader(db);
+    return CalcMetrics(reader, sample, options);
+}
+
+SampleFields SampleFieldsOf(const DataSet& samples)
+{
+    SampleFields f;
+    if (!samples.isActive() || samples.isEmpty())
+        return f;
+    f.id = samples.value(QStringLiteral("ID"));
+    f.stationId = samples.value(QStringLiteral("IDEstacion"));
+    f.date = samples.value(QStringLiteral("Fecha"));
+    f.type = samples.value(QStringLiteral("TipoCuantificacion"));
+    return f;
+}
+
+void ApplyCalcMetricsOutcome(DataSet& samples, const CalcMetricsOutcome& o)
+{
+    const QStringList& names = ResultFieldNames();
+    if (o.numericResultsCleared) {
+        for (const QString& name : names)
+            samples.clearValue(name);
+    }
+    if (o.sampleCode) {
+        samples.setValue(QStringLiteral("CodMuestra"), *o.sampleCode);
+        for (const FieldInfo& field : samples.fields()) {
+            if (field.name.startsWith(QLatin1String("R_"), Qt::CaseSensitive) && !field.readOnly)
+                samples.clearValue(field.name);
+        }
+    }
+    if (o.resultsWritten) {
+        for (int i = 0; i < ResultFieldCount; ++i) {
+            const double v = o.results[size_t(i)];
+            samples.setValue(names[i], v == NoDataValue ? QVariant() : QVariant(v));
+        }
+        samples.setValue(QStringLiteral("R_GraphResult"), o.picture);
+    }
+}
+
+CalcMetricsOutcome CalcMetricsOnRecord(DataSet& samples, bool storeResults, const QLocale& locale, QSize pictureSize)
+{
+    CalcMetricsOptions options;
+    options.storeResults = storeResults;
+    options.editing = samples.state() == DataSetState::Edit;
+    options.locale = locale;
+    options.pictureSize = pictureSize;
+    CalcMetricsOutcome o = CalcMetrics(samples.database(), SampleFieldsOf(samples), options);
+    if (!options.editing)
+        return o;
+    try {
+        ApplyCalcMetricsOutcome(samples, o);
+    } catch (const DatabaseError& e) {
+        Fail(o, e.message());
+    } catch (const std::exception& e) {
+        Fail(o, QString::fromStdString(e.what()));
+    }
+    return o;
+}
+
+SampleResultWriter::SampleResultWriter(const Database& db) : db(db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(Tbl_Muestra)"));
+    while (q.next()) {
+        const QString name = q.value(1).toString();
+        if (name.startsWith(QLatin1String("R_"), Qt::CaseSensitive))
+            rColumns << CheckedIdentifier(name);
+    }
+}
+
+void SampleResultWriter::write(qint64 sampleId, const CalcMetricsOutcome& o)
+{
+    // Later assignments of a column replace earlier ones, as in the record buffer.
+    QStringList columns;
+    QVariantList values;
+    auto set = [&](const QString& column, const QVariant& value) {
+        const int at = columns.indexOf(column);
+        if (at >= 0) {
+            values[at] = value;
+        } else {
+            columns << column;
+            values << value;
+        }
+    };
+    const QStringList& names = ResultFieldNames();
+    if (o.numericResultsCleared) {
+        for (const QString& name : names)
+            set(name, QVariant());
+    }
+    if (o.sampleCode) {
+        set(QStringLiteral("CodMuestra"), *o.sampleCode);
+        for (const QString& name : rColumns)
+            set(name, QVariant());
+    }
+    if (o.resultsWritten) {
+        for (int i = 0; i < ResultFieldCount; ++i) {
+            const double v = o.results[size_t(i)];
+            set(names[i], v == NoDataValue ? QVariant() : QVariant(v));
+        }
+        set(QStringLiteral("R_GraphResult"), o.picture);
+    }
+    if (columns.isEmpty())
+        return;
+
+    const QString shape = columns.join(QLatin1Char(','));
+    auto found = statements.find(shape);
+    if (found == statements.end()) {
+        QStringList assignments;
+        for (const QString& c : columns)
+            assignments << CheckedIdentifier(c) + QStringLiteral("=?");
+        found = statements.insert(
+            shape, db.query(QStringLiteral("UPDATE Tbl_Muestra SET ") + assignments.join(QLatin1Char(','))
+                            + QStringLiteral(" WHERE ID=?")));
+    }
+    QSqlQuery& q = *found;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    q.bindValue(values.size(), sampleId);
+    if (!q.exec()) {
+        QString text = q.lastError().databaseText();
+        if (text.isEmpty())
+            text = q.lastError().text();
+        throw DatabaseError(text);
+    }
+}
