@@ -1,0 +1,216 @@
+#include "import/ClipboardImport.h"
+#include "import/ImportPlan.h"
+#include "store/DatabaseError.h"
+#include "store/QueryHelpers.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QList<LinesGridColumn> usualColumns = {{QStringLiteral("NOMBRE TAXÓN"), 220}, {QStringLiteral("CANT"), 60}};
+const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+
+ImportGrid analysed(TestDatabase& t, const QString& text)
+{
+    ImportSession session(t.db(), text, usualColumns);
+    auto grid = session.analyse(false);
+    EXPECT_TRUE(grid);
+    return grid ? *grid : ImportGrid();
+}
+
+QList<std::pair<int, double>> idsAndQuantities(const QList<PlannedLine>& lines)
+{
+    QList<std::pair<int, double>> out;
+    for (const PlannedLine& l : lines)
+        out.append({l.taxonId, l.quantity});
+    return out;
+}
+
+TEST(ImportPlan, SingleSampleLinesSkipErrorsEmptyQuantitiesAndRepeats)
+{
+    TestDatabase t;
+    const ImportGrid grid = analysed(
+        t, QStringLiteral("Baetidae\t2,5\r\nXyzidae\t3\r\nElmidae\t\r\nCaenidae\t1.5\r\nPerlidae\t0\r\nPerlidae\t4\r\n"
+                          "Simulidae\t-1\r\nBaetidae\t9\r\nSimuliidae\t7\r\n"));
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    EXPECT_FALSE(plan.multiSample);
+    // 1.5 is not a number in a Spanish locale; Perlidae's first row has no quantity, so the
+    // second is taken; the second Baetidae is ignored, the first occurrence wins.
+    const QList<std::pair<int, double>> expected = {{1101, 2.5}, {1201, 4}, {1902, 7}};
+    EXPECT_EQ(idsAndQuantities(plan.lines), expected);
+
+    const ImportPlan english = BuildImportPlan(grid, t.db(), QLocale(QLocale::English, QLocale::UnitedStates));
+    // There "2,5" is not a number: the first Baetidae row is skipped and the second one is written.
+    const QList<std::pair<int, double>> expectedEnglish = {{1151, 1.5}, {1201, 4}, {1101, 9}, {1902, 7}};
+    EXPECT_EQ(idsAndQuantities(english.lines), expectedEnglish);
+}
+
+TEST(ImportPlan, MultiSampleStationsFoundByCodeOrCreatedOnce)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (7, 'PUNA-01', 'Río Grande', 'P')"));
+    const ImportGrid grid = analysed(
+        t, QStringLiteral("Estación\tpuna-01\tNUEVA\t\tnueva\t\r\n"
+                          "Tipo\tp\tbosque\tB\tx\r\n"
+                          "Fecha\t15/03/2023\tno sé\t2023-04-02\t1/2/24\r\n"
+                          "Baetidae\t3\t\t1\t2\r\n"
+                          "Elmidae\t1\t5\t\t\r\n"));
+    ASSERT_TRUE(grid.multiSample);
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    ASSERT_EQ(plan.samples.size(), 5);
+
+    ASSERT_EQ(plan.stationsToCreate.size(), 3);
+    EXPECT_EQ(plan.stationsToCreate[0].code, QStringLiteral("NUEVA"));
+    EXPECT_EQ(plan.stationsToCreate[0].vegetation, QStringLiteral("B"));
+    EXPECT_EQ(plan.stationsToCreate[0].name, QStringLiteral("Estación genérica para muestreos de tipo B"));
+    EXPECT_EQ(plan.stationsToCreate[1].code, QStringLiteral("GENERICA_B"));
+    EXPECT_EQ(plan.stationsToCreate[2].code, QStringLiteral("GENERICA_P"));
+
+    const auto& s = plan.samples;
+    EXPECT_EQ(s[0].existingStationId, 7); // found by code, ignoring letter case
+    EXPECT_EQ(s[0].newStationIndex, -1);
+    EXPECT_EQ(s[0].date, QDate(2023, 3, 15));
+    EXPECT_EQ(idsAndQuantities(s[0].lines), (QList<std::pair<int, double>>{{1101, 3}, {1706, 1}}));
+
+    EXPECT_EQ(s[1].newStationIndex, 0);
+    EXPECT_FALSE(s[1].date.has_value()); // not a date: the sample keeps its default
+    EXPECT_EQ(idsAndQuantities(s[1].lines), (QList<std::pair<int, double>>{{1706, 5}}));
+
+    EXPECT_EQ(s[2].code, QStringLiteral("GENERICA_B"));
+    EXPECT_EQ(s[2].date, QDate(2023, 4, 2));
+
+    EXPECT_EQ(s[3].newStationIndex, 0); // the same new code again: created once
+    EXPECT_EQ(s[3].vegetation, QStringLiteral("P"));   // neither P nor B
+    EXPECT_EQ(s[3].date, QDate(2024, 2, 1));
+
+    // The trailing tab gives an empty column: a generic "P" station and no lines.
+    EXPECT_EQ(s[4].code, QStringLiteral("GENERICA_P"));
+    EXPECT_TRUE(s[4].lines.isEmpty());
+    EXPECT_EQ(plan.lineCount(), 5);
+}
+
+TEST(ImportPlan, ThreeColumnCopyOfTaxaUsesTheFirstThreeLinesAsHeaders)
+{
+    TestDatabase t;
+    const ImportGrid grid =
+        analysed(t, QStringLiteral("Baetidae\t5\t7\r\nElmidae\t1\t2\r\nCaenidae\t3\t4\r\nPerlidae\t1\t1\r\n"));
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    ASSERT_EQ(plan.samples.size(), 2);
+    EXPECT_EQ(plan.samples[0].code, QStringLiteral("5"));
+    EXPECT_EQ(plan.samples[1].vegetation, QStringLiteral("P"));
+    EXPECT_EQ(plan.lineCount(), 2); // only Perlidae, once per sample
+}
+
+TEST(DateFromCell, LocaleOrderAndIsoDates)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(DateFromCell(QStringLiteral("15/03/2023"), spanish), QDate(2023, 3, 15));
+    EXPECT_EQ(DateFromCell(QStringLiteral("15-3-23"), spanish), QDate(2023, 3, 15));
+    EXPECT_EQ(DateFromCell(QStringLiteral("3/15/2023"), us), QDate(2023, 3, 15));
+    EXPECT_EQ(DateFromCell(QStringLiteral("2023-03-15 00:00:00"), spanish), QDate(2023, 3, 15));
+    EXPECT_FALSE(DateFromCell(QStringLiteral("31/02/2023"), spanish).has_value());
+    EXPECT_FALSE(DateFromCell(QStringLiteral("marzo"), spanish).has_value());
+    EXPECT_FALSE(DateFromCell(QString(), spanish).has_value());
+}
+
+// Writes through plain statements, as the record rules would, so that the
+// transaction can be seen at work.
+struct SqlWriter {
+    TestDatabase& t;
+    int failAtLine = -1;
+    int linesSeen = 0;
+    QList<int> computed;
+
+    ImportWriter writer()
+    {
+        ImportWriter w;
+        w.createStation = [this](const PlannedStation& s) {
+            const int id = MaxIdOf(t.db(), QStringLiteral("Tbl_Estaciones")) + 1;
+            t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (?,?,?,?)"),
+                        {id, s.code, s.name, s.vegetation});
+            return id;
+        };
+        w.createSample = [this](int station, const std::optional<QDate>& date) {
+            const int id = MaxIdOf(t.db(), QStringLiteral("Tbl_Muestra")) + 1;
+            t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, TipoCuantificacion, Fecha) VALUES (?,?,3,?)"),
+                        {id, station, (date ? *date : QDate::currentDate()).toString(Qt::ISODate)});
+            return id;
+        };
+        w.addLine = [this](int sample, const PlannedLine& line) {
+            if (++linesSeen == failAtLine)
+                throw DatabaseError(QStringLiteral("disk I/O error"));
+            if (!QueryFirstValue(t.db(), QStringLiteral("SELECT ID FROM Tbl_MuestraDat WHERE IDMuestra=? AND IDTaxon=?"),
+                                 {sample, line.taxonId})
+                     .isEmpty())
+                return false;
+            const int id = MaxIdOf(t.db(), QStringLiteral("Tbl_MuestraDAT")) + 1;
+            t.db().exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (?,?,?,?)"),
+                        {id, sample, line.taxonId, line.quantity});
+            return true;
+        };
+        w.computeAndStoreResults = [this](int sample) { computed.append(sample); };
+        return w;
+    }
+};
+
+int countOf(TestDatabase& t, const QString& table)
+{
+    return QueryFirstValue(t.db(), QStringLiteral("SELECT count(*) FROM ") + CheckedIdentifier(table)).toInt();
+}
+
+const QString multiText = QStringLiteral("Est\tA1\tA2\tA1\r\nTipo\tB\tP\tB\r\nFecha\t1/1/2024\t\t\r\n"
+                                          "Baetidae\t3\t4\t5\r\nElmidae\t1\t\t2\r\n");
+
+TEST(ExecuteImportPlan, MultiSampleCreatesStationsSamplesAndLines)
+{
+    TestDatabase t;
+    SqlWriter w{t};
+    const ImportPlan plan = BuildImportPlan(analysed(t, multiText), t.db(), spanish);
+    const ImportOutcome outcome = ExecuteImportPlan(t.db(), plan, 0, w.writer());
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.stationsCreated, 2);
+    EXPECT_EQ(outcome.samplesCreated, 3);
+    EXPECT_EQ(outcome.linesAdded, 5);
+    EXPECT_EQ(outcome.lastSampleId, 3);
+    EXPECT_EQ(w.computed, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(QueryFirstValue(t.db(), QStringLiteral("SELECT IDEstacion FROM Tbl_Muestra WHERE ID=3")), QStringLiteral("1"));
+    EXPECT_EQ(QueryFirstValue(t.db(), QStringLiteral("SELECT Nombre FROM Tbl_Estaciones WHERE Codigo='A2'")),
+              QStringLiteral("Estación genérica para muestreos de tipo P"));
+}
+
+TEST(ExecuteImportPlan, AFailureMidWayLeavesTheDatabaseAsBefore)
+{
+    TestDatabase t;
+    SqlWriter w{t};
+    w.failAtLine = 4;
+    const ImportPlan plan = BuildImportPlan(analysed(t, multiText), t.db(), spanish);
+    EXPECT_THROW(ExecuteImportPlan(t.db(), plan, 0, w.writer()), DatabaseError);
+    EXPECT_EQ(countOf(t, QStringLiteral("Tbl_Estaciones")), 0);
+    EXPECT_EQ(countOf(t, QStringLiteral("Tbl_Muestra")), 0);
+    EXPECT_EQ(countOf(t, QStringLiteral("Tbl_MuestraDat")), 0);
+}
+
+TEST(ExecuteImportPlan, SingleSampleNeedsACurrentSampleAndKeepsExistingLines)
+{
+    TestDatabase t;
+    SqlWriter w{t};
+    const ImportPlan plan =
+        BuildImportPlan(analysed(t, QStringLiteral("Baetidae\t3\r\nElmidae\t2\r\n")), t.db(), spanish);
+
+    const ImportOutcome none = ExecuteImportPlan(t.db(), plan, 0, w.writer());
+    EXPECT_FALSE(none.written);
+    EXPECT_FALSE(none.message.isEmpty());
+    EXPECT_EQ(countOf(t, QStringLiteral("Tbl_MuestraDat")), 0);
+
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, TipoCuantificacion) VALUES (9, 3)"));
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1, 9, 1101, 8)"));
+    const ImportOutcome done = ExecuteImportPlan(t.db(), plan, 9, w.writer());
+    EXPECT_TRUE(done.written);
+    EXPECT_EQ(done.linesAdded, 1);
+    EXPECT_EQ(QueryFirstValue(t.db(), QStringLiteral("SELECT Cantidad FROM Tbl_MuestraDat WHERE IDTaxon=1101")),
+              QStringLiteral("8"));
+    EXPECT_TRUE(w.computed.isEmpty()); // the caller refreshes the current sample itself
+}
+
+} // namespace
