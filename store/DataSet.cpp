@@ -380,8 +380,13 @@ int DataSet::recordCount() const
 
 void DataSet::checkBrowseMode()
 {
-    if (isEditing())
+    if (!isEditing())
+        return;
+    // A record with changes is posted; one left as it was is only cancelled.
+    if (modified.count(true) > 0)
         post();
+    else
+        cancel();
 }
 
 void DataSet::scrollTo(int position, bool always)

@@ -105,8 +105,10 @@ public:
     bool post();
     bool cancel();
     bool remove();
-    // Posts a pending edit or insert, as any move does.
+    // Ends a pending edit or insert, as any move does: posted when a value was
+    // written, cancelled otherwise.
     void checkBrowseMode();
+    bool isRecordModified() const { return isEditing() && modified.count(true) > 0; }
 
     const QList<FieldInfo>& fields() const { return fieldList; }
     int fieldIndex(const QString& name) const; // -1 when absent

@@ -1,0 +1,203 @@
+#include "rules/RecordRules.h"
+
+#include "store/QueryHelpers.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+const QString RecordRules::DeleteQuestion = QStringLiteral("¿ Está seguro que desea  eliminar el registro actual ?");
+const QString RecordRules::StationLocationHint =
+    QStringLiteral("Puede indicar la ubicación de la estación mediante un doble click sobre el mapa");
+
+RecordRules::RecordRules(MainData& d, MainFlags& f, const AppSettings& s, MainScreen& sc)
+    : data(d), flags(f), settings(s), screen(sc)
+{
+}
+
+void RecordRules::attach()
+{
+    DataSet& st = data.TabEstacions;
+    st.afterInsert = [this](DataSet& ds) { stationAfterInsert(ds); };
+    st.afterEdit = [this](DataSet&) { ShowStationEditState(); };
+    st.afterPost = [this](DataSet& ds) { stationAfterPost(ds); };
+    st.afterCancel = [this](DataSet&) { ShowStationBrowseState(); };
+    st.beforeDelete = [this](DataSet& ds) { stationBeforeDelete(ds); };
+    st.afterScroll = [this](DataSet& ds) { stationAfterScroll(ds); };
+
+    DataSet& sm = data.TabMostra;
+    sm.afterInsert = [this](DataSet& ds) { sampleAfterInsert(ds); };
+    sm.afterEdit = [this](DataSet&) { ShowSampleEditState(); };
+    sm.afterPost = [this](DataSet&) {
+        ShowSampleBrowseState();
+        screen.tabPagerChange();
+    };
+    sm.beforeCancel = [this](DataSet&) { ShowSampleBrowseState(); };
+    sm.beforeDelete = [this](DataSet& ds) { sampleBeforeDelete(ds); };
+    sm.afterScroll = [this](DataSet& ds) { sampleAfterScroll(ds); };
+
+    DataSet& ln = data.TabMostraDAT;
+    ln.beforeInsert = [this](DataSet& ds) { lineBeforeInsert(ds); };
+    ln.afterEdit = [this](DataSet&) { ShowSampleEditState(); };
+    ln.afterPost = [this](DataSet&) { screen.calcMetrics(true); };
+    ln.afterCancel = [this](DataSet&) { ShowSampleBrowseState(); };
+}
+
+// ---- edit-state colours -----------------------------------------------------------
+
+void RecordRules::ShowStationEditState()
+{
+    screen.paintStationEditState(true);
+}
+
+void RecordRules::ShowStationBrowseState()
+{
+    screen.paintStationEditState(false);
+}
+
+void RecordRules::ShowSampleEditState()
+{
+    data.TabMostraDAT.setAutoEdit(true);
+    screen.hideWarning();
+    screen.paintSampleEditState(true);
+}
+
+void RecordRules::ShowSampleBrowseState()
+{
+    if (settings.AutoEdit == 0)
+        data.TabMostraDAT.setAutoEdit(false);
+    screen.setAuthorList(FillDistinctValues(data.ADOConnection1, QStringLiteral("Tbl_Muestra"), QStringLiteral("Autor")));
+    screen.paintSampleEditState(false);
+}
+
+void RecordRules::ApplyAutoEdit()
+{
+    const bool on = settings.AutoEdit != 0;
+    data.TabEstacions.setAutoEdit(on);
+    data.TabMostra.setAutoEdit(on);
+    data.TabMostraDAT.setAutoEdit(on);
+}
+
+// ---- stations ----------------------------------------------------------------------
+
+void RecordRules::stationAfterInsert(DataSet& ds)
+{
+    ZeroNumericFields(ds);
+    ds.setValue(QStringLiteral("ID"), MaxIdOf(data.ADOConnection1, QStringLiteral("Tbl_Estaciones")) + 1);
+    ShowStationEditState();
+    screen.showWarning(MainScreen::Bar::Stations, StationLocationHint);
+}
+
+void RecordRules::stationAfterPost(DataSet&)
+{
+    ShowStationBrowseState();
+    if (flags.RegenerateMapsOnPost) {
+        flags.RegenerateMapsOnPost = false;
+        screen.generateStationMaps();
+    }
+    screen.tabPagerChange();
+}
+
+void RecordRules::stationBeforeDelete(DataSet&)
+{
+    // Only the station goes: its samples keep its identifier.
+    if (!screen.confirmDelete(DeleteQuestion))
+        DataSet::Abort();
+}
+
+void RecordRules::stationAfterScroll(DataSet& ds)
+{
+    if (!flags.SkipStationPan)
+        screen.panToStation();
+    flags.SkipStationPan = false;
+    flags.RegenerateMapsOnPost = false;
+    screen.setRelatedSamples(1, samplesOfStation(ds.asInt(QStringLiteral("ID"))), -1);
+}
+
+QList<MainScreen::RelatedSample> RecordRules::samplesOfStation(int stationId) const
+{
+    QList<MainScreen::RelatedSample> items;
+    QSqlQuery q = data.ADOConnection1.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra WHERE IDEstacion=? ORDER BY ID"),
+                                           {stationId});
+    while (q.next())
+        items.append({q.value(0).toString(), q.value(1).toString()});
+    return items;
+}
+
+// ---- samples -----------------------------------------------------------------------
+
+void RecordRules::sampleAfterInsert(DataSet& ds)
+{
+    ZeroNumericFields(ds);
+    ds.setValue(QStringLiteral("ID"), MaxIdOf(data.ADOConnection1, QStringLiteral("Tbl_Muestra")) + 1);
+    ds.setValue(QStringLiteral("Fecha"), QDate::currentDate());
+    ds.setValue(QStringLiteral("TipoCuantificacion"), 3);
+    // The sample exists in the database from the moment it is created.
+    ds.post();
+    screen.calcMetrics(false);
+    ds.edit();
+    ShowSampleEditState();
+}
+
+void RecordRules::sampleBeforeDelete(DataSet& ds)
+{
+    if (!screen.confirmDelete(DeleteQuestion))
+        DataSet::Abort();
+    data.TabMostraDAT.close();
+    try {
+        data.ADOConnection1.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE IDMuestra=?"),
+                                 {ds.asInt(QStringLiteral("ID"))});
+    } catch (...) {
+        // The sample stays, and so does the view of its lines.
+        data.TabMostraDAT.open();
+        throw;
+    }
+    data.TabMostraDAT.open();
+}
+
+void RecordRules::sampleAfterScroll(DataSet& ds)
+{
+    if (!flags.SkipSamplePan)
+        screen.panToSample();
+    flags.SkipSamplePan = false;
+    screen.calcMetrics(false);
+
+    const int station = ds.asInt(QStringLiteral("IDEstacion"));
+    if (station == flags.ListedStationID)
+        return;
+    flags.ListedStationID = station;
+    screen.setRelatedSamples(2, {}, -1);
+    screen.setRelatedListEnabled(2, false);
+    const QList<MainScreen::RelatedSample> items = samplesOfStation(station);
+    const QString current = ds.asString(QStringLiteral("ID"));
+    int selected = -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].id == current)
+            selected = i;
+    screen.setRelatedSamples(2, items, selected);
+    screen.setRelatedListEnabled(2, true);
+}
+
+void RecordRules::ListView1SelectItem(int list, const QString& itemCaption)
+{
+    if (!screen.relatedListEnabled(list))
+        return;
+    const int id = itemCaption.toInt();
+    if (screen.currentTab() != 1)
+        screen.setCurrentTab(1);
+    if (data.TabMostra.asInt(QStringLiteral("ID")) == id)
+        return;
+    data.TabMostra.locate(QStringLiteral("ID"), id);
+    screen.selectOnlyCurrentSampleRow();
+}
+
+// ---- lines -------------------------------------------------------------------------
+
+void RecordRules::lineBeforeInsert(DataSet& ds)
+{
+    // Lines come from the taxa selector and the clipboard import, never from typing a
+    // new row in the grid.
+    if (!flags.LineInsertAllowed) {
+        ds.last();
+        DataSet::Abort();
+    }
+}

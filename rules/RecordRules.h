@@ -1,0 +1,48 @@
+#pragma once
+#include "app/settings/AppSettings.h"
+#include "rules/MainData.h"
+#include "rules/MainFlags.h"
+#include "rules/MainScreen.h"
+
+// The rules that run on the events of the stations, samples and lines tables:
+// defaults and identifiers of new records, edit-state colours, delete confirmation
+// and the deletion of a sample's lines, the related-samples lists, and the points at
+// which the map pans and the metrics are recomputed.
+class RecordRules {
+public:
+    RecordRules(MainData& data, MainFlags& flags, const AppSettings& settings, MainScreen& screen);
+
+    // Sets the rules as the tables' event handlers.
+    void attach();
+
+    static const QString DeleteQuestion;
+    static const QString StationLocationHint;
+
+    void ShowStationEditState();
+    void ShowStationBrowseState();
+    void ShowSampleEditState();
+    void ShowSampleBrowseState();
+
+    // The selection event of ListView1 and ListView2 (list 1 or 2), with the caption
+    // of the item selected or deselected.
+    void ListView1SelectItem(int list, const QString& itemCaption);
+
+    // Sets the lines' automatic edit to AutoEdit (the settings dialog changes it).
+    void ApplyAutoEdit();
+
+private:
+    void stationAfterInsert(DataSet& ds);
+    void stationAfterPost(DataSet& ds);
+    void stationBeforeDelete(DataSet& ds);
+    void stationAfterScroll(DataSet& ds);
+    void sampleAfterInsert(DataSet& ds);
+    void sampleBeforeDelete(DataSet& ds);
+    void sampleAfterScroll(DataSet& ds);
+    void lineBeforeInsert(DataSet& ds);
+    QList<MainScreen::RelatedSample> samplesOfStation(int stationId) const;
+
+    MainData& data;
+    MainFlags& flags;
+    const AppSettings& settings;
+    MainScreen& screen;
+};

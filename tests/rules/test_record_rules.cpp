@@ -1,0 +1,223 @@
+#include "rules/RecordRules.h"
+#include "store/QueryHelpers.h"
+#include "store/StarterDatabase.h"
+#include "tests/rules/RecordingScreen.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QTemporaryDir>
+
+namespace {
+
+// The main window's data and rules on a temporary starter database, with a recorder
+// in place of the window.
+class RulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateStarterDatabase(dir.filePath("db.sqlite"));
+        data.ADOConnection1.openFile(dir.filePath("db.sqlite"));
+        settings.AutoEdit = 1;
+    }
+    void seed()
+    {
+        Database& db = data.ADOConnection1;
+        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
+        db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha) VALUES"
+                " (1,1,'E1-a','2024-01-01'),(2,1,'E1-b','2024-02-01'),(3,2,'E2-a','2024-03-01'),(4,NULL,'',NULL)");
+        db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1,1,1101,3),(2,1,1912,4),(3,2,1101,1)");
+    }
+    void start()
+    {
+        rules.attach();
+        data.openTables();
+        screen.take();
+    }
+    int count(const char* sql) { return QueryFirstValue(data.ADOConnection1, sql).toInt(); }
+
+    QTemporaryDir dir;
+    MainData data;
+    MainFlags flags;
+    AppSettings settings;
+    RecordingScreen screen;
+    RecordRules rules{data, flags, settings, screen};
+};
+
+} // namespace
+
+TEST_F(RulesTest, NewSampleInAnEmptyTableExistsAtOnceInEditState)
+{
+    start();
+    ASSERT_TRUE(data.TabMostra.insert());
+    EXPECT_EQ(data.TabMostra.asInt("ID"), 1);
+    EXPECT_EQ(data.TabMostra.asDate("Fecha"), QDate::currentDate());
+    EXPECT_EQ(data.TabMostra.asInt("TipoCuantificacion"), 3);
+    EXPECT_EQ(data.TabMostra.state(), DataSetState::Edit);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND TipoCuantificacion=3"), 1)
+        << "posted before the user types anything";
+    const QStringList calls = screen.take();
+    // Posted (browse colours, markers), computed, back to edit with its colours, then
+    // the scroll rule for the new record.
+    const QStringList expected = {"sampleBrowse", "tabPagerChange", "calc", "hideWarning", "sampleEdit",
+                                  "hideWarning", "sampleEdit", "panSample", "calc"};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(RulesTest, NewStationGetsTheNextIdentifierZerosAndTheLocationHint)
+{
+    seed();
+    start();
+    ASSERT_TRUE(data.TabEstacions.insert());
+    EXPECT_EQ(data.TabEstacions.asInt("ID"), 3);
+    for (const char* f : {"CoordX", "CoordY", "Altitud"})
+        EXPECT_EQ(data.TabEstacions.value(f), QVariant(0.0)) << f;
+    EXPECT_EQ(screen.warning, RecordRules::StationLocationHint);
+    EXPECT_TRUE(screen.calls.contains("warning:Panel8"));
+    EXPECT_TRUE(screen.calls.contains("stationEdit"));
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2) << "nothing written until the user posts";
+    screen.take();
+    data.TabEstacions.post();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 3);
+    EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "tabPagerChange"}));
+    flags.RegenerateMapsOnPost = true;
+    data.TabEstacions.edit();
+    data.TabEstacions.setValue("Nombre", "Tres");
+    screen.take();
+    data.TabEstacions.post();
+    EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "generateMaps", "tabPagerChange"}));
+    EXPECT_FALSE(flags.RegenerateMapsOnPost);
+}
+
+TEST_F(RulesTest, DeletingAStationConfirmedOrRefused)
+{
+    seed();
+    start();
+    screen.answerYes = false;
+    EXPECT_FALSE(data.TabEstacions.remove());
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2);
+    EXPECT_EQ(screen.take(), QStringList{"confirm:¿ Está seguro que desea  eliminar el registro actual ?"});
+
+    screen.answerYes = true;
+    EXPECT_TRUE(data.TabEstacions.remove());
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE IDEstacion=1"), 2) << "its samples remain";
+}
+
+TEST_F(RulesTest, DeletingASampleTakesItsLinesFirst)
+{
+    seed();
+    start();
+    screen.answerYes = false;
+    EXPECT_FALSE(data.TabMostra.remove());
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 2);
+
+    screen.answerYes = true;
+    EXPECT_TRUE(data.TabMostra.remove());
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 1);
+    EXPECT_EQ(data.TabMostra.asInt("ID"), 2);
+    EXPECT_TRUE(data.TabMostraDAT.isActive());
+    EXPECT_EQ(data.TabMostraDAT.recordCount(), 1) << "the lines of the sample now current";
+}
+
+TEST_F(RulesTest, RelatedListRebuiltOnlyWhenTheStationChanges)
+{
+    seed();
+    start();
+    // The first sample belongs to station 1, which is not the listed one (0) yet.
+    EXPECT_EQ(flags.ListedStationID, 1);
+    ASSERT_EQ(screen.related[2].size(), 2);
+    EXPECT_EQ(screen.selected[2], 0);
+
+    data.TabMostra.next(); // same station
+    EXPECT_FALSE(screen.take().contains("related2:2"));
+    EXPECT_EQ(screen.selected[2], 0) << "the selection does not move";
+
+    data.TabMostra.next(); // station 2
+    EXPECT_EQ(flags.ListedStationID, 2);
+    ASSERT_EQ(screen.related[2].size(), 1);
+    EXPECT_EQ(screen.related[2][0].code, "E2-a");
+    EXPECT_EQ(screen.selected[2], 0);
+    EXPECT_TRUE(screen.listEnabled[2]);
+
+    data.TabMostra.next(); // no station: lists samples whose station is 0
+    EXPECT_EQ(flags.ListedStationID, 0);
+    EXPECT_TRUE(screen.related[2].isEmpty());
+}
+
+TEST_F(RulesTest, FirstSampleWithoutStationLeavesTheListEmpty)
+{
+    data.ADOConnection1.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion) VALUES (1, NULL), (2, 0)");
+    start();
+    EXPECT_EQ(screen.related[2].size(), 0);
+    EXPECT_EQ(flags.ListedStationID, 0);
+}
+
+TEST_F(RulesTest, StationScrollListsItsSamplesWithoutSelection)
+{
+    seed();
+    start();
+    data.TabEstacions.next();
+    EXPECT_EQ(screen.related[1].size(), 1);
+    EXPECT_EQ(screen.selected[1], -1);
+    EXPECT_TRUE(screen.calls.contains("panStation"));
+    flags.SkipStationPan = true;
+    flags.RegenerateMapsOnPost = true;
+    screen.take();
+    data.TabEstacions.first();
+    EXPECT_FALSE(screen.calls.contains("panStation"));
+    EXPECT_FALSE(flags.SkipStationPan);
+    EXPECT_FALSE(flags.RegenerateMapsOnPost);
+}
+
+TEST_F(RulesTest, RelatedListSelectionSwitchesTabAndLocates)
+{
+    seed();
+    start();
+    rules.ListView1SelectItem(1, "1"); // the current sample: only the tab changes
+    EXPECT_EQ(screen.take(), QStringList{"tab:1"});
+
+    rules.ListView1SelectItem(2, "3");
+    EXPECT_EQ(data.TabMostra.asInt("ID"), 3);
+    EXPECT_TRUE(screen.calls.contains("selectSampleRow"));
+
+    screen.listEnabled[2] = false; // while being rebuilt
+    screen.take();
+    rules.ListView1SelectItem(2, "1");
+    EXPECT_TRUE(screen.take().isEmpty());
+    EXPECT_EQ(data.TabMostra.asInt("ID"), 3);
+}
+
+TEST_F(RulesTest, LinesAreAddedOnlyByTheProgram)
+{
+    seed();
+    start();
+    data.TabMostraDAT.first();
+    EXPECT_FALSE(data.TabMostraDAT.insert());
+    EXPECT_EQ(data.TabMostraDAT.position(), 1) << "moved to the last line";
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 3);
+
+    flags.LineInsertAllowed = true;
+    ASSERT_TRUE(data.TabMostraDAT.insert());
+    data.TabMostraDAT.setValue("ID", 10);
+    data.TabMostraDAT.setValue("IDTaxon", 2701);
+    screen.take();
+    data.TabMostraDAT.post();
+    EXPECT_EQ(screen.take(), QStringList{"calc:store"}) << "posting a line stores the sample's results";
+}
+
+TEST_F(RulesTest, BrowseStateFollowsAutoEditAndRefillsAuthors)
+{
+    seed();
+    data.ADOConnection1.exec("UPDATE Tbl_Muestra SET Autor='Ríos' WHERE ID IN (1,2)");
+    settings.AutoEdit = 0;
+    start();
+    rules.ShowSampleEditState();
+    EXPECT_TRUE(data.TabMostraDAT.autoEdit());
+    rules.ShowSampleBrowseState();
+    EXPECT_FALSE(data.TabMostraDAT.autoEdit());
+    EXPECT_EQ(screen.authors, QStringList{"Ríos"});
+}
