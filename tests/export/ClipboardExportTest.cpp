@@ -1,0 +1,114 @@
+#include "export/ClipboardExport.h"
+#include "store/DataSet.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+
+const QString stationHeader = QStringLiteral(
+    "ID\tCodigo\tNombre\tPais\tProvincia\tCoordX\tCoordY\tAltitud\tComoLlegar\tObservaciones\tLocalidad\t"
+    "TipoFormVegetal\tCuenca\tRio\r");
+
+TEST(RecordFormat, EveryNonBinaryColumnOneLinePerRecordEndedByCr)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, Pais, CoordX, CoordY, Altitud, Observaciones, "
+                               "ImgMapaSituacion, TipoFormVegetal) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                {1, QStringLiteral("PUNA-01"), QStringLiteral("Río\tGrande"), QStringLiteral("Argentina"), -65.25, -22.1234567890123456,
+                 3950.0, QStringLiteral("Vado seco.\r\nCruzar a pie\nen marzo"), QByteArray("BM\x01\x02", 4), QStringLiteral("P")});
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo) VALUES (2, 'E2')"));
+    DataSet stations(t.db(), QStringLiteral("Tbl_Estaciones"));
+    stations.open();
+    EXPECT_EQ(DataSetClipboardText(stations, spanish),
+              stationHeader
+                  + QStringLiteral("1\tPUNA-01\tRío Grande\tArgentina\t\t-65,25\t-22,1234567890123\t3950\t\t"
+                                   "Vado seco.  Cruzar a pie en marzo\t\tP\t\t\t\r"
+                                   "2\tE2\t\t\t\t\t\t\t\t\t\t\t\t\t\r"));
+
+    stations.setFilter(QStringLiteral("ID=99"));
+    stations.setFiltered(true);
+    EXPECT_EQ(DataSetClipboardText(stations, spanish), stationHeader);
+}
+
+TEST(RecordFormat, DatesInTheLocaleWithFourDigitYears)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra, Fecha, TipoCuantificacion, R_ABI) VALUES (1, 'A-1', '2023-03-15', 3, 0.1)"));
+    DataSet samples(t.db(), QStringLiteral("Tbl_Muestra"));
+    samples.setFieldNames({QStringLiteral("ID"), QStringLiteral("Fecha"), QStringLiteral("TipoCuantificacion"),
+                           QStringLiteral("R_ABI"), QStringLiteral("R_GraphResult")});
+    samples.open();
+    EXPECT_EQ(DataSetClipboardText(samples, spanish),
+              QStringLiteral("ID\tFecha\tTipoCuantificacion\tR_ABI\r1\t15/3/2023\t3\t0,1\t\r"));
+    EXPECT_EQ(DataSetClipboardText(samples, QLocale(QLocale::English, QLocale::UnitedStates)),
+              QStringLiteral("ID\tFecha\tTipoCuantificacion\tR_ABI\r1\t3/15/2023\t3\t0.1\t\r"));
+}
+
+TEST(LinesGridFormat, NameSplitAtItsFirstSpaceLinesEndedByCrLf)
+{
+    const QStringList usual = {QStringLiteral("NOMBRE TAXÓN"), QStringLiteral("IND/m2")};
+    const QList<QStringList> rows = {{QStringLiteral("Hyalella sp. juvenil"), QStringLiteral("12")},
+                                     {QStringLiteral("Elmidae"), QStringLiteral("1,5")}};
+    EXPECT_EQ(LinesGridClipboardText(usual, rows),
+              QStringLiteral("NOMBRE TAXÓN\t\tIND/m2\t\r\n"
+                             "Hyalella \tsp. juvenil\t12\t\r\n"
+                             "Elmidae\t\t1,5\t\r\n"));
+    // Presence/absence: the quantity column is hidden.
+    EXPECT_EQ(LinesGridClipboardText({QStringLiteral("NOMBRE TAXÓN")}, {{QStringLiteral("Ephemeroptera: Baetidae")}}),
+              QStringLiteral("NOMBRE TAXÓN\t\t\r\nEphemeroptera: \tBaetidae\t\r\n"));
+    EXPECT_EQ(LinesGridClipboardText(usual, {}), QStringLiteral("NOMBRE TAXÓN\t\tIND/m2\t\r\n"));
+}
+
+TEST(LinesGridFormat, FromTheLinesTableKeepingTheCurrentLine)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES "
+                               "(1, 5, 1101, 3), (2, 5, 331, 0.5), (3, 5, 2051, 12)"));
+    DataSet taxa(t.db(), QStringLiteral("Que_Taxones"));
+    taxa.setKeyField(QStringLiteral("ID"));
+    taxa.setReadOnly(true);
+    taxa.open();
+    DataSet lines(t.db(), QStringLiteral("Tbl_MuestraDat"));
+    lines.addLookupField(QStringLiteral("NomTot"), QStringLiteral("IDTaxon"), &taxa, QStringLiteral("ID"),
+                         QStringLiteral("NomTot"));
+    lines.open();
+    lines.moveTo(1);
+    const QString text = LinesGridClipboardText(
+        lines, {{QStringLiteral("NomTot"), QStringLiteral("NOMBRE TAXÓN")}, {QStringLiteral("Cantidad"), QStringLiteral("CANT")}},
+        spanish);
+    EXPECT_EQ(text, QStringLiteral("NOMBRE TAXÓN\t\tCANT\t\r\n"
+                                   "Ephemeroptera: \tBaetidae\t3\t\r\n"
+                                   "Hepática\t\t0,5\t\r\n"
+                                   "Collembola\t\t12\t\r\n"));
+    EXPECT_EQ(lines.position(), 1);
+}
+
+TEST(ResultsFormat, IndexLineThenTheVisibleGridColumns)
+{
+    const QList<QStringList> grid = {{QStringLiteral("MÉTRICA"), QStringLiteral("x"), QStringLiteral("VALOR")},
+                                     {QStringLiteral("* Riqueza (S)"), QStringLiteral("x"), QStringLiteral("14")},
+                                     {QStringLiteral("ABI"), QStringLiteral("x"), QStringLiteral("N/D")}};
+    const QList<int> widths = {150, 0, 60};
+    EXPECT_EQ(ResultsClipboardText(QStringLiteral("RESULTADO IMEERA B:"), QStringLiteral("63,5"), QStringLiteral("BUENO"),
+                                   grid, widths),
+              QStringLiteral("IMEERA B\t63,5\tBUENO\r\n"
+                             "MÉTRICA\tVALOR\t\r\n"
+                             "* Riqueza (S)\t14\t\r\n"
+                             "ABI\tN/D\t\r\n"));
+    EXPECT_EQ(ResultsClipboardText(QStringLiteral("RESULTADOS"), QStringLiteral("N/D"), QStringLiteral("N/D"), {}, {}),
+              QStringLiteral("\tN/D\tN/D\r\n"));
+}
+
+TEST(CopyToClipboard, ReplacesTheClipboardText)
+{
+    CopyResultsToClipboard(QStringLiteral("RESULTADO IMEERA P:"), QStringLiteral("40"), QStringLiteral("MALO"), {}, {});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("IMEERA P\t40\tMALO\r\n"));
+}
+
+} // namespace
