@@ -1,0 +1,85 @@
+#include "map/MapMarkers.h"
+
+#include <QDir>
+#include <QHash>
+#include <QImageReader>
+
+QString MarkerLayer::selectStatement() const
+{
+    return QStringLiteral("SELECT ") + QStringList{idColumn, labelColumn, xColumn, yColumn}.join(QLatin1Char(','))
+        + QStringLiteral(" FROM ") + source;
+}
+
+const MarkerLayer& MarkerLayer::stations()
+{
+    static const MarkerLayer layer{QStringLiteral("Tbl_Estaciones"), QStringLiteral("ID"), QStringLiteral("Nombre"),
+                                   QStringLiteral("CoordX"),         QStringLiteral("CoordY"),
+                                   QStringLiteral("icons/estacion.png")};
+    return layer;
+}
+
+const MarkerLayer& MarkerLayer::samples()
+{
+    static const MarkerLayer layer{QStringLiteral("Que_Muestra"), QStringLiteral("keyIDMuestra"),
+                                   QStringLiteral("CodMuestra"),  QStringLiteral("CoordX"),
+                                   QStringLiteral("CoordY"),      QStringLiteral("icons/muestra.png")};
+    return layer;
+}
+
+int MarkerIconHeight(const QString& filename)
+{
+    if (filename.isEmpty())
+        return DefaultMarkerHeight;
+    const QSize size = QImageReader(filename).size();
+    return size.isValid() && size.height() > 0 ? size.height() : DefaultMarkerHeight;
+}
+
+namespace {
+bool isNull(const QVariant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+} // namespace
+
+QVector<MapMarker> BuildLayerMarkers(const MarkerLayer& layer, const QList<MarkerRow>& rows,
+                                     const QString& executableFolder)
+{
+    const QString icon = QDir(executableFolder).filePath(layer.icon);
+    const int height = MarkerIconHeight(icon);
+    QVector<MapMarker> markers;
+    markers.reserve(rows.size());
+    for (const MarkerRow& row : rows) {
+        if (isNull(row.x) || isNull(row.y))
+            continue;
+        const double x = row.x.toDouble();
+        const double y = row.y.toDouble();
+        if (x == 0 || y == 0)
+            continue;
+        MapMarker marker;
+        marker.latitude = y;
+        marker.longitude = x;
+        marker.filename = icon;
+        marker.Tag = row.id.toInt();
+        marker.Hint = row.label.toString() + QStringLiteral(" ID#") + row.id.toString();
+        marker.YAnchor = height;
+        marker.Draggable = false;
+        marker.Clusterable = true;
+        marker.Visible = true;
+        markers.append(marker);
+    }
+    return markers;
+}
+
+void MakeOnlyDraggable(QVector<MapMarker>& markers, int tag)
+{
+    for (MapMarker& marker : markers)
+        marker.Draggable = marker.Tag == tag;
+}
+
+const MapMarker* FindMarkerByTag(const QVector<MapMarker>& markers, int tag)
+{
+    for (const MapMarker& marker : markers)
+        if (marker.Tag == tag)
+            return &marker;
+    return nullptr;
+}

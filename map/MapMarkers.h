@@ -1,0 +1,68 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// One marker on the map. Property names follow the map's interface: Hint is the tooltip,
+// Tag the number by which the program finds the marker again, YAnchor the pixel row of
+// the icon that stands on the point (the icon's height puts its bottom edge on it).
+struct MapMarker {
+    double latitude = 0;
+    double longitude = 0;
+    QString filename; // icon; a drawn pin when it is empty or cannot be read
+    QString Hint;
+    int Tag = -1;
+    int YAnchor = 0;
+    bool Draggable = false;
+    bool Clusterable = true;
+    bool Visible = true;
+
+    friend bool operator==(const MapMarker&, const MapMarker&) = default;
+};
+
+// Height of the pin drawn for a marker without a readable icon.
+constexpr int DefaultMarkerHeight = 32;
+
+// The description of one set of markers: where its rows come from and how they look.
+struct MarkerLayer {
+    QString source;      // table or saved query
+    QString idColumn;
+    QString labelColumn;
+    QString xColumn;     // longitude
+    QString yColumn;     // latitude
+    QString icon;        // relative to the executable's folder
+
+    // "SELECT id,label,x,y FROM source": the four columns only, in the order the
+    // rows of BuildLayerMarkers expect.
+    QString selectStatement() const;
+
+    static const MarkerLayer& stations();
+    static const MarkerLayer& samples();
+};
+
+// One row of a layer's query: id, label, longitude, latitude as the database gives them
+// (NULL is an invalid QVariant or a null one).
+struct MarkerRow {
+    QVariant id;
+    QVariant label;
+    QVariant x;
+    QVariant y;
+};
+
+// The markers of a layer from its query rows, in row order. A row whose x or y is NULL
+// or exactly 0 is not located and gets no marker. Each marker stands at (y, x), carries
+// the id as Tag, the hint "<label> ID#<id>", the layer's icon resolved against
+// executableFolder, and the icon's height as YAnchor; it is clusterable, visible and not
+// draggable.
+QVector<MapMarker> BuildLayerMarkers(const MarkerLayer& layer, const QList<MarkerRow>& rows,
+                                     const QString& executableFolder);
+
+// Height in pixels of an icon file, DefaultMarkerHeight when it cannot be read.
+int MarkerIconHeight(const QString& filename);
+
+// Makes the marker whose Tag equals the id the only draggable one.
+void MakeOnlyDraggable(QVector<MapMarker>& markers, int tag);
+
+// The first marker with that Tag, or nullptr.
+const MapMarker* FindMarkerByTag(const QVector<MapMarker>& markers, int tag);

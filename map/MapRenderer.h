@@ -1,0 +1,86 @@
+#pragma once
+#include "map/MarkerSet.h"
+#include "map/TileServers.h"
+#include "map/WebMercator.h"
+
+#include <QHash>
+#include <QImage>
+#include <QSize>
+
+class QPainter;
+class TileFetcher;
+
+// What a map shows: the point at its centre, the zoom level and its size in pixels.
+struct MapViewport {
+    double latitude = 0;
+    double longitude = 0;
+    int zoom = 3;
+    QSize size;
+
+    QPointF centreWorld() const;
+    // World pixel at the top left corner of the view.
+    QPointF originWorld() const;
+    QPointF worldToScreen(const QPointF& world) const { return world - originWorld(); }
+    QPointF screenToWorld(const QPointF& screen) const { return screen + originWorld(); }
+    QPointF toScreen(double latitude, double longitude) const;
+    WebMercator::LatLon toLatLon(const QPointF& screen) const;
+    // Keeps the point under a screen position where it is while the zoom changes.
+    MapViewport zoomedAround(const QPointF& screen, int newZoom) const;
+    // Moved by a number of screen pixels (the map follows the pointer).
+    MapViewport pannedBy(const QPointF& pixels) const;
+};
+
+// Something the last frame drew, for finding what the pointer is over.
+struct DrawnItem {
+    QRectF rect;       // screen pixels
+    int item = -1;     // into the ClusterLevel of the frame's zoom
+    int marker = -1;   // the marker for a single marker, -1 for a cluster
+    int count = 1;
+};
+
+// Draws a map view (tiles, markers, cluster badges, attribution) on any painter, so the
+// widget and the off-screen pictures draw the same thing.
+class MapRenderer {
+public:
+    explicit MapRenderer(TileFetcher* fetcher);
+
+    void setServer(const TileServer& server) { tiles = server; }
+    const TileServer& server() const { return tiles; }
+    void setShowAttribution(bool on) { attribution = on; }
+
+    // Draws the view. When drawn is given it receives the markers and clusters drawn,
+    // topmost last. Tiles not in memory are asked for and drawn later; meanwhile a
+    // coarser tile in memory stands in for them, enlarged.
+    void paint(QPainter& painter, const MapViewport& view, const MarkerSet* markers,
+               QVector<DrawnItem>* drawn = nullptr);
+
+    // Asks for every tile the view needs; answers how many of them are still on their
+    // way (tiles in memory, failed ones and those of a server without tiles count as done).
+    int requestTiles(const MapViewport& view);
+
+    // The marker's icon, or the drawn pin when the file cannot be read.
+    QImage icon(const QString& filename);
+    // The screen rectangle of a marker's icon drawn with its point at a screen position.
+    QRectF markerRect(const MapMarker& marker, const QPointF& point);
+    static int clusterRadius(int count);
+
+private:
+    struct TileRange {
+        int zoom;          // zoom of the tiles drawn
+        double size;       // their size on screen in pixels
+        int firstX, lastX, firstY, lastY;
+    };
+    TileRange tileRange(const MapViewport& view) const;
+    void paintTiles(QPainter& painter, const MapViewport& view);
+    void paintMarkers(QPainter& painter, const MapViewport& view, const MarkerSet& markers,
+                      QVector<DrawnItem>* drawn);
+    void paintAttribution(QPainter& painter, const MapViewport& view);
+    const QImage& badge(int count);
+
+    TileFetcher* fetcher;
+    TileServer tiles;
+    bool attribution = true;
+    QHash<QString, QImage> icons;
+    QHash<int, QImage> badges;
+    QImage pin;
+};

@@ -1,0 +1,182 @@
+#include "map/MarkerSet.h"
+
+#include "map/WebMercator.h"
+
+#include <cmath>
+#include <unordered_map>
+
+MarkerSet::MarkerSet() = default;
+
+void MarkerSet::invalidate()
+{
+    levels.clear();
+}
+
+int MarkerSet::add(const MapMarker& marker)
+{
+    list.append(marker);
+    units.append(WebMercator::toUnit(marker.latitude, marker.longitude));
+    invalidate();
+    return int(list.size()) - 1;
+}
+
+void MarkerSet::replace(const QVector<MapMarker>& markers)
+{
+    list = markers;
+    units.resize(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i)
+        units[i] = WebMercator::toUnit(list[i].latitude, list[i].longitude);
+    invalidate();
+}
+
+void MarkerSet::clear()
+{
+    list.clear();
+    units.clear();
+    invalidate();
+}
+
+void MarkerSet::update(int index, const MapMarker& marker)
+{
+    list[index] = marker;
+    units[index] = WebMercator::toUnit(marker.latitude, marker.longitude);
+    invalidate();
+}
+
+void MarkerSet::setPosition(int index, double latitude, double longitude)
+{
+    list[index].latitude = latitude;
+    list[index].longitude = longitude;
+    units[index] = WebMercator::toUnit(latitude, longitude);
+    invalidate();
+}
+
+void MarkerSet::setVisible(int index, bool visible)
+{
+    if (list[index].Visible == visible)
+        return;
+    list[index].Visible = visible;
+    invalidate();
+}
+
+void MarkerSet::setAllVisible(bool visible)
+{
+    for (MapMarker& marker : list)
+        marker.Visible = visible;
+    invalidate();
+}
+
+void MarkerSet::setDraggable(int index, bool draggable)
+{
+    list[index].Draggable = draggable; // drawing and clustering do not depend on it
+}
+
+void MarkerSet::setClusterable(bool on)
+{
+    if (clustering != on) {
+        clustering = on;
+        invalidate();
+    }
+}
+
+void MarkerSet::setCellSize(int pixels)
+{
+    if (pixels > 0 && pixels != cell) {
+        cell = pixels;
+        invalidate();
+    }
+}
+
+const ClusterLevel& MarkerSet::level(int zoom) const
+{
+    zoom = WebMercator::clampZoom(zoom);
+    auto it = levels.constFind(zoom);
+    if (it == levels.cend())
+        it = levels.insert(zoom, build(zoom));
+    return *it.value();
+}
+
+QVector<int> MarkerSet::members(const ClusterLevel& level, const MapItem& item) const
+{
+    if (!item.isCluster())
+        return {item.marker};
+    return level.members.mid(item.firstMember, item.count);
+}
+
+std::shared_ptr<ClusterLevel> MarkerSet::build(int zoom) const
+{
+    auto level = std::make_shared<ClusterLevel>();
+    level->zoom = zoom;
+    const double world = WebMercator::worldSize(zoom);
+    const qint64 cells = qint64(std::ceil(world / cell));
+
+    struct Cell {
+        int first = -1; // first member, the others chained through next[]
+        int last = -1;
+        int count = 0;
+        double sumX = 0, sumY = 0;
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    std::vector<Cell> grid;
+    std::unordered_map<qint64, int> cellOf;
+    std::vector<int> next(list.size(), -1);
+    std::vector<int> order; // cells in the order their first marker came
+    level->items.reserve(list.size() / 4 + 16);
+
+    for (int i = 0; i < int(list.size()); ++i) {
+        const MapMarker& marker = list[i];
+        if (!marker.Visible)
+            continue;
+        const QPointF point = units[i] * world;
+        if (!clustering || !marker.Clusterable) {
+            MapItem item;
+            item.world = point;
+            item.marker = i;
+            item.bounds = QRectF(point, QSizeF(0, 0));
+            level->items.append(item);
+            continue;
+        }
+        const qint64 cx = qBound<qint64>(0, qint64(point.x() / cell), cells - 1);
+        const qint64 cy = qBound<qint64>(0, qint64(point.y() / cell), cells - 1);
+        const auto [found, inserted] = cellOf.try_emplace(cx * cells + cy, int(grid.size()));
+        if (inserted) {
+            grid.emplace_back();
+            Cell& fresh = grid.back();
+            fresh.first = fresh.last = i;
+            fresh.minX = fresh.maxX = point.x();
+            fresh.minY = fresh.maxY = point.y();
+            order.push_back(found->second);
+        } else {
+            Cell& existing = grid[found->second];
+            next[existing.last] = i;
+            existing.last = i;
+            existing.minX = std::min(existing.minX, point.x());
+            existing.maxX = std::max(existing.maxX, point.x());
+            existing.minY = std::min(existing.minY, point.y());
+            existing.maxY = std::max(existing.maxY, point.y());
+        }
+        Cell& c = grid[found->second];
+        ++c.count;
+        c.sumX += point.x();
+        c.sumY += point.y();
+    }
+
+    for (int index : order) {
+        const Cell& c = grid[index];
+        MapItem item;
+        if (c.count == 1) {
+            item.marker = c.first;
+            item.world = QPointF(c.sumX, c.sumY);
+            item.bounds = QRectF(item.world, QSizeF(0, 0));
+        } else {
+            item.count = c.count;
+            item.firstMember = int(level->members.size());
+            for (int m = c.first; m >= 0; m = next[m])
+                level->members.append(m);
+            item.world = QPointF(c.sumX / c.count, c.sumY / c.count);
+            item.bounds = QRectF(QPointF(c.minX, c.minY), QPointF(c.maxX, c.maxY));
+        }
+        level->items.append(item);
+    }
+    return level;
+}

@@ -1,0 +1,97 @@
+#pragma once
+#include "map/TileServers.h"
+
+#include <QCache>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <deque>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Names one tile of one server: the server's cache name, zoom level, column and row.
+struct TileKey {
+    QString server;
+    int zoom = 0;
+    int x = 0;
+    int y = 0;
+
+    QString text() const;
+    friend bool operator==(const TileKey&, const TileKey&) = default;
+};
+
+// Gets tiles without ever blocking the caller: a tile asked for is looked up in memory,
+// then read from the disk cache, then downloaded, with several downloads in flight;
+// tileReady is emitted as each one arrives. Every downloaded tile is kept on disk under
+// <cache folder>/<server>/<z>/<x>/<y>.png, so a map seen once can be seen again offline.
+class TileFetcher : public QObject {
+    Q_OBJECT
+public:
+    explicit TileFetcher(QObject* parent = nullptr);
+    ~TileFetcher() override;
+
+    // The disk cache folder; empty keeps tiles in memory only. It is created when needed.
+    void setCacheFolder(const QString& folder);
+    QString cacheFolder() const { return cache; }
+    // The path a tile has (or would have) in the disk cache.
+    QString tilePath(const TileKey& key) const;
+
+    void setMemoryLimit(int megabytes);
+    void setMaxRequests(int requests);
+    int maxRequests() const { return maxInFlight; }
+
+    // The tile when it is in memory, a null image otherwise. Never touches disk or network.
+    QImage cachedTile(const TileKey& key) const;
+
+    // Asks for a tile of a server: true when it is already in memory; otherwise it is
+    // queued (the most recent requests first) and tileReady or tileFailed follows.
+    bool requestTile(const TileServer& server, int zoom, int x, int y);
+
+    // Tiles queued or downloading.
+    int pendingCount() const;
+    bool isPending(const TileKey& key) const;
+
+    void clearMemoryCache();
+    // Deletes the disk cache folder with everything in it and creates it again, empty.
+    bool clearDiskCache();
+    // Forgets tiles that failed recently, so they are tried again at once.
+    void forgetFailures();
+
+signals:
+    void tileReady(const TileKey& key);
+    void tileFailed(const TileKey& key);
+    // Nothing is queued or downloading any more.
+    void idle();
+
+private:
+    struct Job {
+        TileKey key;
+        QUrl url;
+    };
+
+    void schedule();
+    void processQueue();
+    void finished(QNetworkReply* reply);
+    bool loadFromDisk(const TileKey& key);
+    void store(const TileKey& key, const QImage& image);
+    void fail(const TileKey& key);
+    void checkIdle();
+
+    QNetworkAccessManager* network;
+    QString cache;
+    mutable QCache<QString, QImage> memory;
+    std::deque<Job> queue;
+    QSet<QString> queued;
+    QHash<QNetworkReply*, TileKey> inFlight;
+    QHash<QString, qint64> failures; // when the tile last failed (ms on the clock)
+    QElapsedTimer clock;
+    int maxInFlight = 8;
+    bool scheduled = false;
+};
+
+size_t qHash(const TileKey& key, size_t seed = 0);
