@@ -1,0 +1,298 @@
+#include "tests/map/LoopbackTileServer.h"
+#include "ui/map/MapWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace {
+const QColor Background(0xe5, 0xe3, 0xdf);
+
+MapMarker markerAt(double latitude, double longitude, int tag)
+{
+    MapMarker marker;
+    marker.latitude = latitude;
+    marker.longitude = longitude;
+    marker.Tag = tag;
+    marker.Hint = QStringLiteral("Estación ID#%1").arg(tag);
+    marker.YAnchor = DefaultMarkerHeight;
+    return marker;
+}
+
+// A map on screen with no tiles, ready for the pointer.
+class MapWidgetInput : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        map.resize(600, 400);
+        map.setTileServer(TileServerIndex::None);
+        map.setZoom(8);
+        map.PanTo(-13.75, -60.2);
+        map.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+    }
+
+    // Draws a frame, so what the pointer can hit is known.
+    void paint() { map.grab(); }
+
+    QPointF screenOf(double latitude, double longitude) const
+    {
+        return map.viewport().toScreen(latitude, longitude);
+    }
+
+    MapWidget map;
+};
+} // namespace
+
+TEST_F(MapWidgetInput, ClickOnAMarkerAndDoubleClickOnTheMap)
+{
+    map.AddMarker(markerAt(-13.75, -60.2, 12));
+    paint();
+    QSignalSpy clicks(&map, &MapWidget::shapeClick);
+    QSignalSpy doubles(&map, &MapWidget::mapDblClick);
+    const QPoint onIcon = (screenOf(-13.75, -60.2) - QPointF(0, 20)).toPoint();
+    QTest::mouseClick(&map, Qt::LeftButton, {}, onIcon);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(clicks.at(0).at(1).toInt(), 12);
+
+    // Away from the marker a click does nothing; a double-click gives the point, latitude first.
+    const QPoint away(50, 350);
+    QTest::mouseClick(&map, Qt::LeftButton, {}, away);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseDClick(&map, Qt::LeftButton, {}, away);
+    ASSERT_EQ(doubles.count(), 1);
+    const WebMercator::LatLon expected = map.viewport().toLatLon(away);
+    EXPECT_DOUBLE_EQ(doubles.at(0).at(0).toDouble(), expected.latitude);
+    EXPECT_DOUBLE_EQ(doubles.at(0).at(1).toDouble(), expected.longitude);
+    EXPECT_LT(expected.latitude, -13.75);  // below the centre: further south
+    EXPECT_LT(expected.longitude, -60.2); // left of it: further west
+    EXPECT_EQ(map.Zoom(), 8); // a double-click does not zoom
+}
+
+TEST_F(MapWidgetInput, WheelZoomsAroundThePointerAndDragPans)
+{
+    QSignalSpy bounds(&map, &MapWidget::changeMapBounds);
+    const QPointF pointer(450, 100);
+    const WebMercator::LatLon under = map.viewport().toLatLon(pointer);
+    QWheelEvent wheel(pointer, map.mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&map, &wheel);
+    EXPECT_EQ(map.Zoom(), 9);
+    EXPECT_GE(bounds.count(), 1);
+    const QPointF after = screenOf(under.latitude, under.longitude);
+    EXPECT_NEAR(after.x(), pointer.x(), 1);
+    EXPECT_NEAR(after.y(), pointer.y(), 1);
+
+    const WebMercator::LatLon grabbed = map.viewport().toLatLon(QPointF(100, 100));
+    QTest::mousePress(&map, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&map, QPoint(130, 115));
+    QTest::mouseMove(&map, QPoint(160, 130));
+    QTest::mouseRelease(&map, Qt::LeftButton, {}, QPoint(160, 130));
+    const QPointF moved = screenOf(grabbed.latitude, grabbed.longitude);
+    EXPECT_NEAR(moved.x(), 160, 1);
+    EXPECT_NEAR(moved.y(), 130, 1);
+}
+
+TEST_F(MapWidgetInput, ClickingAClusterZoomsInUntilItsMarkersSeparate)
+{
+    map.setZoom(4);
+    map.AddMarker(markerAt(-13.70, -60.20, 1));
+    map.AddMarker(markerAt(-13.80, -60.30, 2));
+    paint();
+    const QPointF badge = screenOf(-13.75, -60.25);
+
+    // Its tooltip lists the hints of its markers.
+    QHelpEvent help(QEvent::ToolTip, badge.toPoint(), map.mapToGlobal(badge.toPoint()));
+    QApplication::sendEvent(&map, &help);
+    EXPECT_TRUE(QToolTip::text().contains("Estación ID#1")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("Estación ID#2"));
+
+    QSignalSpy clicks(&map, &MapWidget::shapeClick);
+    QTest::mouseClick(&map, Qt::LeftButton, {}, badge.toPoint());
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_GT(map.Zoom(), 4);
+    EXPECT_NEAR(map.centreLatitude(), -13.75, 0.01);
+    EXPECT_NEAR(map.centreLongitude(), -60.25, 0.01);
+    EXPECT_EQ(map.markerGroup().level(map.Zoom()).items.size(), 2);
+}
+
+TEST_F(MapWidgetInput, OnlyADraggableMarkerCanBeDropped)
+{
+    map.AddMarker(markerAt(-13.75, -60.2, 7));
+    paint();
+    QSignalSpy drops(&map, &MapWidget::markerDropped);
+    const QPoint onIcon = (screenOf(-13.75, -60.2) - QPointF(0, 20)).toPoint();
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(&map, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&map, (from + to) / 2);
+        QTest::mouseMove(&map, to);
+        QTest::mouseRelease(&map, Qt::LeftButton, {}, to);
+        paint();
+    };
+    // Not draggable: the drag pans the map instead.
+    drag(onIcon, onIcon + QPoint(40, 30));
+    EXPECT_EQ(drops.count(), 0);
+    EXPECT_DOUBLE_EQ(map.marker(0).latitude, -13.75);
+
+    map.PanTo(-13.75, -60.2);
+    map.setMarkerDraggable(0, true);
+    paint();
+    const WebMercator::LatLon target = map.viewport().toLatLon(screenOf(-13.75, -60.2) + QPointF(40, 30));
+    drag(onIcon, onIcon + QPoint(40, 30));
+    ASSERT_EQ(drops.count(), 1);
+    EXPECT_EQ(drops.at(0).at(1).toInt(), 7);
+    EXPECT_NEAR(drops.at(0).at(2).toDouble(), target.latitude, 1e-9);
+    EXPECT_NEAR(drops.at(0).at(3).toDouble(), target.longitude, 1e-9);
+    EXPECT_NEAR(map.marker(0).latitude, target.latitude, 1e-9);
+    EXPECT_DOUBLE_EQ(map.centreLatitude(), -13.75); // the map itself did not move
+}
+
+TEST_F(MapWidgetInput, MarkersAddedWithinAnUpdateAppearAtItsEnd)
+{
+    const QPointF point = screenOf(-13.75, -60.2);
+    const auto pinShown = [&] {
+        const QImage frame = map.grab().toImage();
+        return frame.pixelColor(point.toPoint() - QPoint(7, 22)) != Background;
+    };
+    EXPECT_FALSE(pinShown());
+    map.BeginUpdate();
+    map.AddMarker(markerAt(-13.75, -60.2, 1));
+    EXPECT_FALSE(pinShown());
+    map.EndUpdate();
+    EXPECT_TRUE(pinShown());
+    map.ClearShapes();
+    EXPECT_EQ(map.markerCount(), 0);
+    EXPECT_FALSE(pinShown());
+}
+
+TEST(MapWidgetTest, StateSavedAndLoadedWhole)
+{
+    QTemporaryDir dir;
+    MapWidget first;
+    first.PanTo(-13.752725, -60.205078);
+    first.setZoom(6);
+    first.setTileServer(TileServerIndex::OpenTopoMap);
+    first.AddMarker(markerAt(-13.75, -60.2, 3));
+    first.AddMarker(markerAt(-14.0, -61.0, 4));
+    first.setMarkerVisible(1, false);
+    const QString file = dir.filePath("HIDROVAL.MapStat.txt");
+    ASSERT_TRUE(first.SaveToFile(file));
+
+    MapWidget second;
+    QSignalSpy bounds(&second, &MapWidget::changeMapBounds);
+    ASSERT_TRUE(second.LoadFromFile(file));
+    EXPECT_EQ(second.state(), first.state());
+    EXPECT_EQ(second.TileServer(), TileServerIndex::OpenTopoMap);
+    EXPECT_EQ(second.Zoom(), 6);
+    EXPECT_FALSE(second.marker(1).Visible);
+    EXPECT_GE(bounds.count(), 1);
+    EXPECT_FALSE(second.LoadFromFile(dir.filePath("none.txt")));
+    EXPECT_EQ(second.state(), first.state());
+}
+
+TEST(MapWidgetTest, PixelToMeterFollowsTheZoom)
+{
+    MapWidget map;
+    map.setZoom(10);
+    EXPECT_NEAR(map.PixelToMeter(250, 0), 250 * 152.87405657035, 0.01);
+    map.setZoom(11);
+    EXPECT_NEAR(map.PixelToMeter(250, 0), 250 * 152.87405657035 / 2, 0.01);
+    EXPECT_EQ(map.TileServer(), TileServerIndex::ArcGisWorldTopoMap); // the map starts topographic
+}
+
+namespace {
+class OffscreenRender : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        settings = {{"ArcGisWorldTopoMapUrl", server.urlTemplate()},
+                    {"ArcGisWorldImageryUrl", server.urlTemplate().replace("127.0.0.1", "localhost")}};
+        cache = dir.filePath("HIDROVAL.MapCache");
+    }
+
+    // The colour of the tile under a pixel of a picture centred on a point.
+    static QColor tileColourAt(double latitude, double longitude, int zoom, QPoint pixel)
+    {
+        MapViewport view;
+        view.latitude = latitude;
+        view.longitude = longitude;
+        view.zoom = zoom;
+        view.size = QSize(250, 250);
+        const WebMercator::LatLon point = view.toLatLon(pixel);
+        return colourOfTileHolding(point.latitude, point.longitude, zoom);
+    }
+
+    static QColor colourOfTileHolding(double latitude, double longitude, int zoom)
+    {
+        const QPoint tile = WebMercator::tileAt(latitude, longitude, zoom);
+        return LoopbackTileServer::colourOf(zoom, tile.x(), tile.y());
+    }
+
+    QTemporaryDir dir;
+    LoopbackTileServer server;
+    QMap<QString, QString> settings;
+    QString cache;
+};
+} // namespace
+
+TEST_F(OffscreenRender, StationPicturesWaitForTheirTilesAndWorkOfflineFromTheCache)
+{
+    const double lat = -13.75, lon = -60.2;
+    {
+        MapWidget map;
+        map.setTileSettings(settings);
+        map.setCacheFolder(cache);
+        map.PanTo(0, 0);
+        map.setZoom(3);
+        map.AddMarker(markerAt(lat, lon, 1));
+        map.AddMarker(markerAt(lat + 0.01, lon + 0.01, 2));
+        map.setMarkerVisible(1, false); // only the station's own marker
+
+        const QImage situation = map.renderOffscreen(QSize(250, 250), lat - 1e-10, lon + 1e-10, 4,
+                                                     TileServerIndex::ArcGisWorldTopoMap);
+        EXPECT_EQ(situation.size(), QSize(250, 250));
+        for (const QPoint corner : {QPoint(2, 2), QPoint(247, 2), QPoint(2, 247)})
+            EXPECT_EQ(situation.pixelColor(corner).rgb(), tileColourAt(lat, lon, 4, corner).rgb());
+        // The marker's icon stands on the centre.
+        EXPECT_NE(situation.pixelColor(125 - 7, 125 - 22).rgb(), colourOfTileHolding(lat, lon, 4).rgb());
+        const QImage site = map.renderOffscreen(QSize(250, 250), lat, lon - 1e-10, 10, TileServerIndex::ArcGisWorldTopoMap);
+        const QImage ortho = map.renderOffscreen(QSize(250, 250), lat, lon + 1e-10, 10, TileServerIndex::ArcGisWorldImagery);
+        // The centre pixel's tile, away from the marker.
+        EXPECT_EQ(site.pixelColor(125, 130).rgb(), colourOfTileHolding(lat, lon, 10).rgb());
+        EXPECT_EQ(ortho.pixelColor(125, 130).rgb(), colourOfTileHolding(lat, lon, 10).rgb());
+        // The widget's own view is untouched.
+        EXPECT_EQ(map.Zoom(), 3);
+        EXPECT_EQ(map.TileServer(), TileServerIndex::ArcGisWorldTopoMap);
+        EXPECT_DOUBLE_EQ(map.centreLatitude(), 0);
+    }
+    const int served = server.requests();
+    EXPECT_GT(served, 0);
+    server.stop();
+
+    // Another run with the network gone draws the same pictures from the disk cache.
+    MapWidget offline;
+    offline.setTileSettings(settings);
+    offline.setCacheFolder(cache);
+    const QImage again = offline.renderOffscreen(QSize(250, 250), lat, lon, 10, TileServerIndex::ArcGisWorldImagery);
+    EXPECT_EQ(again.pixelColor(125, 130).rgb(), colourOfTileHolding(lat, lon, 10).rgb());
+    EXPECT_EQ(again.pixelColor(2, 2).rgb(), tileColourAt(lat, lon, 10, QPoint(2, 2)).rgb());
+}
+
+TEST_F(OffscreenRender, TilesThatNeverComeLeaveTheirAreaBlankAfterTheWait)
+{
+    server.holdUntil = 1000; // holds every request unanswered
+    MapWidget map;
+    map.setTileSettings(settings);
+    const QImage image = map.renderOffscreen(QSize(250, 250), -13.75, -60.2, 10, TileServerIndex::ArcGisWorldTopoMap, 300);
+    EXPECT_EQ(image.size(), QSize(250, 250));
+    EXPECT_EQ(image.pixelColor(125, 125).rgb(), Background.rgb());
+    EXPECT_GT(server.requests(), 0);
+}
