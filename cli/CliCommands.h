@@ -1,0 +1,48 @@
+#pragma once
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+#include <stdexcept>
+
+class Database;
+
+// Exit codes of every command.
+enum CliExit { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+
+// What a command is given: its own arguments (after the command name), standard
+// output for results and standard error for progress and errors.
+struct CliContext {
+    QStringList args;
+    QTextStream& out;
+    QTextStream& err;
+    QLocale locale; // for dates and numbers written into the database
+};
+
+// A failure to report as "hidroval-cli: <message>" with the given exit code.
+struct CliError : std::runtime_error {
+    CliError(const QString& message, int code = ExitFailure)
+        : std::runtime_error(message.toStdString()), text(message), exitCode(code) {}
+    QString text;
+    int exitCode;
+};
+
+// Opens an existing HIDROVAL database: refuses a missing file, a file that is not
+// a database, and a database without the program's tables.
+std::unique_ptr<Database> OpenHidrovalDatabase(const QString& path);
+
+// A sample identifier given on the command line.
+qint64 ParseSampleId(const QString& text);
+
+// The commands. Each returns its exit code, or throws CliError.
+int RunRecalc(CliContext& context);  // hidroval-cli recalc DATABASE
+int RunMetrics(CliContext& context); // hidroval-cli metrics DATABASE SAMPLE_ID
+
+struct CliCommand {
+    const char* name;
+    const char* usage; // arguments after the name
+    const char* summary;
+    int (*run)(CliContext&);
+};

@@ -1,0 +1,104 @@
+// hidroval-cli COMMAND ARGUMENTS...: dispatches to the commands listed below.
+#include "cli/CliCommands.h"
+
+#include "store/Database.h"
+#include "store/QueryHelpers.h"
+
+#include <QGuiApplication>
+#include <QSqlQuery>
+
+#include <cstdio>
+
+namespace {
+
+const CliCommand commands[] = {
+    {"recalc", "DATABASE", "calcula y guarda los resultados de todas las muestras", RunRecalc},
+    {"metrics", "DATABASE SAMPLE_ID", "muestra en JSON las métricas y el índice de una muestra, sin guardar nada",
+     RunMetrics},
+};
+
+void PrintUsage(QTextStream& s)
+{
+    s << "Uso: hidroval-cli [--locale NOMBRE] ORDEN ARGUMENTOS\n\nÓrdenes:\n";
+    for (const CliCommand& c : commands)
+        s << "  hidroval-cli " << c.name << ' ' << c.usage << "\n      " << QString::fromUtf8(c.summary) << '\n';
+    s << "\n--locale NOMBRE: formato regional de las fechas del código de muestra (p. ej. es_EC);\n"
+         "por omisión el del sistema, o es_ES si el sistema no tiene ninguno.\n";
+}
+
+} // namespace
+
+std::unique_ptr<Database> OpenHidrovalDatabase(const QString& path)
+{
+    auto db = std::make_unique<Database>(QStringLiteral("hidroval-cli"));
+    try {
+        db->openFile(path);
+    } catch (const DatabaseError& e) {
+        throw CliError(QStringLiteral("no se puede abrir \"%1\": %2").arg(path, e.message()));
+    }
+    const QStringList needed = {QStringLiteral("Tbl_Estaciones"), QStringLiteral("Tbl_Muestra"),
+                                QStringLiteral("Tbl_MuestraDat"), QStringLiteral("Que_MuestraDAT")};
+    for (const QString& name : needed) {
+        QSqlQuery q = db->exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {name});
+        if (!q.next())
+            throw CliError(QStringLiteral("\"%1\" no es una base de datos de HIDROVAL (falta %2).").arg(path, name));
+    }
+    return db;
+}
+
+qint64 ParseSampleId(const QString& text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    if (!ok)
+        throw CliError(QStringLiteral("identificador de muestra no válido: \"%1\"").arg(text), ExitUsage);
+    return id;
+}
+
+int main(int argc, char** argv)
+{
+    // The index class picture is drawn off screen: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QTextStream out(stdout), err(stderr);
+    QStringList args = app.arguments().mid(1);
+
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::Spanish, QLocale::Spain);
+    if (args.size() >= 2 && args.first() == QLatin1String("--locale")) {
+        locale = QLocale(args.at(1));
+        args = args.mid(2);
+    }
+
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        PrintUsage(args.isEmpty() ? err : out);
+        return args.isEmpty() ? ExitUsage : ExitOk;
+    }
+    const QString name = args.takeFirst();
+    for (const CliCommand& c : commands) {
+        if (name != QLatin1String(c.name))
+            continue;
+        CliContext context{args, out, err, locale};
+        try {
+            const int code = c.run(context);
+            out.flush();
+            return code;
+        } catch (const CliError& e) {
+            out.flush();
+            err << "hidroval-cli " << c.name << ": " << e.text << '\n';
+            if (e.exitCode == ExitUsage)
+                err << "Uso: hidroval-cli " << c.name << ' ' << c.usage << '\n';
+            return e.exitCode;
+        } catch (const DatabaseError& e) {
+            out.flush();
+            err << "hidroval-cli " << c.name << ": error de la base de datos: " << e.message() << '\n';
+            return ExitFailure;
+        }
+    }
+    err << "hidroval-cli: orden desconocida \"" << name << "\"\n\n";
+    PrintUsage(err);
+    return ExitUsage;
+}
