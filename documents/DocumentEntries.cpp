@@ -1,0 +1,69 @@
+#include "documents/DocumentEntries.h"
+
+#include "store/Database.h"
+#include "store/QueryHelpers.h"
+
+#include <QSqlQuery>
+
+namespace {
+const QString kFilePrefix = QStringLiteral("File://");
+
+QString withSlashes(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+} // namespace
+
+QString SectionNameOf(DocumentSection section)
+{
+    return section == DocumentSection::Documents ? QStringLiteral("DOC") : QStringLiteral("LINK");
+}
+
+QList<DocumentEntry> ReadDocumentEntries(const Database& db, DocumentSection section)
+{
+    QSqlQuery query = db.exec(QStringLiteral("SELECT ID, FileURL, ThumbnailFileName, Notes FROM Tbl_Docs "
+                                             "WHERE SectionName=? ORDER BY ID ASC"),
+                              {SectionNameOf(section)});
+    QList<DocumentEntry> entries;
+    while (query.next()) {
+        DocumentEntry entry;
+        entry.id = query.value(0).toInt();
+        entry.fileUrl = query.value(1).toString();
+        entry.thumbnailFileName = query.value(2).toString();
+        entry.notes = query.value(3).toString();
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QString LookupDocumentNotes(const Database& db, const QString& fileUrl)
+{
+    return QueryFirstValue(db, QStringLiteral("SELECT Notes FROM Tbl_Docs WHERE FileURL=?"), {fileUrl});
+}
+
+QString DocumentViewUrl(const QString& documentsFolder, const QString& fileName)
+{
+    return withSlashes(kFilePrefix + documentsFolder + fileName);
+}
+
+QString LocalFileOfViewUrl(const QString& url)
+{
+    if (url.startsWith(kFilePrefix, Qt::CaseInsensitive))
+        return url.mid(kFilePrefix.size());
+    return url;
+}
+
+QString DocumentFilePath(const QString& documentsFolder, const QString& fileName)
+{
+    return documentsFolder + fileName;
+}
+
+QString LinkViewUrl(const QString& fileUrl)
+{
+    return withSlashes(fileUrl);
+}
+
+QString CreditsPageUrl(const QString& executableFolder)
+{
+    return DocumentViewUrl(executableFolder, QStringLiteral("creditos.htm"));
+}

@@ -1,0 +1,109 @@
+#include "ui/help/HelpWindow.h"
+
+#include "ui/help/HelpContext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), folder(helpFolder)
+{
+    setWindowTitle(QStringLiteral("Ayuda de HIDROVAL"));
+    resize(780, 620);
+    SetHelpContext(this, HelpContexts::General);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 6, 6, 0);
+    auto makeButton = [this, bar](const QString& text, const QString& hint) {
+        auto* button = new QToolButton(this);
+        button->setText(text);
+        button->setToolTip(hint);
+        button->setAutoRaise(true);
+        bar->addWidget(button);
+        return button;
+    };
+    QToolButton* homeButton = makeButton(QStringLiteral("Inicio"), QStringLiteral("Página principal de la ayuda"));
+    backButton = makeButton(QStringLiteral("◀ Atrás"), QStringLiteral("Página anterior"));
+    forwardButton = makeButton(QStringLiteral("Adelante ▶"), QStringLiteral("Página siguiente"));
+    bar->addStretch();
+
+    view = new QTextBrowser(this);
+    view->setOpenExternalLinks(true);
+    view->setFrameShape(QFrame::NoFrame);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addLayout(bar);
+    layout->addWidget(view);
+
+    backButton->setEnabled(false);
+    forwardButton->setEnabled(false);
+    connect(homeButton, &QToolButton::clicked, this, [this] { showContext(HelpContexts::General); });
+    connect(backButton, &QToolButton::clicked, view, &QTextBrowser::backward);
+    connect(forwardButton, &QToolButton::clicked, view, &QTextBrowser::forward);
+    connect(view, &QTextBrowser::backwardAvailable, backButton, &QToolButton::setEnabled);
+    connect(view, &QTextBrowser::forwardAvailable, forwardButton, &QToolButton::setEnabled);
+}
+
+void HelpWindow::showContext(int context)
+{
+    view->setSource(QUrl::fromLocalFile(HelpPagePath(folder, context)));
+    show();
+    raise();
+    activateWindow();
+}
+
+QString HelpWindow::currentPage() const
+{
+    return view->source().toLocalFile();
+}
+
+QString DefaultHelpFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+}
+
+HelpWindow* ShowHelpContext(int context)
+{
+    return ShowHelpContext(context, DefaultHelpFolder());
+}
+
+HelpWindow* ShowHelpContext(int context, const QString& helpFolder)
+{
+    // One window for the whole run; it has no parent, so it is freed when the program quits.
+    static QPointer<HelpWindow> window;
+    if (window && window->helpFolder() != helpFolder)
+        delete window;
+    if (!window) {
+        window = new HelpWindow(helpFolder);
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    }
+    window->showContext(context);
+    return window;
+}
+
+void InstallHelpKey(QWidget* window, int windowContext, std::function<void(int)> showHelp)
+{
+    if (windowContext != 0)
+        SetHelpContext(window, windowContext);
+    if (!showHelp)
+        showHelp = [](int context) { ShowHelpContext(context); };
+    // A window shortcut sees F1 before the focused control does, whatever has the focus.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, [window, showHelp] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused->window() != window->window())
+            focused = window;
+        showHelp(HelpContextFor(focused));
+    });
+}
