@@ -1,0 +1,164 @@
+// Map figures for dense station networks: reloading the station markers (query, marker
+// descriptions, hand-over to the map) and drawing one 1280 x 800 frame with clustering,
+// tiles in memory, at a country-wide zoom (3) and a valley-wide zoom (10).
+#include "bench/SyntheticDatabase.h"
+#include "map/MapMarkers.h"
+#include "map/MapRenderer.h"
+#include "map/TileFetcher.h"
+#include "store/Database.h"
+#include "tests/map/LoopbackTileServer.h"
+#include "ui/map/MapWidget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPainter>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// The marker icons stand beside the programs, in the runtime folder.
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+}
+
+Database& stationDatabase(int stations)
+{
+    static std::map<int, std::unique_ptr<Database>> open;
+    auto& db = open[stations];
+    if (!db) {
+        db = std::make_unique<Database>(QStringLiteral("bench-map-%1").arg(stations));
+        db->openFile(SyntheticDatabasePath({stations, 0, 0}));
+    }
+    return *db;
+}
+
+QList<MarkerRow> readRows(const Database& db, const MarkerLayer& layer)
+{
+    QList<MarkerRow> rows;
+    QSqlQuery query = db.exec(layer.selectStatement());
+    while (query.next())
+        rows.append({query.value(0), query.value(1), query.value(2), query.value(3)});
+    return rows;
+}
+
+// The whole reload as the main window does it on a tab change or after a post.
+void ReloadStationMarkers(benchmark::State& state)
+{
+    const Database& db = stationDatabase(int(state.range(0)));
+    MapWidget map;
+    map.resize(1280, 800);
+    const QString folder = programFolder();
+    for (auto _ : state) {
+        map.BeginUpdate();
+        map.ClearShapes();
+        map.setClusterable(true);
+        map.setMarkers(BuildLayerMarkers(MarkerLayer::stations(), readRows(db, MarkerLayer::stations()), folder));
+        map.EndUpdate();
+        benchmark::DoNotOptimize(map.markerCount());
+    }
+    state.counters["markers"] = map.markerCount();
+}
+BENCHMARK(ReloadStationMarkers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same without the query: what the map side costs.
+void MarkersToMap(benchmark::State& state)
+{
+    const QList<MarkerRow> rows = readRows(stationDatabase(int(state.range(0))), MarkerLayer::stations());
+    MapWidget map;
+    const QString folder = programFolder();
+    for (auto _ : state) {
+        map.BeginUpdate();
+        map.ClearShapes();
+        map.setMarkers(BuildLayerMarkers(MarkerLayer::stations(), rows, folder));
+        map.EndUpdate();
+    }
+}
+BENCHMARK(MarkersToMap)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+struct FrameSetup {
+    LoopbackTileServer server;
+    TileFetcher fetcher;
+    MapRenderer renderer{&fetcher};
+    MarkerSet markers;
+    MapViewport view;
+
+    FrameSetup(int stations, int zoom)
+    {
+        server.start();
+        renderer.setServer(TileServers::resolve(TileServerIndex::ArcGisWorldTopoMap,
+                                                {{"ArcGisWorldTopoMapUrl", server.urlTemplate()},
+                                                 {"ArcGisWorldTopoMapAttribution", "Powered by Esri | Esri"}}));
+        markers.replace(BuildLayerMarkers(MarkerLayer::stations(),
+                                          readRows(stationDatabase(stations), MarkerLayer::stations()),
+                                          programFolder()));
+        view.latitude = -9.0;
+        view.longitude = -72.5;
+        view.zoom = zoom;
+        view.size = QSize(1280, 800);
+        // Tiles in memory, as on a map already looked at.
+        QEventLoop loop;
+        while (renderer.requestTiles(view) > 0) {
+            QTimer::singleShot(5, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+};
+
+// One frame while panning: clusters of this zoom already built.
+void DrawFrame(benchmark::State& state)
+{
+    FrameSetup setup(int(state.range(0)), int(state.range(1)));
+    QImage frame(setup.view.size, QImage::Format_RGB32);
+    QVector<DrawnItem> drawn;
+    setup.markers.level(setup.view.zoom);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        setup.renderer.paint(painter, setup.view, &setup.markers, &drawn);
+    }
+    int clusters = 0;
+    for (const DrawnItem& item : drawn)
+        clusters += item.marker < 0;
+    state.counters["drawn"] = drawn.size();
+    state.counters["clusters"] = clusters;
+}
+BENCHMARK(DrawFrame)->Args({10000, 3})->Args({10000, 10})->Args({100000, 3})->Args({100000, 10})
+    ->Unit(benchmark::kMillisecond);
+
+// The first frame at a new zoom: the clusters of that zoom are built, then drawn.
+void DrawFirstFrameAtZoom(benchmark::State& state)
+{
+    FrameSetup setup(int(state.range(0)), int(state.range(1)));
+    QImage frame(setup.view.size, QImage::Format_RGB32);
+    for (auto _ : state) {
+        state.PauseTiming();
+        MarkerSet fresh = setup.markers; // shares nothing built for this zoom
+        fresh.setCellSize(fresh.cellSize() + 1);
+        fresh.setCellSize(fresh.cellSize() - 1);
+        state.ResumeTiming();
+        QPainter painter(&frame);
+        setup.renderer.paint(painter, setup.view, &fresh, nullptr);
+    }
+}
+BENCHMARK(DrawFirstFrameAtZoom)->Args({10000, 3})->Args({10000, 10})->Args({100000, 3})->Args({100000, 10})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
