@@ -1,7 +1,7 @@
 // Shows one of the documents, links, about or help windows on its own, filled from a
 // fresh starter database, so that they can be looked at without the main window.
 //   hidroval_docdemo <program folder> documents|links|about|help [context]
-#include "Version.h"
+#include "HidrovalVersion.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
 #include "ui/about/FormCredits.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         shown->move(20, 20);
         shown->show();
         // Rest the pointer on the third entry so that its notes show over the viewer.
-        QTimer::singleShot(1500, shown, [shown] {
+        QTimer::singleShot(mode == QLatin1String("links") ? 5000 : 1500, shown, [shown] {
             const QRect item = shown->listWidget()->visualItemRect(shown->listWidget()->item(2));
             const QPoint at = shown->listWidget()->viewport()->mapTo(shown, item.center());
             shown->entryMouseEnter(2, at.y() + 60);

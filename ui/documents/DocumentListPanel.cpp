@@ -45,9 +45,10 @@ DocumentListPanel::DocumentListPanel(DocumentSection section, const QString& exe
     list->setViewMode(QListView::ListMode);
     list->setIconSize(QSize(kItemWidth, kItemHeight));
     list->setUniformItemSizes(true);
-    list->setSpacing(4);
+    list->setSpacing(3);
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setMouseTracking(true);
     list->viewport()->installEventFilter(this);
@@ -55,7 +56,12 @@ DocumentListPanel::DocumentListPanel(DocumentSection section, const QString& exe
                                        "QListWidget::item { border: 1px solid rgb(200, 200, 200);"
                                        " background: white; }"
                                        "QListWidget::item:selected { border: 2px solid rgb(250, 140, 100); }"
-                                       "QListWidget::item:hover { border: 1px solid rgb(128, 128, 128); }"));
+                                       "QListWidget::item:hover { border: 1px solid rgb(128, 128, 128); }"
+                                       // A narrow scroll bar, so that the items keep their width in the strip.
+                                       "QScrollBar:vertical { width: 9px; background: rgb(236, 236, 236); }"
+                                       "QScrollBar::handle:vertical { background: rgb(170, 170, 170); min-height: 30px;"
+                                       " border-radius: 4px; }"
+                                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
 
     auto* stripLayout = new QVBoxLayout(strip);
     stripLayout->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +124,7 @@ void DocumentListPanel::loadEntries(const Database& db)
         auto* item = new QListWidgetItem(list);
         item->setData(kFileUrlRole, entry.fileUrl);
         item->setData(Qt::AccessibleTextRole, entry.fileUrl);
-        item->setSizeHint(QSize(kItemWidth + 4, kItemHeight + 4));
+        item->setSizeHint(QSize(kItemWidth + 2, kItemHeight + 2));
         // A picture that cannot be read leaves the entry without one; the loading goes on.
         const QPixmap picture(icons.filePath(entry.thumbnailFileName));
         item->setData(kHasPictureRole, !picture.isNull());
