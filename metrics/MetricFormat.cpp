@@ -86,7 +86,13 @@ QString FormatMetric(double value, int decimals, const QLocale& locale)
     if (decimals > 0)
         text += locale.decimalPoint() + fractionPart;
     // A value that rounds to zero shows no sign.
-    const bool zero = !QString(integerPart + fractionPart).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    auto allZero = [](const QString& digits) {
+        for (QChar d : digits)
+            if (d != QLatin1Char('0'))
+                return false;
+        return true;
+    };
+    const bool zero = allZero(integerPart) && allZero(fractionPart);
     if (value < 0 && !zero)
         text.prepend(locale.negativeSign());
     return text;

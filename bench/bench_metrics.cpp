@@ -1,0 +1,133 @@
+// Metrics figures: one full computation of a 300-line sample (as a line post or the
+// "Recalcular" button runs it), drawing the index class picture, and computing and
+// storing the results of every sample of the large synthetic database.
+#include "bench/SyntheticDatabase.h"
+#include "metrics/BatchRecalc.h"
+#include "metrics/CalcMetrics.h"
+#include "metrics/IndexClass.h"
+#include "store/DataSet.h"
+#include "store/Database.h"
+#include "store/StarterDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A starter database with one sample of 300 lines, each of its own taxon.
+struct LargeSample {
+    LargeSample()
+    {
+        path = dir.filePath(QStringLiteral("large-sample.sqlite"));
+        CreateStarterDatabase(path);
+        db.openFile(path);
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, TipoFormVegetal) VALUES (1, 'E-01', 'B')"));
+        db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion)"
+                               " VALUES (1, 1, '2012-12-18', 3)"));
+        for (int i = 0; i < 300; ++i) {
+            const int taxon = 800000 + i;
+            db.exec(QStringLiteral("INSERT INTO Tbl_Taxones (ID, Nombre, EsColector, EsEscalador, EsFijador,"
+                                   " EsTolerant, EsIntolerant, EsEPT, IMEERA_ABI) VALUES (?,?,?,?,?,?,?,?,?)"),
+                    {taxon, QStringLiteral("Taxón %1").arg(i), i % 3 == 0, i % 5 == 0, i % 7 == 0, i % 4 == 0,
+                     i % 6 == 0, i % 2 == 0, i % 11});
+            db.exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (?,1,?,?)"),
+                    {i + 1, taxon, 1 + (i * 37) % 250});
+        }
+        t.commit();
+    }
+    QTemporaryDir dir;
+    QString path;
+    Database db{QStringLiteral("bench-large-sample")};
+};
+
+LargeSample& largeSample()
+{
+    static LargeSample s;
+    return s;
+}
+
+// The procedure alone: checks, one statement for the station, one for the lines,
+// the computation, the display texts and the (already drawn) picture.
+void CalcMetrics300Lines(benchmark::State& state)
+{
+    LargeSample& s = largeSample();
+    const SampleFields fields{1, 1, QStringLiteral("2012-12-18"), 3};
+    CalcMetricsOptions options;
+    options.storeResults = true;
+    options.editing = true;
+    for (auto _ : state) {
+        const CalcMetricsOutcome o = CalcMetrics(s.db, fields, options);
+        benchmark::DoNotOptimize(o.results);
+    }
+}
+BENCHMARK(CalcMetrics300Lines)->Unit(benchmark::kMicrosecond);
+
+// What the "Recalcular" button does on the sample record: edit, compute and write
+// into the record, post.
+void RecalcButton300Lines(benchmark::State& state)
+{
+    LargeSample& s = largeSample();
+    DataSet samples(s.db, QStringLiteral("Tbl_Muestra"));
+    samples.open();
+    for (auto _ : state) {
+        samples.edit();
+        const CalcMetricsOutcome o = CalcMetricsOnRecord(samples, true);
+        samples.post();
+        benchmark::DoNotOptimize(o.result);
+    }
+}
+BENCHMARK(RecalcButton300Lines)->Unit(benchmark::kMicrosecond);
+
+// Drawing and encoding one index class picture (done once per distinct class).
+void DrawIndexClassPicture(benchmark::State& state)
+{
+    double value = 0;
+    for (auto _ : state) {
+        value += 1;
+        QImage image = RenderIndexClassPanel(ClassifyIndex(VegetationType::Forest, value));
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(DrawIndexClassPicture)->Unit(benchmark::kMicrosecond);
+
+// Every sample of the synthetic database (10 000 stations, 100 000 samples,
+// 2 000 000 lines), computed and stored in one transaction, on a copy of it.
+void RecalcSyntheticDatabase(benchmark::State& state)
+{
+    const QString source = SyntheticDatabasePath();
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("hidroval-bench-XXXXXX")));
+    const QString copy = dir.filePath(QStringLiteral("recalc.sqlite"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(source, copy);
+        Database db(QStringLiteral("bench-recalc"));
+        db.openFile(copy);
+        state.ResumeTiming();
+        const RecalcSummary summary = RecalcAllSamples(db);
+        state.counters["samples"] = summary.total;
+        state.counters["computed"] = summary.computed;
+    }
+}
+BENCHMARK(RecalcSyntheticDatabase)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
