@@ -71,19 +71,20 @@ void drawMotif(QPainter& p, const QRectF& area, int motif)
         const QColor bands[] = {QColor(166, 202, 240), QColor(128, 255, 0), QColor(255, 255, 0),
                                 QColor(255, 128, 0), QColor(255, 0, 0)};
         const qreal band = 14;
+        const qreal sx = x + 8; // room at the left for the marker's head
         for (int k = 0; k < 5; ++k) {
             p.setPen(Qt::NoPen);
             p.setBrush(bands[k]);
-            p.drawRect(QRectF(x, y + k * band, 22, band));
+            p.drawRect(QRectF(sx, y + k * band, 22, band));
         }
         p.setBrush(Qt::black);
-        p.drawRect(QRectF(x - 4, y + 22, 30, 2));
-        p.drawEllipse(QRectF(x - 10, y + 18, 12, 8));
+        p.drawRect(QRectF(sx - 4, y + 22, 30, 2));
+        p.drawEllipse(QRectF(sx - 8, y + 19, 10, 8));
         p.setPen(QColor(60, 60, 60));
-        p.setFont(font(20, true));
-        p.drawText(QRectF(x + 30, y, w - 30, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Σ ABI"));
-        p.setFont(font(11));
-        p.drawText(QRectF(x + 30, y + 36, w - 30, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("H' = −Σ p ln p"));
+        p.setFont(font(18, true));
+        p.drawText(QRectF(sx + 28, y, w - 36, 36), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Σ ABI"));
+        p.setFont(font(13));
+        p.drawText(QRectF(sx + 28, y + 34, w - 36, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("H' · J · S"));
         textLines(p, x, y + 84, w, area.bottom(), 10);
         break;
     }

@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     const QString article = icons.filePath(QStringLiteral("web_articulo.png"));
     check(WriteWebThumbnail(article, QStringLiteral("Artículo científico"), QStringLiteral("Enlace web"), false), article);
     const QString key = icons.filePath(QStringLiteral("web_clave.png"));
-    check(WriteWebThumbnail(key, QStringLiteral("Clave ilustrada de taxones"), QStringLiteral("Enlace web"), true), key);
+    check(WriteWebThumbnail(key, QStringLiteral("Clave ilustrada"), QStringLiteral("Enlace web"), true), key);
     const QString logo = icons.filePath(QStringLiteral("logo.png"));
     check(WriteLogo(logo), logo);
     const QString abiLogo = icons.filePath(QStringLiteral("logo_abi.png"));
