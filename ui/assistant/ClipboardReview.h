@@ -1,0 +1,19 @@
+#pragma once
+#include "import/ImportGrid.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ImportSession;
+class TForm4;
+
+// The review of one clipboard import: analyses the text, shows the assistant
+// modally and analyses again after every check-again (with the title-row choice as
+// it is then), until the user pastes or cancels. On paste, returns the grid as the
+// user left it, ready for BuildImportPlan. Otherwise returns nothing; warn has then
+// received "Datos del portapapeles no válidos" or "Operación cancelada". warn also
+// receives "Analizando portapapeles..." before each analysis.
+std::optional<ImportGrid> ReviewClipboardImport(TForm4& form, ImportSession& session,
+                                                const std::function<void(const QString&)>& warn);
