@@ -84,6 +84,12 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const QVariant v = set->rowValue(index.row(), fi);
+    if (role == Qt::EditRole && v.typeId() == QMetaType::Double) {
+        // Edited as text in the user's locale, with every decimal it holds.
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(v.toDouble(), 'g', 15);
+    }
     if (role == Qt::DisplayRole && !v.isNull()) {
         if (v.typeId() == QMetaType::QDate)
             return QLocale().toString(v.toDate(), QLocale::ShortFormat);

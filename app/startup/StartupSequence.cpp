@@ -108,7 +108,6 @@ bool StartupSequence::run()
 
     reportStartupStep(QString(), 5);
     window.startupComplete();
-    window.applyAutoEdit();
 
     reportStartupStep(QStringLiteral("Carga finalizada"), 6);
     QThread::msleep(10);

@@ -1,35 +1,54 @@
 #include "ui/main/MainWindow.h"
 
+#include "store/QueryHelpers.h"
+#include "ui/common/DataGrid.h"
+#include "ui/common/FieldBinder.h"
+#include "ui/common/PictureButton.h"
+#include "ui/main/FirstRunPopup.h"
 #include "ui/main/HeaderBar.h"
+#include "ui/main/MapPanel.h"
+#include "ui/main/RelatedSamplesPanel.h"
+#include "ui/main/SamplesTab.h"
+#include "ui/main/StationPicker.h"
+#include "ui/main/StationsTab.h"
+#include "ui/main/WarningPanel.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
-#include <QSplitter>
-#include <QTabBar>
+#include <QSqlQuery>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QScrollArea* makeScrollBox(const QString& name, QWidget* parent)
-{
-    auto* box = new QScrollArea(parent);
-    box->setObjectName(name);
-    box->setWidgetResizable(true);
-    box->setFrameShape(QFrame::NoFrame);
-    box->setWidget(new QWidget(box));
-    return box;
-}
-
-} // namespace
-
-MainWindow::MainWindow(const AppPaths& paths, QWidget* parent) : QMainWindow(parent), appPaths(paths)
+MainWindow::MainWindow(const AppPaths& paths, QWidget* parent)
+    : QMainWindow(parent), appPaths(paths), recordRules(mainData, mainFlags, appSettings, *this)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("HIDROVAL"));
     resize(1280, 800);
+    buildWindow();
+    connectAreas();
+    recordRules.attach();
+}
 
+MainWindow::~MainWindow()
+{
+    // The rules talk to the widgets: they go quiet before the widgets go.
+    for (DataSet* ds : {&mainData.TabEstacions, &mainData.TabMostra, &mainData.TabMostraDAT}) {
+        ds->afterScroll = nullptr;
+        ds->beforeDelete = nullptr;
+    }
+    mainData.closeTables();
+}
+
+void MainWindow::buildWindow()
+{
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -37,9 +56,10 @@ MainWindow::MainWindow(const AppPaths& paths, QWidget* parent) : QMainWindow(par
     Panel5 = new HeaderBar(central);
     outer->addWidget(Panel5);
 
-    auto* body = new QSplitter(Qt::Horizontal, central);
-    body->setChildrenCollapsible(false);
-    PanelData = new QFrame(body);
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    PanelData = new QFrame(central);
     PanelData->setObjectName(QStringLiteral("PanelData"));
     auto* dataLayout = new QVBoxLayout(PanelData);
     dataLayout->setContentsMargins(0, 0, 0, 0);
@@ -53,35 +73,224 @@ MainWindow::MainWindow(const AppPaths& paths, QWidget* parent) : QMainWindow(par
         " border: 1px solid #9aa8b0; border-top: none; }"
         "QTabBar::tab:selected { color: #1d4f73; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
         " stop:0 #ffffff, stop:1 #e3ecf2); }"));
-    ScrollBox1 = makeScrollBox(QStringLiteral("ScrollBox1"), AdvSmoothTabPager1);
-    ScrollBox2 = makeScrollBox(QStringLiteral("ScrollBox2"), AdvSmoothTabPager1);
-    AdvSmoothTabPager1->addTab(ScrollBox1, QStringLiteral("ESTACIONES"));
-    AdvSmoothTabPager1->addTab(ScrollBox2, QStringLiteral("MUESTREOS"));
-    AdvSmoothTabPager1->addTab(new QWidget(AdvSmoothTabPager1), QStringLiteral("DOCUMENTOS"));
-    AdvSmoothTabPager1->addTab(new QWidget(AdvSmoothTabPager1), QStringLiteral("ENLACES"));
+    stations = new StationsTab(mainData, AdvSmoothTabPager1);
+    samples = new SamplesTab(mainData, AdvSmoothTabPager1);
+    documentsPage = new QWidget(AdvSmoothTabPager1);
+    documentsPage->setObjectName(QStringLiteral("TabDocumentos"));
+    documentsPage->setProperty("helpContext", 130);
+    documentsPage->setLayout(new QVBoxLayout);
+    documentsPage->layout()->setContentsMargins(0, 0, 0, 0);
+    linksPage = new QWidget(AdvSmoothTabPager1);
+    linksPage->setObjectName(QStringLiteral("TabEnlaces"));
+    linksPage->setProperty("helpContext", 140);
+    linksPage->setLayout(new QVBoxLayout);
+    linksPage->layout()->setContentsMargins(0, 0, 0, 0);
+    AdvSmoothTabPager1->addTab(stations, QStringLiteral("ESTACIONES"));
+    AdvSmoothTabPager1->addTab(samples, QStringLiteral("MUESTREOS"));
+    AdvSmoothTabPager1->addTab(documentsPage, QStringLiteral("DOCUMENTOS"));
+    AdvSmoothTabPager1->addTab(linksPage, QStringLiteral("ENLACES"));
     dataLayout->addWidget(AdvSmoothTabPager1);
-
-    PanelMap = new QFrame(body);
-    PanelMap->setObjectName(QStringLiteral("PanelMap"));
-    PanelMap->setStyleSheet(QStringLiteral("#PanelMap { background: black; }"));
     body->addWidget(PanelData);
-    body->addWidget(PanelMap);
-    body->setStretchFactor(0, 0);
-    body->setStretchFactor(1, 1);
-    PanelData->setMinimumWidth(620);
-    outer->addWidget(body, 1);
+
+    PanelMap = new MapPanel(central);
+    body->addWidget(PanelMap, 1);
+    outer->addLayout(body, 1);
     setCentralWidget(central);
+
+    PanelWarning = new WarningPanel(samples);
+    PanelWarning->hide();
+
+    // Lit while a sample is being edited; it does nothing when pressed.
+    SpeedButton3 = new QToolButton(Panel5);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    SpeedButton3->setAutoRaise(true);
+    SpeedButton3->setEnabled(false);
+    SpeedButton3->setToolTip(QStringLiteral("Muestra en edición"));
+    static_cast<QHBoxLayout*>(Panel5->layout())->insertWidget(0, SpeedButton3);
+
+    PanelData->setFixedWidth(880);
 }
 
-MainWindow::~MainWindow() = default;
+void MainWindow::connectAreas()
+{
+    connect(AdvSmoothTabPager1, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
+    connect(stations->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
+            [this](const QString& caption) { recordRules.ListView1SelectItem(1, caption); });
+    connect(samples->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
+            [this](const QString& caption) { recordRules.ListView1SelectItem(2, caption); });
+    connect(stations->panToStationButton(), &QToolButton::clicked, this, [this] { panToStation(); });
+    connect(samples->panToSampleButton(), &QToolButton::clicked, this, [this] { panToSample(); });
+    // Choosing a station, the date or the quantification type recomputes without storing.
+    connect(samples, &SamplesTab::sampleFieldChanged, this, [this](const QString&) { calcMetrics(false); });
+}
 
-void MainWindow::loadAuxiliaryLists() {}
-void MainWindow::showBrowseStates() {}
-void MainWindow::applyAutoEdit() {}
+QScrollArea* MainWindow::stationsScrollBox() const { return stations->scrollBox(); }
+QScrollArea* MainWindow::samplesScrollBox() const { return samples->scrollBox(); }
+
+// ---- start-up ---------------------------------------------------------------------
+
+void MainWindow::loadAuxiliaryLists()
+{
+    QComboBox* countries = stations->countryList();
+    countries->blockSignals(true);
+    const QString current = countries->currentText();
+    countries->clear();
+    QSqlQuery q = mainData.ADOConnection1.exec(QStringLiteral("SELECT Nombre FROM Dic_Paises"));
+    while (q.next())
+        countries->addItem(q.value(0).toString());
+    countries->setEditText(current);
+    countries->blockSignals(false);
+    setAuthorList(FillDistinctValues(mainData.ADOConnection1, QStringLiteral("Tbl_Muestra"), QStringLiteral("Autor")));
+    samples->stationPicker()->reload(mainData.ADOConnection1);
+    stations->binder()->refresh();
+    samples->binder()->refresh();
+}
+
+void MainWindow::showBrowseStates()
+{
+    recordRules.ShowStationBrowseState();
+    recordRules.ShowSampleBrowseState();
+}
+
+void MainWindow::applyAutoEdit()
+{
+    recordRules.ApplyAutoEdit();
+    paintSampleEditState(mainData.TabMostra.isEditing());
+}
 
 void MainWindow::startupComplete()
 {
-    StartupComplete = true;
+    mainFlags.StartupComplete = true;
+    applyAutoEdit();
+    tabPagerChange();
 }
 
-void MainWindow::afterStartup() {}
+void MainWindow::afterStartup()
+{
+    if (appSettings.ShowInitialMsg == 0)
+        return;
+    if (!AdvSmoothPopup1) {
+        AdvSmoothPopup1 = new FirstRunPopup(this);
+        connect(AdvSmoothPopup1, &FirstRunPopup::buttonClicked, this, &MainWindow::firstRunButtonClicked);
+    }
+    AdvSmoothPopup1->move(0, 70);
+    AdvSmoothPopup1->show();
+    AdvSmoothPopup1->raise();
+}
+
+void MainWindow::firstRunButtonClicked(int index)
+{
+    if (index == 0)
+        AdvSmoothTabPager1->setCurrentWidget(documentsPage);
+    else if (index == 1)
+        appSettings.ShowInitialMsg = 0;
+}
+
+// ---- MainScreen ----------------------------------------------------------------------
+
+void MainWindow::showWarning(Bar bar, const QString& html)
+{
+    PanelWarning->showIn(bar == Bar::Stations ? stations->bottomBar() : samples->bottomBar(), html);
+}
+
+void MainWindow::hideWarning()
+{
+    PanelWarning->hide();
+}
+
+void MainWindow::paintStationEditState(bool editing)
+{
+    stations->paintEditState(editing);
+}
+
+void MainWindow::paintSampleEditState(bool editing)
+{
+    const bool linesEditable = mainData.TabMostraDAT.autoEdit();
+    samples->paintEditState(editing, linesEditable);
+    SpeedButton3->setEnabled(editing);
+}
+
+void MainWindow::setAuthorList(const QStringList& authors)
+{
+    QComboBox* list = samples->authorList();
+    const QString current = list->currentText();
+    list->blockSignals(true);
+    list->clear();
+    list->addItems(authors);
+    list->setEditText(current);
+    list->blockSignals(false);
+}
+
+bool MainWindow::confirmDelete(const QString& text)
+{
+    if (askConfirmation)
+        return askConfirmation(text);
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("ConfirmDelete"));
+    box.setWindowTitle(QStringLiteral("Atención:"));
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral("<span style='font-family: Tahoma, \"DejaVu Sans\"; font-size: 16pt;'>%1</span>")
+                    .arg(text.toHtmlEscaped().replace(QLatin1String("  "), QLatin1String("&nbsp; "))));
+    box.setIcon(QMessageBox::Question);
+    QPushButton* yes = box.addButton(QStringLiteral("SÍ"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("NO"), QMessageBox::NoRole);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void MainWindow::setRelatedSamples(int list, const QList<RelatedSample>& items, int selectedRow)
+{
+    (list == 1 ? stations->relatedPanel() : samples->relatedPanel())->setItems(items, selectedRow);
+}
+
+void MainWindow::setRelatedListEnabled(int list, bool enabled)
+{
+    (list == 1 ? stations->relatedPanel() : samples->relatedPanel())->list()->setEnabled(enabled);
+}
+
+bool MainWindow::relatedListEnabled(int list) const
+{
+    return (list == 1 ? stations->relatedPanel() : samples->relatedPanel())->list()->isEnabled();
+}
+
+int MainWindow::currentTab() const
+{
+    return AdvSmoothTabPager1->currentIndex();
+}
+
+void MainWindow::setCurrentTab(int tab)
+{
+    AdvSmoothTabPager1->setCurrentIndex(tab);
+}
+
+void MainWindow::selectOnlyCurrentSampleRow()
+{
+    samples->samplesGrid()->selectCurrentRowOnly();
+}
+
+void MainWindow::panToStation() {}
+void MainWindow::panToSample() {}
+
+void MainWindow::tabPagerChange()
+{
+    if (!mainFlags.StartupComplete)
+        return;
+    const int page = AdvSmoothTabPager1->currentIndex();
+    const bool withMap = page == 0 || page == 1;
+    if (withMap)
+        PanelData->setFixedWidth(880);
+    else
+        PanelData->setMaximumWidth(QWIDGETSIZE_MAX), PanelData->setMinimumWidth(0);
+    PanelMap->setVisible(withMap);
+    if (page == 1)
+        samples->stationPicker()->reload(mainData.ADOConnection1);
+}
+
+void MainWindow::generateStationMaps() {}
+void MainWindow::calcMetrics(bool) {}
+
+bool MainWindow::event(QEvent* e)
+{
+    return QMainWindow::event(e);
+}

@@ -2,17 +2,29 @@
 #include "app/settings/AppPaths.h"
 #include "app/settings/AppSettings.h"
 #include "rules/MainData.h"
+#include "rules/MainFlags.h"
+#include "rules/MainScreen.h"
+#include "rules/RecordRules.h"
 
 #include <QMainWindow>
 
+#include <functional>
+
+class FirstRunPopup;
 class HeaderBar;
-class QTabWidget;
+class MapPanel;
 class QFrame;
 class QScrollArea;
+class QTabWidget;
+class QToolButton;
+class SamplesTab;
+class StationsTab;
+class WarningPanel;
 
 // TForm5, the program's working window: the header, the data panel with its tab
-// pager (stations, samples, documents, links) and the map panel.
-class MainWindow : public QMainWindow {
+// pager (stations, samples, documents, links) and the map panel. It owns the data
+// and the record rules, and shows what the rules ask for.
+class MainWindow : public QMainWindow, public MainScreen {
     Q_OBJECT
 public:
     explicit MainWindow(const AppPaths& paths, QWidget* parent = nullptr);
@@ -22,31 +34,73 @@ public:
     MainData& data() { return mainData; }
     AppSettings& settings() { return appSettings; }
     MapPosition& mapPosition() { return mapCentre; }
+    MainFlags& flags() { return mainFlags; }
+    RecordRules& rules() { return recordRules; }
 
     QTabWidget* tabPager() const { return AdvSmoothTabPager1; }
-    QScrollArea* stationsScrollBox() const { return ScrollBox1; }
-    QScrollArea* samplesScrollBox() const { return ScrollBox2; }
+    StationsTab* stationsTab() const { return stations; }
+    SamplesTab* samplesTab() const { return samples; }
+    QScrollArea* stationsScrollBox() const;
+    QScrollArea* samplesScrollBox() const;
+    WarningPanel* warningPanel() const { return PanelWarning; }
+    QFrame* dataPanel() const { return PanelData; }
+    MapPanel* mapPanel() const { return PanelMap; }
+    HeaderBar* header() const { return Panel5; }
 
     // Start-up steps that belong to the window.
     void loadAuxiliaryLists();
     void showBrowseStates();
-    void applyAutoEdit();
+    void applyAutoEdit(); // ApplyAutoEdit
     void startupComplete();
-    // After the sequence: the first-run popup.
-    void afterStartup();
+    void afterStartup();  // the first-run popup
+    // AdvSmoothPopup1ButtonClick.
+    void firstRunButtonClicked(int index);
 
-    bool StartupComplete = false;
+    // The delete confirmation asks through this (tests answer it).
+    std::function<bool(const QString&)> askConfirmation;
+
+    // MainScreen
+    void showWarning(Bar bar, const QString& html) override;
+    void hideWarning() override;
+    void paintStationEditState(bool editing) override;
+    void paintSampleEditState(bool editing) override;
+    void setAuthorList(const QStringList& authors) override;
+    bool confirmDelete(const QString& text) override;
+    void setRelatedSamples(int list, const QList<RelatedSample>& items, int selectedRow) override;
+    void setRelatedListEnabled(int list, bool enabled) override;
+    bool relatedListEnabled(int list) const override;
+    int currentTab() const override;
+    void setCurrentTab(int tab) override;
+    void selectOnlyCurrentSampleRow() override;
+    void panToStation() override;
+    void panToSample() override;
+    void tabPagerChange() override;
+    void generateStationMaps() override;
+    void calcMetrics(bool storeResults) override;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
+    void buildWindow();
+    void connectAreas();
+
     AppPaths appPaths;
     AppSettings appSettings;
     MapPosition mapCentre;
     MainData mainData;
+    MainFlags mainFlags;
+    RecordRules recordRules;
 
     HeaderBar* Panel5;
     QFrame* PanelData;
     QTabWidget* AdvSmoothTabPager1;
-    QScrollArea* ScrollBox1;
-    QScrollArea* ScrollBox2;
-    QFrame* PanelMap;
+    StationsTab* stations;
+    SamplesTab* samples;
+    QWidget* documentsPage;
+    QWidget* linksPage;
+    MapPanel* PanelMap;
+    WarningPanel* PanelWarning;
+    QToolButton* SpeedButton3;
+    FirstRunPopup* AdvSmoothPopup1 = nullptr;
 };

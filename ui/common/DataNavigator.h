@@ -1,0 +1,26 @@
+#pragma once
+#include <QWidget>
+
+class DataSet;
+class FieldBinder;
+class QToolButton;
+
+// A record navigator: first, previous, next, last, insert, delete, edit, post and
+// cancel, each enabled when it applies to the set's state and position.
+class DataNavigator : public QWidget {
+    Q_OBJECT
+public:
+    // hints: the nine button hints, in the order of the buttons.
+    DataNavigator(DataSet& dataSet, const QString& objectName, const QStringList& hints, QWidget* parent = nullptr);
+    // The controls whose pending values a post must collect first.
+    void setBinder(FieldBinder* binder) { fieldBinder = binder; }
+    QToolButton* button(int index) const { return buttons.value(index); }
+
+    enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel };
+
+private:
+    void updateButtons();
+    DataSet& set;
+    FieldBinder* fieldBinder = nullptr;
+    QList<QToolButton*> buttons;
+};

@@ -1,0 +1,65 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class DataSet;
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// Ties editing controls to the fields of one data set, the way data-aware controls
+// work: each shows its field of the current record and follows every move; typing
+// into one starts editing the record when the set's automatic edit switch is on
+// (and is refused when it is off), and the typed value goes into the field.
+class FieldBinder : public QObject {
+    Q_OBJECT
+public:
+    explicit FieldBinder(DataSet& dataSet, QObject* parent = nullptr);
+
+    void bindLineEdit(QLineEdit* edit, const QString& field);
+    void bindReadOnly(QLineEdit* edit, const QString& field);
+    void bindMemo(QPlainTextEdit* memo, const QString& field);
+    // An editable pick list: the text is the value.
+    void bindComboText(QComboBox* combo, const QString& field);
+    // Buttons of a radio group, each with the value it stores.
+    void bindRadioGroup(QButtonGroup* group, const QString& field, const QList<QVariant>& values);
+    void bindDate(QDateEdit* edit, const QString& field);
+    // A drop-down whose items carry the stored value as their user data.
+    void bindLookupCombo(QComboBox* combo, const QString& field);
+    // A picture held in a binary column.
+    void bindPicture(QLabel* label, const QString& field);
+
+    // Writes what is still pending in a control into its field (numbers are read when
+    // the control is left, so a post must collect them first).
+    void commitPending();
+    // Shows the current record's values again.
+    void refresh();
+
+    // Called after the user changed a radio group, the date or the lookup.
+    std::function<void(const QString& field)> userChanged;
+
+private:
+    struct Binding {
+        QPointer<QWidget> widget;
+        QString field;
+        std::function<void()> show;
+        std::function<void()> commit; // empty when values are written at once
+        bool editable = true;
+    };
+    bool beginEdit();
+    void write(const QString& field, const QVariant& value);
+    void updateReadOnly();
+
+    DataSet& set;
+    std::vector<Binding> bindings;
+    bool showing = false;
+};

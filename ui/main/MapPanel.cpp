@@ -1,0 +1,49 @@
+#include "ui/main/MapPanel.h"
+
+#include "ui/common/PictureButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+MapPanel::MapPanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PanelMap"));
+    setStyleSheet(QStringLiteral("#PanelMap { background: black; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    area = new QVBoxLayout;
+    area->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(area, 1);
+    // Holds the space until the map is placed here.
+    auto* placeholder = new QWidget(this);
+    placeholder->setObjectName(QStringLiteral("MapPlaceholder"));
+    area->addWidget(placeholder, 1);
+
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("PanelMapBar"));
+    bar->setFixedHeight(34);
+    bar->setStyleSheet(QStringLiteral("#PanelMapBar { background: #202020; } QLabel { color: #e0e0e0; }"));
+    auto* bl = new QHBoxLayout(bar);
+    bl->setContentsMargins(8, 4, 8, 4);
+    auto* scaleBox = new QVBoxLayout;
+    scaleBox->setSpacing(1);
+    LabelScale = new QLabel(bar);
+    LabelScale->setObjectName(QStringLiteral("LabelScale"));
+    scaleBox->addWidget(LabelScale);
+    PanelScale = new QFrame(bar);
+    PanelScale->setObjectName(QStringLiteral("PanelScale"));
+    PanelScale->setFixedHeight(5);
+    PanelScale->setFixedWidth(100);
+    PanelScale->setStyleSheet(QStringLiteral("#PanelScale { background: white; border: 1px solid #808080; }"));
+    scaleBox->addWidget(PanelScale);
+    bl->addLayout(scaleBox);
+    bl->addStretch(1);
+    AdvSmoothButtonChangeMap = new PictureButton(QStringLiteral("AdvSmoothButtonChangeMap"), QStringLiteral("Cambiar cartografía"), bar);
+    AdvSmoothButtonChangeMap->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+    AdvSmoothButtonChangeMap->setText(QStringLiteral("Ortoimagen"));
+    bl->addWidget(AdvSmoothButtonChangeMap);
+    layout->addWidget(bar);
+}

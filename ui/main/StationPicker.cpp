@@ -1,0 +1,48 @@
+#include "ui/main/StationPicker.h"
+
+#include "store/Database.h"
+
+#include <QHeaderView>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+
+StationPicker::StationPicker(QWidget* parent) : QComboBox(parent)
+{
+    setObjectName(QStringLiteral("DBLookupComboBox2"));
+    auto* model = new QStandardItemModel(0, 3, this);
+    model->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Nombre")});
+    setModel(model);
+    auto* view = new QTableView(this);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setDefaultSectionSize(20);
+    setView(view);
+    setModelColumn(2);
+}
+
+void StationPicker::reload(const Database& db)
+{
+    auto* m = static_cast<QStandardItemModel*>(model());
+    const QVariant current = currentData();
+    m->removeRows(0, m->rowCount());
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Codigo, Nombre FROM Tbl_Estaciones ORDER BY Nombre"));
+    while (q.next()) {
+        QList<QStandardItem*> row;
+        row << new QStandardItem(q.value(0).toString()) << new QStandardItem(q.value(1).toString())
+            << new QStandardItem(q.value(2).toString());
+        row[2]->setData(q.value(0).toInt(), Qt::UserRole);
+        m->appendRow(row);
+    }
+    setCurrentIndex(current.isValid() ? findData(current) : -1);
+}
+
+void StationPicker::showPopup()
+{
+    auto* table = static_cast<QTableView*>(view());
+    table->setMinimumWidth(500);
+    table->setColumnWidth(0, 50);
+    table->setColumnWidth(1, 110);
+    QComboBox::showPopup();
+}

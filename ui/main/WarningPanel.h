@@ -1,0 +1,32 @@
+#pragma once
+#include "rules/WarningCountdown.h"
+
+#include <QFrame>
+
+class QBoxLayout;
+class QLabel;
+class QTimer;
+
+// PanelWarning: the yellow panel through which expected conditions are reported,
+// placed in the bottom bar of the tab concerned and hidden by its own countdown.
+class WarningPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit WarningPanel(QWidget* parent = nullptr);
+
+    // Moves the panel into a bar's layout, sets its HTML text and shows it.
+    void showIn(QBoxLayout* bar, const QString& html);
+    QString text() const;
+    WarningCountdown& countdown() { return TimerHideWarning; }
+
+    // TimerHideWarningTimer.
+    void tick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* label;
+    QTimer* timer;
+    WarningCountdown TimerHideWarning;
+};
