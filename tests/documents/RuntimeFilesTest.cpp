@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPdfDocument>
+#include <QRegularExpression>
+#include <QPdfSelection>
+#include <QSqlQuery>
 
 // What the build puts beside the program, checked against the starter database's lists.
 namespace {
@@ -29,6 +32,27 @@ TEST(RuntimeFiles, EveryDocumentEntryHasARealPdf)
         EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None) << qPrintable(path);
         EXPECT_GE(pdf.pageCount(), 2) << qPrintable(path);
     }
+}
+
+TEST(RuntimeFiles, TheTaxaTableListsEveryReferenceTaxonWithItsScore)
+{
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(runtimeDir().filePath(QStringLiteral("PDF/Tabla.Taxones.ABI.pdf"))), QPdfDocument::Error::None);
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text() + QLatin1Char('\n');
+    // One table row per taxon: its name, its identifier and its score ("–" without one).
+    text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    TestDatabase database;
+    QSqlQuery taxa = database.db().exec(QStringLiteral("SELECT Nombre, ID, IMEERA_ABI FROM Tbl_Taxones"));
+    int count = 0;
+    while (taxa.next()) {
+        const QString score = taxa.value(2).isNull() ? QStringLiteral("–") : taxa.value(2).toString();
+        const QString row = taxa.value(0).toString() + QLatin1Char(' ') + taxa.value(1).toString() + QLatin1Char(' ') + score;
+        EXPECT_TRUE(text.contains(row)) << qPrintable(row);
+        ++count;
+    }
+    EXPECT_GT(count, 80);
 }
 
 TEST(RuntimeFiles, EveryEntryHasItsThumbnail)
