@@ -1,0 +1,106 @@
+// The results panel: what a computation's outcome leaves on screen, and the reset.
+#include "ui/results/ResultsPanel.h"
+
+#include "metrics/MetricFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <QTableWidget>
+
+namespace {
+
+// The outcome of the worked example on a forest station.
+CalcMetricsOutcome ForestOutcome()
+{
+    MetricsInput in;
+    in.type = 3;
+    in.N = 100;
+    in.S = 4;
+    in.G_Col = 40;
+    in.G_Esc = 30;
+    in.G_Fij = 20;
+    in.G_Dep = 10;
+    in.n_Tol = 2;
+    in.n_Intol = 1;
+    in.n_EPT = 2;
+    in.ABI = 27;
+    in.quantities = {40, 30, 20, 10};
+    CalcMetricsOutcome o;
+    o.metrics = ComputeSampleMetrics(in, VegetationType::Forest);
+    o.variant = VegetationType::Forest;
+    o.gridLaidOut = true;
+    o.captions = MetricCaptions(VegetationType::Forest);
+    for (int r = 0; r < MetricRowCount; ++r)
+        o.valueTexts << FormatMetric((*o.metrics)[r], MetricRows()[size_t(r)].decimals);
+    o.panelCaption = "RESULTADO IMEERA B:";
+    o.indexClass = ClassifyIndex(VegetationType::Forest, o.metrics->index);
+    return o;
+}
+
+CalcMetricsOutcome StoppedOutcome()
+{
+    CalcMetricsOutcome o;
+    o.warnings << MetricsWarning::NoDate;
+    for (int r = 0; r < MetricRowCount; ++r)
+        o.valueTexts << "N/D";
+    return o;
+}
+
+QString Cell(const ResultsPanel& p, int row, int column)
+{
+    return p.grid()->item(row, column)->text();
+}
+
+TEST(ResultsPanel, ShowsAComputation)
+{
+    ResultsPanel panel;
+    EXPECT_EQ(panel.caption(), "RESULTADOS");
+    EXPECT_EQ(panel.grid()->rowCount(), 2);
+    panel.showOutcome(ForestOutcome());
+    EXPECT_EQ(panel.caption(), "RESULTADO IMEERA B:");
+    ASSERT_EQ(panel.grid()->rowCount(), 16);
+    EXPECT_EQ(Cell(panel, 8, 0), "(*)Fijadores (% ind.)");
+    EXPECT_EQ(Cell(panel, 8, 1), "20,00");
+    EXPECT_EQ(Cell(panel, 13, 1), "1,28");
+    EXPECT_EQ(panel.indexPanel()->valueText(), "50");
+    EXPECT_EQ(panel.indexPanel()->classWord(), "Bueno");
+    EXPECT_EQ(panel.indexPanel()->picture().size(), panel.indexPanel()->size());
+}
+
+TEST(ResultsPanel, StopLeavesCaptionsAndColour)
+{
+    ResultsPanel panel;
+    panel.showOutcome(ForestOutcome());
+    panel.showOutcome(StoppedOutcome());
+    EXPECT_EQ(panel.caption(), "RESULTADO IMEERA B:");
+    EXPECT_EQ(Cell(panel, 8, 0), "(*)Fijadores (% ind.)");
+    for (int r = 0; r < 16; ++r)
+        EXPECT_EQ(Cell(panel, r, 1), "N/D");
+    const IndexClass shown = panel.indexPanel()->shown();
+    EXPECT_EQ(shown.valueText, "N/D");
+    EXPECT_TRUE(shown.classWord.isEmpty());
+    EXPECT_FALSE(shown.hasIndex);
+    EXPECT_EQ(shown.colour, IndexClassColour(1)); // the previous class colour stays
+}
+
+TEST(ResultsPanel, WithoutIndexPaleRed)
+{
+    ResultsPanel panel;
+    CalcMetricsOutcome o = ForestOutcome();
+    o.metrics->index = NoDataValue;
+    panel.showOutcome(o);
+    EXPECT_EQ(panel.indexPanel()->valueText(), "N/D");
+    EXPECT_EQ(panel.indexPanel()->shown().colour, QColor(255, 220, 220));
+}
+
+TEST(ResultsGridDelegate, NumericTexts)
+{
+    struct { const char* text; bool numeric; } cases[] = {
+        {"1.234,50", true}, {"-3", true}, {"N/D", true}, {"", true}, {"27", true}, {"12/18/2012", true},
+        {"ABI", false}, {"(*)ABI", false}, {"n/d", false}, {"1 234", false}, {"1e5", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResultsGridDelegate::IsNumericText(c.text), c.numeric) << c.text;
+}
+
+} // namespace
