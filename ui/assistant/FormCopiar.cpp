@@ -174,6 +174,9 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
     StaticText1 = new QLabel(bottom);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setWordWrap(true);
+    StaticText1->setMinimumWidth(80);
+    StaticText1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StaticText1->setStyleSheet(QStringLiteral("QLabel { background-color: silver; padding: 3px; }"));
     CheckBox1 = new QCheckBox(QStringLiteral("Primera fila contiene títulos"), bottom);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -289,8 +292,12 @@ void TForm4::applyColumnWidths()
 {
     const ImportGrid& grid = model->grid();
     for (int c = 0; c < grid.columnCount(); ++c) {
-        StringGrid1Fixed->setColumnWidth(c, grid.columnWidth(c));
-        StringGrid1->setColumnWidth(c, grid.columnWidth(c));
+        int width = grid.columnWidth(c);
+        // The status column is made wide enough for its longest text in the font at hand.
+        if (c == ImportGrid::StatusColumn)
+            width = std::max(width, StringGrid1Fixed->fontMetrics().horizontalAdvance(QStringLiteral("ERROR(MULT.)")) + 12);
+        StringGrid1Fixed->setColumnWidth(c, width);
+        StringGrid1->setColumnWidth(c, width);
     }
     updateFixedWidth();
 }

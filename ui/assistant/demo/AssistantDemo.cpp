@@ -1,0 +1,69 @@
+// Shows the clipboard assistant on a sample multi-sample paste, in a starter
+// database made for the occasion. With "list" as argument it also types a partial
+// name into a cell in error, so that the filtered name list opens.
+#include "import/ClipboardImport.h"
+#include "store/Database.h"
+#include "store/StarterDatabase.h"
+#include "ui/assistant/FormCopiar.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    const bool openList = app.arguments().contains(QStringLiteral("list"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("HIDROVAL.sqlite"));
+    CreateStarterDatabase(path);
+    Database db;
+    db.openFile(path);
+
+    const QString paste = QStringLiteral(
+        "Estación\tPUNA-01\tPUNA-02\tPUNA-03\tYUNGA-07\r\n"
+        "Tipo\tP\tP\tP\tB\r\n"
+        "Fecha\t12/04/2023\t12/04/2023\t13/04/2023\t02/05/2023\r\n"
+        "Baetidae\t16\t4\t\t22\r\n"
+        "Gripopterigidae\t2\t\t1\t\r\n"
+        "Hydroptylidae\t9\t5\t3\t\r\n"
+        "Leptoflebiidae\t\t3\t\t11\r\n"
+        "Chironomidae\t120\t86\t41\t35\r\n"
+        "Simulidae\t14\t\t7\t9\r\n"
+        "Elmidae larvas\t3\t1\t\t6\r\n"
+        "Hyalella sp.\t40\t12\t18\t\r\n"
+        "Perl\t1\t\t\t2\r\n"
+        "Planarias\t\t2\t\t1\r\n"
+        "Tricópteros\t\t\t4\t\r\n"
+        "Veliidae\t\t\t\t3\r\n");
+    ImportSession session(db, paste, {{QStringLiteral("NOMBRE TAXÓN"), 220}, {QStringLiteral("CANT"), 60}});
+    const auto grid = session.analyse(false);
+
+    TForm4 form;
+    form.SetTitle(QStringLiteral("TAXONES ENCONTRADOS"));
+    form.SetReferenceList(session.referenceList());
+    form.SetImport(*grid, LayoutText(*grid));
+    form.SetErrorCount(session.errorCount());
+    form.TimerHideWarning->stop(); // keep the warning for the picture
+    form.move(40, 40);
+
+    if (openList) {
+        QTimer::singleShot(500, &form, [&form] {
+            const int errorRow = 10; // "Elmidae larvas"
+            const QModelIndex index = form.StringGrid1->model()->index(errorRow - 1, 2);
+            form.StringGrid1->setFocus();
+            form.StringGrid1->setCurrentIndex(index);
+            form.StringGrid1->edit(index);
+            if (auto* editor = form.StringGrid1->viewport()->findChild<QLineEdit*>()) {
+                editor->setText(QStringLiteral("Elmi"));
+                form.StringGrid1SetEditText(errorRow, 2, editor->text());
+            }
+        });
+    }
+    return form.exec();
+}
