@@ -79,9 +79,9 @@ int RunMetrics(CliContext& c)
         metrics << QStringLiteral("    %1: %2").arg(JsonString(MetricRows()[size_t(r)].resultField),
                                                     JsonNumber(o.shown[size_t(r)]));
     lines << QStringLiteral("  \"metrics\": {\n") + metrics.join(QStringLiteral(",\n")) + QStringLiteral("\n  }");
-    const bool indexReached = o.variant && o.metrics;
+    const bool indexReached = o.indexClass && o.metrics;
     lines << QStringLiteral("  \"variant\": %1")
-                 .arg(indexReached ? JsonString(VegetationLetter(*o.variant)) : QStringLiteral("null"));
+                 .arg(o.variant ? JsonString(VegetationLetter(*o.variant)) : QStringLiteral("null"));
     lines << QStringLiteral("  \"index\": %1").arg(JsonNumber(indexReached ? o.metrics->index : NoDataValue));
     lines << QStringLiteral("  \"class\": %1")
                  .arg(o.indexClass && o.indexClass->hasIndex ? JsonString(o.indexClass->classWord)

@@ -80,6 +80,7 @@ void Run(SampleInputReader& reader, const SampleFields& sample, const CalcMetric
         o.warnings << MetricsWarning::NoVegetation;
         return;
     }
+    o.variant = *vegetation;
     const QDate date = DateOf(sample.date);
     if (!date.isValid()) {
         o.warnings << MetricsWarning::NoDate;
@@ -112,7 +113,6 @@ void Run(SampleInputReader& reader, const SampleFields& sample, const CalcMetric
     if (m.lineWarning != MetricsWarning::None)
         o.warnings << m.lineWarning;
 
-    o.variant = *vegetation;
     o.panelCaption = *vegetation == VegetationType::Forest ? QStringLiteral("RESULTADO IMEERA B:")
                                                            : QStringLiteral("RESULTADO IMEERA P:");
     o.indexClass = ClassifyIndex(*vegetation, m.index, options.pictureSize.height());

@@ -76,7 +76,7 @@ struct CalcMetricsOutcome {
     QByteArray picture;                  // PNG of the index class panel, for R_GraphResult
 
     // --- the computation itself ---
-    std::optional<VegetationType> variant;
+    std::optional<VegetationType> variant; // the station's, once its vegetation was checked
     std::optional<SampleMetrics> metrics; // set once the lines were read
     QString sampleCodeText;               // the code, even when not written (browse)
 

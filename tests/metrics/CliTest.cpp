@@ -119,6 +119,14 @@ TEST_F(Cli, MetricsOfTheWorkedExample)
     EXPECT_EQ(stopped["stopped"].toString(), "Falta indicar el código de la estacion");
     EXPECT_TRUE(stopped["variant"].isNull());
     EXPECT_TRUE(stopped["index"].isNull());
+
+    // Stopped by its lines: the variant is known, the index is not.
+    const QJsonObject percent = QJsonDocument::fromJson(RunCli({"metrics", path, "4"}).out.toUtf8()).object();
+    EXPECT_EQ(percent["stopped"].toString(), "El porcentaje no suma 100%");
+    EXPECT_EQ(percent["variant"].toString(), "B");
+    EXPECT_TRUE(percent["index"].isNull());
+    EXPECT_TRUE(percent["class"].isNull());
+    EXPECT_TRUE(percent["metrics"].toObject()["R_Riqueza_S"].isNull());
 }
 
 TEST_F(Cli, RecalcStoresWhatTheButtonStores)
