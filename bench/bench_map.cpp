@@ -137,9 +137,10 @@ void DrawFirstFrameAtZoom(benchmark::State& state)
 {
     FrameSetup setup(int(state.range(0)), int(state.range(1)));
     QImage frame(setup.view.size, QImage::Format_RGB32);
+    MarkerSet fresh;
     for (auto _ : state) {
         state.PauseTiming();
-        MarkerSet fresh = setup.markers; // shares nothing built for this zoom
+        fresh = setup.markers; // the same markers, no clusters built yet
         fresh.setCellSize(fresh.cellSize() + 1);
         fresh.setCellSize(fresh.cellSize() - 1);
         state.ResumeTiming();

@@ -108,21 +108,32 @@ std::shared_ptr<ClusterLevel> MarkerSet::build(int zoom) const
     auto level = std::make_shared<ClusterLevel>();
     level->zoom = zoom;
     const double world = WebMercator::worldSize(zoom);
+    const double radius = cell;
     const qint64 cells = qint64(std::ceil(world / cell));
 
-    struct Cell {
+    struct Cluster {
+        QPointF seed;   // the point of its first marker: others join within the radius of it
         int first = -1; // first member, the others chained through next[]
         int last = -1;
         int count = 0;
+        int nextInCell = -1; // the next cluster seeded in the same grid cell
         double sumX = 0, sumY = 0;
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
     };
-    std::vector<Cell> grid;
-    std::unordered_map<qint64, int> cellOf;
+    std::vector<Cluster> clusters;
     std::vector<int> next(list.size(), -1);
-    std::vector<int> order; // cells in the order their first marker came
     level->items.reserve(list.size() / 4 + 16);
 
+    // Grid cells of the radius's size hold the clusters seeded in them, so a marker only
+    // looks at the nine cells around it. Over the markers' own area the grid is a plain
+    // array when it is small enough (the usual case), a hash otherwise.
+    struct Point {
+        QPointF world;
+        int marker;
+    };
+    std::vector<Point> points; // the visible clusterable markers, in order
+    points.reserve(list.size());
+    qint64 loX = cells, loY = cells, hiX = -1, hiY = -1;
     for (int i = 0; i < int(list.size()); ++i) {
         const MapMarker& marker = list[i];
         if (!marker.Visible)
@@ -136,18 +147,58 @@ std::shared_ptr<ClusterLevel> MarkerSet::build(int zoom) const
             level->items.append(item);
             continue;
         }
+        points.push_back({point, i});
         const qint64 cx = qBound<qint64>(0, qint64(point.x() / cell), cells - 1);
         const qint64 cy = qBound<qint64>(0, qint64(point.y() / cell), cells - 1);
-        const auto [found, inserted] = cellOf.try_emplace(cx * cells + cy, int(grid.size()));
-        if (inserted) {
-            grid.emplace_back();
-            Cell& fresh = grid.back();
+        loX = std::min(loX, cx);
+        hiX = std::max(hiX, cx);
+        loY = std::min(loY, cy);
+        hiY = std::max(hiY, cy);
+    }
+    const qint64 spanX = hiX - loX + 1;
+    const qint64 spanY = hiY - loY + 1;
+    const bool dense = hiX >= 0 && spanX * spanY <= (qint64(1) << 21);
+    std::vector<int> denseHeads(dense ? std::size_t(spanX * spanY) : 0, -1);
+    std::unordered_map<qint64, int> sparseHeads;
+    const auto head = [&](qint64 x, qint64 y) -> int* {
+        if (dense)
+            return &denseHeads[std::size_t((x - loX) * spanY + (y - loY))];
+        const auto found = sparseHeads.find(x * cells + y);
+        return found == sparseHeads.end() ? nullptr : &found->second;
+    };
+
+    for (const auto& [point, i] : points) {
+        const qint64 cx = qBound<qint64>(0, qint64(point.x() / cell), cells - 1);
+        const qint64 cy = qBound<qint64>(0, qint64(point.y() / cell), cells - 1);
+        int nearest = -1;
+        double best = radius * radius;
+        for (qint64 x = qMax(loX, cx - 1); x <= qMin(hiX, cx + 1); ++x) {
+            for (qint64 y = qMax(loY, cy - 1); y <= qMin(hiY, cy + 1); ++y) {
+                const int* first = head(x, y);
+                for (int candidate = first ? *first : -1; candidate >= 0;
+                     candidate = clusters[candidate].nextInCell) {
+                    const QPointF d = clusters[candidate].seed - point;
+                    const double distance = d.x() * d.x() + d.y() * d.y();
+                    if (distance <= best) {
+                        best = distance;
+                        nearest = candidate;
+                    }
+                }
+            }
+        }
+        if (nearest < 0) {
+            nearest = int(clusters.size());
+            Cluster fresh;
+            fresh.seed = point;
             fresh.first = fresh.last = i;
             fresh.minX = fresh.maxX = point.x();
             fresh.minY = fresh.maxY = point.y();
-            order.push_back(found->second);
+            int* first = dense ? head(cx, cy) : &sparseHeads.try_emplace(cx * cells + cy, -1).first->second;
+            fresh.nextInCell = *first;
+            *first = nearest;
+            clusters.push_back(fresh);
         } else {
-            Cell& existing = grid[found->second];
+            Cluster& existing = clusters[nearest];
             next[existing.last] = i;
             existing.last = i;
             existing.minX = std::min(existing.minX, point.x());
@@ -155,18 +206,17 @@ std::shared_ptr<ClusterLevel> MarkerSet::build(int zoom) const
             existing.minY = std::min(existing.minY, point.y());
             existing.maxY = std::max(existing.maxY, point.y());
         }
-        Cell& c = grid[found->second];
+        Cluster& c = clusters[nearest];
         ++c.count;
         c.sumX += point.x();
         c.sumY += point.y();
     }
 
-    for (int index : order) {
-        const Cell& c = grid[index];
+    for (const Cluster& c : clusters) {
         MapItem item;
         if (c.count == 1) {
             item.marker = c.first;
-            item.world = QPointF(c.sumX, c.sumY);
+            item.world = c.seed;
             item.bounds = QRectF(item.world, QSizeF(0, 0));
         } else {
             item.count = c.count;

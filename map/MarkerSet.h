@@ -26,11 +26,13 @@ struct ClusterLevel {
     QVector<int> members; // marker indices, each cluster's members side by side
 };
 
-// The markers of the map with their clustering. Clusters come from a grid fixed to the
-// world (cells of cellSize pixels at each zoom level): every cell holding two or more
-// visible clusterable markers becomes one cluster. A level is computed once and kept
-// until the markers change, so panning costs nothing and only the first frame at a new
-// zoom level pays for it.
+// The markers of the map with their clustering. At each zoom level the visible
+// clusterable markers are taken in order: a marker joins the nearest cluster whose first
+// marker lies within cellSize pixels of it, or starts a new one; a grid of cells of that
+// size, fixed to the world, keeps the search to the nine cells around the marker. Two
+// markers drawn alone are therefore never closer than cellSize pixels. Clusters of one
+// are drawn as the marker itself. A level is computed once and kept until the markers
+// change, so panning costs nothing and only the first frame at a new zoom level pays.
 class MarkerSet {
 public:
     MarkerSet();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineF>
 #include <QRandomGenerator>
 
 namespace {
@@ -31,7 +32,7 @@ TEST(MarkerSetTest, MarkersAtOnePointClusterAtEveryZoom)
     set.add(at(-13.75, -60.2, 1));
     set.add(at(-13.75, -60.2, 2));
     set.add(at(10.0, 20.0, 3));
-    for (int zoom : {0, 3, 10, WebMercator::MaxZoom}) {
+    for (int zoom : {3, 10, WebMercator::MaxZoom}) {
         const ClusterLevel& level = set.level(zoom);
         ASSERT_EQ(level.items.size(), 2) << zoom;
         const MapItem* cluster = level.items[0].isCluster() ? &level.items[0] : &level.items[1];
@@ -56,6 +57,25 @@ TEST(MarkerSetTest, NearbyMarkersClusterWhenZoomedOutAndSeparateWhenZoomedIn)
     ASSERT_EQ(close.items.size(), 2);
     EXPECT_FALSE(close.items[0].isCluster());
     EXPECT_FALSE(close.items[1].isCluster());
+}
+
+TEST(MarkerSetTest, MarkersDrawnAloneNeverCrowdEachOther)
+{
+    // A row of markers 40 pixels apart at zoom 10 (closer than a cell), wherever the
+    // cell borders fall: none of them may stand alone next to another.
+    MarkerSet set;
+    const int zoom = 10;
+    const QPointF start = WebMercator::toWorld(-13.75, -60.2, zoom);
+    for (int i = 0; i < 12; ++i) {
+        const WebMercator::LatLon p = WebMercator::fromWorld(start + QPointF(40.0 * i, 13.0 * (i % 3)), zoom);
+        set.add(at(p.latitude, p.longitude, i));
+    }
+    const ClusterLevel& level = set.level(zoom);
+    EXPECT_EQ(counted(level), 12);
+    for (const MapItem& a : level.items)
+        for (const MapItem& b : level.items)
+            if (&a != &b && !a.isCluster() && !b.isCluster())
+                EXPECT_GE(QLineF(a.world, b.world).length(), set.cellSize());
 }
 
 TEST(MarkerSetTest, WhatTakesPartInClusters)

@@ -283,6 +283,8 @@ void MapWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (updating > 0 && !frozen.isNull()) {
+        if (frozen.size() != size())
+            painter.fillRect(rect(), QColor(0xe5, 0xe3, 0xdf));
         painter.drawImage(0, 0, frozen);
         return;
     }
