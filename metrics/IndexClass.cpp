@@ -156,9 +156,10 @@ QByteArray IndexClassPicture(const IndexClass& c, QSize size)
     // recomputation stores one per sample: draw each once.
     static QMutex mutex;
     static QHash<QString, QByteArray> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5x%6")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6x%7")
                             .arg(c.valueText)
                             .arg(c.classIndex)
+                            .arg(c.colour.rgb())
                             .arg(c.markerTop)
                             .arg(c.headTop)
                             .arg(size.width())
