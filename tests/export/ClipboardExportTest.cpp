@@ -112,3 +112,33 @@ TEST(CopyToClipboard, ReplacesTheClipboardText)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecordFormat, SampleQueryWithoutItsPictures)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, TipoFormVegetal, Observaciones) VALUES (1, 'E1', 'B', 'río')"));
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra, IDEstacion, TipoCuantificacion, Observaciones, R_IMEERA_B, "
+                               "R_GraphResult) VALUES (4, 'E1-1/2/2024', 1, 3, 'dos\nlíneas', 63.5, X'00')"));
+    DataSet samples(t.db(), QStringLiteral("Que_Muestra"));
+    samples.setKeyField(QStringLiteral("keyIDMuestra"));
+    samples.setReadOnly(true);
+    samples.open();
+    const QString text = DataSetClipboardText(samples, spanish);
+    const QStringList lines = text.split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), 3);
+    const QStringList header = lines[0].split(QLatin1Char('\t'));
+    EXPECT_EQ(header.first(), QStringLiteral("keyIDMuestra"));
+    EXPECT_TRUE(header.contains(QStringLiteral("Tbl_Muestra.Observaciones")));
+    for (const char* picture : {"ImgMapaSituacion", "ImgMapaEmplazamiento", "ImgOrtoEmplazamiento", "R_GraphResult"})
+        EXPECT_FALSE(header.contains(QString::fromLatin1(picture))) << picture;
+    const QStringList values = lines[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(values.size(), header.size() + 1);
+    EXPECT_EQ(values[header.indexOf(QStringLiteral("Tbl_Muestra.Observaciones"))], QStringLiteral("dos líneas"));
+    EXPECT_EQ(values[header.indexOf(QStringLiteral("R_IMEERA_B"))], QStringLiteral("63,5"));
+    EXPECT_EQ(values[header.indexOf(QStringLiteral("NombreIndice"))], QStringLiteral("IMEERA-B (bosque)"));
+    EXPECT_EQ(lines[2], QString());
+}
+
+} // namespace
