@@ -52,6 +52,7 @@ public:
         return QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(port());
     }
 
+    // Requests received, answered or held.
     int requests() const { return served; }
     int mostAtOnce() const { return peak; }
     QByteArray lastUserAgent() const { return userAgent; }
@@ -102,6 +103,7 @@ private:
                 return;
             const QByteArray head = buffer.left(end);
             pending.remove(socket);
+            ++served;
             if (holdUntil > 0) {
                 held.append({socket, head});
                 if (held.size() < holdUntil)
@@ -126,7 +128,6 @@ private:
                 userAgent = line.mid(11).trimmed();
         const QString path = QString::fromLatin1(request.value(1));
         seen << path;
-        ++served;
         static const QRegularExpression tile(QStringLiteral("^/(\\d+)/(\\d+)/(\\d+)\\.png$"));
         const QRegularExpressionMatch match = tile.match(path);
         QByteArray response;
