@@ -107,6 +107,7 @@ bool StartupSequence::run()
     window.repaint();
 
     reportStartupStep(QString(), 5);
+    window.loadDocumentLists();
     window.startupComplete();
 
     reportStartupStep(QStringLiteral("Carga finalizada"), 6);

@@ -29,7 +29,7 @@ TEST(StartupSequence, ReportsSixStepsAndHandsOverTheWindow)
     EXPECT_TRUE(window.windowTitle().startsWith("HIDROVAL "));
     EXPECT_EQ(window.windowTitle().count('.'), 3);
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_TRUE(window.StartupComplete);
+    EXPECT_TRUE(window.flags().StartupComplete);
     EXPECT_TRUE(window.data().TabQueTaxons.isActive());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(splash.isNull()) << "the splash is gone once the window is handed over";
@@ -51,7 +51,7 @@ TEST(StartupSequence, UnopenableDatabaseShowsTheFailureSavesSettingsAndCreatesNo
     EXPECT_FALSE(sequence.run());
     EXPECT_TRUE(shown.contains("nowhere.sqlite")) << shown.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("nowhere.sqlite")));
-    EXPECT_FALSE(window.StartupComplete);
+    EXPECT_FALSE(window.flags().StartupComplete);
     QFile f(ini);
     f.open(QIODevice::ReadOnly);
     const QString saved = QString::fromUtf8(f.readAll());

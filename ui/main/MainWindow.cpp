@@ -1,6 +1,12 @@
 #include "ui/main/MainWindow.h"
 
+#include "app/settings/Version.h"
 #include "store/QueryHelpers.h"
+#include "ui/about/FormCredits.h"
+#include "ui/documents/DocumentsTab.h"
+#include "ui/documents/LinksTab.h"
+#include "ui/help/HelpContext.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/PictureButton.h"
@@ -80,11 +86,15 @@ void MainWindow::buildWindow()
     documentsPage->setProperty("helpContext", 130);
     documentsPage->setLayout(new QVBoxLayout);
     documentsPage->layout()->setContentsMargins(0, 0, 0, 0);
+    documents = new DocumentsTab(appPaths.executableDir(), appPaths.defaultDocumentsPath(), documentsPage);
+    documentsPage->layout()->addWidget(documents);
     linksPage = new QWidget(AdvSmoothTabPager1);
     linksPage->setObjectName(QStringLiteral("TabEnlaces"));
     linksPage->setProperty("helpContext", 140);
     linksPage->setLayout(new QVBoxLayout);
     linksPage->layout()->setContentsMargins(0, 0, 0, 0);
+    links = new LinksTab(appPaths.executableDir(), linksPage);
+    linksPage->layout()->addWidget(links);
     AdvSmoothTabPager1->addTab(stations, QStringLiteral("ESTACIONES"));
     AdvSmoothTabPager1->addTab(samples, QStringLiteral("MUESTREOS"));
     AdvSmoothTabPager1->addTab(documentsPage, QStringLiteral("DOCUMENTOS"));
@@ -114,6 +124,9 @@ void MainWindow::buildWindow()
 
 void MainWindow::connectAreas()
 {
+    InstallHelpKey(this);
+    connect(Panel5, &HeaderBar::helpRequested, this, [] { ShowHelpContext(HelpContexts::General); });
+    connect(Panel5, &HeaderBar::aboutRequested, this, &MainWindow::showAbout);
     connect(AdvSmoothTabPager1, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
     connect(stations->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
             [this](const QString& caption) { recordRules.ListView1SelectItem(1, caption); });
@@ -159,6 +172,20 @@ void MainWindow::applyAutoEdit()
     paintSampleEditState(mainData.TabMostra.isEditing());
 }
 
+void MainWindow::loadDocumentLists()
+{
+    documents->setDocumentsFolder(appSettings.PDFPath);
+    LoadDocumentLists(mainData.ADOConnection1, *links, *documents);
+}
+
+void MainWindow::showAbout()
+{
+    if (!Form3)
+        Form3 = new TForm3(appPaths.executableDir(), this);
+    const ExecutableVersion v = ReadExecutableVersion();
+    Form3->showAbout(v.major, v.minor, v.release, v.build);
+}
+
 void MainWindow::startupComplete()
 {
     mainFlags.StartupComplete = true;
@@ -181,8 +208,10 @@ void MainWindow::afterStartup()
 
 void MainWindow::firstRunButtonClicked(int index)
 {
-    if (index == 0)
+    if (index == 0) {
+        documents->showDocument(QStringLiteral("Manual.HIDROVAL.pdf"));
         AdvSmoothTabPager1->setCurrentWidget(documentsPage);
+    }
     else if (index == 1)
         appSettings.ShowInitialMsg = 0;
 }

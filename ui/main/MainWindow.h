@@ -10,7 +10,10 @@
 
 #include <functional>
 
+class DocumentsTab;
 class FirstRunPopup;
+class LinksTab;
+class TForm3;
 class HeaderBar;
 class MapPanel;
 class QFrame;
@@ -39,6 +42,8 @@ public:
 
     QTabWidget* tabPager() const { return AdvSmoothTabPager1; }
     StationsTab* stationsTab() const { return stations; }
+    DocumentsTab* documentsTab() const { return documents; }
+    LinksTab* linksTab() const { return links; }
     SamplesTab* samplesTab() const { return samples; }
     QScrollArea* stationsScrollBox() const;
     QScrollArea* samplesScrollBox() const;
@@ -51,8 +56,10 @@ public:
     void loadAuxiliaryLists();
     void showBrowseStates();
     void applyAutoEdit(); // ApplyAutoEdit
+    void loadDocumentLists(); // LoadDocumentLists
     void startupComplete();
     void afterStartup();  // the first-run popup
+    void showAbout();     // AdvSmoothButton8Click, Image3Click, AdvSmoothLabel2Click
     // AdvSmoothPopup1ButtonClick.
     void firstRunButtonClicked(int index);
 
@@ -99,6 +106,9 @@ private:
     SamplesTab* samples;
     QWidget* documentsPage;
     QWidget* linksPage;
+    DocumentsTab* documents;
+    LinksTab* links;
+    TForm3* Form3 = nullptr;
     MapPanel* PanelMap;
     WarningPanel* PanelWarning;
     QToolButton* SpeedButton3;

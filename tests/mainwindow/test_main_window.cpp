@@ -1,0 +1,177 @@
+#include "app/startup/StartupSequence.h"
+#include "store/QueryHelpers.h"
+#include "store/StarterDatabase.h"
+#include "tests/support/QtPrinters.h"
+#include "ui/common/DataGrid.h"
+#include "ui/common/Panels.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MapPanel.h"
+#include "ui/main/RelatedSamplesPanel.h"
+#include "ui/main/SamplesTab.h"
+#include "ui/main/StationsTab.h"
+#include "ui/main/WarningPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The main window after start-up on a small database, shown off screen.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
+        {
+            QFile ini(dir.filePath("HIDROVAL.INI"));
+            ini.open(QIODevice::WriteOnly);
+            ini.write("[Config]\nShowInitialMsg=0\n");
+        }
+        Database db("seed");
+        db.openFile(dir.filePath("HIDROVAL.sqlite"));
+        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
+        db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES"
+                " (1,1,'E1-a','2024-01-01',3),(2,1,'E1-b','2024-02-01',3),(3,2,'E2-a','2024-03-01',3)");
+        db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1,1,1101,3),(2,1,1912,4)");
+        db.close();
+        window = std::make_unique<MainWindow>(AppPaths(dir.filePath("HIDROVAL")));
+        window->show();
+        StartupSequence sequence(*window, nullptr);
+        ASSERT_TRUE(sequence.run());
+    }
+    template <typename T>
+    T* find(const char* name) const
+    {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    int count(const char* sql) { return QueryFirstValue(window->data().ADOConnection1, sql).toInt(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, StationEditColoursFollowTheRecordState)
+{
+    auto* panel = find<FillPanel>("AdvSmoothPanel8");
+    auto* note = find<QWidget>("LabelMapDblClick");
+    EXPECT_EQ(panel->fillFrom(), StateColours::BrowseFrom);
+    EXPECT_FALSE(note->isVisibleTo(window.get()));
+
+    // Typing in a field starts editing (automatic edit is on by default).
+    auto* name = find<QLineEdit>("DBEdit3");
+    QTest::keyClicks(name, "X");
+    EXPECT_EQ(window->data().TabEstacions.state(), DataSetState::Edit);
+    EXPECT_EQ(panel->fillFrom(), StateColours::EditGreen);
+    EXPECT_TRUE(note->isVisibleTo(window.get()));
+
+    window->data().TabEstacions.post();
+    EXPECT_EQ(QueryFirstValue(window->data().ADOConnection1, "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "UnoX");
+    EXPECT_EQ(panel->fillFrom(), StateColours::BrowseFrom);
+}
+
+TEST_F(MainWindowTest, WithoutAutomaticEditTypingIsRefused)
+{
+    window->settings().AutoEdit = 0;
+    window->applyAutoEdit();
+    auto* name = find<QLineEdit>("DBEdit3");
+    QTest::keyClicks(name, "X");
+    EXPECT_EQ(window->data().TabEstacions.state(), DataSetState::Browse);
+    EXPECT_EQ(name->text(), "Uno");
+    EXPECT_EQ(find<DataGrid>("DBGrid7")->editTriggers(), QAbstractItemView::NoEditTriggers)
+        << "the lines grid is read-only";
+}
+
+TEST_F(MainWindowTest, NewStationShowsTheLocationHintInTheStationsBar)
+{
+    window->data().TabEstacions.insert();
+    WarningPanel* warning = window->warningPanel();
+    EXPECT_FALSE(warning->isHidden());
+    EXPECT_EQ(warning->parentWidget()->objectName(), "Panel8");
+    EXPECT_TRUE(warning->text().contains("doble click sobre el mapa"));
+    EXPECT_EQ(window->data().TabEstacions.asInt("ID"), 3);
+}
+
+TEST_F(MainWindowTest, DeleteAsksAndNoKeepsEverything)
+{
+    QStringList asked;
+    window->askConfirmation = [&](const QString& text) {
+        asked << text;
+        return false;
+    };
+    window->setCurrentTab(1);
+    find<QToolButton>("DBNavigator2Button5")->click();
+    EXPECT_EQ(asked, QStringList{"¿ Está seguro que desea  eliminar el registro actual ?"});
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 3);
+
+    window->askConfirmation = [](const QString&) { return true; };
+    find<QToolButton>("DBNavigator2Button5")->click();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
+}
+
+TEST_F(MainWindowTest, SideListsToggleAndComeBack150High)
+{
+    auto* panel = find<QWidget>("Panel10");
+    EXPECT_TRUE(panel->isHidden());
+    find<QToolButton>("SpeedButton2")->click();
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(panel->height() == 150 || panel->maximumHeight() == 150, true);
+    find<QToolButton>("SpeedButton2")->click();
+    EXPECT_TRUE(panel->isHidden());
+    find<QToolButton>("SpeedButton2")->click();
+    EXPECT_EQ(panel->maximumHeight(), 150);
+}
+
+TEST_F(MainWindowTest, RelatedListSelectsTheCurrentSampleAndLocatesOnClick)
+{
+    auto* list = find<QTreeWidget>("ListView2");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+    window->setCurrentTab(0);
+    list->topLevelItem(1)->setSelected(true);
+    EXPECT_EQ(window->currentTab(), 1);
+    EXPECT_EQ(window->data().TabMostra.asInt("ID"), 2);
+}
+
+TEST_F(MainWindowTest, SampleEditLightsTheIndicatorAndTheLinesPanel)
+{
+    auto* indicator = find<QToolButton>("SpeedButton3");
+    EXPECT_FALSE(indicator->isEnabled());
+    window->data().TabMostra.edit();
+    EXPECT_TRUE(indicator->isEnabled());
+    EXPECT_EQ(find<FillPanel>("AdvSmoothPanel4")->fillFrom(), StateColours::EditGreen);
+    EXPECT_FALSE(find<QWidget>("AdvSmoothButton7")->isHidden());
+    window->data().TabMostra.cancel();
+    EXPECT_FALSE(indicator->isEnabled());
+    EXPECT_TRUE(find<QWidget>("AdvSmoothButton7")->isHidden());
+}
+
+TEST_F(MainWindowTest, FirstRunPopupButtons)
+{
+    window->settings().ShowInitialMsg = 1;
+    window->firstRunButtonClicked(1);
+    EXPECT_EQ(window->settings().ShowInitialMsg, 0);
+    window->firstRunButtonClicked(0);
+    EXPECT_EQ(window->currentTab(), 2);
+}
+
+TEST_F(MainWindowTest, OtherTabsHideTheMap)
+{
+    window->setCurrentTab(2);
+    EXPECT_TRUE(window->mapPanel()->isHidden());
+    window->setCurrentTab(1);
+    EXPECT_FALSE(window->mapPanel()->isHidden());
+    EXPECT_EQ(window->dataPanel()->width(), 880);
+}
