@@ -1,0 +1,104 @@
+#pragma once
+#include "rules/StationFilter.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QPointer>
+
+class Database;
+class QLabel;
+class QLineEdit;
+class QTreeView;
+
+// The five columns of the finder's list over the stations that passed the filter.
+class FinderStationModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColumnId, ColumnCodigo, ColumnNombre, ColumnCuenca, ColumnTipo, ColumnCount };
+    static const int ColumnWidths[ColumnCount];
+
+    using QAbstractTableModel::QAbstractTableModel;
+    void setStations(QVector<FinderStation> stations);
+    const FinderStation& station(int row) const { return rows.at(row); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QVector<FinderStation> rows;
+};
+
+// "Buscador de estaciones": lists every station, narrows the list as the filter is typed
+// and ends with the station the user clicks. Created once and reused: the filter text
+// of the last use is still there the next time.
+//
+// The caller (the "Buscar estación" button of the samples tab):
+//     ScopedWindowOpacity dim(mainWindow, TForm1::MainWindowOpacity);
+//     const int id = finder->Execute(db, stationDropDown);
+//     if (id != TForm1::NoStation) ... write id into the sample's IDEstacion
+class TForm1 : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int NoStation = -1;
+    // The main window's opacity while the finder is open (240 of 255).
+    static constexpr double MainWindowOpacity = 240.0 / 255.0;
+    // Gap between the station drop-down's bottom edge and the finder's top.
+    static constexpr int GapBelowAnchor = 5;
+
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // Hands over the connection, places the finder under the anchor (may be null),
+    // refreshes the list and shows the finder modally. Returns the chosen station's ID,
+    // or NoStation when it was closed without a choice.
+    int Execute(const Database& db, const QWidget* anchor);
+
+    // The connection the list is read from; handed over before each use.
+    void setConnection(const Database* db) { connection = db; }
+    // Rebuilds the list from the database and the current filter. Database errors
+    // propagate (DatabaseError).
+    void RefreshStationList();
+    // Top-left corner GapBelowAnchor pixels below the anchor's bottom-left corner, on screen.
+    void placeBelow(const QWidget* anchor);
+    static QPoint positionBelow(const QWidget* anchor);
+
+    // The result of the last showing: the chosen ID or NoStation.
+    int stationId() const { return chosen; }
+    // What a click on a row does: that row's ID becomes the result and the finder closes.
+    void ListView1SelectItem(const QModelIndex& index);
+
+    QLineEdit* filterEdit() const { return Edit1; }
+    QTreeView* stationList() const { return ListView1; }
+    FinderStationModel* stationModel() const { return model; }
+
+signals:
+    void stationChosen(int id);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Edit1Change();
+
+    const Database* connection = nullptr;
+    FinderStationModel* model;
+    QTreeView* ListView1;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    int chosen = NoStation;
+};
+
+// Sets a window's opacity for as long as it lives and puts the previous one back
+// (the main window is slightly translucent while the finder is open).
+class ScopedWindowOpacity {
+public:
+    ScopedWindowOpacity(QWidget* window, double opacity);
+    ~ScopedWindowOpacity();
+    ScopedWindowOpacity(const ScopedWindowOpacity&) = delete;
+    ScopedWindowOpacity& operator=(const ScopedWindowOpacity&) = delete;
+
+private:
+    QPointer<QWidget> window;
+    double previous = 1.0;
+};

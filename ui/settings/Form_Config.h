@@ -1,0 +1,89 @@
+#pragma once
+#include "app/settings/AppSettings.h"
+#include "ui/settings/ConnectionStringDialog.h"
+#include "ui/settings/SettingsChoices.h"
+#include "ui/map/MapWidget.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class PictureButton;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// "Configuración": automatic edit mode, compaction at close, the connection string and the
+// two cartographies. Works on copies: the controls are filled from the settings when it
+// opens and copied back only when the user accepts. While it is open, choosing a
+// cartography shows it at once on the main map, and a button empties the map's disk cache.
+//
+// The main window ("Configuración" in the header, and start-up when the database cannot
+// be opened):
+//     settingsDialog->setMap(map);                       // once
+//     settingsDialog->setMapCacheFolder(cacheFolder);    // the folder start-up gave the map
+//     if (settingsDialog->Execute(settings, changeMapButton->property("Tag").toInt()))
+//         applyAutoEdit();
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // The main map: the lists preview on it while the dialog is open, its memory cache is
+    // emptied with the disk cache, and cancelling puts its cartography back. May be null.
+    void setMap(MapWidget* map);
+    MapWidget* map() const { return mainMap; }
+    // The map's disk cache folder, which "Limpiar cache de mapa en disco" empties.
+    void setMapCacheFolder(const QString& folder) { cacheFolder = folder; }
+    QString mapCacheFolder() const { return cacheFolder; }
+
+    // Fills the controls from the settings, shows the dialog modally and, when it is
+    // accepted, copies the controls back into the settings (true); when it is cancelled
+    // the settings stay as they were and the map gets back the tile server of the
+    // cartography the cartography button last selected (its Tag: 0 topographic, else
+    // satellite) (false). The caller then applies the automatic edit mode.
+    bool Execute(AppSettings& settings, int changeMapButtonTag);
+
+    // The steps of Execute, for callers and tests that drive them one by one.
+    void LoadSettings(const AppSettings& settings);
+    SettingsChoices choices() const;
+    void setPreviewAttached(bool attached);
+    bool previewAttached() const { return previewConnections[0]; }
+    void Finish(AppSettings& settings, bool accepted, int changeMapButtonTag);
+
+    // Handlers.
+    void AdvSmoothButton8Click(); // "Aceptar cambios"
+    void AdvSmoothButton1Click(); // "Cancelar cambios."
+    void AdvSmoothButton2Click(); // the connection string dialog
+    void PreviewTileServer(QComboBox* list);
+    // Empties the map's memory cache and its disk cache folder; false with the reason in
+    // *error when the folder could not be emptied.
+    bool ClearMapCache(QString* error = nullptr);
+
+    // The dialog behind AdvSmoothButton2 (ConnectionStringDialog::Edit unless replaced):
+    // given the dialog and the current text, the new connection string (empty: no change).
+    using ConnectionStringEditor = std::function<QString(QWidget* parent, const QString& current)>;
+    void setConnectionStringEditor(ConnectionStringEditor editor) { connectionEditor = std::move(editor); }
+
+signals:
+    // A cartography was shown on the map by choosing it in a list.
+    void tileServerPreviewed(int index);
+
+private:
+    void clearCacheClicked();
+
+    QPointer<MapWidget> mainMap;
+    QString cacheFolder;
+    ConnectionStringEditor connectionEditor;
+    QMetaObject::Connection previewConnections[2];
+
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QCheckBox* CheckBox3;
+    QLineEdit* Edit1;
+    PictureButton* AdvSmoothButton2;
+    QComboBox* ComboBoxMapTopo;
+    QComboBox* ComboBoxMapOrto;
+    PictureButton* AdvSmoothButtonClearCache;
+    PictureButton* AdvSmoothButton8;
+    PictureButton* AdvSmoothButton1;
+};
