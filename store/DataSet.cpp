@@ -793,9 +793,18 @@ QVariant DataSet::converted(const FieldInfo& f, const QVariant& v) const
             return v.toDate();
         if (v.typeId() == QMetaType::QDateTime)
             return v.toDateTime().date();
-        QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+        const QString text = v.toString().trimmed();
+        QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        if (!d.isValid()) {
+            // The locale's short format, but with the year in full first: a two-digit
+            // year would otherwise land in the 1900s.
+            QString format = QLocale().dateFormat(QLocale::ShortFormat);
+            if (!format.contains(QLatin1String("yyyy")))
+                format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+            d = QLocale().toDate(text, format);
+        }
         if (!d.isValid())
-            d = QLocale().toDate(v.toString(), QLocale::ShortFormat);
+            d = QLocale().toDate(text, QLocale::ShortFormat);
         if (!d.isValid())
             throw DatabaseError(QStringLiteral("\"%1\" no es una fecha válida para el campo %2.").arg(v.toString(), f.name));
         return d;

@@ -12,13 +12,19 @@
 #include "ui/common/PictureButton.h"
 #include "ui/main/FirstRunPopup.h"
 #include "ui/main/HeaderBar.h"
+#include "ui/main/MapController.h"
 #include "ui/main/MapPanel.h"
+#include "ui/main/TaxaEntryController.h"
+#include "ui/results/ResultsPanel.h"
+#include "metrics/CalcMetrics.h"
+#include "metrics/MetricFormat.h"
 #include "ui/main/RelatedSamplesPanel.h"
 #include "ui/main/SamplesTab.h"
 #include "ui/main/StationPicker.h"
 #include "ui/main/StationsTab.h"
 #include "ui/main/WarningPanel.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,6 +45,8 @@ MainWindow::MainWindow(const AppPaths& paths, QWidget* parent)
     setWindowTitle(QStringLiteral("HIDROVAL"));
     resize(1280, 800);
     buildWindow();
+    mapController = new MapController(*this);
+    taxaController = new TaxaEntryController(*this);
     connectAreas();
     recordRules.attach();
 }
@@ -107,6 +115,9 @@ void MainWindow::buildWindow()
     outer->addLayout(body, 1);
     setCentralWidget(central);
 
+    results = new ResultsPanel(samples);
+    samples->resultsArea()->addWidget(results, 1);
+
     PanelWarning = new WarningPanel(samples);
     PanelWarning->hide();
 
@@ -136,6 +147,7 @@ void MainWindow::connectAreas()
     connect(samples->panToSampleButton(), &QToolButton::clicked, this, [this] { panToSample(); });
     // Choosing a station, the date or the quantification type recomputes without storing.
     connect(samples, &SamplesTab::sampleFieldChanged, this, [this](const QString&) { calcMetrics(false); });
+    connect(samples->recalcButton(), &QToolButton::clicked, this, &MainWindow::recalculateCurrentSample);
 }
 
 QScrollArea* MainWindow::stationsScrollBox() const { return stations->scrollBox(); }
@@ -298,8 +310,15 @@ void MainWindow::selectOnlyCurrentSampleRow()
     samples->samplesGrid()->selectCurrentRowOnly();
 }
 
-void MainWindow::panToStation() {}
-void MainWindow::panToSample() {}
+void MainWindow::panToStation()
+{
+    mapController->panToStation();
+}
+
+void MainWindow::panToSample()
+{
+    mapController->panToSample();
+}
 
 void MainWindow::tabPagerChange()
 {
@@ -314,12 +333,62 @@ void MainWindow::tabPagerChange()
     PanelMap->setVisible(withMap);
     if (page == 1)
         samples->stationPicker()->reload(mainData.ADOConnection1);
+    mapController->loadMarkersOfActiveTab();
 }
 
 void MainWindow::generateStationMaps() {}
-void MainWindow::calcMetrics(bool) {}
 
-bool MainWindow::event(QEvent* e)
+void MainWindow::calcMetrics(bool storeResults)
 {
-    return QMainWindow::event(e);
+    if (mainFlags.MetricsSuspended)
+        return;
+    const CalcMetricsOutcome outcome = CalcMetricsOnRecord(mainData.TabMostra, storeResults);
+    results->showOutcome(outcome);
+    if (outcome.quantityColumn) {
+        DataGrid* lines = samples->linesGrid();
+        lines->setColumnHidden(1, !outcome.quantityColumn->visible);
+        if (!outcome.quantityColumn->title.isEmpty())
+            lines->dataModel()->setColumnTitle(1, outcome.quantityColumn->title);
+    }
+    if (outcome.warnings.isEmpty()) {
+        hideWarning();
+    } else {
+        // A warning that stops the computation is shown in the samples bar; one that
+        // lets it go on is shown wherever the panel stands.
+        if (outcome.stopped() || PanelWarning->parentWidget() == samples)
+            showWarning(Bar::Samples, outcome.shownWarningText());
+        else
+            PanelWarning->showIn(nullptr, outcome.shownWarningText());
+    }
+}
+
+void MainWindow::recalculateCurrentSample()
+{
+    DataSet& sample = mainData.TabMostra;
+    if (!sample.isActive() || sample.isEmpty())
+        return;
+    samples->binder()->commitPending();
+    const bool opened = sample.state() == DataSetState::Browse && sample.edit();
+    calcMetrics(true);
+    if (opened)
+        sample.post();
+}
+
+void MainWindow::saveSettings()
+{
+    mapCentre = mapController->position();
+    SaveSettings(appPaths, appSettings, mapCentre);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // A failure to write the settings is shown and the window stays open.
+    try {
+        saveSettings();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

@@ -13,6 +13,9 @@
 class DocumentsTab;
 class FirstRunPopup;
 class LinksTab;
+class MapController;
+class ResultsPanel;
+class TaxaEntryController;
 class TForm3;
 class HeaderBar;
 class MapPanel;
@@ -51,6 +54,15 @@ public:
     QFrame* dataPanel() const { return PanelData; }
     MapPanel* mapPanel() const { return PanelMap; }
     HeaderBar* header() const { return Panel5; }
+    ResultsPanel* resultsPanel() const { return results; }
+    MapController* map() const { return mapController; }
+    TaxaEntryController* taxaEntry() const { return taxaController; }
+
+    // SpeedButton6Click, "Recalcular": edit the sample, compute and store its
+    // results, post only when this opened the edit.
+    void recalculateCurrentSample();
+    // Saves the settings (SaveSettings) with the map's centre and zoom.
+    void saveSettings();
 
     // Start-up steps that belong to the window.
     void loadAuxiliaryLists();
@@ -86,7 +98,7 @@ public:
     void calcMetrics(bool storeResults) override;
 
 protected:
-    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildWindow();
@@ -109,6 +121,9 @@ private:
     DocumentsTab* documents;
     LinksTab* links;
     TForm3* Form3 = nullptr;
+    ResultsPanel* results;
+    MapController* mapController;
+    TaxaEntryController* taxaController;
     MapPanel* PanelMap;
     WarningPanel* PanelWarning;
     QToolButton* SpeedButton3;

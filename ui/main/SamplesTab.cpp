@@ -1,5 +1,6 @@
 #include "ui/main/SamplesTab.h"
 
+#include "metrics/MetricFormat.h"
 #include "rules/MainData.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DataNavigator.h"
@@ -128,6 +129,8 @@ QWidget* SamplesTab::buildFields(MainData& data)
     DBAdvSmoothDatePicker2 = new QDateEdit(AdvSmoothPanel7);
     DBAdvSmoothDatePicker2->setObjectName(QStringLiteral("DBAdvSmoothDatePicker2"));
     DBAdvSmoothDatePicker2->setMaximumWidth(160);
+    // The same day-month-year text as the sample code built from it.
+    DBAdvSmoothDatePicker2->setDisplayFormat(SampleDateFormat());
     fields->bindDate(DBAdvSmoothDatePicker2, QStringLiteral("Fecha"));
     form->addRow(QStringLiteral("Fecha"), DBAdvSmoothDatePicker2);
 
