@@ -1,0 +1,437 @@
+#include "map/TileServers.h"
+#include "store/ConnectionString.h"
+#include "tests/support/TestDatabase.h"
+#include "ui/help/HelpContext.h"
+#include "ui/map/MapWidget.h"
+#include "ui/settings/ConnectionStringDialog.h"
+#include "ui/settings/Form_Config.h"
+#include "ui/settings/SettingsChoices.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+AppSettings sampleSettings()
+{
+    AppSettings s;
+    s.ConnectionString = "Provider=SQLite;Data Source=/datos/HIDROVAL.sqlite;";
+    s.PDFPath = "/datos/PDF/";
+    s.AlwaysRecalc = 1;
+    s.AutoEdit = 1;
+    s.CompactDB = 1;
+    s.ShowInitialMsg = 1;
+    s.MapServerTopo = 7;
+    s.MapServerOrto = 9;
+    return s;
+}
+
+bool sameSettings(const AppSettings& a, const AppSettings& b)
+{
+    return a.ConnectionString == b.ConnectionString && a.PDFPath == b.PDFPath && a.AlwaysRecalc == b.AlwaysRecalc
+        && a.AutoEdit == b.AutoEdit && a.CompactDB == b.CompactDB && a.ShowInitialMsg == b.ShowInitialMsg
+        && a.MapServerTopo == b.MapServerTopo && a.MapServerOrto == b.MapServerOrto;
+}
+
+template <class T>
+T* child(QWidget& w, const char* name)
+{
+    T* found = w.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+TEST(SettingsChoices, AcceptWritesTheControlsBack)
+{
+    AppSettings s = sampleSettings();
+    s.AlwaysRecalc = 5; // any value that is not 0 ticks the box
+    s.AutoEdit = 0;
+    const SettingsChoices shown = SettingsChoices::FromSettings(s);
+    EXPECT_TRUE(shown.alwaysRecalc);
+    EXPECT_FALSE(shown.autoEdit);
+    EXPECT_TRUE(shown.compactDB);
+    EXPECT_EQ(shown.mapServerTopo, 7);
+    EXPECT_EQ(shown.mapServerOrto, 9);
+
+    const struct {
+        int topoChoice, ortoChoice;
+        int topoStored, ortoStored;
+    } lists[] = {
+        {0, 43, 0, 43},  // "None" is stored like any other index
+        {42, 41, 42, 41},
+        {-1, 3, 7, 3},   // a list without selection keeps the stored index
+        {44, -1, 7, 9},  // so does an index outside the 44
+    };
+    for (const auto& l : lists) {
+        AppSettings target = s;
+        SettingsChoices c = shown;
+        c.autoEdit = true;
+        c.compactDB = false;
+        c.connectionString = "Provider=SQLite;Data Source=/otra.sqlite;";
+        c.mapServerTopo = l.topoChoice;
+        c.mapServerOrto = l.ortoChoice;
+        c.ApplyTo(target);
+        EXPECT_EQ(target.MapServerTopo, l.topoStored) << l.topoChoice;
+        EXPECT_EQ(target.MapServerOrto, l.ortoStored) << l.ortoChoice;
+        EXPECT_EQ(target.AlwaysRecalc, 1);
+        EXPECT_EQ(target.AutoEdit, 1);
+        EXPECT_EQ(target.CompactDB, 0);
+        EXPECT_EQ(target.ConnectionString, "Provider=SQLite;Data Source=/otra.sqlite;");
+        EXPECT_EQ(target.ShowInitialMsg, 1);
+        EXPECT_EQ(target.PDFPath, "/datos/PDF/");
+    }
+}
+
+TEST(SettingsChoices, PreviewAndCancelRules)
+{
+    const struct {
+        int index;
+        bool preview;
+    } previews[] = {{-1, false}, {0, false}, {1, true}, {9, true}, {43, true}, {44, false}};
+    for (const auto& p : previews)
+        EXPECT_EQ(PreviewChangesMap(p.index), p.preview) << p.index;
+
+    const AppSettings s = sampleSettings();
+    EXPECT_EQ(TileServerAfterCancel(s, 0), 7);
+    EXPECT_EQ(TileServerAfterCancel(s, 1), 9);
+    EXPECT_EQ(TileServerAfterCancel(s, -1), 9);
+}
+
+// The dialog with a map that is never shown (so it fetches nothing).
+class DialogFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        map.setTileServer(TileServerIndex::ArcGisWorldTopoMap);
+        dialog.setMap(&map);
+    }
+
+    // Opens the dialog through its launcher and, once it shows, does what the user would.
+    bool run(AppSettings& settings, int tag, std::function<void()> user)
+    {
+        QTimer::singleShot(0, &dialog, [user] { user(); });
+        return dialog.Execute(settings, tag);
+    }
+
+    QComboBox* topo() { return child<QComboBox>(dialog, "ComboBoxMapTopo"); }
+    QComboBox* orto() { return child<QComboBox>(dialog, "ComboBoxMapOrto"); }
+    QCheckBox* box(const char* name) { return child<QCheckBox>(dialog, name); }
+    QLineEdit* edit() { return child<QLineEdit>(dialog, "Edit1"); }
+    void click(const char* name) { child<QToolButton>(dialog, name)->click(); }
+
+    MapWidget map;
+    TForm2 dialog;
+};
+
+TEST_F(DialogFixture, ControlsAsTheyOpen)
+{
+    EXPECT_EQ(dialog.windowTitle(), "Configuración");
+    EXPECT_EQ(OwnHelpContext(&dialog), 200);
+    const struct {
+        const char* name;
+        const char* hint;
+    } buttons[] = {
+        {"AdvSmoothButton2", "Seleccionar cadena de connexión..."},
+        {"AdvSmoothButtonClearCache", "Limpiar cache de mapa en disco"},
+        {"AdvSmoothButton8", "Aceptar cambios"},
+        {"AdvSmoothButton1", "Cancelar cambios."},
+    };
+    for (const auto& b : buttons)
+        EXPECT_EQ(child<QToolButton>(dialog, b.name)->toolTip(), QString::fromUtf8(b.hint));
+    EXPECT_EQ(box("CheckBox1")->text(), "Recalcular siempre");
+    EXPECT_EQ(box("CheckBox2")->text(), "Editar automaticamente");
+    EXPECT_EQ(box("CheckBox3")->text(), "Compactar base de datos al salir");
+
+    AppSettings s = sampleSettings();
+    s.CompactDB = 0;
+    s.MapServerTopo = 42;
+    s.MapServerOrto = 0;
+    dialog.LoadSettings(s);
+    dialog.show();
+    EXPECT_FALSE(box("CheckBox1")->isVisible());
+    EXPECT_TRUE(box("CheckBox1")->isChecked());
+    EXPECT_TRUE(box("CheckBox2")->isChecked());
+    EXPECT_FALSE(box("CheckBox3")->isChecked());
+    EXPECT_EQ(edit()->text(), s.ConnectionString);
+    EXPECT_EQ(topo()->count(), 44);
+    EXPECT_EQ(orto()->count(), 44);
+    EXPECT_EQ(topo()->itemText(7), "ArcGisWorldTopoMap");
+    EXPECT_EQ(orto()->itemText(43), "Mappilary");
+    EXPECT_EQ(topo()->currentText(), "OpenTopoMap");
+    EXPECT_EQ(orto()->currentText(), "None");
+    // Filling the lists shows nothing on the map.
+    EXPECT_EQ(map.TileServer(), TileServerIndex::ArcGisWorldTopoMap);
+    dialog.hide();
+}
+
+TEST_F(DialogFixture, AcceptCopiesTheControlsIntoTheSettings)
+{
+    AppSettings s = sampleSettings();
+    const bool accepted = run(s, 0, [&] {
+        box("CheckBox2")->setChecked(false);
+        box("CheckBox3")->setChecked(false);
+        edit()->setText("Provider=SQLite;Data Source=/nueva/base.sqlite;");
+        topo()->setCurrentIndex(0);
+        orto()->setCurrentIndex(41);
+        click("AdvSmoothButton8");
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(s.AutoEdit, 0);
+    EXPECT_EQ(s.CompactDB, 0);
+    EXPECT_EQ(s.AlwaysRecalc, 1); // its box is hidden: the value read stays
+    EXPECT_EQ(s.ConnectionString, "Provider=SQLite;Data Source=/nueva/base.sqlite;");
+    EXPECT_EQ(s.MapServerTopo, 0);
+    EXPECT_EQ(s.MapServerOrto, 41);
+    EXPECT_EQ(s.ShowInitialMsg, 1);
+    EXPECT_EQ(s.PDFPath, "/datos/PDF/");
+    // "None" did not change the map; the satellite choice was shown and the map keeps it.
+    EXPECT_EQ(map.TileServer(), 41);
+}
+
+TEST_F(DialogFixture, CancelLeavesTheSettingsAndPutsTheCartographyBack)
+{
+    const struct {
+        const char* how;
+        int tag;
+        std::function<void(TForm2&)> close;
+        int mapAfter;
+    } cases[] = {
+        {"cancel button, topographic shown", 0, [](TForm2& d) { d.findChild<QToolButton*>("AdvSmoothButton1")->click(); }, 7},
+        {"cancel button, satellite shown", 1, [](TForm2& d) { d.findChild<QToolButton*>("AdvSmoothButton1")->click(); }, 9},
+        {"window closed", 0, [](TForm2& d) { d.close(); }, 7},
+        {"escape", 1, [](TForm2& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 9},
+    };
+    for (const auto& c : cases) {
+        AppSettings s = sampleSettings();
+        const AppSettings before = s;
+        QSignalSpy previewed(&dialog, &TForm2::tileServerPreviewed);
+        const bool accepted = run(s, c.tag, [&] {
+            box("CheckBox2")->setChecked(false);
+            edit()->setText("otra cosa");
+            orto()->setCurrentIndex(42); // shown at once on the map
+            EXPECT_EQ(map.TileServer(), 42) << c.how;
+            c.close(dialog);
+        });
+        EXPECT_FALSE(accepted) << c.how;
+        EXPECT_TRUE(sameSettings(s, before)) << c.how;
+        EXPECT_EQ(map.TileServer(), c.mapAfter) << c.how;
+        EXPECT_EQ(previewed.count(), 1) << c.how;
+    }
+}
+
+TEST_F(DialogFixture, PreviewOnlyWhileOpen)
+{
+    AppSettings s = sampleSettings();
+    QList<int> seen;
+    run(s, 0, [&] {
+        topo()->setCurrentIndex(0); // "None": the map stays as it is
+        seen << map.TileServer();
+        topo()->setCurrentIndex(4);
+        seen << map.TileServer();
+        orto()->setCurrentIndex(11);
+        seen << map.TileServer();
+        click("AdvSmoothButton8");
+    });
+    EXPECT_EQ(seen, (QList<int>{7, 4, 11}));
+    EXPECT_FALSE(dialog.previewAttached());
+    // Closed: changing a list no longer reaches the map.
+    topo()->setCurrentIndex(42);
+    EXPECT_EQ(map.TileServer(), 11);
+}
+
+TEST_F(DialogFixture, ConnectionStringButton)
+{
+    AppSettings s = sampleSettings();
+    dialog.LoadSettings(s);
+    QString given;
+    const struct {
+        QString answer;
+        QString edit;
+    } cases[] = {
+        {"Provider=SQLite;Data Source=/elegida.sqlite;", "Provider=SQLite;Data Source=/elegida.sqlite;"},
+        {"", "Provider=SQLite;Data Source=/elegida.sqlite;"}, // an empty answer changes nothing
+    };
+    for (const auto& c : cases) {
+        dialog.setConnectionStringEditor([&](QWidget* parent, const QString& current) {
+            EXPECT_EQ(parent, &dialog);
+            given = current;
+            return c.answer;
+        });
+        const QString before = edit()->text();
+        click("AdvSmoothButton2");
+        EXPECT_EQ(given, before);
+        EXPECT_EQ(edit()->text(), c.edit);
+    }
+}
+
+// The connection string dialog, driven as the user would once it shows.
+QString runConnectionDialog(const QString& initial, const QString& chosenFile, std::function<void(ConnectionStringDialog&)> user)
+{
+    QString result;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<ConnectionStringDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        user(*d);
+    });
+    return ConnectionStringDialog::Edit(nullptr, initial, [chosenFile](QWidget*, const QString&) { return chosenFile; });
+}
+
+TEST(ConnectionStringDialog, BuildsTheStringForTheChosenFile)
+{
+    const QString initial = "Provider=SQLite;Data Source=/datos/HIDROVAL.sqlite;";
+    const auto browseThen = [](bool accept) {
+        return [accept](ConnectionStringDialog& d) {
+            d.findChild<QToolButton*>("ButtonBrowse")->click();
+            accept ? d.accept() : d.reject();
+        };
+    };
+    const struct {
+        const char* what;
+        QString chosen;
+        std::function<void(ConnectionStringDialog&)> user;
+        QString expected;
+    } cases[] = {
+        {"file chosen and accepted", "/campo/estaciones 2024.sqlite", browseThen(true),
+         ConnectionString::forFile("/campo/estaciones 2024.sqlite")},
+        {"file chosen, then cancelled", "/campo/otra.sqlite", browseThen(false), initial},
+        {"file dialog given up, accepted", "", browseThen(true), ConnectionString::forFile("/datos/HIDROVAL.sqlite")},
+        {"box emptied and accepted", "",
+         [](ConnectionStringDialog& d) {
+             d.findChild<QLineEdit*>("EditFile")->clear();
+             d.accept();
+         },
+         initial},
+        {"path typed", "",
+         [](ConnectionStringDialog& d) {
+             d.findChild<QLineEdit*>("EditFile")->setText("  /a/b.sqlite ");
+             d.accept();
+         },
+         ConnectionString::forFile("/a/b.sqlite")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(runConnectionDialog(initial, c.chosen, c.user), c.expected) << c.what;
+
+    // It starts from the file of the current string, whatever its provider.
+    ConnectionStringDialog d("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\App\\HIDROVAL.mdb;Persist Security Info=False;");
+    EXPECT_EQ(QDir::fromNativeSeparators(d.databaseFile()), QDir::fromNativeSeparators("C:\\App\\HIDROVAL.mdb"));
+}
+
+TEST(ConnectionStringDialog, TestsTheFileApart)
+{
+    TestDatabase t;
+    QTemporaryDir dir;
+    const QString notADatabase = dir.filePath("notas.txt");
+    QFile f(notADatabase);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("esto no es una base de datos");
+    f.close();
+
+    const struct {
+        QString file;
+        bool ok;
+    } cases[] = {{t.path(), true}, {notADatabase, false}, {dir.filePath("falta.sqlite"), false}, {"", false}};
+    for (const auto& c : cases) {
+        ConnectionStringDialog d(ConnectionString::forFile(c.file));
+        EXPECT_EQ(d.testConnection(), c.ok) << c.file.toStdString();
+        EXPECT_FALSE(d.testOutcome().isEmpty());
+    }
+    // The program's own connection is untouched.
+    EXPECT_TRUE(t.db().isOpen());
+    EXPECT_NO_THROW(t.db().exec("SELECT COUNT(*) FROM Tbl_Estaciones"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("falta.sqlite")));
+}
+
+void writeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("tile");
+}
+
+TEST(ClearMapCache, EmptiesAndRecreatesTheFolder)
+{
+    QTemporaryDir dir;
+    const QString cache = dir.filePath("tmp/HIDROVAL.MapCache");
+    writeFile(cache + "/arcgis-topo/3/2/4.png");
+    writeFile(cache + "/osm/10/300/500.png");
+    writeFile(dir.filePath("tmp/otro.txt"));
+
+    EXPECT_TRUE(ClearMapCacheFolder(cache));
+    EXPECT_TRUE(QDir(cache).exists());
+    EXPECT_TRUE(QDir(cache).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    EXPECT_TRUE(QFile::exists(dir.filePath("tmp/otro.txt")));
+
+    // A folder that does not exist yet is created with its parents.
+    const QString fresh = dir.filePath("a/b/c/HIDROVAL.MapCache");
+    EXPECT_TRUE(ClearMapCacheFolder(fresh));
+    EXPECT_TRUE(QDir(fresh).exists());
+
+    // A file where the folder should be is replaced by the folder.
+    const QString blocked = dir.filePath("bloqueada");
+    writeFile(blocked);
+    EXPECT_TRUE(ClearMapCacheFolder(blocked));
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+}
+
+TEST(ClearMapCache, RefusesFoldersThatAreNotACache)
+{
+    // Should the checks fail, only these temporary folders could suffer.
+    QTemporaryDir work, home;
+    writeFile(work.filePath("dato.txt"));
+    writeFile(home.filePath("dato.txt"));
+    const QString oldCurrent = QDir::currentPath();
+    const QByteArray oldHome = qgetenv("HOME");
+    QDir::setCurrent(work.path());
+    qputenv("HOME", QFile::encodeName(home.path()));
+
+    for (const QString& folder : {QString(), QString("  "), home.path(), home.path() + "/"}) {
+        QString error;
+        EXPECT_FALSE(ClearMapCacheFolder(folder, &error)) << folder.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_TRUE(QFile::exists(work.filePath("dato.txt")));
+    EXPECT_TRUE(QFile::exists(home.filePath("dato.txt")));
+
+    QDir::setCurrent(oldCurrent);
+    qputenv("HOME", oldHome);
+}
+
+TEST_F(DialogFixture, ClearCacheUsesTheFolderGiven)
+{
+    QTemporaryDir dir;
+    const QString given = dir.filePath("HIDROVAL.MapCache");
+    const QString mapOwn = dir.filePath("propia");
+    writeFile(given + "/osm/1/0/0.png");
+    writeFile(mapOwn + "/osm/1/0/0.png");
+    map.setCacheFolder(mapOwn);
+
+    dialog.setMapCacheFolder(given);
+    EXPECT_TRUE(dialog.ClearMapCache());
+    EXPECT_FALSE(QFile::exists(given + "/osm/1/0/0.png"));
+    EXPECT_TRUE(QFile::exists(mapOwn + "/osm/1/0/0.png"));
+
+    // With no folder given, the map's own.
+    dialog.setMapCacheFolder({});
+    EXPECT_TRUE(dialog.ClearMapCache());
+    EXPECT_FALSE(QFile::exists(mapOwn + "/osm/1/0/0.png"));
+    EXPECT_TRUE(QDir(mapOwn).exists());
+
+    // Neither: nothing is deleted and the caller hears why.
+    TForm2 alone;
+    QString error;
+    EXPECT_FALSE(alone.ClearMapCache(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
