@@ -1,0 +1,136 @@
+#include "app/startup/StartupSequence.h"
+#include "store/QueryHelpers.h"
+#include "store/StarterDatabase.h"
+#include "tests/support/QtPrinters.h"
+#include "ui/common/DataGrid.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/WarningPanel.h"
+#include "ui/results/ResultsPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+// The worked example: a forest station and one sample of four taxa, 100 individuals.
+class MetricsCallersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
+        QFile ini(dir.filePath("HIDROVAL.INI"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[Config]\nShowInitialMsg=0\n");
+        ini.close();
+        Database db("seed");
+        db.openFile(dir.filePath("HIDROVAL.sqlite"));
+        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B')");
+        db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion) VALUES"
+                " (1,1,'2024-01-05',3),(2,NULL,'2024-02-01',3)");
+        // Four taxa with the attributes of the worked example.
+        db.exec("INSERT INTO Tbl_Taxones (ID, Nombre, NombreOrden, IDOrden, NomTot, EsColector, EsEPT, EsIntolerant,"
+                " EsEscalador, EsFijador, EsTolerant, EsDepredador, IMEERA_ABI) VALUES"
+                " (9001,'A','X',1,'X: A',1,1,1,0,0,0,0,10),(9002,'B','X',1,'X: B',0,1,0,1,0,0,0,8),"
+                " (9003,'C','X',1,'X: C',0,0,0,0,1,1,0,5),(9004,'D','X',1,'X: D',0,0,0,0,0,1,1,4)");
+        db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES"
+                " (1,1,9001,40),(2,1,9002,30),(3,1,9003,20),(4,1,9004,10)");
+        db.close();
+        window = std::make_unique<MainWindow>(AppPaths(dir.filePath("HIDROVAL")));
+        window->show();
+        StartupSequence sequence(*window, nullptr);
+        ASSERT_TRUE(sequence.run());
+        window->setCurrentTab(1);
+    }
+    QString stored(const char* column, int id = 1)
+    {
+        return QueryFirstValue(window->data().ADOConnection1,
+                               QStringLiteral("SELECT %1 FROM Tbl_Muestra WHERE ID=?").arg(column), {id});
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(MetricsCallersTest, ScrollingShowsResultsWithoutStoringThem)
+{
+    EXPECT_EQ(window->resultsPanel()->indexPanel()->classWord(), "Bueno");
+    EXPECT_EQ(stored("R_IMEERA_B"), "") << "browsing never writes";
+    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Browse);
+}
+
+TEST_F(MetricsCallersTest, RecalcularStoresAndPostsWhenItOpenedTheEdit)
+{
+    window->findChild<QToolButton*>("SpeedButton6")->click();
+    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_NEAR(stored("R_IMEERA_B").toDouble(), 50.28, 0.005);
+    EXPECT_EQ(stored("R_Riqueza_S"), "4");
+    EXPECT_TRUE(stored("CodMuestra").startsWith("E1-"));
+    EXPECT_FALSE(window->data().TabMostra.value("R_GraphResult").toByteArray().isEmpty());
+
+    // Already editing: the results go into the edit buffer and the user posts.
+    window->data().TabMostra.edit();
+    window->data().ADOConnection1.exec("UPDATE Tbl_MuestraDat SET Cantidad=0 WHERE ID=4");
+    window->findChild<QToolButton*>("SpeedButton6")->click();
+    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Edit);
+    EXPECT_EQ(stored("R_Riqueza_S"), "4") << "not posted yet";
+    window->data().TabMostra.post();
+    EXPECT_EQ(stored("R_Abundancia"), "90");
+}
+
+TEST_F(MetricsCallersTest, ChangingTheQuantificationTypeRecomputesWithoutStoring)
+{
+    QRadioButton* presence = nullptr;
+    for (QRadioButton* r : window->findChildren<QRadioButton*>())
+        if (r->text() == "Pres./absencia")
+            presence = r;
+    ASSERT_NE(presence, nullptr);
+    presence->click();
+    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Edit);
+    EXPECT_EQ(window->data().TabMostra.asInt("TipoCuantificacion"), 0);
+    const DataGrid* lines = window->findChild<DataGrid*>("DBGrid7");
+    EXPECT_TRUE(lines->isColumnHidden(1)) << "presence data have no quantity column";
+    EXPECT_EQ(stored("R_IMEERA_B"), "");
+}
+
+TEST_F(MetricsCallersTest, PostingALineStoresTheSampleResults)
+{
+    DataSet& lines = window->data().TabMostraDAT;
+    // While the sample is only browsed, its results are shown but not written.
+    lines.edit();
+    lines.setValue("Cantidad", 45.0);
+    lines.post();
+    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(stored("R_Abundancia"), "");
+
+    window->data().TabMostra.edit();
+    lines.edit();
+    lines.setValue("Cantidad", 50.0);
+    lines.post();
+    EXPECT_EQ(window->data().TabMostra.value("R_Abundancia"), QVariant(110.0));
+    window->data().TabMostra.post();
+    EXPECT_EQ(stored("R_Abundancia"), "110");
+}
+
+TEST_F(MetricsCallersTest, ASampleWithoutStationIsStoppedWithAWarningInTheSamplesBar)
+{
+    window->data().TabMostra.next();
+    EXPECT_FALSE(window->warningPanel()->isHidden());
+    EXPECT_EQ(window->warningPanel()->parentWidget()->objectName(), "Panel11");
+    EXPECT_EQ(window->resultsPanel()->indexPanel()->valueText(), "N/D");
+}
+
+TEST_F(MetricsCallersTest, SuspendedMetricsDoNothing)
+{
+    window->flags().MetricsSuspended = true;
+    window->data().TabMostra.next();
+    EXPECT_TRUE(window->warningPanel()->isHidden());
+    EXPECT_EQ(window->resultsPanel()->indexPanel()->classWord(), "Bueno") << "the display stays as it was";
+}
