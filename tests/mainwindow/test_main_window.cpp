@@ -1,6 +1,7 @@
 #include "app/startup/StartupSequence.h"
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
+#include "tests/support/MainWindowHarness.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/Panels.h"
@@ -29,23 +30,14 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
-        {
-            QFile ini(dir.filePath("HIDROVAL.INI"));
-            ini.open(QIODevice::WriteOnly);
-            ini.write("[Config]\nShowInitialMsg=0\n");
-        }
-        Database db("seed");
-        db.openFile(dir.filePath("HIDROVAL.sqlite"));
-        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
-        db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES"
-                " (1,1,'E1-a','2024-01-01',3),(2,1,'E1-b','2024-02-01',3),(3,2,'E2-a','2024-03-01',3)");
-        db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1,1,1101,3),(2,1,1912,4)");
-        db.close();
-        window = std::make_unique<MainWindow>(AppPaths(dir.filePath("HIDROVAL")));
-        window->show();
-        StartupSequence sequence(*window, nullptr);
-        ASSERT_TRUE(sequence.run());
+        harness = std::make_unique<MainWindowHarness>([](Database& db) {
+            db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
+            db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES"
+                    " (1,1,'E1-a','2024-01-01',3),(2,1,'E1-b','2024-02-01',3),(3,2,'E2-a','2024-03-01',3)");
+            db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1,1,1101,3),(2,1,1912,4)");
+        });
+        ASSERT_TRUE(harness->started);
+        window = harness->window;
     }
     template <typename T>
     T* find(const char* name) const
@@ -56,8 +48,8 @@ protected:
     }
     int count(const char* sql) { return QueryFirstValue(window->data().ADOConnection1, sql).toInt(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowHarness> harness;
+    MainWindow* window = nullptr;
 };
 
 } // namespace
@@ -67,14 +59,14 @@ TEST_F(MainWindowTest, StationEditColoursFollowTheRecordState)
     auto* panel = find<FillPanel>("AdvSmoothPanel8");
     auto* note = find<QWidget>("LabelMapDblClick");
     EXPECT_EQ(panel->fillFrom(), StateColours::BrowseFrom);
-    EXPECT_FALSE(note->isVisibleTo(window.get()));
+    EXPECT_FALSE(note->isVisibleTo(window));
 
     // Typing in a field starts editing (automatic edit is on by default).
     auto* name = find<QLineEdit>("DBEdit3");
     QTest::keyClicks(name, "X");
     EXPECT_EQ(window->data().TabEstacions.state(), DataSetState::Edit);
     EXPECT_EQ(panel->fillFrom(), StateColours::EditGreen);
-    EXPECT_TRUE(note->isVisibleTo(window.get()));
+    EXPECT_TRUE(note->isVisibleTo(window));
 
     window->data().TabEstacions.post();
     EXPECT_EQ(QueryFirstValue(window->data().ADOConnection1, "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "UnoX");

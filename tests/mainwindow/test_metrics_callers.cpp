@@ -1,6 +1,7 @@
 #include "app/startup/StartupSequence.h"
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
+#include "tests/support/MainWindowHarness.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/common/DataGrid.h"
 #include "ui/main/MainWindow.h"
@@ -23,28 +24,20 @@ class MetricsCallersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
-        QFile ini(dir.filePath("HIDROVAL.INI"));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[Config]\nShowInitialMsg=0\n");
-        ini.close();
-        Database db("seed");
-        db.openFile(dir.filePath("HIDROVAL.sqlite"));
-        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B')");
-        db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion) VALUES"
-                " (1,1,'2024-01-05',3),(2,NULL,'2024-02-01',3)");
-        // Four taxa with the attributes of the worked example.
-        db.exec("INSERT INTO Tbl_Taxones (ID, Nombre, NombreOrden, IDOrden, NomTot, EsColector, EsEPT, EsIntolerant,"
-                " EsEscalador, EsFijador, EsTolerant, EsDepredador, IMEERA_ABI) VALUES"
-                " (9001,'A','X',1,'X: A',1,1,1,0,0,0,0,10),(9002,'B','X',1,'X: B',0,1,0,1,0,0,0,8),"
-                " (9003,'C','X',1,'X: C',0,0,0,0,1,1,0,5),(9004,'D','X',1,'X: D',0,0,0,0,0,1,1,4)");
-        db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES"
-                " (1,1,9001,40),(2,1,9002,30),(3,1,9003,20),(4,1,9004,10)");
-        db.close();
-        window = std::make_unique<MainWindow>(AppPaths(dir.filePath("HIDROVAL")));
-        window->show();
-        StartupSequence sequence(*window, nullptr);
-        ASSERT_TRUE(sequence.run());
+        harness = std::make_unique<MainWindowHarness>([](Database& db) {
+            db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B')");
+            db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion) VALUES"
+                    " (1,1,'2024-01-05',3),(2,NULL,'2024-02-01',3)");
+            // Four taxa with the attributes of the worked example.
+            db.exec("INSERT INTO Tbl_Taxones (ID, Nombre, NombreOrden, IDOrden, NomTot, EsColector, EsEPT, EsIntolerant,"
+                    " EsEscalador, EsFijador, EsTolerant, EsDepredador, IMEERA_ABI) VALUES"
+                    " (9001,'A','X',1,'X: A',1,1,1,0,0,0,0,10),(9002,'B','X',1,'X: B',0,1,0,1,0,0,0,8),"
+                    " (9003,'C','X',1,'X: C',0,0,0,0,1,1,0,5),(9004,'D','X',1,'X: D',0,0,0,0,0,1,1,4)");
+            db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES"
+                    " (1,1,9001,40),(2,1,9002,30),(3,1,9003,20),(4,1,9004,10)");
+        });
+        ASSERT_TRUE(harness->started);
+        window = harness->window.get();
         window->setCurrentTab(1);
     }
     QString stored(const char* column, int id = 1)
@@ -53,8 +46,8 @@ protected:
                                QStringLiteral("SELECT %1 FROM Tbl_Muestra WHERE ID=?").arg(column), {id});
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowHarness> harness;
+    MainWindow* window = nullptr;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/common/Panels.h"
 #include "ui/common/PictureButton.h"
 #include "ui/main/RelatedSamplesPanel.h"
+#include "ui/main/TabParts.h"
 #include "ui/main/StationPicker.h"
 
 #include <QAbstractItemDelegate>
@@ -37,45 +38,26 @@ SamplesTab::SamplesTab(MainData& d, QWidget* parent) : QWidget(parent), data(d)
     layout->setSpacing(0);
     layout->addWidget(MakeTitleBar(QStringLiteral("MUESTREOS"), this));
 
-    Panel10 = new QWidget(this);
-    Panel10->setObjectName(QStringLiteral("Panel10"));
-    auto* sideLayout = new QHBoxLayout(Panel10);
-    sideLayout->setContentsMargins(2, 2, 2, 2);
-    DBGrid2 = new DataGrid(data.TabMostra, {}, QStringLiteral("DBGrid2"), Panel10);
+    DBGrid2 = new DataGrid(data.TabMostra, {}, QStringLiteral("DBGrid2"), this);
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid2->dataModel()->setReadOnly(true);
-    sideLayout->addWidget(DBGrid2, 1);
-    related = new RelatedSamplesPanel(QStringLiteral("ListView2"), QStringLiteral("SpeedButton7"), true, Panel10);
-    sideLayout->addWidget(related);
-    Panel10->setFixedHeight(150);
-    Panel10->hide();
+    related = new RelatedSamplesPanel(QStringLiteral("ListView2"), QStringLiteral("SpeedButton7"), true, this);
+    Panel10 = MakeSideListPanel(QStringLiteral("Panel10"), DBGrid2, related, this);
     layout->addWidget(Panel10);
 
-    ScrollBox2 = new QScrollArea(this);
-    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
-    ScrollBox2->setWidgetResizable(true);
-    ScrollBox2->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(8, 8, 8, 8);
     pageLayout->addWidget(buildFields(data));
     pageLayout->addWidget(buildLinesAndResults(data), 1);
-    ScrollBox2->setWidget(page);
+    ScrollBox2 = MakeScrollBox(QStringLiteral("ScrollBox2"), page, this);
     layout->addWidget(ScrollBox2, 1);
 
-    auto* Panel11 = new QFrame(this);
-    Panel11->setObjectName(QStringLiteral("Panel11"));
-    Panel11->setMinimumHeight(48);
-    Panel11->setStyleSheet(QStringLiteral("#Panel11 { background: #d8e0e5; border-top: 1px solid #9aa8b0; }"));
-    panel11Layout = new QHBoxLayout(Panel11);
-    panel11Layout->setContentsMargins(4, 2, 4, 2);
+    QFrame* Panel11 = MakeBottomBar(QStringLiteral("Panel11"), this, &panel11Layout);
     DBNavigator2 = new DataNavigator(data.TabMostra, QStringLiteral("DBNavigator2"),
-                                     {QStringLiteral("Ir al primer registro"), QStringLiteral("Ir al registro anterior"),
-                                      QStringLiteral("Ir al registre seguiente"), QStringLiteral("Ir al último registro"),
-                                      QStringLiteral("Crear nueva muestra"), QStringLiteral("Eliminar muestra"),
-                                      QStringLiteral("Editar muestra"), QStringLiteral("Guardar cambios"),
-                                      QStringLiteral("Cancelar cambios")},
+                                     NavigatorHints(QStringLiteral("Crear nueva muestra"), QStringLiteral("Eliminar muestra"),
+                                                    QStringLiteral("Editar muestra")),
                                      Panel11);
     DBNavigator2->setBinder(fields);
     panel11Layout->addWidget(DBNavigator2);
@@ -241,12 +223,7 @@ void SamplesTab::paintEditState(bool editing, bool linesEditable)
 
 void SamplesTab::toggleSideList()
 {
-    if (Panel10->isHidden()) {
-        Panel10->setFixedHeight(150);
-        Panel10->show();
-    } else {
-        Panel10->hide();
-    }
+    ToggleSideList(Panel10);
 }
 
 bool SamplesTab::eventFilter(QObject* watched, QEvent* event)

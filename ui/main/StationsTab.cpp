@@ -7,6 +7,7 @@
 #include "ui/common/Panels.h"
 #include "ui/common/PictureButton.h"
 #include "ui/main/RelatedSamplesPanel.h"
+#include "ui/main/TabParts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -32,10 +33,6 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(MakeTitleBar(QStringLiteral("ESTACIONES"), this));
 
-    Panel9 = new QWidget(this);
-    Panel9->setObjectName(QStringLiteral("Panel9"));
-    auto* sideLayout = new QHBoxLayout(Panel9);
-    sideLayout->setContentsMargins(2, 2, 2, 2);
     DBGrid1 = new DataGrid(data.TabEstacions,
                            {{QStringLiteral("ID"), QStringLiteral("ID")},
                             {QStringLiteral("Codigo"), QStringLiteral("CÓDIGO")},
@@ -44,37 +41,22 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
                             {QStringLiteral("Provincia"), QStringLiteral("PROV/DEPART.")},
                             {QStringLiteral("Localidad"), QStringLiteral("LOCALIDAD")},
                             {QStringLiteral("Cuenca"), QStringLiteral("CUENCA")}},
-                           QStringLiteral("DBGrid1"), Panel9);
+                           QStringLiteral("DBGrid1"), this);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->dataModel()->setReadOnly(true);
     DBGrid1->horizontalHeader()->resizeSection(0, 40);
-    sideLayout->addWidget(DBGrid1, 1);
-    related = new RelatedSamplesPanel(QStringLiteral("ListView1"), QStringLiteral("SpeedButton8"), false, Panel9);
-    sideLayout->addWidget(related);
-    Panel9->setFixedHeight(150);
-    Panel9->hide();
+    related = new RelatedSamplesPanel(QStringLiteral("ListView1"), QStringLiteral("SpeedButton8"), false, this);
+    Panel9 = MakeSideListPanel(QStringLiteral("Panel9"), DBGrid1, related, this);
     layout->addWidget(Panel9);
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setWidgetResizable(true);
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
-    ScrollBox1->setWidget(buildFields(data));
+    ScrollBox1 = MakeScrollBox(QStringLiteral("ScrollBox1"), buildFields(data), this);
     layout->addWidget(ScrollBox1, 1);
 
-    auto* Panel8 = new QFrame(this);
-    Panel8->setObjectName(QStringLiteral("Panel8"));
-    Panel8->setMinimumHeight(48);
-    Panel8->setStyleSheet(QStringLiteral("#Panel8 { background: #d8e0e5; border-top: 1px solid #9aa8b0; }"));
-    panel8Layout = new QHBoxLayout(Panel8);
-    panel8Layout->setContentsMargins(4, 2, 4, 2);
+    QFrame* Panel8 = MakeBottomBar(QStringLiteral("Panel8"), this, &panel8Layout);
     DBNavigator1 = new DataNavigator(data.TabEstacions, QStringLiteral("DBNavigator1"),
-                                     {QStringLiteral("Ir al primer registro"), QStringLiteral("Ir al registro anterior"),
-                                      QStringLiteral("Ir al registre seguiente"), QStringLiteral("Ir al último registro"),
-                                      QStringLiteral("Crear nueva estación"), QStringLiteral("Eliminar estación"),
-                                      QStringLiteral("Editar estación"), QStringLiteral("Guardar cambios"),
-                                      QStringLiteral("Cancelar cambios")},
+                                     NavigatorHints(QStringLiteral("Crear nueva estación"), QStringLiteral("Eliminar estación"),
+                                                    QStringLiteral("Editar estación")),
                                      Panel8);
     DBNavigator1->setBinder(fields);
     panel8Layout->addWidget(DBNavigator1);
@@ -214,10 +196,5 @@ void StationsTab::paintEditState(bool editing)
 
 void StationsTab::toggleSideList()
 {
-    if (Panel9->isHidden()) {
-        Panel9->setFixedHeight(150);
-        Panel9->show();
-    } else {
-        Panel9->hide();
-    }
+    ToggleSideList(Panel9);
 }
