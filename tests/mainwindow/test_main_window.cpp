@@ -37,7 +37,7 @@ protected:
             db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1,1,1101,3),(2,1,1912,4)");
         });
         ASSERT_TRUE(harness->started);
-        window = harness->window;
+        window = harness->window.get();
     }
     template <typename T>
     T* find(const char* name) const
