@@ -160,13 +160,21 @@ TEST_F(FinderFixture, WindowColumnsAndTheFilterBox)
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(list->model()->index(0, c).data().toString(), first[c]);
 
-    // Every change of the filter text reads the list again.
+    // Every change of the filter text narrows the list again.
     finder.filterEdit()->setText("negro");
     EXPECT_EQ(list->model()->rowCount(), 2);
     finder.filterEdit()->setText("negro zzz");
     EXPECT_EQ(list->model()->rowCount(), 0);
     finder.filterEdit()->clear();
     EXPECT_EQ(list->model()->rowCount(), 5);
+
+    // A refresh reads the table again, under the filter in the box.
+    t.db().exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, Cuenca, TipoFormVegetal) VALUES (30, 'NG-06', 'Negro Urcu', 'Napo', 'P')");
+    finder.filterEdit()->setText("negro");
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    finder.RefreshStationList();
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(list->model()->index(2, 0).data().toString(), "30");
 }
 
 // Runs the finder modally and, once it shows, does what the user would.

@@ -114,16 +114,24 @@ int TForm1::Execute(const Database& db, const QWidget* anchor)
     RefreshStationList();
     exec();
     setConnection(nullptr);
+    // Nothing of the station table is kept between two uses.
+    stations.clear();
+    model->setStations({});
     return chosen;
 }
 
 void TForm1::RefreshStationList()
 {
-    if (!connection) {
-        model->setStations({});
-        return;
-    }
-    model->setStations(FindStations(*connection, Edit1->text()));
+    stations.clear();
+    model->setStations({});
+    if (connection)
+        stations = LoadFinderStations(*connection);
+    ApplyFilter();
+}
+
+void TForm1::ApplyFilter()
+{
+    model->setStations(FilterStations(stations, Edit1->text()));
 }
 
 QPoint TForm1::positionBelow(const QWidget* anchor)
@@ -155,7 +163,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::Edit1Change()
 {
-    RefreshStationList();
+    ApplyFilter();
 }
 
 ScopedWindowOpacity::ScopedWindowOpacity(QWidget* w, double opacity) : window(w)

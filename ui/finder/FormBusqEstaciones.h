@@ -59,6 +59,10 @@ public:
     // Rebuilds the list from the database and the current filter. Database errors
     // propagate (DatabaseError).
     void RefreshStationList();
+    // Narrows the stations read by the last RefreshStationList to the current filter: what
+    // a change of the filter text does. The finder is modal, so the table cannot change
+    // while it is open and reading it again on every keystroke would only cost time.
+    void ApplyFilter();
     // Top-left corner GapBelowAnchor pixels below the anchor's bottom-left corner, on screen.
     void placeBelow(const QWidget* anchor);
     static QPoint positionBelow(const QWidget* anchor);
@@ -82,6 +86,7 @@ private:
     void Edit1Change();
 
     const Database* connection = nullptr;
+    QVector<FinderStation> stations; // as read by the last RefreshStationList
     FinderStationModel* model;
     QTreeView* ListView1;
     QLabel* Label1;

@@ -62,7 +62,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     connectionLabel->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(body);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(420);
+    Edit1->setMinimumWidth(460);
     connectionLabel->setBuddy(Edit1);
     AdvSmoothButton2 = makeButton(body, QStringLiteral("AdvSmoothButton2"), QStringLiteral("Seleccionar cadena de connexión..."),
                                   QStyle::SP_DirOpenIcon);
@@ -145,6 +145,7 @@ void TForm2::LoadSettings(const AppSettings& settings)
     CheckBox1->setChecked(c.alwaysRecalc);
     CheckBox2->setChecked(c.autoEdit);
     Edit1->setText(c.connectionString);
+    Edit1->setCursorPosition(0); // the provider and the start of the path in view
     CheckBox3->setChecked(c.compactDB);
 
     const QStringList servers = TileServers::names();
@@ -217,8 +218,10 @@ void TForm2::AdvSmoothButton2Click()
     if (!connectionEditor)
         return;
     const QString built = connectionEditor(this, Edit1->text());
-    if (!built.isEmpty())
+    if (!built.isEmpty()) {
         Edit1->setText(built);
+        Edit1->setCursorPosition(0);
+    }
 }
 
 void TForm2::PreviewTileServer(QComboBox* list)
