@@ -87,3 +87,10 @@ bool HeaderBar::eventFilter(QObject* watched, QEvent* event)
     }
     return QFrame::eventFilter(watched, event);
 }
+
+void HeaderBar::setLogo(const QString& file)
+{
+    const QPixmap logo(file);
+    if (!logo.isNull())
+        image3->setPixmap(logo.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

@@ -16,6 +16,8 @@ public:
     PictureButton* aboutButton() const { return buttonAbout; }
     PictureButton* helpButton() const { return buttonHelp; }
     QFrame* newVersionPanel() const { return panelNewVersion; }
+    // The program's logo from its icons folder, when there.
+    void setLogo(const QString& file);
 
 signals:
     void aboutRequested();

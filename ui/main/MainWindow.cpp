@@ -68,6 +68,7 @@ void MainWindow::buildWindow()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     Panel5 = new HeaderBar(central);
+    Panel5->setLogo(appPaths.iconsDir() + QStringLiteral("logo.png"));
     outer->addWidget(Panel5);
 
     auto* body = new QHBoxLayout;
