@@ -4,6 +4,8 @@
 //   settings_finder_demo settings [seconds]   the settings dialog over the map; after one
 //                                             second the satellite list previews OpenTopoMap
 //   settings_finder_demo finder [seconds]     the finder under the drop-down, "negro" typed
+//   settings_finder_demo connection [seconds] the settings dialog with its connection string
+//                                             dialog open and the file tried
 // Both close themselves after that many seconds (default 6).
 #include "map/TileServers.h"
 #include "store/Database.h"
@@ -95,6 +97,8 @@ int main(int argc, char** argv)
     values.MapServerOrto = TileServerIndex::ArcGisWorldImagery;
 
     QTimer::singleShot(seconds * 1000, &app, [&] {
+        if (auto* d = qobject_cast<ConnectionStringDialog*>(QApplication::activeModalWidget()))
+            d->reject();
         settings.reject();
         finder.reject();
         app.quit();
@@ -108,9 +112,19 @@ int main(int argc, char** argv)
         } else {
             settings.setMap(map);
             settings.setMapCacheFolder(map->cacheFolder());
-            QTimer::singleShot(1000, &settings, [&] {
-                settings.findChild<QComboBox*>(QStringLiteral("ComboBoxMapOrto"))->setCurrentIndex(TileServerIndex::OpenTopoMap);
-            });
+            if (mode == QLatin1String("connection")) {
+                QTimer::singleShot(500, &settings, [&] {
+                    QTimer::singleShot(300, &settings, [] {
+                        if (auto* d = qobject_cast<ConnectionStringDialog*>(QApplication::activeModalWidget()))
+                            d->testConnection();
+                    });
+                    settings.AdvSmoothButton2Click();
+                });
+            } else {
+                QTimer::singleShot(1000, &settings, [&] {
+                    settings.findChild<QComboBox*>(QStringLiteral("ComboBoxMapOrto"))->setCurrentIndex(TileServerIndex::OpenTopoMap);
+                });
+            }
             settings.Execute(values, 0);
         }
     });
