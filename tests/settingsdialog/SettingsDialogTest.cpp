@@ -171,6 +171,13 @@ TEST_F(DialogFixture, ControlsAsTheyOpen)
     EXPECT_EQ(orto()->currentText(), "None");
     // Filling the lists shows nothing on the map.
     EXPECT_EQ(map.TileServer(), TileServerIndex::ArcGisWorldTopoMap);
+    // F1 on any control opens the dialog's own page.
+    EXPECT_EQ(HelpContextFor(topo()), 200);
+    EXPECT_EQ(HelpContextFor(edit()), 200);
+    // The bottom bar: clear cache, accept, cancel, from left to right.
+    const auto x = [&](const char* name) { return child<QToolButton>(dialog, name)->mapTo(&dialog, QPoint()).x(); };
+    EXPECT_LT(x("AdvSmoothButtonClearCache"), x("AdvSmoothButton8"));
+    EXPECT_LT(x("AdvSmoothButton8"), x("AdvSmoothButton1"));
     dialog.hide();
 }
 
