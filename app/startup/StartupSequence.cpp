@@ -5,6 +5,8 @@
 #include "store/ConnectionString.h"
 #include "store/QueryHelpers.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/TaxaEntryController.h"
+#include "ui/main/MapController.h"
 #include "ui/splash/SplashWindow.h"
 
 #include <QApplication>
@@ -99,8 +101,12 @@ bool StartupSequence::run()
 
     reportStartupStep(QStringLiteral("Cargando tablas"), 3);
     window.data().openTables();
+    // The map: its disk cache in the temporary folder, then the centre and zoom of the
+    // last run.
+    window.map()->startup(MapController::defaultCacheFolder(), window.mapPosition());
 
     reportStartupStep(QStringLiteral("Cargando datos auxiliares"), 4);
+    window.taxaEntry()->loadTaxaTree();
     window.loadAuxiliaryLists();
     window.showBrowseStates();
     window.setWindowOpacity(1.0);

@@ -1,22 +1,40 @@
 #pragma once
 #include "app/settings/AppSettings.h"
+#include "map/MapMarkers.h"
 
+#include <QMap>
 #include <QObject>
+#include <QPointer>
 
 class MainWindow;
+class MapWidget;
+class QLineEdit;
 
 // The map side of the main window: the map in PanelMap, its markers for the active
 // tab, panning to the current station or sample, marker clicks, the coordinate
-// capture by double-click, the scale bar and the cartography toggle.
+// capture by double-click, dropping the current station's marker at a new place, the
+// scale bar and the cartography toggle.
 class MapController : public QObject {
     Q_OBJECT
 public:
     explicit MapController(MainWindow& window);
 
-    // Start-up: cache folder, centre and zoom from the settings file.
+    // The user's temporary folder followed by "HIDROVAL.MapCache".
+    static QString defaultCacheFolder();
+    // The tile-server keys of section Map of a settings file (replacement templates,
+    // their hosts and attributions, API keys) that hold a value.
+    static QMap<QString, QString> ReadTileSettings(const QString& settingsFile);
+
+    // Start-up: cache folder, tile-server keys of the settings file, then the map is
+    // activated and shows the centre and zoom of the last run.
     void startup(const QString& cacheFolder, const MapPosition& position);
+    bool isActive() const { return active; }
     // The markers of the active tab (the map part of AdvSmoothTabPager1Change).
     void loadMarkersOfActiveTab();
+    // Replaces every marker by those of one layer, read from the database.
+    void LoadMapMarkers(const MarkerLayer& layer);
+    // The layer whose markers the map holds, nullptr before the first load.
+    const MarkerLayer* loadedLayer() const { return layer; }
     void panToStation(); // AdvSmoothButtonMapPanToEstacioClick
     void panToSample();  // AdvSmoothButtonMapPanToMostraClick
     // Centre and zoom for the settings file.
@@ -24,6 +42,33 @@ public:
     // After the settings dialog: tile servers and their settings.
     void applySettings();
 
+    MapWidget* widget() const { return ECNativeMap1; }
+    // Which cartography the toggle last selected: 0 topographic, 1 orthophoto (the
+    // button's Tag).
+    int cartography() const;
+
+    // Handlers of the map's and the panel's events.
+    void ECNativeMap1ShapeClick(int tag);
+    void ECNativeMap1MapDblClick(double latitude, double longitude);
+    void ECNativeMap1MarkerDropped(int tag, double latitude, double longitude);
+    void ECNativeMap1ChangeMapBounds(); // UpdateMapScale
+    void AdvSmoothButtonChangeMapClick();
+    void DBEdit8Enter();
+
+    static const QString LocationHint;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void putMarkerBack(int tag);
+    void syncCurrentStationMarker();
+    void updateChangeMapCaption();
+
     MainWindow& window;
+    MapWidget* ECNativeMap1 = nullptr; // a child of the map panel
+    QPointer<QLineEdit> coordinateEdits[2];
+    QMap<QString, QString> tileSettings;
+    const MarkerLayer* layer = nullptr;
+    bool active = false;
 };

@@ -1,0 +1,480 @@
+#include "app/settings/AppSettings.h"
+#include "app/startup/StartupSequence.h"
+#include "map/TileServers.h"
+#include "map/WebMercator.h"
+#include "store/QueryHelpers.h"
+#include "store/StarterDatabase.h"
+#include "tests/map/LoopbackTileServer.h"
+#include "tests/support/QtPrinters.h"
+#include "ui/common/PictureButton.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MapController.h"
+#include "ui/main/MapPanel.h"
+#include "ui/main/StationsTab.h"
+#include "ui/main/WarningPanel.h"
+#include "ui/map/MapWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Stations: 1 located alone, 2 with longitude 0, 3 without coordinates, 4 and 5 at one
+// point (a cluster). Samples: 40 at station 1, 41 at the unlocated station 2, 42 at
+// station 4, 43 without a station.
+void Seed(Database& db)
+{
+    db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal, CoordX, CoordY) VALUES"
+            " (1,'E1','Alto','B',-78.5,-0.2),(2,'E2','Bajo','P',0,-1.0),(3,'E3','Nulo','P',NULL,NULL),"
+            " (4,'E4','Gemela','B',-79.0,-2.5),(5,'E5','Gemelo','B',-79.0,-2.5)");
+    db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES"
+            " (40,1,'M-01','2024-01-01',3),(41,2,'M-02','2024-02-01',3),(42,4,'M-03','2024-03-01',3),"
+            " (43,NULL,'M-04','2024-04-01',3)");
+}
+
+// The main window after start-up on a small database, its map served by a tile server
+// on this machine (every cartography of the settings file points at it) and its disk
+// cache in a temporary folder of its own.
+class MapControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tiles.start());
+        savedTmp = qgetenv("TMPDIR");
+        QDir(dir.path()).mkpath("tmp");
+        qputenv("TMPDIR", dir.filePath("tmp").toUtf8());
+        CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
+        {
+            Database db("seed");
+            db.openFile(dir.filePath("HIDROVAL.sqlite"));
+            Seed(db);
+        }
+        QFile ini(dir.filePath("HIDROVAL.INI"));
+        ini.open(QIODevice::WriteOnly);
+        const QByteArray url = tiles.urlTemplate().toUtf8();
+        ini.write("[Config]\nShowInitialMsg=0\nMapServerTopo=4\nMapServerOrto=9\n"
+                  "[Map]\nCoordY=-1,5\nCoordX=-78,5\nZoom=6\n"
+                  "ArcGisWorldTopoMapUrl=" + url + "\nArcGisWorldImageryUrl=" + url + "\nOSMUrl=" + url + "\n");
+        ini.close();
+        window = std::make_unique<MainWindow>(AppPaths(dir.filePath("HIDROVAL")));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        StartupSequence sequence(*window, nullptr);
+        ASSERT_TRUE(sequence.run());
+        map = window->map()->widget();
+        ASSERT_NE(map, nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        if (savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp);
+    }
+
+    DataSet& stations() { return window->data().TabEstacions; }
+    DataSet& samples() { return window->data().TabMostra; }
+    MainFlags& flags() { return window->flags(); }
+    QVariant stored(const char* sql) { return QueryFirstValue(window->data().ADOConnection1, sql); }
+
+    QList<int> tags() const
+    {
+        QList<int> list;
+        for (const MapMarker& m : map->markers())
+            list << m.Tag;
+        return list;
+    }
+    const MapMarker* markerOf(int tag) const { return FindMarkerByTag(map->markers(), tag); }
+    // Moves the map away, so that a pan shows.
+    void moveAway()
+    {
+        map->PanTo(10, 10);
+    }
+    bool centredOn(double latitude, double longitude) const
+    {
+        return std::abs(map->centreLatitude() - latitude) < 1e-9 && std::abs(map->centreLongitude() - longitude) < 1e-9;
+    }
+    // A point on a marker's icon, in the map's pixels, after a frame has been drawn.
+    QPoint onIcon(int tag)
+    {
+        map->grab();
+        const MapMarker* m = markerOf(tag);
+        EXPECT_NE(m, nullptr) << tag;
+        return (map->viewport().toScreen(m->latitude, m->longitude) - QPointF(0, 12)).toPoint();
+    }
+
+    LoopbackTileServer tiles;
+    QByteArray savedTmp;
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+    MapWidget* map = nullptr;
+};
+
+} // namespace
+
+TEST_F(MapControllerTest, StartupPlacesTheMapWithItsCacheCentreZoomAndTopographicTiles)
+{
+    // The map stands in the map panel, in the place held for it.
+    EXPECT_EQ(map->objectName(), "ECNativeMap1");
+    EXPECT_EQ(map->parentWidget(), window->mapPanel());
+    EXPECT_EQ(window->mapPanel()->findChild<QWidget*>("MapPlaceholder"), nullptr);
+    EXPECT_TRUE(map->isVisible());
+
+    EXPECT_EQ(map->cacheFolder(), dir.filePath("tmp") + "/HIDROVAL.MapCache");
+    EXPECT_DOUBLE_EQ(map->centreLatitude(), -1.5);
+    EXPECT_DOUBLE_EQ(map->centreLongitude(), -78.5);
+    EXPECT_EQ(map->Zoom(), 6);
+    // MapServerTopo says OSM, yet the map starts on the topographic service; the settings
+    // file's template for it is used.
+    EXPECT_EQ(map->TileServer(), TileServerIndex::ArcGisWorldTopoMap);
+    EXPECT_EQ(map->tileServerInfo().urlTemplate, tiles.urlTemplate());
+
+    // Tiles come from the loopback server and land in the disk cache.
+    map->grab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map->tileFetcher()->pendingCount() == 0 && tiles.requests() > 0; }, 10000));
+    EXPECT_TRUE(QDir(map->cacheFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 0);
+}
+
+TEST_F(MapControllerTest, PositionIsSavedAtClose)
+{
+    map->setZoom(9);
+    map->PanTo(-3.25, -77.125);
+    window->saveSettings();
+    const MapPosition saved = ReadMapPosition(dir.filePath("HIDROVAL.INI"));
+    EXPECT_DOUBLE_EQ(saved.CoordY, -3.25);
+    EXPECT_DOUBLE_EQ(saved.CoordX, -77.125);
+    EXPECT_EQ(saved.Zoom, 9);
+}
+
+TEST(MapControllerBeforeStartup, NoMarkersAndTheSettingsPositionStands)
+{
+    QTemporaryDir dir;
+    MainWindow window(AppPaths(dir.filePath("HIDROVAL")));
+    window.mapPosition() = MapPosition{-2.0, -70.0, 5};
+    window.map()->loadMarkersOfActiveTab();
+    EXPECT_EQ(window.map()->widget()->markerCount(), 0);
+    EXPECT_FALSE(window.map()->isActive());
+    const MapPosition p = window.map()->position();
+    EXPECT_DOUBLE_EQ(p.CoordY, -2.0);
+    EXPECT_DOUBLE_EQ(p.CoordX, -70.0);
+    EXPECT_EQ(p.Zoom, 5);
+}
+
+TEST_F(MapControllerTest, MarkersFollowTheActiveTab)
+{
+    const QString icons = window->paths().executableDir() + "icons/";
+    // Stations: unlocated ones have no marker; the two at one point both have theirs.
+    EXPECT_EQ(tags(), (QList<int>{1, 4, 5}));
+    EXPECT_EQ(markerOf(1)->Hint, "Alto ID#1");
+    EXPECT_EQ(markerOf(5)->Hint, "Gemelo ID#5");
+    EXPECT_EQ(markerOf(4)->filename, icons + "estacion.png");
+    EXPECT_DOUBLE_EQ(markerOf(1)->latitude, -0.2);
+    EXPECT_DOUBLE_EQ(markerOf(1)->longitude, -78.5);
+    EXPECT_TRUE(map->clusterable());
+    // Stations 4 and 5 are drawn as one cluster.
+    const ClusterLevel& level = map->markerGroup().level(map->Zoom());
+    EXPECT_EQ(level.items.size(), 2);
+
+    // Samples: tagged with their own identifier, at their station's point.
+    window->setCurrentTab(1);
+    EXPECT_EQ(tags(), (QList<int>{40, 42}));
+    EXPECT_EQ(markerOf(40)->Hint, "M-01 ID#40");
+    EXPECT_EQ(markerOf(42)->filename, icons + "muestra.png");
+    EXPECT_DOUBLE_EQ(markerOf(42)->latitude, -2.5);
+
+    // The documents tab hides the map and leaves its markers; the stations tab reloads them.
+    window->setCurrentTab(2);
+    EXPECT_TRUE(window->mapPanel()->isHidden());
+    EXPECT_EQ(tags(), (QList<int>{40, 42}));
+    window->setCurrentTab(0);
+    EXPECT_EQ(tags(), (QList<int>{1, 4, 5}));
+
+    // A posted station is found at its new place.
+    stations().locate("ID", 2);
+    stations().edit();
+    stations().setValue("CoordX", -77.0);
+    stations().post();
+    EXPECT_EQ(tags(), (QList<int>{1, 2, 4, 5}));
+}
+
+TEST_F(MapControllerTest, ScrollingPansToLocatedRecordsUnlessTheSkipFlagIsSet)
+{
+    struct Case {
+        int station;
+        bool skip;
+        bool pans;
+    };
+    const Case cases[] = {{4, false, true}, {2, false, false}, {3, false, false}, {1, true, false}, {5, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        moveAway();
+        flags().SkipStationPan = c.skip;
+        flags().RegenerateMapsOnPost = true;
+        ASSERT_TRUE(stations().locate("ID", c.station));
+        const double y = stations().asDouble("CoordY"), x = stations().asDouble("CoordX");
+        EXPECT_EQ(centredOn(y, x), c.pans);
+        EXPECT_EQ(c.pans || centredOn(10, 10), true) << "a refused pan leaves the map where it was";
+        EXPECT_FALSE(flags().SkipStationPan);
+        EXPECT_FALSE(flags().RegenerateMapsOnPost);
+        if (c.pans) {
+            // The current station's marker is the only one that can be dragged.
+            for (const MapMarker& m : map->markers())
+                EXPECT_EQ(m.Draggable, m.Tag == c.station) << m.Tag;
+        }
+    }
+    // The button does the same.
+    moveAway();
+    window->stationsTab()->panToStationButton()->click();
+    EXPECT_TRUE(centredOn(-2.5, -79.0));
+
+    // Samples pan to their marker; one without a marker leaves the map.
+    window->setCurrentTab(1);
+    const struct {
+        int sample;
+        bool skip;
+        bool pans;
+    } sampleCases[] = {{40, false, true}, {41, false, false}, {43, false, false}, {42, true, false}, {42, false, true}};
+    for (const auto& c : sampleCases) {
+        SCOPED_TRACE(c.sample);
+        moveAway();
+        flags().SkipSamplePan = c.skip;
+        ASSERT_TRUE(samples().locate("ID", c.sample));
+        const MapMarker* m = markerOf(c.sample);
+        EXPECT_EQ(m && centredOn(m->latitude, m->longitude), c.pans);
+        EXPECT_FALSE(flags().SkipSamplePan);
+    }
+}
+
+TEST_F(MapControllerTest, SampleIdentifiersAreNotLookedUpAmongStationMarkers)
+{
+    // Sample 1 does not exist, but station 1 does: on the stations tab a sample scroll
+    // must not take the station's marker for the sample's.
+    Database& db = window->data().ADOConnection1;
+    db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES (1,4,'M-00','2024-05-01',3)");
+    samples().refresh();
+    moveAway();
+    ASSERT_TRUE(samples().locate("ID", 1));
+    EXPECT_TRUE(centredOn(10, 10));
+}
+
+TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
+{
+    // Through the pointer: station 4 is current and the map shows station 1.
+    ASSERT_TRUE(stations().locate("ID", 4));
+    map->PanTo(-0.2, -78.5);
+    QTest::mouseClick(map, Qt::LeftButton, {}, onIcon(1));
+    EXPECT_EQ(stations().asInt("ID"), 1);
+    EXPECT_TRUE(centredOn(-0.2, -78.5)) << "the map does not move under the pointer";
+    EXPECT_FALSE(flags().SkipStationPan);
+
+    // The current station clicked again runs the scroll rule all the same.
+    flags().RegenerateMapsOnPost = true;
+    window->map()->ECNativeMap1ShapeClick(1);
+    EXPECT_FALSE(flags().RegenerateMapsOnPost);
+
+    // A pending change is posted by the move.
+    stations().edit();
+    stations().setValue("Nombre", "Altísimo");
+    window->map()->ECNativeMap1ShapeClick(4);
+    EXPECT_EQ(stations().asInt("ID"), 4);
+    EXPECT_EQ(stored("SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Altísimo");
+
+    // A marker whose record has gone leaves the record and keeps the flag for the next scroll.
+    window->map()->ECNativeMap1ShapeClick(99);
+    EXPECT_EQ(stations().asInt("ID"), 4);
+    EXPECT_TRUE(flags().SkipStationPan);
+    moveAway();
+    stations().locate("ID", 1);
+    EXPECT_TRUE(centredOn(10, 10));
+    EXPECT_FALSE(flags().SkipStationPan);
+
+    // Tag -1 is no record's.
+    window->map()->ECNativeMap1ShapeClick(-1);
+    EXPECT_FALSE(flags().SkipStationPan);
+    EXPECT_EQ(stations().asInt("ID"), 1);
+
+    // On the samples tab a marker is a sample.
+    window->setCurrentTab(1);
+    moveAway();
+    window->map()->ECNativeMap1ShapeClick(42);
+    EXPECT_EQ(samples().asInt("ID"), 42);
+    EXPECT_TRUE(centredOn(10, 10));
+    EXPECT_FALSE(flags().SkipSamplePan);
+    EXPECT_EQ(stations().asInt("ID"), 1) << "the stations stay where they were";
+}
+
+TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdited)
+{
+    // The post sees the flag that regenerates the station's map pictures.
+    QList<bool> regenerateSeen;
+    const DataSet::Handler afterPost = stations().afterPost;
+    stations().afterPost = [&](DataSet& ds) {
+        regenerateSeen << flags().RegenerateMapsOnPost;
+        afterPost(ds);
+    };
+
+    // Browsing, or on the samples tab: nothing.
+    window->map()->ECNativeMap1MapDblClick(-1.0, -77.0);
+    EXPECT_EQ(stations().state(), DataSetState::Browse);
+    stations().edit();
+    window->setCurrentTab(1);
+    window->map()->ECNativeMap1MapDblClick(-1.0, -77.0);
+    EXPECT_TRUE(regenerateSeen.isEmpty());
+    EXPECT_DOUBLE_EQ(stations().asDouble("CoordX"), -78.5);
+    window->setCurrentTab(0);
+
+    // Editing: stored unrounded, posted, markers reloaded, back in edit state.
+    const QPoint at(40, 300);
+    const WebMercator::LatLon point = map->viewport().toLatLon(at);
+    QTest::mouseDClick(map, Qt::LeftButton, {}, at);
+    EXPECT_EQ(regenerateSeen, QList<bool>{true});
+    EXPECT_FALSE(flags().RegenerateMapsOnPost);
+    EXPECT_EQ(stations().state(), DataSetState::Edit);
+    EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=1").toDouble(), point.longitude);
+    EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), point.latitude);
+    ASSERT_NE(markerOf(1), nullptr);
+    EXPECT_DOUBLE_EQ(markerOf(1)->latitude, point.latitude);
+    EXPECT_DOUBLE_EQ(markerOf(1)->longitude, point.longitude);
+
+    // A new station gets its place the same way and is saved with it.
+    stations().post();
+    stations().insert();
+    const int id = stations().asInt("ID");
+    window->map()->ECNativeMap1MapDblClick(-4.5, -76.25);
+    EXPECT_EQ(stations().state(), DataSetState::Edit);
+    EXPECT_EQ(stations().asInt("ID"), id);
+    EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=6").toDouble(), -76.25);
+    EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=6").toDouble(), -4.5);
+    EXPECT_NE(markerOf(id), nullptr);
+    stations().afterPost = afterPost;
+}
+
+TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWithoutSaving)
+{
+    ASSERT_EQ(stations().asInt("ID"), 1);
+    ASSERT_TRUE(markerOf(1)->Draggable);
+    const QString shownBefore = window->findChild<QLineEdit*>("DBEditCoordX")->text();
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(map, Qt::LeftButton, {}, from);
+        QTest::mouseMove(map, (from + to) / 2);
+        QTest::mouseMove(map, to);
+        QTest::mouseRelease(map, Qt::LeftButton, {}, to);
+    };
+
+    // Without automatic editing a browsed station refuses the drop: the marker goes back.
+    window->settings().AutoEdit = 0;
+    window->applyAutoEdit();
+    QPoint icon = onIcon(1);
+    drag(icon, icon + QPoint(30, 40));
+    EXPECT_EQ(stations().state(), DataSetState::Browse);
+    EXPECT_DOUBLE_EQ(markerOf(1)->latitude, -0.2);
+    EXPECT_DOUBLE_EQ(markerOf(1)->longitude, -78.5);
+
+    // With it, the drop starts editing and fills the buffer; nothing is saved.
+    window->settings().AutoEdit = 1;
+    window->applyAutoEdit();
+    icon = onIcon(1);
+    drag(icon, icon + QPoint(30, 40));
+    EXPECT_EQ(stations().state(), DataSetState::Edit);
+    const MapMarker dropped = *markerOf(1);
+    EXPECT_LT(dropped.latitude, -0.2);
+    EXPECT_GT(dropped.longitude, -78.5);
+    EXPECT_DOUBLE_EQ(stations().asDouble("CoordY"), dropped.latitude);
+    EXPECT_DOUBLE_EQ(stations().asDouble("CoordX"), dropped.longitude);
+    EXPECT_NE(window->findChild<QLineEdit*>("DBEditCoordX")->text(), shownBefore) << "the edit shows the new value";
+    EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), -0.2);
+    EXPECT_FALSE(flags().RegenerateMapsOnPost);
+
+    // A second drop while editing only moves the values again; cancelling forgets them.
+    icon = onIcon(1);
+    drag(icon, icon + QPoint(-10, 0));
+    EXPECT_LT(stations().asDouble("CoordX"), dropped.longitude);
+    stations().cancel();
+    EXPECT_DOUBLE_EQ(stations().asDouble("CoordX"), -78.5);
+    EXPECT_DOUBLE_EQ(markerOf(1)->longitude, -78.5) << "the marker goes back with the values";
+    EXPECT_DOUBLE_EQ(markerOf(1)->latitude, -0.2);
+}
+
+TEST_F(MapControllerTest, ScaleCaptionAndBarFollowTheView)
+{
+    QLabel* caption = window->mapPanel()->scaleCaption();
+    QFrame* bar = window->mapPanel()->scaleBar();
+    const struct {
+        int zoom;
+        const char* unit;
+    } cases[] = {{3, " km"}, {6, " km"}, {17, " m"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        map->setZoom(c.zoom);
+        const MapScale expected = UpdateMapScale(map->width(), map->centreLatitude(), c.zoom);
+        EXPECT_EQ(caption->text(), expected.caption);
+        EXPECT_TRUE(caption->text().endsWith(c.unit)) << caption->text().toStdString();
+        EXPECT_EQ(bar->width(), expected.barLength);
+        EXPECT_LE(bar->width(), map->width() / 4);
+    }
+    // Spanish grouping at a wide view: thousands of kilometres.
+    map->setZoom(0);
+    EXPECT_TRUE(caption->text().contains('.')) << caption->text().toStdString();
+    // Panning north changes the ground distance, and the caption with it.
+    map->setZoom(10);
+    const QString atEquator = caption->text();
+    map->PanTo(60, -78.5);
+    EXPECT_NE(caption->text(), atEquator);
+    // So does a resize.
+    const int width = bar->width();
+    window->resize(window->width() + 300, window->height());
+    QApplication::processEvents();
+    EXPECT_EQ(bar->width(), UpdateMapScale(map->width(), 60, 10).barLength);
+    EXPECT_NE(bar->width(), width);
+}
+
+TEST_F(MapControllerTest, CartographyToggleAlternatesOrthophotoAndTopographic)
+{
+    PictureButton* button = window->mapPanel()->changeMapButton();
+    EXPECT_EQ(window->map()->cartography(), 0);
+    const int expected[] = {TileServerIndex::ArcGisWorldImagery, TileServerIndex::OSM,
+                            TileServerIndex::ArcGisWorldImagery, TileServerIndex::OSM};
+    for (int i = 0; i < 4; ++i) {
+        button->click();
+        EXPECT_EQ(map->TileServer(), expected[i]) << i;
+        EXPECT_EQ(window->map()->cartography(), i % 2 == 0 ? 1 : 0);
+        EXPECT_EQ(button->property("Tag").toInt(), window->map()->cartography());
+    }
+    // Choices changed in the settings take effect at the next press; the map keeps its tiles.
+    window->settings().MapServerOrto = TileServerIndex::OpenTopoMap;
+    window->map()->applySettings();
+    EXPECT_EQ(map->TileServer(), TileServerIndex::OSM);
+    button->click();
+    EXPECT_EQ(map->TileServer(), TileServerIndex::OpenTopoMap);
+}
+
+TEST_F(MapControllerTest, EnteringACoordinateEditShowsTheLocationHint)
+{
+    for (const char* name : {"DBEditCoordX", "DBEditCoordY"}) {
+        SCOPED_TRACE(name);
+        window->hideWarning();
+        auto* edit = window->findChild<QLineEdit*>(name);
+        ASSERT_NE(edit, nullptr);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &in);
+        WarningPanel* warning = window->warningPanel();
+        EXPECT_FALSE(warning->isHidden());
+        EXPECT_EQ(warning->parentWidget()->objectName(), "Panel8");
+        EXPECT_EQ(warning->text(), "Puede indicar la ubicación de la estación mediante un doble click sobre el mapa"
+                                   " o bién arrastrar el icono");
+    }
+    // Other fields do not.
+    window->hideWarning();
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(window->findChild<QLineEdit*>("DBEditAltitud"), &in);
+    EXPECT_TRUE(window->warningPanel()->isHidden());
+}
