@@ -68,8 +68,10 @@ TEST_F(MainWindowTest, StationEditColoursFollowTheRecordState)
     EXPECT_EQ(panel->fillFrom(), StateColours::EditGreen);
     EXPECT_TRUE(note->isVisibleTo(window));
 
+    QTest::keyClicks(name, "Y");
     window->data().TabEstacions.post();
-    EXPECT_EQ(QueryFirstValue(window->data().ADOConnection1, "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "UnoX");
+    EXPECT_EQ(QueryFirstValue(window->data().ADOConnection1, "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "UnoXY")
+        << "the keystroke that starts the edit is kept";
     EXPECT_EQ(panel->fillFrom(), StateColours::BrowseFrom);
 }
 

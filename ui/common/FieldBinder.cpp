@@ -61,7 +61,18 @@ bool FieldBinder::beginEdit()
         return true;
     if (!set.autoEdit() || set.isEmpty())
         return false;
-    return set.edit();
+    // Entering edit state must not redraw the controls: the one being typed into
+    // would lose the keystroke that started the edit.
+    showing = true;
+    bool started = false;
+    try {
+        started = set.edit();
+    } catch (...) {
+        showing = false;
+        throw;
+    }
+    showing = false;
+    return started;
 }
 
 void FieldBinder::write(const QString& field, const QVariant& value)
