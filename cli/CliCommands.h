@@ -39,6 +39,7 @@ qint64 ParseSampleId(const QString& text);
 // The commands. Each returns its exit code, or throws CliError.
 int RunRecalc(CliContext& context);  // hidroval-cli recalc DATABASE
 int RunMetrics(CliContext& context); // hidroval-cli metrics DATABASE SAMPLE_ID
+int RunPaste(CliContext& context);   // hidroval-cli paste DATABASE FILE [--titles] [--sample ID] [--strict]
 
 struct CliCommand {
     const char* name;

@@ -15,6 +15,11 @@ const CliCommand commands[] = {
     {"recalc", "DATABASE", "calcula y guarda los resultados de todas las muestras", RunRecalc},
     {"metrics", "DATABASE SAMPLE_ID", "muestra en JSON las métricas y el índice de una muestra, sin guardar nada",
      RunMetrics},
+    {"paste", "DATABASE FILE [--titles] [--sample ID] [--strict]",
+     "pega una tabla de taxones de un archivo de texto (UTF-8, separada por tabuladores) como el botón "
+     "\"Pegar datos del portapapeles\": multimuestra crea sus estaciones y muestras; muestra simple va a la "
+     "muestra --sample; --titles salta la primera fila; --strict no escribe nada si queda algún nombre sin resolver",
+     RunPaste},
 };
 
 void PrintUsage(QTextStream& s)

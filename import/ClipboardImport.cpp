@@ -375,9 +375,48 @@ double ReadImportQuantity(const QString& text, const QLocale& locale)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+std::optional<QString> JoinLinesGridCopy(const QString& text)
+{
+    const qsizetype firstCr = text.indexOf(CarriageReturn);
+    if (firstCr < 0)
+        return std::nullopt;
+    const QStringList header = text.left(firstCr).split(Tab);
+    if (header.size() < 3 || header[0] != ImportTexts::linesGridNameTitle() || !header[1].isEmpty()
+        || !header.last().isEmpty())
+        return std::nullopt;
+
+    QString joined;
+    joined.reserve(text.size());
+    qsizetype start = 0;
+    for (qsizetype cr = firstCr; cr >= 0; cr = text.indexOf(CarriageReturn, start)) {
+        QString line = text.mid(start, cr - start);
+        const bool lineFeed = line.startsWith(QLatin1Char('\n'));
+        if (lineFeed)
+            line.remove(0, 1);
+        QStringList cells = line.split(Tab);
+        // Name in two cells, then the values, each followed by a tab.
+        if (cells.size() >= 3 && cells.last().isEmpty()) {
+            cells.removeLast();
+            cells[0] += cells[1];
+            cells.removeAt(1);
+            line = cells.join(Tab);
+        }
+        if (lineFeed)
+            joined += QLatin1Char('\n');
+        joined += line + CarriageReturn;
+        start = cr + 1;
+    }
+    joined += text.mid(start);
+    return joined;
+}
+
 ImportSession::ImportSession(const Database& db, const QString& clipboardText, QList<LinesGridColumn> visibleColumns)
     : db(db), text(ShortenSpaceRuns(clipboardText)), columns(std::move(visibleColumns))
 {
+    if (std::optional<QString> lines = JoinLinesGridCopy(text)) {
+        text = *lines;
+        linesGridCopy = true;
+    }
 }
 
 const NameConversions& ImportSession::conversions()
@@ -396,7 +435,7 @@ const QStringList& ImportSession::referenceList()
 
 std::optional<ImportGrid> ImportSession::analyse(bool firstRowHasTitles)
 {
-    std::optional<ImportGrid> grid = ParseClipboardText(text, firstRowHasTitles, columns, conversions());
+    std::optional<ImportGrid> grid = ParseClipboardText(text, firstRowHasTitles || linesGridCopy, columns, conversions());
     errors = grid ? CheckImportNames(*grid, db) : 0;
     return grid;
 }

@@ -104,6 +104,14 @@ int TaxonIdFromStatus(const QString& status);
 // separators); empty text or anything not a number gives 0.
 double ReadImportQuantity(const QString& text, const QLocale& locale);
 
+// The program's own copy of the lines grid (a header line beginning with the name
+// column's title and an empty cell, the name split after its first space into two
+// cells, a tab after every cell) turned back into lines of a name and its values,
+// so that lines copied from one sample paste into another as they were. Nothing
+// when the text does not begin with that header line; lines of another shape are
+// left as they are.
+std::optional<QString> JoinLinesGridCopy(const QString& text);
+
 // One clipboard import: the clipboard text read once, analysed again on every
 // check with the current choice of a title row.
 class ImportSession {
@@ -120,6 +128,7 @@ public:
 private:
     const Database& db;
     QString text;
+    bool linesGridCopy = false; // its header line is always skipped
     QList<LinesGridColumn> columns;
     std::optional<NameConversions> conversionTable;
     std::optional<QStringList> reference;

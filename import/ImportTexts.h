@@ -22,6 +22,9 @@ inline QString errorCount(int count)
 // Shown instead of writing when a single-sample paste has no sample to go into.
 inline QString noCurrentSample() { return QStringLiteral("No hay ningún muestreo seleccionado: los datos no se pegaron."); }
 
+// The title of the lines grid's name column, which heads the grid's own copy.
+inline QString linesGridNameTitle() { return QStringLiteral("NOMBRE TAXÓN"); }
+
 inline QString titleStatus() { return QStringLiteral("STATUS"); }
 inline QString titleFoundName() { return QStringLiteral("NOMBRE ENCONTRADO"); }
 inline QString headerCode() { return QStringLiteral("Cod.est:"); }

@@ -169,8 +169,8 @@ QWidget* SamplesTab::buildLinesAndResults(MainData& data)
 
     AdvSmoothPanel4 = new FillPanel(QStringLiteral("AdvSmoothPanel4"), QStringLiteral("TAXONES ENCONTRADOS"), row);
     DBGrid7 = new DataGrid(data.TabMostraDAT,
-                           {{QStringLiteral("NomTot"), QStringLiteral("TAXÓN")},
-                            {QStringLiteral("Cantidad"), QStringLiteral("Cantidad")}},
+                           {{QStringLiteral("NomTot"), QStringLiteral("NOMBRE TAXÓN")},
+                            {QStringLiteral("Cantidad"), QStringLiteral("CANT")}},
                            QStringLiteral("DBGrid7"), AdvSmoothPanel4);
     DBGrid7->setToolTip(QStringLiteral("Pulse Ctrl-Supr para eliminar linea"));
     DBGrid7->setMinimumHeight(260);
@@ -228,11 +228,12 @@ void SamplesTab::toggleSideList()
 
 bool SamplesTab::eventFilter(QObject* watched, QEvent* event)
 {
-    // Ctrl+Del deletes the current line at once, without confirmation.
+    // Ctrl+Del deletes the current line at once, without confirmation, while the grid
+    // is editable.
     if (watched == DBGrid7 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
-            if (!data.TabMostraDAT.isEmpty())
+            if (DBGrid7->editTriggers() != QAbstractItemView::NoEditTriggers && !data.TabMostraDAT.isEmpty())
                 data.TabMostraDAT.remove();
             return true;
         }

@@ -1,0 +1,128 @@
+// hidroval-cli paste DATABASE FILE [--titles] [--sample ID] [--strict]: the clipboard
+// import without a window, on the text of a file as a spreadsheet puts it on the
+// clipboard (UTF-8, tab-separated). The same analysis, the same plan and the same
+// writing through the record rules as the paste button, in one transaction: a
+// multi-sample text creates its stations and samples, a single-sample text goes into
+// the sample given by --sample.
+#include "cli/CliCommands.h"
+
+#include "import/ClipboardImport.h"
+#include "import/ImportPlan.h"
+#include "import/ImportTexts.h"
+#include "rules/RecordRules.h"
+#include "rules/SampleLines.h"
+#include "store/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+struct PasteArguments {
+    QString database;
+    QString file;
+    bool titles = false;
+    bool strict = false;
+    qint64 sample = 0;
+};
+
+PasteArguments ParsePasteArguments(const QStringList& args)
+{
+    PasteArguments a;
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (arg == QLatin1String("--titles"))
+            a.titles = true;
+        else if (arg == QLatin1String("--strict"))
+            a.strict = true;
+        else if (arg == QLatin1String("--sample")) {
+            if (i + 1 >= args.size())
+                throw CliError(QStringLiteral("falta el identificador de muestra tras --sample"), ExitUsage);
+            a.sample = ParseSampleId(args.at(++i));
+        } else if (arg.startsWith(QLatin1String("--")))
+            throw CliError(QStringLiteral("opción desconocida \"%1\"").arg(arg), ExitUsage);
+        else
+            positional << arg;
+    }
+    if (positional.size() != 2)
+        throw CliError(QStringLiteral("se esperan la base de datos y el archivo"), ExitUsage);
+    a.database = positional.at(0);
+    a.file = positional.at(1);
+    return a;
+}
+
+QString ReadPasteFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        throw CliError(QStringLiteral("No se encuentra el archivo \"%1\".").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CliError(QStringLiteral("no se puede leer \"%1\": %2").arg(path, file.errorString()));
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    // A file saved with line feeds alone reads as the clipboard would give it.
+    if (!text.contains(QLatin1Char('\r')))
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+} // namespace
+
+int RunPaste(CliContext& c)
+{
+    const PasteArguments a = ParsePasteArguments(c.args);
+    const QString text = ReadPasteFile(a.file);
+    // Refuses a missing file or one that is not a HIDROVAL database.
+    OpenHidrovalDatabase(a.database).reset();
+    QLocale::setDefault(c.locale);
+
+    MainData data;
+    MainFlags flags;
+    AppSettings settings;
+    HeadlessScreen screen;
+    RecordRules rules(data, flags, settings, screen);
+    data.ADOConnection1.openFile(a.database);
+    rules.attach();
+    data.openTables();
+    if (a.sample != 0 && !data.TabMostra.locate(QStringLiteral("ID"), a.sample))
+        throw CliError(QStringLiteral("la muestra %1 no existe").arg(a.sample));
+
+    // The lines grid's two usual columns: a line of three cells or more is multi-sample.
+    ImportSession session(data.ADOConnection1, text,
+                          {{ImportTexts::linesGridNameTitle(), 220}, {QStringLiteral("CANT"), 60}});
+    const std::optional<ImportGrid> grid = session.analyse(a.titles);
+    if (!grid)
+        throw CliError(ImportTexts::invalidData() + QStringLiteral(": ninguna línea termina con un salto de línea"));
+
+    c.out << (grid->multiSample ? QStringLiteral("Multimuestra: %1 muestras").arg(grid->columnCount() - ImportGrid::FirstValueColumn)
+                                : QStringLiteral("Muestra simple"))
+          << '\n';
+    for (int row = grid->firstDataRow(); row < grid->rowCount(); ++row)
+        c.out << row << '\t' << grid->cell(row, ImportGrid::StatusColumn) << '\t'
+              << grid->cell(row, ImportGrid::FoundNameColumn) << '\t' << grid->cell(row, ImportGrid::NameColumn) << '\n';
+    const int errors = session.errorCount();
+    c.out << "Nombres sin resolver: " << errors << '\n';
+
+    if (a.strict && errors > 0)
+        throw CliError(QStringLiteral("%1 nombres sin resolver (--strict); no se ha escrito nada.").arg(errors));
+    if (!grid->multiSample && a.sample == 0)
+        throw CliError(QStringLiteral("el texto es de una sola muestra: indique la muestra con --sample ID; "
+                                      "no se ha escrito nada."),
+                       ExitUsage);
+
+    SampleLines lines(data, flags, screen);
+    ImportOutcome outcome;
+    try {
+        outcome = lines.WriteImport(BuildImportPlan(*grid, data.ADOConnection1, c.locale));
+    } catch (const DatabaseError& e) {
+        throw CliError(QStringLiteral("error de la base de datos: %1; no se ha escrito nada.").arg(e.message()));
+    }
+    if (!outcome.written)
+        throw CliError(outcome.message);
+    c.out << "Estaciones creadas: " << outcome.stationsCreated << '\n';
+    c.out << "Muestras creadas: " << outcome.samplesCreated << '\n';
+    c.out << "Líneas añadidas: " << outcome.linesAdded << '\n';
+    return ExitOk;
+}

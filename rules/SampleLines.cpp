@@ -1,0 +1,193 @@
+#include "rules/SampleLines.h"
+
+#include "metrics/CalcMetrics.h"
+#include "store/QueryHelpers.h"
+
+const QString SampleLines::RemoveAllQuestion =
+    QStringLiteral("¿ Está seguro que desea eliminar los elementos de la muestra actual ?");
+
+SampleLines::SampleLines(MainData& d, MainFlags& f, MainScreen& s) : data(d), flags(f), screen(s) {}
+
+bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& remark)
+{
+    DataSet& lines = data.TabMostraDAT;
+    const int sampleId = data.TabMostra.asInt(QStringLiteral("ID"));
+    if (!lines.isEmpty()
+        && lines.locate({QStringLiteral("IDMuestra"), QStringLiteral("IDTaxon")}, {sampleId, taxonId}))
+        return false;
+
+    // The lines' before-insert rule refuses every insert that does not come from here.
+    flags.LineInsertAllowed = true;
+    bool inserted = false;
+    try {
+        inserted = lines.insert();
+    } catch (...) {
+        flags.LineInsertAllowed = false;
+        throw;
+    }
+    flags.LineInsertAllowed = false;
+    if (!inserted)
+        return false;
+    ZeroNumericFields(lines);
+    lines.setValue(QStringLiteral("IDTaxon"), taxonId);
+    lines.setValue(QStringLiteral("IDMuestra"), sampleId);
+    lines.setValue(QStringLiteral("ID"), MaxIdOf(data.ADOConnection1, QStringLiteral("Tbl_MuestraDAT")) + 1);
+    lines.setValue(QStringLiteral("Cantidad"), quantity);
+    if (!remark.isEmpty())
+        lines.setValue(QStringLiteral("Observaciones"), remark);
+    // The lines' after-post rule recomputes and stores the sample's results.
+    lines.post();
+    return true;
+}
+
+bool SampleLines::RemoveAllLines()
+{
+    if (!screen.confirmDelete(RemoveAllQuestion))
+        return false;
+    DataSet& lines = data.TabMostraDAT;
+    if (lines.isEditing())
+        lines.post();
+    // With no line there is nothing of this sample to delete; lines that belong to no
+    // sample are not touched.
+    if (!lines.isEmpty())
+        data.ADOConnection1.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE IDMuestra=?"),
+                                 {lines.asInt(QStringLiteral("IDMuestra"))});
+    lines.close();
+    lines.open();
+    return true;
+}
+
+ImportWriter SampleLines::importWriter()
+{
+    ImportWriter w;
+    w.createStation = [this](const PlannedStation& s) { return createStation(s); };
+    w.createSample = [this](int station, const std::optional<QDate>& date) { return createSample(station, date); };
+    w.addLine = [this](int sample, const PlannedLine& line) { return addLine(sample, line); };
+    w.computeAndStoreResults = [this](int sample) { computeAndStoreResults(sample); };
+    return w;
+}
+
+int SampleLines::createStation(const PlannedStation& station)
+{
+    DataSet& st = data.TabEstacions;
+    if (st.isEditing()) {
+        try {
+            st.post();
+        } catch (const DatabaseError&) {
+            // A station the user left half-filled is not this import's business.
+        }
+        if (st.isEditing())
+            st.cancel();
+    }
+    // The insert rule gives the new station its identifier and zeroed numbers.
+    if (!st.insert())
+        throw DatabaseError(QStringLiteral("No se pudo crear la estación \"%1\".").arg(station.code));
+    st.setValue(QStringLiteral("Codigo"), station.code);
+    st.setValue(QStringLiteral("Nombre"), station.name);
+    st.setValue(QStringLiteral("TipoFormVegetal"), station.vegetation);
+    st.post();
+    return st.asInt(QStringLiteral("ID"));
+}
+
+int SampleLines::createSample(int stationId, const std::optional<QDate>& date)
+{
+    DataSet& sm = data.TabMostra;
+    // Leaving the current sample ends its edit as any move would: posted when the user
+    // changed something, cancelled otherwise.
+    sm.checkBrowseMode();
+    // The insert rule gives the sample its identifier, today's date and quantification
+    // type 3, posts it and puts it back into edit state.
+    if (!sm.insert())
+        throw DatabaseError(QStringLiteral("No se pudo crear la muestra."));
+    if (!sm.isEditing())
+        sm.edit();
+    sm.setValue(QStringLiteral("IDEstacion"), stationId);
+    sm.setValue(QStringLiteral("TipoCuantificacion"), 3);
+    if (date)
+        sm.setValue(QStringLiteral("Fecha"), *date);
+    sm.post();
+    return sm.asInt(QStringLiteral("ID"));
+}
+
+bool SampleLines::addLine(int sampleId, const PlannedLine& line)
+{
+    if (data.TabMostra.asInt(QStringLiteral("ID")) != sampleId
+        && !data.TabMostra.locate(QStringLiteral("ID"), sampleId))
+        throw DatabaseError(QStringLiteral("No se encuentra la muestra %1.").arg(sampleId));
+    return AddSampleLine(line.taxonId, line.quantity, line.originalName);
+}
+
+void SampleLines::computeAndStoreResults(int sampleId)
+{
+    DataSet& sm = data.TabMostra;
+    if (sm.asInt(QStringLiteral("ID")) != sampleId)
+        sm.locate(QStringLiteral("ID"), sampleId);
+    CalcMetricsOptions options;
+    options.storeResults = true;
+    options.editing = true;
+    const CalcMetricsOutcome outcome = CalcMetrics(data.ADOConnection1, SampleFieldsOf(sm), options);
+    resultWriter->write(sampleId, outcome);
+}
+
+ImportOutcome SampleLines::WriteImport(const ImportPlan& plan)
+{
+    DataSet& sm = data.TabMostra;
+    const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;
+    ImportOutcome outcome;
+    flags.MetricsSuspended = true;
+    try {
+        SampleResultWriter writer(data.ADOConnection1);
+        resultWriter = &writer;
+        outcome = ExecuteImportPlan(data.ADOConnection1, plan, sampleBefore, importWriter());
+        resultWriter = nullptr;
+    } catch (...) {
+        // The transaction is rolled back by now.
+        resultWriter = nullptr;
+        flags.MetricsSuspended = false;
+        restoreAfterRollback(sampleBefore);
+        throw;
+    }
+    flags.MetricsSuspended = false;
+    if (outcome.samplesCreated > 0) {
+        // The results of the created samples were written past the table.
+        sm.refresh();
+        data.TabMostraDAT.refresh();
+    }
+    screen.calcMetrics(false);
+    return outcome;
+}
+
+void SampleLines::restoreAfterRollback(int sampleBefore)
+{
+    auto quietly = [](auto&& step) {
+        try {
+            step();
+        } catch (...) {
+        }
+    };
+    auto rowExists = [this](DataSet& ds) {
+        return ds.state() != DataSetState::Insert
+            && !QueryFirstValue(data.ADOConnection1,
+                                QStringLiteral("SELECT ID FROM %1 WHERE ID=?").arg(CheckedIdentifier(ds.source())),
+                                {ds.asInt(QStringLiteral("ID"))})
+                    .isEmpty();
+    };
+    // A line, station or sample still pending was written inside the rolled-back
+    // transaction; an edit the user had before the import stays.
+    quietly([&] { data.TabMostraDAT.cancel(); });
+    for (DataSet* ds : {&data.TabEstacions, &data.TabMostra}) {
+        quietly([&] {
+            if (ds->isEditing() && !rowExists(*ds))
+                ds->cancel();
+        });
+    }
+    quietly([&] { data.TabEstacions.refresh(); });
+    quietly([&] { data.TabMostra.refresh(); });
+    quietly([&] {
+        if (sampleBefore > 0 && data.TabMostra.asInt(QStringLiteral("ID")) != sampleBefore)
+            data.TabMostra.locate(QStringLiteral("ID"), sampleBefore);
+    });
+    quietly([&] { data.TabMostraDAT.refresh(); });
+    quietly([&] { screen.tabPagerChange(); });
+    quietly([&] { screen.calcMetrics(false); });
+}

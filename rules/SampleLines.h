@@ -1,0 +1,78 @@
+#pragma once
+#include "import/ImportPlan.h"
+#include "rules/MainData.h"
+#include "rules/MainFlags.h"
+#include "rules/MainScreen.h"
+
+#include <QString>
+
+class SampleResultWriter;
+
+// The lines of the current sample as the taxa selector and the clipboard import
+// write them, through the record rules of the three tables: a line is inserted only
+// with LineInsertAllowed set, and posting it recomputes and stores the sample's
+// results unless MetricsSuspended is set.
+class SampleLines {
+public:
+    SampleLines(MainData& data, MainFlags& flags, MainScreen& screen);
+
+    static const QString RemoveAllQuestion;
+
+    // AddSampleLine: one line of the taxon for the current sample, unless the sample
+    // already has one (the lines' cursor then moves to it). The remark goes into the
+    // line's Observaciones. Returns whether a line was inserted.
+    bool AddSampleLine(int taxonId, double quantity, const QString& remark = QString());
+
+    // SpeedButton41Click, "Eliminar todos los elementos": after confirmation, deletes
+    // every line of the current sample. Returns whether the user confirmed.
+    bool RemoveAllLines();
+
+    // The writer of a clipboard import: stations and samples inserted and posted
+    // through their tables (their insert and post rules run), lines through
+    // AddSampleLine, and the results of each created sample computed and stored.
+    ImportWriter importWriter();
+
+    // The writing phase of a clipboard import: MetricsSuspended while the plan is
+    // written in one transaction, then CalcMetrics without storing for the current
+    // sample. On a database failure everything written is rolled back, the tables
+    // are read again, MetricsSuspended is cleared and the error is passed on.
+    ImportOutcome WriteImport(const ImportPlan& plan);
+
+private:
+    int createStation(const PlannedStation& station);
+    int createSample(int stationId, const std::optional<QDate>& date);
+    bool addLine(int sampleId, const PlannedLine& line);
+    void computeAndStoreResults(int sampleId);
+    void restoreAfterRollback(int sampleBefore);
+
+    MainData& data;
+    MainFlags& flags;
+    MainScreen& screen;
+    SampleResultWriter* resultWriter = nullptr; // during WriteImport only
+};
+
+// A screen for the record rules when there is no window (command line, batch work):
+// it shows nothing, answers "NO" to every confirmation and leaves the computation of
+// the current sample to the caller.
+class HeadlessScreen : public MainScreen {
+public:
+    void showWarning(Bar, const QString& html) override { lastWarning = html; }
+    void hideWarning() override {}
+    void paintStationEditState(bool) override {}
+    void paintSampleEditState(bool) override {}
+    void setAuthorList(const QStringList&) override {}
+    bool confirmDelete(const QString&) override { return false; }
+    void setRelatedSamples(int, const QList<RelatedSample>&, int) override {}
+    void setRelatedListEnabled(int, bool) override {}
+    bool relatedListEnabled(int) const override { return true; }
+    int currentTab() const override { return 1; }
+    void setCurrentTab(int) override {}
+    void selectOnlyCurrentSampleRow() override {}
+    void panToStation() override {}
+    void panToSample() override {}
+    void tabPagerChange() override {}
+    void generateStationMaps() override {}
+    void calcMetrics(bool) override {}
+
+    QString lastWarning;
+};

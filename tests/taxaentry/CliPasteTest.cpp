@@ -1,0 +1,199 @@
+// hidroval-cli paste run as a separate program. The field data come from rivers of
+// north-western Argentina (Gabriel Federico Rodríguez; published by Carlos María
+// Flores and Gabriel Federico Rodríguez, CC BY 4.0; see data/real/README.md), laid
+// out with one column per sample as a spreadsheet user would copy them.
+#include "import/ClipboardImport.h"
+#include "import/ImportPlan.h"
+#include "store/CsvReader.h"
+#include "store/Database.h"
+#include "store/QueryHelpers.h"
+#include "store/StarterDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+struct Result {
+    int exitCode;
+    QString out, err;
+};
+
+Result RunCli(const QStringList& args)
+{
+    const QString program = QDir(qEnvironmentVariable("HIDROVAL_RUNTIME_DIR")).filePath("hidroval-cli");
+    EXPECT_TRUE(QFile::exists(program)) << "hidroval-cli not found in " << qPrintable(program);
+    QProcess p;
+    p.start(program, QStringList{"--locale", "es_ES"} + args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+struct FieldSamples {
+    QString text;
+    QStringList codes;
+};
+
+FieldSamples FieldSamplesAsMultiSampleText()
+{
+    QFile file(qEnvironmentVariable("HIDROVAL_SOURCE_DIR") + "/data/real/field_samples_nw_argentina.csv");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QStringList> rows = ReadCsv(QString::fromUtf8(file.readAll()));
+    rows.removeFirst();
+    QStringList samples, names;
+    QMap<QString, QMap<QString, QString>> quantities; // name -> sample -> quantity
+    for (const QStringList& r : rows) {
+        if (r.size() < 5)
+            continue;
+        const QString key = r[0] + '|' + r[1] + '|' + r[2];
+        if (!samples.contains(key))
+            samples << key;
+        if (!names.contains(r[3]))
+            names << r[3];
+        quantities[r[3]][key] = r[4];
+    }
+    FieldSamples out;
+    QStringList vegetation, dates;
+    for (const QString& key : samples) {
+        const QStringList p = key.split('|');
+        const bool puna = p[0].startsWith("Puna");
+        out.codes << (puna ? "PUNA-" : "CHACO-") + p[2].section(' ', 1);
+        vegetation << (puna ? "P" : "B");
+        dates << "";
+    }
+    out.text = "Estación\t" + out.codes.join('\t') + "\r\nTipo\t" + vegetation.join('\t') + "\r\nFecha\t"
+        + dates.join('\t') + "\r\n";
+    for (const QString& name : names) {
+        QStringList cells{name};
+        for (const QString& key : samples)
+            cells << quantities[name].value(key);
+        out.text += cells.join('\t') + "\r\n";
+    }
+    return out;
+}
+
+class CliPaste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath("HIDROVAL.sqlite");
+        CreateStarterDatabase(path);
+        open()->exec("INSERT INTO Tbl_Muestra (ID, TipoCuantificacion) VALUES (1, 3)");
+    }
+    std::unique_ptr<Database> open()
+    {
+        auto db = std::make_unique<Database>(QUuid::createUuid().toString());
+        db->openFile(path);
+        return db;
+    }
+    int count(const QString& sql) { return QueryFirstValue(*open(), sql).toInt(); }
+    QString write(const QString& name, const QString& text)
+    {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toUtf8());
+        return f.fileName();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(CliPaste, RealFieldSamplesCreateTheirStationsSamplesAndLines)
+{
+    const FieldSamples field = FieldSamplesAsMultiSampleText();
+    ASSERT_EQ(field.codes.size(), 43);
+    // The plan the same analysis makes, read before anything is written.
+    int plannedLines = 0;
+    {
+        auto db = open();
+        ImportSession session(*db, field.text, {{"NOMBRE TAXÓN", 220}, {"CANT", 60}});
+        plannedLines = BuildImportPlan(*session.analyse(false), *db, QLocale(QLocale::Spanish, QLocale::Spain)).lineCount();
+    }
+    const Result r = RunCli({"paste", path, write("campo.txt", field.text)});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Multimuestra: 43 muestras\n"));
+    EXPECT_TRUE(r.out.contains("Nombres sin resolver: 0\n"));
+    EXPECT_FALSE(r.out.contains("ERROR("));
+    const int sites = int(QSet<QString>(field.codes.begin(), field.codes.end()).size());
+    EXPECT_TRUE(r.out.contains(QString("Estaciones creadas: %1\n").arg(sites)));
+    EXPECT_TRUE(r.out.contains("Muestras creadas: 43\n"));
+    EXPECT_TRUE(r.out.contains(QString("Líneas añadidas: %1\n").arg(plannedLines)));
+
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), sites);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones WHERE Codigo LIKE 'PUNA-%' AND TipoFormVegetal='P'"
+                    " OR Codigo LIKE 'CHACO-%' AND TipoFormVegetal='B'"),
+              sites);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID > 1 AND TipoCuantificacion = 3"), 43);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), plannedLines);
+    // Every created sample has its results stored, its richness that of its lines.
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra m WHERE ID > 1 AND R_Riqueza_S ="
+                    " (SELECT count(*) FROM Tbl_MuestraDat d WHERE d.IDMuestra = m.ID)"),
+              43);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID > 1 AND (R_IMEERA_P IS NOT NULL OR R_IMEERA_B IS NOT NULL)"), 43);
+}
+
+TEST_F(CliPaste, SingleSampleTextGoesIntoTheGivenSample)
+{
+    // Saved with line feeds alone and a title row.
+    const QString file = write("lista.txt", "Taxón\tCantidad\nBaetidae\t4,5\nPerlidae\t2\nBaetidae\t1\n");
+    Result r = RunCli({"paste", path, file, "--titles"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("--sample")) << r.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
+
+    r = RunCli({"paste", path, file, "--titles", "--sample", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("1\tOK [1101]\tEphemeroptera: Baetidae\tBaetidae\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Líneas añadidas: 2\n"));
+    EXPECT_EQ(QueryFirstValue(*open(), "SELECT group_concat(IDTaxon || ':' || Cantidad) FROM"
+                                       " (SELECT * FROM Tbl_MuestraDat WHERE IDMuestra=1 ORDER BY IDTaxon)"),
+              "1101:4.5,1201:2.0");
+}
+
+TEST_F(CliPaste, StrictWritesNothingWhenANameStaysUnresolved)
+{
+    const QString file = write("dudas.txt", "E\tX1\tX2\r\nT\tB\tP\r\nF\t\t\r\nBaetidae\t1\t2\r\nNoexistidae\t3\t4\r\n");
+    const Result r = RunCli({"paste", path, file, "--strict"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("ERROR(INEX.)\t\tNoexistidae\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("no se ha escrito nada")) << r.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 0);
+
+    // Without --strict the unresolved row is skipped and the rest is written.
+    EXPECT_EQ(RunCli({"paste", path, file}).exitCode, 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 2);
+}
+
+TEST_F(CliPaste, ClearErrors)
+{
+    const QString file = write("vale.txt", "Baetidae\t1\r\n");
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {{"paste", path, dir.filePath("no-such.txt"), "--sample", "1"}, 1, "No se encuentra el archivo"},
+        {{"paste", dir.filePath("no-such.sqlite"), file, "--sample", "1"}, 1, "No se encuentra el archivo"},
+        {{"paste", path, file, "--sample", "99"}, 1, "la muestra 99 no existe"},
+        {{"paste", path, file, "--sample"}, 2, "--sample"},
+        {{"paste", path}, 2, "Uso: hidroval-cli paste DATABASE FILE"},
+        {{"paste", path, write("sin-fin.txt", "Baetidae\t1"), "--sample", "1"}, 1, "Datos del portapapeles no válidos"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunCli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
+}

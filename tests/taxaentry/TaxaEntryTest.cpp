@@ -1,0 +1,416 @@
+// Taxa entry in the main window after start-up on a small database: the selector
+// tree, adding and removing lines, the clipboard paste through the assistant, and
+// the copy buttons.
+#include "app/startup/StartupSequence.h"
+#include "import/ImportTexts.h"
+#include "rules/SampleLines.h"
+#include "store/QueryHelpers.h"
+#include "store/StarterDatabase.h"
+#include "tests/support/QtPrinters.h"
+#include "ui/assistant/FormCopiar.h"
+#include "ui/common/DataGrid.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/RelatedSamplesPanel.h"
+#include "ui/main/SamplesTab.h"
+#include "ui/main/StationsTab.h"
+#include "ui/main/TaxaEntryController.h"
+#include "ui/main/TaxaSelector.h"
+#include "ui/main/WarningPanel.h"
+#include "ui/results/ResultsPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class TaxaEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
+        {
+            QFile ini(dir.filePath("HIDROVAL.INI"));
+            ini.open(QIODevice::WriteOnly);
+            ini.write("[Config]\nShowInitialMsg=0\n");
+        }
+        Database db("seed");
+        db.openFile(dir.filePath("HIDROVAL.sqlite"));
+        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
+        db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES"
+                " (1,1,'E1-a','2024-01-01',3),(2,1,'E1-b','2024-02-01',3),(3,2,'E2-a','2024-03-01',3)");
+        db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1,1,1101,3),(2,1,1912,4.5),(3,3,1101,5)");
+        db.close();
+        window = std::make_unique<MainWindow>(AppPaths(dir.filePath("HIDROVAL")));
+        window->show();
+        StartupSequence sequence(*window, nullptr);
+        ASSERT_TRUE(sequence.run());
+        window->setCurrentTab(1);
+    }
+
+    TaxaEntryController* taxa() const { return window->taxaEntry(); }
+    MainData& data() const { return window->data(); }
+    int count(const QString& sql, const QVariantList& values = {})
+    {
+        return QueryFirstValue(data().ADOConnection1, sql, values).toInt();
+    }
+    QString value(const QString& sql, const QVariantList& values = {})
+    {
+        return QueryFirstValue(data().ADOConnection1, sql, values);
+    }
+    // The lines of a sample as "taxon:quantity", by taxon.
+    QStringList linesOf(int sample)
+    {
+        QStringList lines;
+        QSqlQuery q = data().ADOConnection1.exec(
+            "SELECT IDTaxon, Cantidad FROM Tbl_MuestraDat WHERE IDMuestra=? ORDER BY IDTaxon", {sample});
+        while (q.next())
+            lines << q.value(0).toString() + ":" + QString::number(q.value(1).toDouble());
+        return lines;
+    }
+    // Ends the next showing of the assistant with paste or cancel.
+    void answerAssistant(bool paste)
+    {
+        QTimer::singleShot(0, window.get(), [this, paste] {
+            TForm4* form = taxa()->assistant();
+            ASSERT_TRUE(form->isVisible());
+            assistantErrors = form->PanelWarning->isVisible() ? form->PanelWarning->text() : QString();
+            if (paste)
+                form->AdvSmoothButton8Click();
+            else
+                form->AdvSmoothButton1Click();
+        });
+    }
+    void pressOn(QTreeWidgetItem* item)
+    {
+        TaxaTreeView* tree = taxa()->selector()->tree();
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    }
+    QTreeWidgetItem* onlyTaxonAfterFilter(const QString& filter)
+    {
+        QLineEdit* edit = taxa()->selector()->filterEdit();
+        edit->clear();
+        QTest::keyClicks(edit, filter);
+        TaxaTreeView* tree = taxa()->selector()->tree();
+        EXPECT_EQ(tree->topLevelItemCount(), 1) << filter.toStdString();
+        return tree->topLevelItemCount() ? tree->topLevelItem(0)->child(0) : nullptr;
+    }
+    QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+    QString warning() const
+    {
+        return window->warningPanel()->isHidden() ? QString() : window->warningPanel()->text();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+    QString assistantErrors;
+};
+
+} // namespace
+
+// ---- selector ----------------------------------------------------------------------
+
+TEST_F(TaxaEntryTest, TheTreeFollowsTheFilterAndTheMostUsedCheck)
+{
+    TaxaTreeView* tree = taxa()->selector()->tree();
+    EXPECT_EQ(taxa()->selector()->filterEdit()->objectName(), "Edit4");
+    EXPECT_GT(tree->topLevelItemCount(), 5) << "loaded at start-up, unfiltered";
+    EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+
+    // Each keystroke rebuilds the tree; the filter matches the start of a word after
+    // the order's name.
+    QTest::keyClicks(taxa()->selector()->filterEdit(), " bae");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Ephemeroptera");
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "Baetidae #1101");
+
+    // The most used taxa are read again, with the same filter: a line of Perlidae
+    // added since start-up makes it one of them.
+    data().ADOConnection1.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (10,2,1201,1)");
+    taxa()->selector()->filterEdit()->setText("perl");
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    taxa()->selector()->mostUsedCheck()->click();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "Perlidae #1201");
+    taxa()->selector()->filterEdit()->setText("lepto");
+    EXPECT_EQ(tree->topLevelItemCount(), 0) << "Leptophlebiidae is in no sample";
+}
+
+TEST_F(TaxaEntryTest, HoverSelectsOnlyTaxa)
+{
+    TaxaTreeView* tree = taxa()->selector()->tree();
+    QTreeWidgetItem* taxon = onlyTaxonAfterFilter("bae");
+    tree->TreeView2MouseMove(tree->visualItemRect(taxon).center());
+    EXPECT_EQ(tree->selectedTaxon(), taxon);
+    tree->TreeView2MouseMove(tree->visualItemRect(taxon->parent()).center());
+    EXPECT_TRUE(tree->selectedItems().isEmpty()) << "an order node is never selected";
+}
+
+TEST_F(TaxaEntryTest, PressingATaxonAddsOneLineWithQuantityOne)
+{
+    ASSERT_EQ(data().TabMostra.asInt("ID"), 1);
+    QTreeWidgetItem* perlidae = onlyTaxonAfterFilter("perl");
+    ASSERT_TRUE(perlidae);
+    // Automatic edit is on: the press puts the sample into edit state first.
+    pressOn(perlidae);
+    EXPECT_EQ(data().TabMostra.state(), DataSetState::Edit);
+    EXPECT_EQ(linesOf(1), (QStringList{"1101:3", "1201:1", "1912:4.5"}));
+    EXPECT_EQ(count("SELECT ID FROM Tbl_MuestraDat WHERE IDTaxon=1201"), 4) << "the largest line identifier plus 1";
+    // The after-post rule stored the new richness into the sample's edit buffer.
+    EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toDouble(), 3);
+    EXPECT_EQ(window->focusWidget(), window->samplesTab()->linesGrid());
+
+    // Twice: no second line; the grid's cursor moves to the existing one.
+    data().TabMostraDAT.first();
+    pressOn(perlidae);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 3);
+    EXPECT_EQ(data().TabMostraDAT.asInt("IDTaxon"), 1201);
+
+    // An order node adds nothing.
+    pressOn(perlidae->parent());
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 3);
+    EXPECT_FALSE(window->flags().LineInsertAllowed);
+}
+
+TEST_F(TaxaEntryTest, PressingWithoutEditStateWarnsAndAddsNothing)
+{
+    window->settings().AutoEdit = 0;
+    window->applyAutoEdit();
+    pressOn(onlyTaxonAfterFilter("perl"));
+    EXPECT_EQ(warning(), "No se encuentra en modo edición.");
+    EXPECT_EQ(window->warningPanel()->parentWidget()->objectName(), "Panel11");
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 2);
+}
+
+TEST_F(TaxaEntryTest, AddSampleLineKeepsItsRemarkAndRespectsTheSuspension)
+{
+    SampleLines& lines = taxa()->lines();
+    ASSERT_TRUE(data().TabMostra.edit());
+    const double richness = data().TabMostra.value("R_Riqueza_S").toDouble();
+    window->flags().MetricsSuspended = true;
+    EXPECT_TRUE(lines.AddSampleLine(9999, 2.5, "Bryozoa"));
+    window->flags().MetricsSuspended = false;
+    EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toDouble(), richness) << "no recomputation while suspended";
+    EXPECT_EQ(value("SELECT Observaciones FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "Bryozoa");
+    EXPECT_EQ(value("SELECT Cantidad FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "2.5");
+    EXPECT_FALSE(lines.AddSampleLine(1101, 8)) << "already in the sample";
+    EXPECT_EQ(linesOf(1), (QStringList{"1101:3", "1912:4.5", "9999:2.5"}));
+
+    // A new row typed in the grid is still refused.
+    EXPECT_FALSE(data().TabMostraDAT.insert());
+}
+
+TEST_F(TaxaEntryTest, RemoveAllAsksAndEmptiesOnlyTheCurrentSample)
+{
+    QStringList asked;
+    bool answer = false;
+    window->askConfirmation = [&](const QString& text) {
+        asked << text;
+        return answer;
+    };
+    window->samplesTab()->removeAllButton()->click();
+    EXPECT_EQ(asked, QStringList{"¿ Está seguro que desea eliminar los elementos de la muestra actual ?"});
+    EXPECT_EQ(linesOf(1).size(), 2);
+
+    answer = true;
+    window->samplesTab()->removeAllButton()->click();
+    EXPECT_TRUE(linesOf(1).isEmpty());
+    EXPECT_EQ(linesOf(3), QStringList{"1101:5"});
+    EXPECT_EQ(window->samplesTab()->linesGrid()->dataModel()->rowCount(), 0);
+}
+
+TEST_F(TaxaEntryTest, CtrlDelDeletesALineOnlyWhileTheGridIsEditable)
+{
+    window->settings().AutoEdit = 0;
+    window->applyAutoEdit();
+    DataGrid* grid = window->samplesTab()->linesGrid();
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(linesOf(1).size(), 2) << "sample only viewed";
+
+    data().TabMostra.edit();
+    data().TabMostraDAT.first();
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(linesOf(1), QStringList{"1912:4.5"});
+}
+
+// ---- paste ---------------------------------------------------------------------------
+
+TEST_F(TaxaEntryTest, SingleSamplePasteAddsRecognisedLinesToTheCurrentSample)
+{
+    ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+    answerAssistant(true);
+    taxa()->pasteText("Baetidae\t5\r\nPerlidae\t2,5\r\nBaetidae\t9\r\nNoExiste\t3\r\nChironomidae\t0\r\n");
+    EXPECT_EQ(assistantErrors, ImportTexts::errorCount(1));
+    EXPECT_EQ(linesOf(2), (QStringList{"1101:5", "1201:2.5"})) << "first occurrence wins; no error row, no zero";
+    EXPECT_FALSE(window->flags().MetricsSuspended);
+    EXPECT_EQ(window->resultsPanel()->caption(), "RESULTADO IMEERA B:") << "the final computation shows the sample";
+}
+
+TEST_F(TaxaEntryTest, MultiSamplePasteCreatesStationsSamplesAndTheirResults)
+{
+    answerAssistant(true);
+    taxa()->pasteText("Estación\tE1\tNUEVA\t\r\n"
+                      "Tipo\tB\tb\t\r\n"
+                      "Fecha\t15/03/2024\t\t\r\n"
+                      "Baetidae\t4\t\t7\r\n"
+                      "Perlidae\t1\t2\t\r\n");
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 4);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 6);
+    struct Expected {
+        int sample;
+        QString code, name, vegetation;
+        QStringList lines;
+    } expected[] = {
+        {4, "E1", "Uno", "B", {"1101:4", "1201:1"}},
+        {5, "NUEVA", "Estación genérica para muestreos de tipo B", "B", {"1201:2"}},
+        {6, "GENERICA_P", "Estación genérica para muestreos de tipo P", "P", {"1101:7"}},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.sample);
+        const int station = count("SELECT IDEstacion FROM Tbl_Muestra WHERE ID=?", {e.sample});
+        EXPECT_EQ(value("SELECT Codigo FROM Tbl_Estaciones WHERE ID=?", {station}), e.code);
+        EXPECT_EQ(value("SELECT Nombre FROM Tbl_Estaciones WHERE ID=?", {station}), e.name);
+        EXPECT_EQ(value("SELECT TipoFormVegetal FROM Tbl_Estaciones WHERE ID=?", {station}), e.vegetation);
+        EXPECT_EQ(count("SELECT TipoCuantificacion FROM Tbl_Muestra WHERE ID=?", {e.sample}), 3);
+        EXPECT_EQ(linesOf(e.sample), e.lines);
+        EXPECT_EQ(count("SELECT R_Riqueza_S FROM Tbl_Muestra WHERE ID=?", {e.sample}), e.lines.size())
+            << "results computed and stored";
+        EXPECT_TRUE(value("SELECT CodMuestra FROM Tbl_Muestra WHERE ID=?", {e.sample}).startsWith(e.code + "-"));
+    }
+    EXPECT_TRUE(value("SELECT Fecha FROM Tbl_Muestra WHERE ID=4").startsWith("2024-03-15"));
+    EXPECT_TRUE(value("SELECT Fecha FROM Tbl_Muestra WHERE ID=5").startsWith(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_EQ(data().TabMostra.asInt("ID"), 6) << "the last created sample is current";
+    EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toInt(), 1) << "the table shows the stored results";
+    EXPECT_EQ(data().TabMostraDAT.recordCount(), 1);
+    EXPECT_FALSE(window->flags().MetricsSuspended);
+}
+
+TEST_F(TaxaEntryTest, CancelWritesNothing)
+{
+    answerAssistant(false);
+    taxa()->pasteText("Estación\tE9\r\nTipo\tB\r\nFecha\t\r\nBaetidae\t4\t2\r\n");
+    EXPECT_EQ(warning(), "Operación cancelada");
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 3);
+}
+
+TEST_F(TaxaEntryTest, TextWithoutALineBreakIsRefusedBeforeTheAssistant)
+{
+    taxa()->pasteText("Baetidae\t4\nPerlidae\t2\n");
+    EXPECT_EQ(warning(), "Datos del portapapeles no válidos");
+    EXPECT_FALSE(taxa()->assistant()->isVisible());
+}
+
+TEST_F(TaxaEntryTest, DatabaseFailureMidPasteLeavesTheDatabaseAsBefore)
+{
+    // The second sample's Perlidae line fails, after stations, samples and lines
+    // were written for the first sample.
+    data().ADOConnection1.exec("CREATE TRIGGER refuse BEFORE INSERT ON Tbl_MuestraDat"
+                               " WHEN NEW.IDTaxon = 1201 AND NEW.Cantidad = 2"
+                               " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    const QString text = "Estación\tE1\tNUEVA\r\nTipo\tB\tB\r\nFecha\t\t\r\nBaetidae\t4\t\r\nPerlidae\t1\t2\r\n";
+    ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+    answerAssistant(true);
+    EXPECT_THROW(taxa()->pasteText(text), DatabaseError);
+
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 3);
+    EXPECT_FALSE(window->flags().MetricsSuspended);
+    // The tables show the database again, on the sample current before.
+    EXPECT_EQ(data().TabEstacions.recordCount(), 2);
+    EXPECT_EQ(data().TabMostra.recordCount(), 3);
+    EXPECT_EQ(data().TabMostra.asInt("ID"), 2);
+    EXPECT_FALSE(data().TabMostraDAT.isEditing());
+    EXPECT_FALSE(data().TabEstacions.isEditing());
+    EXPECT_EQ(data().TabMostraDAT.recordCount(), 0);
+
+    // And the next paste works.
+    data().ADOConnection1.exec("DROP TRIGGER refuse");
+    answerAssistant(true);
+    taxa()->pasteText(text);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 5);
+    EXPECT_EQ(linesOf(5), QStringList{"1201:2"});
+}
+
+// ---- copy ----------------------------------------------------------------------------
+
+TEST_F(TaxaEntryTest, StationsCopyTheCurrentOrTheSelectedStations)
+{
+    const QString header = "ID\tCodigo\tNombre\tPais\tProvincia\tCoordX\tCoordY\tAltitud\tComoLlegar\tObservaciones"
+                           "\tLocalidad\tTipoFormVegetal\tCuenca\tRio\r";
+    data().ADOConnection1.exec("UPDATE Tbl_Estaciones SET Observaciones=?, CoordX=-65.5 WHERE ID=2",
+                               {QString("dos\r\nlíneas\tcon tab")});
+    window->stationsTab()->relatedPanel()->copyButton()->click();
+    EXPECT_EQ(clipboardText(), header + "1\tE1\tUno\t\t\t\t\t\t\t\t\tB\t\t\t\r");
+
+    // With the list shown and rows selected: exactly those, in the table's order, and
+    // the current station stays.
+    StationsTab* tab = window->stationsTab();
+    tab->toggleSideList();
+    DataGrid* grid = tab->stationsGrid();
+    grid->selectionModel()->select(grid->dataModel()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(grid->dataModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    data().TabEstacions.first();
+    tab->relatedPanel()->copyButton()->click();
+    EXPECT_EQ(clipboardText(), header + "1\tE1\tUno\t\t\t\t\t\t\t\t\tB\t\t\t\r"
+                                        "2\tE2\tDos\t\t\t-65,5\t\t\t\tdos  líneas con tab\t\tP\t\t\t\r");
+    EXPECT_EQ(data().TabEstacions.asInt("ID"), 1);
+}
+
+TEST_F(TaxaEntryTest, SamplesCopyStoresTheCurrentSampleResultsFirst)
+{
+    EXPECT_EQ(value("SELECT R_Riqueza_S FROM Tbl_Muestra WHERE ID=1"), "");
+    window->samplesTab()->relatedPanel()->copyButton()->click();
+    EXPECT_EQ(value("SELECT R_Riqueza_S FROM Tbl_Muestra WHERE ID=1").toDouble(), 2);
+    const QStringList lines = clipboardText().split('\r', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("keyIDMuestra\tCodMuestra\t"));
+    EXPECT_FALSE(lines[0].endsWith('\t'));
+    EXPECT_TRUE(lines[1].startsWith("1\tE1-")) << lines[1].left(40).toStdString();
+    EXPECT_TRUE(lines[1].endsWith('\t'));
+    EXPECT_EQ(data().TabMostra.state(), DataSetState::Browse);
+}
+
+TEST_F(TaxaEntryTest, LinesAndResultsCopies)
+{
+    window->samplesTab()->copyLinesButton()->click();
+    EXPECT_EQ(clipboardText(), "NOMBRE TAXÓN\t\tIND/m2\t\r\n"
+                               "Ephemeroptera: \tBaetidae\t3\t\r\n"
+                               "Diptera: \tChironomidae\t4,5\t\r\n");
+
+    ResultsPanel* results = window->resultsPanel();
+    results->copyButton()->click();
+    const QStringList lines = clipboardText().split("\r\n");
+    ASSERT_EQ(lines.size(), 18) << "index line, 16 metric rows, nothing after the last line end";
+    EXPECT_EQ(lines[0], "IMEERA B\t" + results->indexPanel()->valueText() + "\t" + results->indexPanel()->classWord());
+    EXPECT_EQ(lines[1], "Abundancia\t7,50\t");
+    EXPECT_EQ(lines[2], "Riqueza (S)\t2\t");
+    EXPECT_EQ(lines[17], "");
+}
+
+TEST_F(TaxaEntryTest, LinesCopiedFromOneSamplePasteIntoAnother)
+{
+    window->samplesTab()->copyLinesButton()->click();
+    ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+    answerAssistant(true);
+    window->samplesTab()->pasteButton()->click();
+    EXPECT_EQ(assistantErrors, "") << "the header line is not taken for a taxon";
+    EXPECT_EQ(linesOf(2), linesOf(1));
+    EXPECT_EQ(linesOf(2), (QStringList{"1101:3", "1912:4.5"}));
+}
