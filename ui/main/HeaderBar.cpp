@@ -54,7 +54,7 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
 
     layout->addStretch(1);
 
-    auto* makers = new QLabel(QStringLiteral("<span style='color:#5a6a75; font-size:10px;'><i>Grupo de investigación en<br>ecología de ríos altoandinos</i></span>"), this);
+    auto* makers = new QLabel(QStringLiteral("<span style='color:#5a6a75; font-size:10px;'><i>Proyecto HIDROVAL<br>Evaluación de ríos altoandinos</i></span>"), this);
     layout->addWidget(makers);
 
     buttonSettings = new PictureButton(QStringLiteral("AdvSmoothButton1"), QStringLiteral("Configuración"), this);

@@ -4,6 +4,7 @@
 #include "store/QueryHelpers.h"
 #include "ui/about/FormCredits.h"
 #include "ui/documents/DocumentsTab.h"
+#include "ui/finder/FormBusqEstaciones.h"
 #include "ui/documents/LinksTab.h"
 #include "ui/help/HelpContext.h"
 #include "ui/help/HelpWindow.h"
@@ -149,6 +150,7 @@ void MainWindow::connectAreas()
     // Choosing a station, the date or the quantification type recomputes without storing.
     connect(samples, &SamplesTab::sampleFieldChanged, this, [this](const QString&) { calcMetrics(false); });
     connect(samples->recalcButton(), &QToolButton::clicked, this, &MainWindow::recalculateCurrentSample);
+    connect(samples->findStationButton(), &QToolButton::clicked, this, &MainWindow::findStation);
 }
 
 QScrollArea* MainWindow::stationsScrollBox() const { return stations->scrollBox(); }
@@ -197,6 +199,20 @@ void MainWindow::showAbout()
         Form3 = new TForm3(appPaths.executableDir(), this);
     const ExecutableVersion v = ReadExecutableVersion();
     Form3->showAbout(v.major, v.minor, v.release, v.build);
+}
+
+void MainWindow::findStation()
+{
+    if (!Form1)
+        Form1 = new TForm1(this);
+    int id = TForm1::NoStation;
+    {
+        ScopedWindowOpacity dim(this, TForm1::MainWindowOpacity);
+        id = Form1->Execute(mainData.ADOConnection1, samples->stationPicker());
+    }
+    // The sample stays in edit state; posting it is up to the user.
+    if (id != TForm1::NoStation && mainData.TabMostra.isEditing())
+        mainData.TabMostra.setValue(QStringLiteral("IDEstacion"), id);
 }
 
 void MainWindow::startupComplete()

@@ -16,6 +16,7 @@ class LinksTab;
 class MapController;
 class ResultsPanel;
 class TaxaEntryController;
+class TForm1;
 class TForm3;
 class HeaderBar;
 class MapPanel;
@@ -72,6 +73,7 @@ public:
     void startupComplete();
     void afterStartup();  // the first-run popup
     void showAbout();     // AdvSmoothButton8Click, Image3Click, AdvSmoothLabel2Click
+    void findStation();   // AdvSmoothButton7Click: the station finder
     // AdvSmoothPopup1ButtonClick.
     void firstRunButtonClicked(int index);
 
@@ -121,6 +123,7 @@ private:
     DocumentsTab* documents;
     LinksTab* links;
     TForm3* Form3 = nullptr;
+    TForm1* Form1 = nullptr;
     ResultsPanel* results;
     MapController* mapController;
     TaxaEntryController* taxaController;
