@@ -275,6 +275,8 @@ TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
     EXPECT_EQ(stations().asInt("ID"), 1);
     EXPECT_TRUE(centredOn(-0.2, -78.5)) << "the map does not move under the pointer";
     EXPECT_FALSE(flags().SkipStationPan);
+    EXPECT_TRUE(markerOf(1)->Draggable) << "the clicked station's marker can be dragged now";
+    EXPECT_FALSE(markerOf(4)->Draggable);
 
     // The current station clicked again runs the scroll rule all the same.
     flags().RegenerateMapsOnPost = true;

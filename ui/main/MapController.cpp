@@ -154,15 +154,20 @@ void MapController::panToStation()
     const int id = stations.asInt(QStringLiteral("ID"));
     if (x == 0 || y == 0)
         return;
+    makeOnlyDraggable(id);
+    ECNativeMap1->PanTo(y, x);
+}
+
+void MapController::makeOnlyDraggable(int stationId)
+{
     // Sample markers carry sample identifiers: none of them may be dragged as a station.
-    const int draggable = layer == &MarkerLayer::stations() ? id : -1;
+    const int draggable = layer == &MarkerLayer::stations() ? stationId : -1;
     const QVector<MapMarker>& markers = ECNativeMap1->markers();
     for (int i = 0; i < markers.size(); ++i) {
         const bool on = draggable != -1 && markers.at(i).Tag == draggable;
         if (markers.at(i).Draggable != on)
             ECNativeMap1->setMarkerDraggable(i, on);
     }
-    ECNativeMap1->PanTo(y, x);
 }
 
 void MapController::panToSample()
@@ -213,7 +218,10 @@ void MapController::ECNativeMap1ShapeClick(int tag)
     if (page == StationsPage) {
         window.flags().SkipStationPan = true;
         window.stationsTab()->binder()->commitPending();
-        window.data().TabEstacions.locate(QStringLiteral("ID"), tag);
+        // The clicked station is current without the map moving; its marker is now the
+        // one that can be dragged.
+        if (window.data().TabEstacions.locate(QStringLiteral("ID"), tag))
+            makeOnlyDraggable(tag);
     } else if (page == SamplesPage) {
         window.flags().SkipSamplePan = true;
         window.samplesTab()->binder()->commitPending();

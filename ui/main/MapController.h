@@ -63,6 +63,8 @@ protected:
 private:
     void putMarkerBack(int tag);
     void syncCurrentStationMarker();
+    // The marker of that station becomes the only draggable one.
+    void makeOnlyDraggable(int stationId);
     void updateChangeMapCaption();
 
     MainWindow& window;
