@@ -1,15 +1,18 @@
 // Taxa entry figures: the selector tree rebuilt for a keystroke in its filter, and a
-// multi-sample paste of 300 taxa by 50 samples parsed, checked and planned.
+// multi-sample paste of 300 taxa by 50 samples parsed, checked, planned and written.
 #include "import/ClipboardImport.h"
 #include "import/ImportPlan.h"
+#include "import/ImportTexts.h"
 #include "import/TaxaTree.h"
+#include "rules/RecordRules.h"
+#include "rules/SampleLines.h"
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -191,11 +194,81 @@ void WriteMultiSamplePastePlainInserts(benchmark::State& state)
 }
 BENCHMARK(WriteMultiSamplePastePlainInserts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The writing phase as the paste button runs it: stations and samples through their
+// tables and insert rules, every line through AddSampleLine with the lines'
+// before-insert and after-post rules, the results of each created sample computed
+// and stored, one transaction, and the final computation. Each run writes into a
+// fresh starter database opened as the main window opens it.
+// The shipped reference list has fewer than 300 taxa, so the paste above repeats
+// names and each sample keeps about 80 lines; the second figure gives every sample
+// 300 distinct taxa (15 000 lines), added to the reference list first.
+ImportPlan fullPlan(int taxa, int samples)
+{
+    ImportPlan plan;
+    plan.multiSample = true;
+    for (int s = 0; s < samples; ++s) {
+        PlannedSample sample;
+        sample.gridColumn = 3 + s;
+        sample.code = QStringLiteral("EST-%1").arg(s % 20);
+        sample.vegetation = s % 2 ? QStringLiteral("P") : QStringLiteral("B");
+        if (s < 20)
+            plan.stationsToCreate.append({sample.code, sample.vegetation, ImportTexts::genericStationName(sample.vegetation)});
+        sample.newStationIndex = s % 20;
+        sample.date = QDate(2024, 3, s % 28 + 1);
+        for (int t = 0; t < taxa; ++t)
+            sample.lines.append({4 + t, 800000 + t, double((t * 7 + s) % 40 + 1), QString()});
+        plan.samples.append(sample);
+    }
+    return plan;
+}
+
+void WriteMultiSamplePasteRecordRules(benchmark::State& state)
+{
+    const bool full = state.range(0) != 0;
+    ImportSession session(starterDatabase(), multiSamplePaste(300, 50), usualColumns);
+    const ImportPlan plan = full ? fullPlan(300, 50) : BuildImportPlan(*session.analyse(false), starterDatabase(), spanish);
+    int lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("write.sqlite"));
+        CreateStarterDatabase(path);
+        auto data = std::make_unique<MainData>();
+        MainFlags flags;
+        AppSettings settings;
+        HeadlessScreen screen;
+        RecordRules rules(*data, flags, settings, screen);
+        data->ADOConnection1.openFile(path);
+        if (full) {
+            Transaction t(data->ADOConnection1);
+            for (int i = 0; i < 300; ++i)
+                data->ADOConnection1.exec(QStringLiteral("INSERT INTO Tbl_Taxones (ID, Nombre, NombreOrden, IDOrden, NomTot,"
+                                                         " EsEPT, IMEERA_ABI) VALUES (?,?,'Synthetica',50,?,?,?)"),
+                                          {800000 + i, QStringLiteral("Taxon%1").arg(i),
+                                           QStringLiteral("Synthetica: Taxon%1").arg(i), i % 3 == 0, i % 10});
+            t.commit();
+        }
+        rules.attach();
+        data->openTables();
+        SampleLines writer(*data, flags, screen);
+        state.ResumeTiming();
+        lines = writer.WriteImport(plan).linesAdded;
+        state.PauseTiming();
+        data.reset();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(WriteMultiSamplePasteRecordRules)->Arg(0)->Arg(1)->ArgName("distinct300")->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The index class picture of each sample is drawn off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QLocale::setDefault(spanish);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
