@@ -3,12 +3,13 @@
 // clipboard (UTF-8, tab-separated). The same analysis, the same plan and the same
 // writing through the record rules as the paste button, in one transaction: a
 // multi-sample text creates its stations and samples, a single-sample text goes into
-// the sample given by --sample.
+// the sample given by --sample, whose stored results are then brought up to date.
 #include "cli/CliCommands.h"
 
 #include "import/ClipboardImport.h"
 #include "import/ImportPlan.h"
 #include "import/ImportTexts.h"
+#include "metrics/CalcMetrics.h"
 #include "rules/RecordRules.h"
 #include "rules/SampleLines.h"
 #include "store/Database.h"
@@ -121,6 +122,18 @@ int RunPaste(CliContext& c)
     }
     if (!outcome.written)
         throw CliError(outcome.message);
+    if (!grid->multiSample) {
+        // The window leaves storing to the next recalculation of the sample on screen;
+        // here nothing else would, so the sample's stored results follow its new lines
+        // as "Recalcular" would store them.
+        CalcMetricsOptions options;
+        options.storeResults = true;
+        options.editing = true;
+        options.locale = c.locale;
+        data.TabMostra.refresh();
+        SampleResultWriter(data.ADOConnection1)
+            .write(a.sample, CalcMetrics(data.ADOConnection1, SampleFieldsOf(data.TabMostra), options));
+    }
     c.out << "Estaciones creadas: " << outcome.stationsCreated << '\n';
     c.out << "Muestras creadas: " << outcome.samplesCreated << '\n';
     c.out << "Líneas añadidas: " << outcome.linesAdded << '\n';

@@ -85,7 +85,9 @@ protected:
     {
         path = dir.filePath("HIDROVAL.sqlite");
         CreateStarterDatabase(path);
-        open()->exec("INSERT INTO Tbl_Muestra (ID, TipoCuantificacion) VALUES (1, 3)");
+        auto db = open();
+        db->exec("INSERT INTO Tbl_Estaciones (ID, Codigo, TipoFormVegetal) VALUES (1, 'E1', 'B')");
+        db->exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion) VALUES (1, 1, '2024-01-01', 3)");
     }
     std::unique_ptr<Database> open()
     {
@@ -129,7 +131,7 @@ TEST_F(CliPaste, RealFieldSamplesCreateTheirStationsSamplesAndLines)
     EXPECT_TRUE(r.out.contains("Muestras creadas: 43\n"));
     EXPECT_TRUE(r.out.contains(QString("Líneas añadidas: %1\n").arg(plannedLines)));
 
-    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), sites);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), sites + 1);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones WHERE Codigo LIKE 'PUNA-%' AND TipoFormVegetal='P'"
                     " OR Codigo LIKE 'CHACO-%' AND TipoFormVegetal='B'"),
               sites);
@@ -158,6 +160,7 @@ TEST_F(CliPaste, SingleSampleTextGoesIntoTheGivenSample)
     EXPECT_EQ(QueryFirstValue(*open(), "SELECT group_concat(IDTaxon || ':' || Cantidad) FROM"
                                        " (SELECT * FROM Tbl_MuestraDat WHERE IDMuestra=1 ORDER BY IDTaxon)"),
               "1101:4.5,1201:2.0");
+    EXPECT_EQ(count("SELECT R_Riqueza_S FROM Tbl_Muestra WHERE ID=1"), 2) << "the sample's stored results follow";
 }
 
 TEST_F(CliPaste, StrictWritesNothingWhenANameStaysUnresolved)
@@ -168,7 +171,7 @@ TEST_F(CliPaste, StrictWritesNothingWhenANameStaysUnresolved)
     EXPECT_TRUE(r.out.contains("ERROR(INEX.)\t\tNoexistidae\n")) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains("no se ha escrito nada")) << r.err.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 1);
-    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 1);
 
     // Without --strict the unresolved row is skipped and the rest is written.
     EXPECT_EQ(RunCli({"paste", path, file}).exitCode, 0);
