@@ -21,9 +21,9 @@
 
 StartupSequence::StartupSequence(MainWindow& w, SplashWindow* s) : window(w), splash(s)
 {
-    onConnectionFailure = [this](const QString& failure) {
-        QMessageBox::critical(&window, QStringLiteral("HIDROVAL"), failure);
-    };
+    // The settings dialog shows the connection string in use, for the user to correct
+    // it; the next start uses what the dialog leaves.
+    onConnectionFailure = [this](const QString&) { window.showSettings(); };
 }
 
 void StartupSequence::reportStartupStep(const QString& caption, int step)

@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QTemporaryDir>
 
 TEST(StartupSequence, ReportsSixStepsAndHandsOverTheWindow)
@@ -69,4 +73,37 @@ TEST(StartupSequence, InstalledCopyStartsFromTheShippedDatabaseInTheUserFolder)
     ASSERT_TRUE(sequence.run());
     EXPECT_TRUE(QFile::exists(dir.filePath("data/HIDROVAL.sqlite")));
     EXPECT_EQ(window.data().ADOConnection1.filePath(), dir.filePath("data/HIDROVAL.sqlite"));
+}
+
+TEST(StartupSequence, UnopenableDatabaseOpensTheSettingsDialogWhoseChoiceIsSaved)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("HIDROVAL.INI");
+    {
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        f.write("[Config]\nConnectionString=Provider=SQLite;Data Source=/nowhere/x.sqlite;\nAutoEdit=1\n");
+    }
+    MainWindow window(AppPaths(dir.filePath("HIDROVAL")));
+    StartupSequence sequence(window, nullptr);
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* dialog = window.findChild<QDialog*>("TForm2");
+        if (!dialog) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+            return;
+        }
+        dialogSeen = true;
+        QCheckBox* autoEdit = dialog->findChild<QCheckBox*>("CheckBox2");
+        if (autoEdit)
+            autoEdit->setChecked(false);
+        dialog->accept();
+    });
+    EXPECT_FALSE(sequence.run());
+    EXPECT_TRUE(dialogSeen);
+    QFile f(ini);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("AutoEdit=0"));
 }

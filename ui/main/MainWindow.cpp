@@ -5,6 +5,7 @@
 #include "ui/about/FormCredits.h"
 #include "ui/documents/DocumentsTab.h"
 #include "ui/finder/FormBusqEstaciones.h"
+#include "ui/settings/Form_Config.h"
 #include "ui/documents/LinksTab.h"
 #include "ui/help/HelpContext.h"
 #include "ui/help/HelpWindow.h"
@@ -140,6 +141,7 @@ void MainWindow::connectAreas()
     InstallHelpKey(this);
     connect(Panel5, &HeaderBar::helpRequested, this, [] { ShowHelpContext(HelpContexts::General); });
     connect(Panel5, &HeaderBar::aboutRequested, this, &MainWindow::showAbout);
+    connect(Panel5, &HeaderBar::settingsRequested, this, &MainWindow::showSettings);
     connect(AdvSmoothTabPager1, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
     connect(stations->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
             [this](const QString& caption) { recordRules.ListView1SelectItem(1, caption); });
@@ -199,6 +201,19 @@ void MainWindow::showAbout()
         Form3 = new TForm3(appPaths.executableDir(), this);
     const ExecutableVersion v = ReadExecutableVersion();
     Form3->showAbout(v.major, v.minor, v.release, v.build);
+}
+
+bool MainWindow::showSettings()
+{
+    if (!Form2)
+        Form2 = new TForm2(this);
+    Form2->setMap(mapController->widget());
+    Form2->setMapCacheFolder(MapController::defaultCacheFolder());
+    // The dialog works on the settings members; what it changes is written at close.
+    const bool accepted = Form2->Execute(appSettings, mapController->cartography());
+    if (accepted)
+        applyAutoEdit();
+    return accepted;
 }
 
 void MainWindow::findStation()

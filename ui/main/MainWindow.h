@@ -17,6 +17,7 @@ class MapController;
 class ResultsPanel;
 class TaxaEntryController;
 class TForm1;
+class TForm2;
 class TForm3;
 class HeaderBar;
 class MapPanel;
@@ -74,6 +75,8 @@ public:
     void afterStartup();  // the first-run popup
     void showAbout();     // AdvSmoothButton8Click, Image3Click, AdvSmoothLabel2Click
     void findStation();   // AdvSmoothButton7Click: the station finder
+    // AdvSmoothButton1Click: the settings dialog; true when accepted.
+    bool showSettings();
     // AdvSmoothPopup1ButtonClick.
     void firstRunButtonClicked(int index);
 
@@ -124,6 +127,7 @@ private:
     LinksTab* links;
     TForm3* Form3 = nullptr;
     TForm1* Form1 = nullptr;
+    TForm2* Form2 = nullptr;
     ResultsPanel* results;
     MapController* mapController;
     TaxaEntryController* taxaController;
