@@ -10,7 +10,8 @@ WarningPanel::WarningPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("PanelWarning"));
     setFixedWidth(350);
-    setMinimumHeight(40);
+    // Room for three lines: the longest hints wrap that far at this width.
+    setMinimumHeight(54);
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
     icon->setGeometry(8, 8, 26, 26);
@@ -20,7 +21,7 @@ WarningPanel::WarningPanel(QWidget* parent) : QFrame(parent)
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(40, 10, 300, 40);
-    label->setStyleSheet(QStringLiteral("background: transparent; color: #402000;"));
+    label->setStyleSheet(QStringLiteral("background: transparent; color: #402000; font-size: 8pt;"));
     hide();
 
     timer = new QTimer(this);
@@ -36,7 +37,15 @@ void WarningPanel::showIn(QBoxLayout* bar, const QString& html)
         if (QWidget* previous = parentWidget(); previous && previous->layout())
             previous->layout()->removeWidget(this);
         setParent(bar->parentWidget());
-        bar->addWidget(this);
+        // Left-aligned in the bar: after its buttons, before the stretch that ends it.
+        int at = bar->count();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->itemAt(i)->spacerItem()) {
+                at = i;
+                break;
+            }
+        }
+        bar->insertWidget(at, this);
     }
     label->setText(html);
     show();
