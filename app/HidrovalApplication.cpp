@@ -2,6 +2,7 @@
 
 #include "store/DatabaseError.h"
 
+#include <QLocale>
 #include <QMessageBox>
 
 HidrovalApplication::HidrovalApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -9,6 +10,10 @@ HidrovalApplication::HidrovalApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("HIDROVAL"));
     setApplicationDisplayName(QStringLiteral("HIDROVAL"));
     setOrganizationName(QStringLiteral("HIDROVAL"));
+    // Without a regional setting (the bare "C" locale) numbers and dates follow the
+    // program's own language, as hidroval-cli does.
+    if (QLocale().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
 }
 
 bool HidrovalApplication::notify(QObject* receiver, QEvent* event)
