@@ -173,7 +173,7 @@ QWidget* SamplesTab::buildLinesAndResults(MainData& data)
                             {QStringLiteral("Cantidad"), QStringLiteral("CANT")}},
                            QStringLiteral("DBGrid7"), AdvSmoothPanel4);
     DBGrid7->setToolTip(QStringLiteral("Pulse Ctrl-Supr para eliminar linea"));
-    DBGrid7->setMinimumHeight(260);
+    DBGrid7->setMinimumHeight(150);
     DBGrid7->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     DBGrid7->horizontalHeader()->resizeSection(1, 80);
     DBGrid7->installEventFilter(this);

@@ -96,7 +96,7 @@ TaxaSelector::TaxaSelector(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     TreeView2 = new TaxaTreeView(this);
-    TreeView2->setMinimumHeight(260);
+    TreeView2->setMinimumHeight(150);
     layout->addWidget(TreeView2, 1);
 
     CheckBox2 = new QCheckBox(QStringLiteral("Más frecuentes"), this);

@@ -101,7 +101,8 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("AdvSmoothPanel5"));
     setFixedWidth(300);
-    setMinimumHeight(393);
+    // The grid scrolls when the window is short; the index panel stays whole.
+    setMinimumHeight(250);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 2, 3, 3);
