@@ -4,6 +4,8 @@
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
 
+#include "tests/support/RunCli.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,21 +21,6 @@
 
 namespace {
 
-struct Result {
-    int exitCode;
-    QString out, err;
-};
-
-Result RunCli(const QStringList& args)
-{
-    const QString program = QDir(qEnvironmentVariable("HIDROVAL_RUNTIME_DIR")).filePath("hidroval-cli");
-    EXPECT_TRUE(QFile::exists(program)) << "hidroval-cli not found; HIDROVAL_RUNTIME_DIR=" << qPrintable(program);
-    QProcess p;
-    p.start(program, QStringList{"--locale", "es_ES"} + args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 // A database file with the worked example in a few situations.
 class Cli : public ::testing::Test {
@@ -89,7 +76,7 @@ protected:
 
 TEST_F(Cli, MetricsOfTheWorkedExample)
 {
-    const Result r = RunCli({"metrics", path, "1"});
+    const CliResult r = RunCli({"metrics", path, "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QJsonParseError error;
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
@@ -145,7 +132,7 @@ TEST_F(Cli, RecalcStoresWhatTheButtonStores)
             samples.post();
         }
     }
-    const Result r = RunCli({"recalc", path});
+    const CliResult r = RunCli({"recalc", path});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("Recalculando: 6 de 6 muestras")) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Muestras: 6\n")) << r.out.toStdString();
@@ -169,7 +156,7 @@ TEST_F(Cli, FailureWritesNothing)
         db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion) VALUES (7, 1, '2012-12-18', 'tres')");
     }
     const QVariantList before = rowsOf(path);
-    const Result r = RunCli({"recalc", path});
+    const CliResult r = RunCli({"recalc", path});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("la muestra 7 no se pudo calcular")) << r.err.toStdString();
     EXPECT_EQ(rowsOf(path), before);
@@ -206,7 +193,7 @@ TEST_F(Cli, ClearErrors)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const Result r = RunCli(c.args);
+        const CliResult r = RunCli(c.args);
         EXPECT_EQ(r.exitCode, c.code);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();

@@ -9,6 +9,8 @@
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
 
+#include "tests/support/RunCli.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -20,21 +22,6 @@
 
 namespace {
 
-struct Result {
-    int exitCode;
-    QString out, err;
-};
-
-Result RunCli(const QStringList& args)
-{
-    const QString program = QDir(qEnvironmentVariable("HIDROVAL_RUNTIME_DIR")).filePath("hidroval-cli");
-    EXPECT_TRUE(QFile::exists(program)) << "hidroval-cli not found in " << qPrintable(program);
-    QProcess p;
-    p.start(program, QStringList{"--locale", "es_ES"} + args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 struct FieldSamples {
     QString text;
@@ -121,7 +108,7 @@ TEST_F(CliPaste, RealFieldSamplesCreateTheirStationsSamplesAndLines)
         ImportSession session(*db, field.text, {{"NOMBRE TAXÓN", 220}, {"CANT", 60}});
         plannedLines = BuildImportPlan(*session.analyse(false), *db, QLocale(QLocale::Spanish, QLocale::Spain)).lineCount();
     }
-    const Result r = RunCli({"paste", path, write("campo.txt", field.text)});
+    const CliResult r = RunCli({"paste", path, write("campo.txt", field.text)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("Multimuestra: 43 muestras\n"));
     EXPECT_TRUE(r.out.contains("Nombres sin resolver: 0\n"));
@@ -148,7 +135,7 @@ TEST_F(CliPaste, SingleSampleTextGoesIntoTheGivenSample)
 {
     // Saved with line feeds alone and a title row.
     const QString file = write("lista.txt", "Taxón\tCantidad\nBaetidae\t4,5\nPerlidae\t2\nBaetidae\t1\n");
-    Result r = RunCli({"paste", path, file, "--titles"});
+    CliResult r = RunCli({"paste", path, file, "--titles"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("--sample")) << r.err.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
@@ -166,7 +153,7 @@ TEST_F(CliPaste, SingleSampleTextGoesIntoTheGivenSample)
 TEST_F(CliPaste, StrictWritesNothingWhenANameStaysUnresolved)
 {
     const QString file = write("dudas.txt", "E\tX1\tX2\r\nT\tB\tP\r\nF\t\t\r\nBaetidae\t1\t2\r\nNoexistidae\t3\t4\r\n");
-    const Result r = RunCli({"paste", path, file, "--strict"});
+    const CliResult r = RunCli({"paste", path, file, "--strict"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains("ERROR(INEX.)\t\tNoexistidae\n")) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains("no se ha escrito nada")) << r.err.toStdString();
@@ -194,7 +181,7 @@ TEST_F(CliPaste, ClearErrors)
         {{"paste", path, write("sin-fin.txt", "Baetidae\t1"), "--sample", "1"}, 1, "Datos del portapapeles no válidos"},
     };
     for (const Case& c : cases) {
-        const Result r = RunCli(c.args);
+        const CliResult r = RunCli(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
