@@ -60,6 +60,9 @@ CREATE TABLE Tbl_Muestra (
   R_GraphResult BLOB
 );
 CREATE INDEX IX_Muestra_IDEstacion ON Tbl_Muestra (IDEstacion);
+-- The author pick list is refilled with the distinct authors whenever a sample
+-- returns to browse state.
+CREATE INDEX IX_Muestra_Autor ON Tbl_Muestra (Autor);
 
 CREATE TABLE Tbl_MuestraDat (
   ID INTEGER PRIMARY KEY,

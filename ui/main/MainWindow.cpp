@@ -143,6 +143,11 @@ void MainWindow::connectAreas()
     connect(Panel5, &HeaderBar::aboutRequested, this, &MainWindow::showAbout);
     connect(Panel5, &HeaderBar::settingsRequested, this, &MainWindow::showSettings);
     connect(AdvSmoothTabPager1, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
+    // The station drop-down of the samples is read again only after stations changed.
+    const auto stale = [this] { stationListStale = true; };
+    connect(&mainData.TabEstacions, &DataSet::rowChanged, this, stale);
+    connect(&mainData.TabEstacions, &DataSet::rowRemoved, this, stale);
+    connect(&mainData.TabEstacions, &DataSet::dataReset, this, stale);
     connect(stations->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
             [this](const QString& caption) { recordRules.ListView1SelectItem(1, caption); });
     connect(samples->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
@@ -363,8 +368,10 @@ void MainWindow::tabPagerChange()
     else
         PanelData->setMaximumWidth(QWIDGETSIZE_MAX), PanelData->setMinimumWidth(0);
     PanelMap->setVisible(withMap);
-    if (page == 1)
+    if (page == 1 && stationListStale) {
         samples->stationPicker()->reload(mainData.ADOConnection1);
+        stationListStale = false;
+    }
     mapController->loadMarkersOfActiveTab();
 }
 

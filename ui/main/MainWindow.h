@@ -128,6 +128,7 @@ private:
     TForm3* Form3 = nullptr;
     TForm1* Form1 = nullptr;
     TForm2* Form2 = nullptr;
+    bool stationListStale = true;
     ResultsPanel* results;
     MapController* mapController;
     TaxaEntryController* taxaController;
