@@ -27,12 +27,18 @@ void RecordRules::attach()
     DataSet& sm = data.TabMostra;
     sm.afterInsert = [this](DataSet& ds) { sampleAfterInsert(ds); };
     sm.afterEdit = [this](DataSet&) { ShowSampleEditState(); };
-    sm.afterPost = [this](DataSet&) {
+    sm.afterPost = [this](DataSet& ds) {
         ShowSampleBrowseState();
         screen.tabPagerChange();
+        // A post may have given the sample its station or a new code (a new sample is
+        // listed under station 0 until then): the related list must show what is stored.
+        listSamplesOfStation(ds);
     };
     sm.beforeCancel = [this](DataSet&) { ShowSampleBrowseState(); };
     sm.beforeDelete = [this](DataSet& ds) { sampleBeforeDelete(ds); };
+    // The deleted sample must leave the related list even when the next one belongs to
+    // the same station (the scroll rule would keep the list as it was).
+    sm.afterDelete = [this](DataSet& ds) { listSamplesOfStation(ds); };
     sm.afterScroll = [this](DataSet& ds) { sampleAfterScroll(ds); };
 
     DataSet& ln = data.TabMostraDAT;
@@ -161,9 +167,14 @@ void RecordRules::sampleAfterScroll(DataSet& ds)
     flags.SkipSamplePan = false;
     screen.calcMetrics(false);
 
-    const int station = ds.asInt(QStringLiteral("IDEstacion"));
-    if (station == flags.ListedStationID)
+    if (ds.asInt(QStringLiteral("IDEstacion")) == flags.ListedStationID)
         return;
+    listSamplesOfStation(ds);
+}
+
+void RecordRules::listSamplesOfStation(DataSet& ds)
+{
+    const int station = ds.asInt(QStringLiteral("IDEstacion"));
     flags.ListedStationID = station;
     screen.setRelatedSamples(2, {}, -1);
     screen.setRelatedListEnabled(2, false);

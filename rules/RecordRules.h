@@ -38,6 +38,7 @@ private:
     void sampleAfterInsert(DataSet& ds);
     void sampleBeforeDelete(DataSet& ds);
     void sampleAfterScroll(DataSet& ds);
+    void listSamplesOfStation(DataSet& ds);
     void lineBeforeInsert(DataSet& ds);
     QList<MainScreen::RelatedSample> samplesOfStation(int stationId) const;
 

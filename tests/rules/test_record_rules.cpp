@@ -58,10 +58,10 @@ TEST_F(RulesTest, NewSampleInAnEmptyTableExistsAtOnceInEditState)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND TipoCuantificacion=3"), 1)
         << "posted before the user types anything";
     const QStringList calls = screen.take();
-    // Posted (browse colours, markers), computed, back to edit with its colours, then
+    // Posted (browse colours, markers, related list), computed, back to edit with its colours, then
     // the scroll rule for the new record.
-    const QStringList expected = {"sampleBrowse", "tabPagerChange", "calc", "hideWarning", "sampleEdit",
-                                  "hideWarning", "sampleEdit", "panSample", "calc"};
+    const QStringList expected = {"sampleBrowse", "tabPagerChange", "related2:0", "related2:1", "calc", "hideWarning",
+                                  "sampleEdit", "hideWarning", "sampleEdit", "panSample", "calc"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -146,6 +146,40 @@ TEST_F(RulesTest, RelatedListRebuiltOnlyWhenTheStationChanges)
     data.TabMostra.next(); // no station: lists samples whose station is 0
     EXPECT_EQ(flags.ListedStationID, 0);
     EXPECT_TRUE(screen.related[2].isEmpty());
+}
+
+// The related list follows what is stored: a sample that got its station by a post, or
+// that was deleted, must not stay listed under the station it no longer has.
+TEST_F(RulesTest, RelatedListFollowsAPostedStationAndADeletedSample)
+{
+    seed();
+    start();
+    auto codes = [&] {
+        QStringList c;
+        for (const MainScreen::RelatedSample& r : screen.related[2])
+            c << r.id + ":" + r.code;
+        return c;
+    };
+
+    // Deleting the current sample: the next one has the same station.
+    ASSERT_TRUE(data.TabMostra.remove());
+    EXPECT_EQ(codes(), QStringList{"2:E1-b"});
+    EXPECT_EQ(screen.selected[2], 0);
+    EXPECT_TRUE(screen.listEnabled[2]);
+
+    // A new sample is listed under station 0 until its station is chosen and posted.
+    ASSERT_TRUE(data.TabMostra.insert());
+    EXPECT_EQ(codes(), QStringList{"5:"});
+    data.TabMostra.setValue("IDEstacion", 2);
+    data.TabMostra.setValue("CodMuestra", "E2-b");
+    ASSERT_TRUE(data.TabMostra.post());
+    EXPECT_EQ(flags.ListedStationID, 2);
+    EXPECT_EQ(codes(), (QStringList{"3:E2-a", "5:E2-b"}));
+    EXPECT_EQ(screen.selected[2], 1) << "the posted sample is the selected one";
+
+    // Moving within the same station still keeps the list and its selection.
+    data.TabMostra.locate("ID", 3);
+    EXPECT_EQ(screen.selected[2], 1);
 }
 
 TEST_F(RulesTest, FirstSampleWithoutStationLeavesTheListEmpty)
