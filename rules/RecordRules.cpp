@@ -35,6 +35,10 @@ void RecordRules::attach()
         listSamplesOfStation(ds);
     };
     sm.beforeCancel = [this](DataSet&) { ShowSampleBrowseState(); };
+    // The results panel and the lines grid's quantity column were computed from the
+    // values just thrown away (a quantification type or a station picked, then
+    // cancelled): show them again for the record as stored.
+    sm.afterCancel = [this](DataSet&) { screen.calcMetrics(false); };
     sm.beforeDelete = [this](DataSet& ds) { sampleBeforeDelete(ds); };
     // The deleted sample must leave the related list even when the next one belongs to
     // the same station (the scroll rule would keep the list as it was).

@@ -93,6 +93,26 @@ TEST_F(MetricsCallersTest, ChangingTheQuantificationTypeRecomputesWithoutStoring
     EXPECT_EQ(stored("R_IMEERA_B"), "");
 }
 
+TEST_F(MetricsCallersTest, CancellingTheEditShowsTheStoredSampleAgain)
+{
+    QRadioButton* presence = nullptr;
+    for (QRadioButton* r : window->findChildren<QRadioButton*>())
+        if (r->text() == "Pres./absencia")
+            presence = r;
+    ASSERT_NE(presence, nullptr);
+    presence->click();
+    const DataGrid* lines = window->findChild<DataGrid*>("DBGrid7");
+    ASSERT_TRUE(lines->isColumnHidden(1));
+
+    window->data().TabMostra.cancel();
+    EXPECT_EQ(window->data().TabMostra.asInt("TipoCuantificacion"), 3);
+    // The quantity column decides the paste layout: hidden, a plain two-column list
+    // would be taken for several new samples.
+    EXPECT_FALSE(lines->isColumnHidden(1));
+    EXPECT_EQ(window->resultsPanel()->indexPanel()->classWord(), "Bueno");
+    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Browse);
+}
+
 TEST_F(MetricsCallersTest, PostingALineStoresTheSampleResults)
 {
     DataSet& lines = window->data().TabMostraDAT;
