@@ -17,9 +17,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -150,6 +153,48 @@ TEST_F(MainWindowTest, SampleEditLightsTheIndicatorAndTheLinesPanel)
     window->data().TabMostra.cancel();
     EXPECT_FALSE(indicator->isEnabled());
     EXPECT_TRUE(find<QWidget>("AdvSmoothButton7")->isHidden());
+}
+
+TEST_F(MainWindowTest, ATypingMistakeInTheLinesGridIsRefusedAndTheCellStaysEditable)
+{
+    window->setCurrentTab(1);
+    // Closes the error box as soon as it shows, remembering its text.
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->close();
+        }
+    });
+    closer.start(5);
+
+    auto* grid = find<DataGrid>("DBGrid7");
+    const QModelIndex quantity = grid->dataModel()->index(0, 1);
+    // Returns the editor used; it is gone (null) once the view has deleted it.
+    auto typeInto = [&](const QString& text) -> QPointer<QLineEdit> {
+        grid->setCurrentIndex(quantity);
+        grid->edit(quantity);
+        QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit*>();
+        if (!editor)
+            return editor;
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(50); // Enter commits through the event queue
+        return editor;
+    };
+    auto stored = [&] {
+        return QueryFirstValue(window->data().ADOConnection1, "SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=1").toDouble();
+    };
+
+    const QPointer<QLineEdit> editor = typeInto("abc");
+    EXPECT_TRUE(editor.isNull() || editor->isHidden()) << "the editor closed";
+    EXPECT_EQ(stored(), 3.0);
+    EXPECT_EQ(shown, QStringList{"\"abc\" no es un valor numérico válido para el campo Cantidad."});
+
+    typeInto("5");
+    EXPECT_EQ(stored(), 5.0) << "the next value typed is taken";
+    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(MainWindowTest, FirstRunPopupButtons)

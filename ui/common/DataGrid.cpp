@@ -1,6 +1,42 @@
 #include "ui/common/DataGrid.h"
 
+#include "store/DatabaseError.h"
+
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace {
+
+// A value the data set refuses (text in a number column, say) must not unwind through
+// the view's editing code: the view would keep a dead editor that neither Enter nor
+// Escape closes. The refusal is shown once the editor has closed, and the record keeps
+// its stored value.
+class RefusingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        QString refusal;
+        try {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        } catch (const DatabaseError& e) {
+            refusal = e.message();
+        } catch (const std::exception& e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        QPointer<QWidget> view = qobject_cast<QWidget*>(parent());
+        QTimer::singleShot(0, parent(), [view, refusal] {
+            QMessageBox::critical(view ? view->window() : nullptr, QStringLiteral("Error"), refusal);
+        });
+    }
+};
+
+} // namespace
 
 DataGrid::DataGrid(DataSet& dataSet, QList<DataSetModel::Column> columns, const QString& name, QWidget* parent)
     : QTableView(parent), set(dataSet)
@@ -8,6 +44,7 @@ DataGrid::DataGrid(DataSet& dataSet, QList<DataSetModel::Column> columns, const 
     setObjectName(name);
     model = columns.isEmpty() ? new DataSetModel(&set, this) : new DataSetModel(&set, std::move(columns), this);
     setModel(model);
+    setItemDelegate(new RefusingDelegate(this));
     verticalHeader()->setDefaultSectionSize(22);
     verticalHeader()->setFixedWidth(14);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
