@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -169,6 +172,35 @@ TEST(HelpPages, TheHelpWindowShowsTheContextsPageAndIsReused)
     EXPECT_EQ(ShowHelpContext(7, runtimeHelpFolder()), window);
     EXPECT_TRUE(window->currentPage().endsWith(QStringLiteral("/general.htm")));
     window->close();
+}
+
+TEST(HelpPages, TheHelpWindowAnswersWhileADialogIsModal)
+{
+    QDialog dialog;
+    QString pageAfterClick;
+    QTimer::singleShot(0, &dialog, [&] {
+        HelpWindow* help = ShowHelpContext(200, runtimeHelpFolder());
+        QToolButton* home = nullptr;
+        for (QToolButton* b : help->findChildren<QToolButton*>())
+            if (b->text() == QStringLiteral("Inicio"))
+                home = b;
+        if (home && help->windowHandle()) {
+            // Through the window system, as a user's click comes: a window shut out by the
+            // modal dialog never sees it.
+            const QPoint at = home->mapTo(help, home->rect().center());
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+            pageAfterClick = help->currentPage();
+        }
+        help->close();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(pageAfterClick.endsWith(QStringLiteral("/general.htm"))) << qPrintable(pageAfterClick);
+
+    // Opened again with no dialog up, it is a free window.
+    HelpWindow* help = ShowHelpContext(120, runtimeHelpFolder());
+    EXPECT_EQ(help->parentWidget(), nullptr);
+    help->close();
 }
 
 } // namespace

@@ -78,7 +78,8 @@ HelpWindow* ShowHelpContext(int context)
 
 HelpWindow* ShowHelpContext(int context, const QString& helpFolder)
 {
-    // One window for the whole run; it has no parent, so it is freed when the program quits.
+    // One window for the whole run, freed when the program quits (or with the dialog it
+    // went with, below).
     static QPointer<HelpWindow> window;
     if (window && window->helpFolder() != helpFolder)
         delete window;
@@ -87,6 +88,14 @@ HelpWindow* ShowHelpContext(int context, const QString& helpFolder)
         window->setAttribute(Qt::WA_QuitOnClose, false);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
     }
+    // Opened from a modal dialog (F1 in the settings, say), a free window would be shut
+    // out by the dialog: it could be neither scrolled nor closed. It goes with the dialog
+    // instead, as a window of its own kept above it, and is free again otherwise.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == window)
+        modal = nullptr;
+    if (window->parentWidget() != modal)
+        window->setParent(modal, Qt::Window);
     window->showContext(context);
     return window;
 }
