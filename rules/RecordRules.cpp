@@ -22,6 +22,7 @@ void RecordRules::attach()
     st.afterPost = [this](DataSet& ds) { stationAfterPost(ds); };
     st.afterCancel = [this](DataSet&) { ShowStationBrowseState(); };
     st.beforeDelete = [this](DataSet& ds) { stationBeforeDelete(ds); };
+    st.afterDelete = [this](DataSet&) { ShowStationBrowseState(); };
     st.afterScroll = [this](DataSet& ds) { stationAfterScroll(ds); };
 
     DataSet& sm = data.TabMostra;
@@ -41,8 +42,12 @@ void RecordRules::attach()
     sm.afterCancel = [this](DataSet&) { screen.calcMetrics(false); };
     sm.beforeDelete = [this](DataSet& ds) { sampleBeforeDelete(ds); };
     // The deleted sample must leave the related list even when the next one belongs to
-    // the same station (the scroll rule would keep the list as it was).
-    sm.afterDelete = [this](DataSet& ds) { listSamplesOfStation(ds); };
+    // the same station (the scroll rule would keep the list as it was). A sample deleted
+    // while being edited leaves the table browsing, without a cancel to repaint it.
+    sm.afterDelete = [this](DataSet& ds) {
+        ShowSampleBrowseState();
+        listSamplesOfStation(ds);
+    };
     sm.afterScroll = [this](DataSet& ds) { sampleAfterScroll(ds); };
 
     DataSet& ln = data.TabMostraDAT;

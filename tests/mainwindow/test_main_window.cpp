@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -195,6 +197,41 @@ TEST_F(MainWindowTest, ATypingMistakeInTheLinesGridIsRefusedAndTheCellStaysEdita
     typeInto("5");
     EXPECT_EQ(stored(), 5.0) << "the next value typed is taken";
     EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(MainWindowTest, StationChosenInTheFinderAfterALineEditReachesTheSample)
+{
+    window->setCurrentTab(1);
+    // A quantity typed into a line of a browsed sample: the finder button shows while
+    // the sample itself is not being edited.
+    DataSet& lines = window->data().TabMostraDAT;
+    ASSERT_TRUE(lines.edit());
+    lines.setValue("Cantidad", 7.0);
+    ASSERT_TRUE(lines.post());
+    ASSERT_EQ(window->data().TabMostra.state(), DataSetState::Browse);
+    auto* button = find<QAbstractButton>("AdvSmoothButton7");
+    ASSERT_FALSE(button->isHidden());
+
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* finder = QApplication::activeModalWidget();
+        auto* list = finder ? finder->findChild<QTreeView*>("ListView1") : nullptr;
+        if (!list)
+            return;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (index.data().toString() == "2") {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+                picked = true;
+            }
+        }
+        if (!picked)
+            finder->close();
+    });
+    button->click();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(window->data().TabMostra.asInt("IDEstacion"), 2);
+    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Edit) << "posting is up to the user";
 }
 
 TEST_F(MainWindowTest, FirstRunPopupButtons)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -103,6 +104,22 @@ TEST_F(RulesTest, DeletingAStationConfirmedOrRefused)
     EXPECT_TRUE(data.TabEstacions.remove());
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE IDEstacion=1"), 2) << "its samples remain";
+}
+
+TEST_F(RulesTest, DeletingARecordBeingEditedShowsTheBrowseColours)
+{
+    seed();
+    start();
+    ASSERT_TRUE(data.TabEstacions.edit());
+    ASSERT_TRUE(data.TabEstacions.remove());
+    EXPECT_EQ(data.TabEstacions.state(), DataSetState::Browse);
+    EXPECT_EQ(screen.calls.filter(QRegularExpression("^station(Edit|Browse)$")).last(), "stationBrowse");
+
+    ASSERT_TRUE(data.TabMostra.edit());
+    screen.take();
+    ASSERT_TRUE(data.TabMostra.remove());
+    EXPECT_EQ(data.TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(screen.calls.filter(QRegularExpression("^sample(Edit|Browse)$")), QStringList{"sampleBrowse"});
 }
 
 TEST_F(RulesTest, DeletingASampleTakesItsLinesFirst)

@@ -230,9 +230,17 @@ void MainWindow::findStation()
         ScopedWindowOpacity dim(this, TForm1::MainWindowOpacity);
         id = Form1->Execute(mainData.ADOConnection1, samples->stationPicker());
     }
+    if (id == TForm1::NoStation)
+        return;
+    // The button also shows while only a line of the sample is edited: like a station
+    // picked in the drop-down, the choice then starts the sample's edit where automatic
+    // editing allows it, instead of being dropped.
+    DataSet& sample = mainData.TabMostra;
+    if (!sample.isEditing() && sample.autoEdit())
+        sample.edit();
     // The sample stays in edit state; posting it is up to the user.
-    if (id != TForm1::NoStation && mainData.TabMostra.isEditing())
-        mainData.TabMostra.setValue(QStringLiteral("IDEstacion"), id);
+    if (sample.isEditing())
+        sample.setValue(QStringLiteral("IDEstacion"), id);
 }
 
 void MainWindow::startupComplete()
