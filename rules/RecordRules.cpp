@@ -2,6 +2,8 @@
 
 #include "store/QueryHelpers.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QSqlQuery>
 
@@ -97,7 +99,13 @@ void RecordRules::ApplyAutoEdit()
 void RecordRules::stationAfterInsert(DataSet& ds)
 {
     ZeroNumericFields(ds);
-    ds.setValue(QStringLiteral("ID"), MaxIdOf(data.ADOConnection1, QStringLiteral("Tbl_Estaciones")) + 1);
+    // A deleted station's samples keep its identifier: a new station must not take it
+    // over, or those samples would silently belong to it (and to its index variant).
+    const int lastStation = std::max(MaxIdOf(data.ADOConnection1, QStringLiteral("Tbl_Estaciones")),
+                                     QueryFirstValue(data.ADOConnection1,
+                                                     QStringLiteral("SELECT MAX(IDEstacion) FROM Tbl_Muestra"))
+                                         .toInt());
+    ds.setValue(QStringLiteral("ID"), lastStation + 1);
     ShowStationEditState();
     screen.showWarning(MainScreen::Bar::Stations, StationLocationHint);
 }

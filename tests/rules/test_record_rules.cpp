@@ -122,6 +122,20 @@ TEST_F(RulesTest, DeletingARecordBeingEditedShowsTheBrowseColours)
     EXPECT_EQ(screen.calls.filter(QRegularExpression("^sample(Edit|Browse)$")), QStringList{"sampleBrowse"});
 }
 
+TEST_F(RulesTest, ANewStationDoesNotTakeOverTheSamplesOfADeletedOne)
+{
+    seed();
+    start();
+    data.TabEstacions.last(); // station 2, with sample 3
+    ASSERT_TRUE(data.TabEstacions.remove());
+    ASSERT_TRUE(data.TabEstacions.insert());
+    EXPECT_EQ(data.TabEstacions.asInt("ID"), 3);
+    data.TabEstacions.setValue("Codigo", "E3");
+    ASSERT_TRUE(data.TabEstacions.post());
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE IDEstacion=3"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE IDEstacion=2"), 1) << "the orphan keeps its old station";
+}
+
 TEST_F(RulesTest, DeletingASampleTakesItsLinesFirst)
 {
     seed();
