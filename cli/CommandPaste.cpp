@@ -66,6 +66,10 @@ QString ReadPasteFile(const QString& path)
     // A file saved with line feeds alone reads as the clipboard would give it.
     if (!text.contains(QLatin1Char('\r')))
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // The clipboard rule reads a line only up to its line break; a file saved without a
+    // final one would otherwise lose its last taxon without a word.
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
+        text += QStringLiteral("\r\n");
     return text;
 }
 

@@ -150,6 +150,19 @@ TEST_F(CliPaste, SingleSampleTextGoesIntoTheGivenSample)
     EXPECT_EQ(count("SELECT R_Riqueza_S FROM Tbl_Muestra WHERE ID=1"), 2) << "the sample's stored results follow";
 }
 
+TEST_F(CliPaste, AFileWithoutAFinalLineBreakKeepsItsLastLine)
+{
+    for (const QString& text : {QString("Baetidae\t4\nPerlidae\t2"), QString("Baetidae\t4\r\nPerlidae\t2")}) {
+        SCOPED_TRACE(text.toStdString());
+        open()->exec("DELETE FROM Tbl_MuestraDat");
+        const CliResult r = RunCli({"paste", path, write("lista.txt", text), "--sample", "1"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(QueryFirstValue(*open(), "SELECT group_concat(IDTaxon || ':' || Cantidad) FROM"
+                                           " (SELECT * FROM Tbl_MuestraDat WHERE IDMuestra=1 ORDER BY IDTaxon)"),
+                  "1101:4.0,1201:2.0");
+    }
+}
+
 TEST_F(CliPaste, StrictWritesNothingWhenANameStaysUnresolved)
 {
     const QString file = write("dudas.txt", "E\tX1\tX2\r\nT\tB\tP\r\nF\t\t\r\nBaetidae\t1\t2\r\nNoexistidae\t3\t4\r\n");
@@ -178,7 +191,7 @@ TEST_F(CliPaste, ClearErrors)
         {{"paste", path, file, "--sample", "99"}, 1, "la muestra 99 no existe"},
         {{"paste", path, file, "--sample"}, 2, "--sample"},
         {{"paste", path}, 2, "Uso: hidroval-cli paste DATABASE FILE"},
-        {{"paste", path, write("sin-fin.txt", "Baetidae\t1"), "--sample", "1"}, 1, "Datos del portapapeles no válidos"},
+        {{"paste", path, write("vacio.txt", ""), "--sample", "1"}, 1, "Datos del portapapeles no válidos"},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.args);
