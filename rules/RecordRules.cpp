@@ -34,8 +34,9 @@ void RecordRules::attach()
         ShowSampleBrowseState();
         screen.tabPagerChange();
         // A post may have given the sample its station or a new code (a new sample is
-        // listed under station 0 until then): the related list must show what is stored.
+        // listed under station 0 until then): the related lists must show what is stored.
         listSamplesOfStation(ds);
+        listSamplesOfCurrentStation();
     };
     sm.beforeCancel = [this](DataSet&) { ShowSampleBrowseState(); };
     // The results panel and the lines grid's quantity column were computed from the
@@ -49,6 +50,7 @@ void RecordRules::attach()
     sm.afterDelete = [this](DataSet& ds) {
         ShowSampleBrowseState();
         listSamplesOfStation(ds);
+        listSamplesOfCurrentStation();
     };
     sm.afterScroll = [this](DataSet& ds) { sampleAfterScroll(ds); };
 
@@ -134,6 +136,13 @@ void RecordRules::stationAfterScroll(DataSet& ds)
     flags.SkipStationPan = false;
     flags.RegenerateMapsOnPost = false;
     screen.setRelatedSamples(1, samplesOfStation(ds.asInt(QStringLiteral("ID"))), -1);
+}
+
+void RecordRules::listSamplesOfCurrentStation()
+{
+    const DataSet& st = data.TabEstacions;
+    if (st.isActive() && !st.isEmpty())
+        screen.setRelatedSamples(1, samplesOfStation(st.asInt(QStringLiteral("ID"))), -1);
 }
 
 QList<MainScreen::RelatedSample> RecordRules::samplesOfStation(int stationId) const

@@ -39,6 +39,7 @@ private:
     void sampleBeforeDelete(DataSet& ds);
     void sampleAfterScroll(DataSet& ds);
     void listSamplesOfStation(DataSet& ds);
+    void listSamplesOfCurrentStation();
     void lineBeforeInsert(DataSet& ds);
     QList<MainScreen::RelatedSample> samplesOfStation(int stationId) const;
 

@@ -213,6 +213,22 @@ TEST_F(RulesTest, RelatedListFollowsAPostedStationAndADeletedSample)
     EXPECT_EQ(screen.selected[2], 1);
 }
 
+TEST_F(RulesTest, StationsTabListFollowsTheSamplesPostedAndDeleted)
+{
+    seed();
+    start(); // station 1 current, with samples 1 and 2
+    ASSERT_EQ(screen.related[1].size(), 2);
+    ASSERT_TRUE(data.TabMostra.insert());
+    data.TabMostra.setValue("IDEstacion", 1);
+    ASSERT_TRUE(data.TabMostra.post());
+    ASSERT_EQ(screen.related[1].size(), 3);
+    EXPECT_EQ(screen.related[1].last().id, "5");
+    EXPECT_EQ(screen.selected[1], -1);
+
+    ASSERT_TRUE(data.TabMostra.remove());
+    EXPECT_EQ(screen.related[1].size(), 2);
+}
+
 TEST_F(RulesTest, FirstSampleWithoutStationLeavesTheListEmpty)
 {
     data.ADOConnection1.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion) VALUES (1, NULL), (2, 0)");
