@@ -11,6 +11,38 @@ const QString RecordRules::DeleteQuestion = QStringLiteral("¿ Está seguro que 
 const QString RecordRules::StationLocationHint =
     QStringLiteral("Puede indicar la ubicación de la estación mediante un doble click sobre el mapa");
 
+namespace {
+
+QList<MainScreen::RelatedSample> SamplesOfStation(const Database& db, int stationId)
+{
+    QList<MainScreen::RelatedSample> items;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra WHERE IDEstacion=? ORDER BY ID"),
+                          {stationId});
+    while (q.next())
+        items.append({q.value(0).toString(), q.value(1).toString()});
+    return items;
+}
+
+// ListView2: the samples of the current sample's station, that sample selected.
+void ListSamplesOfSampleStation(MainData& data, MainFlags& flags, MainScreen& screen)
+{
+    const DataSet& ds = data.TabMostra;
+    const int station = ds.asInt(QStringLiteral("IDEstacion"));
+    flags.ListedStationID = station;
+    screen.setRelatedSamples(2, {}, -1);
+    screen.setRelatedListEnabled(2, false);
+    const QList<MainScreen::RelatedSample> items = SamplesOfStation(data.ADOConnection1, station);
+    const QString current = ds.asString(QStringLiteral("ID"));
+    int selected = -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].id == current)
+            selected = i;
+    screen.setRelatedSamples(2, items, selected);
+    screen.setRelatedListEnabled(2, true);
+}
+
+} // namespace
+
 RecordRules::RecordRules(MainData& d, MainFlags& f, const AppSettings& s, MainScreen& sc)
     : data(d), flags(f), settings(s), screen(sc)
 {
@@ -30,13 +62,12 @@ void RecordRules::attach()
     DataSet& sm = data.TabMostra;
     sm.afterInsert = [this](DataSet& ds) { sampleAfterInsert(ds); };
     sm.afterEdit = [this](DataSet&) { ShowSampleEditState(); };
-    sm.afterPost = [this](DataSet& ds) {
+    sm.afterPost = [this](DataSet&) {
         ShowSampleBrowseState();
         screen.tabPagerChange();
         // A post may have given the sample its station or a new code (a new sample is
         // listed under station 0 until then): the related lists must show what is stored.
-        listSamplesOfStation(ds);
-        listSamplesOfCurrentStation();
+        ListRelatedSamples(data, flags, screen);
     };
     sm.beforeCancel = [this](DataSet&) { ShowSampleBrowseState(); };
     // The results panel and the lines grid's quantity column were computed from the
@@ -47,10 +78,9 @@ void RecordRules::attach()
     // The deleted sample must leave the related list even when the next one belongs to
     // the same station (the scroll rule would keep the list as it was). A sample deleted
     // while being edited leaves the table browsing, without a cancel to repaint it.
-    sm.afterDelete = [this](DataSet& ds) {
+    sm.afterDelete = [this](DataSet&) {
         ShowSampleBrowseState();
-        listSamplesOfStation(ds);
-        listSamplesOfCurrentStation();
+        ListRelatedSamples(data, flags, screen);
     };
     sm.afterScroll = [this](DataSet& ds) { sampleAfterScroll(ds); };
 
@@ -135,24 +165,15 @@ void RecordRules::stationAfterScroll(DataSet& ds)
         screen.panToStation();
     flags.SkipStationPan = false;
     flags.RegenerateMapsOnPost = false;
-    screen.setRelatedSamples(1, samplesOfStation(ds.asInt(QStringLiteral("ID"))), -1);
+    screen.setRelatedSamples(1, SamplesOfStation(data.ADOConnection1, ds.asInt(QStringLiteral("ID"))), -1);
 }
 
-void RecordRules::listSamplesOfCurrentStation()
+void ListRelatedSamples(MainData& data, MainFlags& flags, MainScreen& screen)
 {
+    ListSamplesOfSampleStation(data, flags, screen);
     const DataSet& st = data.TabEstacions;
     if (st.isActive() && !st.isEmpty())
-        screen.setRelatedSamples(1, samplesOfStation(st.asInt(QStringLiteral("ID"))), -1);
-}
-
-QList<MainScreen::RelatedSample> RecordRules::samplesOfStation(int stationId) const
-{
-    QList<MainScreen::RelatedSample> items;
-    QSqlQuery q = data.ADOConnection1.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra WHERE IDEstacion=? ORDER BY ID"),
-                                           {stationId});
-    while (q.next())
-        items.append({q.value(0).toString(), q.value(1).toString()});
-    return items;
+        screen.setRelatedSamples(1, SamplesOfStation(data.ADOConnection1, st.asInt(QStringLiteral("ID"))), -1);
 }
 
 // ---- samples -----------------------------------------------------------------------
@@ -195,23 +216,7 @@ void RecordRules::sampleAfterScroll(DataSet& ds)
 
     if (ds.asInt(QStringLiteral("IDEstacion")) == flags.ListedStationID)
         return;
-    listSamplesOfStation(ds);
-}
-
-void RecordRules::listSamplesOfStation(DataSet& ds)
-{
-    const int station = ds.asInt(QStringLiteral("IDEstacion"));
-    flags.ListedStationID = station;
-    screen.setRelatedSamples(2, {}, -1);
-    screen.setRelatedListEnabled(2, false);
-    const QList<MainScreen::RelatedSample> items = samplesOfStation(station);
-    const QString current = ds.asString(QStringLiteral("ID"));
-    int selected = -1;
-    for (int i = 0; i < items.size(); ++i)
-        if (items[i].id == current)
-            selected = i;
-    screen.setRelatedSamples(2, items, selected);
-    screen.setRelatedListEnabled(2, true);
+    ListSamplesOfSampleStation(data, flags, screen);
 }
 
 void RecordRules::ListView1SelectItem(int list, const QString& itemCaption)

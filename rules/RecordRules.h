@@ -38,13 +38,16 @@ private:
     void sampleAfterInsert(DataSet& ds);
     void sampleBeforeDelete(DataSet& ds);
     void sampleAfterScroll(DataSet& ds);
-    void listSamplesOfStation(DataSet& ds);
-    void listSamplesOfCurrentStation();
     void lineBeforeInsert(DataSet& ds);
-    QList<MainScreen::RelatedSample> samplesOfStation(int stationId) const;
 
     MainData& data;
     MainFlags& flags;
     const AppSettings& settings;
     MainScreen& screen;
 };
+
+// Rebuilds both related-samples lists from what is stored: ListView1 with the samples of
+// the current station, ListView2 with those of the current sample's station, that sample
+// selected (ListedStationID follows). For changes the scroll rules do not see: posts,
+// deletes, results written past the samples table.
+void ListRelatedSamples(MainData& data, MainFlags& flags, MainScreen& screen);

@@ -1,5 +1,7 @@
 #include "rules/SampleLines.h"
 
+#include "rules/RecordRules.h"
+
 #include "metrics/CalcMetrics.h"
 #include "store/QueryHelpers.h"
 
@@ -149,9 +151,11 @@ ImportOutcome SampleLines::WriteImport(const ImportPlan& plan)
     }
     flags.MetricsSuspended = false;
     if (outcome.samplesCreated > 0) {
-        // The results of the created samples were written past the table.
+        // The results of the created samples (their codes too) were written past the
+        // table, and past the related lists built when each sample was posted.
         sm.refresh();
         data.TabMostraDAT.refresh();
+        ListRelatedSamples(data, flags, screen);
     }
     screen.calcMetrics(false);
     return outcome;

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -297,6 +298,15 @@ TEST_F(TaxaEntryTest, MultiSamplePasteCreatesStationsSamplesAndTheirResults)
     EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toInt(), 1) << "the table shows the stored results";
     EXPECT_EQ(data().TabMostraDAT.recordCount(), 1);
     EXPECT_FALSE(window->flags().MetricsSuspended);
+    // The related lists show the created sample with the code its results gave it.
+    for (const char* name : {"ListView1", "ListView2"}) {
+        SCOPED_TRACE(name);
+        auto* list = window->findChild<QTreeWidget*>(name);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), "6");
+        EXPECT_TRUE(list->topLevelItem(0)->text(1).startsWith("GENERICA_P-")) << list->topLevelItem(0)->text(1).toStdString();
+    }
 }
 
 TEST_F(TaxaEntryTest, CancelWritesNothing)
