@@ -46,6 +46,14 @@ protected:
                                QStringLiteral("SELECT %1 FROM Tbl_Muestra WHERE ID=?").arg(column), {id});
     }
 
+    QRadioButton* radio(const QString& text) const
+    {
+        for (QRadioButton* r : window->findChildren<QRadioButton*>())
+            if (r->text() == text)
+                return r;
+        return nullptr;
+    }
+
     std::unique_ptr<MainWindowHarness> harness;
     MainWindow* window = nullptr;
 };
@@ -80,10 +88,7 @@ TEST_F(MetricsCallersTest, RecalcularStoresAndPostsWhenItOpenedTheEdit)
 
 TEST_F(MetricsCallersTest, ChangingTheQuantificationTypeRecomputesWithoutStoring)
 {
-    QRadioButton* presence = nullptr;
-    for (QRadioButton* r : window->findChildren<QRadioButton*>())
-        if (r->text() == "Pres./absencia")
-            presence = r;
+    QRadioButton* presence = radio("Pres./absencia");
     ASSERT_NE(presence, nullptr);
     presence->click();
     EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Edit);
@@ -95,10 +100,7 @@ TEST_F(MetricsCallersTest, ChangingTheQuantificationTypeRecomputesWithoutStoring
 
 TEST_F(MetricsCallersTest, CancellingTheEditShowsTheStoredSampleAgain)
 {
-    QRadioButton* presence = nullptr;
-    for (QRadioButton* r : window->findChildren<QRadioButton*>())
-        if (r->text() == "Pres./absencia")
-            presence = r;
+    QRadioButton* presence = radio("Pres./absencia");
     ASSERT_NE(presence, nullptr);
     presence->click();
     const DataGrid* lines = window->findChild<DataGrid*>("DBGrid7");
