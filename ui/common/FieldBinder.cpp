@@ -88,6 +88,22 @@ void FieldBinder::write(const QString& field, const QVariant& value)
     showing = false;
 }
 
+void FieldBinder::pick(const QString& field, const QVariant& value, bool tellWhenSame)
+{
+    if (showing)
+        return;
+    if (!beginEdit()) {
+        refresh();
+        return;
+    }
+    const QVariant current = set.value(field);
+    const bool differs = current.isNull() != value.isNull() || current.toString() != value.toString();
+    if (differs)
+        write(field, value);
+    if ((differs || tellWhenSame) && userChanged)
+        userChanged(field);
+}
+
 void FieldBinder::updateReadOnly()
 {
     const bool writable = set.isEditing() || set.autoEdit();
@@ -225,20 +241,9 @@ void FieldBinder::bindRadioGroup(QButtonGroup* group, const QString& field, cons
         group->setExclusive(true);
     };
     connect(group, &QButtonGroup::buttonClicked, this, [this, group, field, values](QAbstractButton* button) {
-        if (showing)
-            return;
         const int i = int(group->buttons().indexOf(button));
-        if (i < 0 || i >= values.size())
-            return;
-        if (!beginEdit()) {
-            refresh();
-            return;
-        }
-        if (set.value(field).toString() != values[i].toString()) {
-            write(field, values[i]);
-            if (userChanged)
-                userChanged(field);
-        }
+        if (i >= 0 && i < values.size())
+            pick(field, values[i], false);
     });
     bindings.push_back(b);
 }
@@ -257,18 +262,7 @@ void FieldBinder::bindDate(QDateEdit* edit, const QString& field)
         edit->setDate(d.isValid() ? d : edit->minimumDate());
     };
     connect(edit, &QDateEdit::dateChanged, this, [this, edit, field](const QDate& date) {
-        if (showing)
-            return;
-        if (!beginEdit()) {
-            refresh();
-            return;
-        }
-        const QVariant v = date == edit->minimumDate() ? QVariant() : QVariant(date);
-        if (set.value(field) != v) {
-            write(field, v);
-            if (userChanged)
-                userChanged(field);
-        }
+        pick(field, date == edit->minimumDate() ? QVariant() : QVariant(date), false);
     });
     bindings.push_back(b);
 }
@@ -283,19 +277,10 @@ void FieldBinder::bindLookupCombo(QComboBox* combo, const QString& field)
         const int i = v.isNull() ? -1 : combo->findData(v.toInt());
         combo->setCurrentIndex(i);
     };
+    // Choosing from the list tells userChanged even when the station stays the same.
     connect(combo, &QComboBox::activated, this, [this, combo, field](int index) {
-        if (showing || index < 0)
-            return;
-        if (!beginEdit()) {
-            refresh();
-            return;
-        }
-        const QVariant v = combo->itemData(index);
-        if (set.value(field) != v) {
-            write(field, v);
-        }
-        if (userChanged)
-            userChanged(field);
+        if (index >= 0)
+            pick(field, combo->itemData(index), true);
     });
     bindings.push_back(b);
 }

@@ -56,6 +56,9 @@ private:
         bool editable = true;
     };
     bool beginEdit();
+    // A value the user picked from a group, a date or a list: starts the edit, writes
+    // the value when it differs and tells userChanged.
+    void pick(const QString& field, const QVariant& value, bool tellWhenSame);
     void write(const QString& field, const QVariant& value);
     void updateReadOnly();
 
