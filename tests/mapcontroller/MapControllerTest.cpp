@@ -125,7 +125,7 @@ TEST_F(MapControllerTest, StartupPlacesTheMapWithItsCacheCentreZoomAndTopographi
 {
     // The map stands in the map panel, in the place held for it.
     EXPECT_EQ(map->objectName(), "ECNativeMap1");
-    EXPECT_EQ(map->parentWidget(), window->mapPanel());
+    EXPECT_TRUE(window->mapPanel()->isAncestorOf(map));
     EXPECT_EQ(window->mapPanel()->findChild<QWidget*>("MapPlaceholder"), nullptr);
     EXPECT_TRUE(map->isVisible());
 

@@ -14,11 +14,16 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    area = new QVBoxLayout;
+    // The map's place keeps the panel's height even while the map itself is hidden
+    // (before start-up), so the bar stays at the bottom.
+    auto* place = new QWidget(this);
+    place->setObjectName(QStringLiteral("MapArea"));
+    place->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    area = new QVBoxLayout(place);
     area->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(area, 1);
+    layout->addWidget(place, 1);
     // Holds the space until the map is placed here.
-    auto* placeholder = new QWidget(this);
+    auto* placeholder = new QWidget(place);
     placeholder->setObjectName(QStringLiteral("MapPlaceholder"));
     area->addWidget(placeholder, 1);
 
