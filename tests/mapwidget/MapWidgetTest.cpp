@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +122,29 @@ TEST_F(MapWidgetInput, ClickingAClusterZoomsInUntilItsMarkersSeparate)
     EXPECT_NEAR(map.centreLatitude(), -13.75, 0.01);
     EXPECT_NEAR(map.centreLongitude(), -60.25, 0.01);
     EXPECT_EQ(map.markerGroup().level(map.Zoom()).items.size(), 2);
+}
+
+TEST_F(MapWidgetInput, MarkersAtOnePointArePickedFromAListOfTheirHints)
+{
+    // The samples of one station share its point and never separate.
+    map.AddMarker(markerAt(-13.75, -60.20, 31));
+    map.AddMarker(markerAt(-13.75, -60.20, 32));
+    map.setZoom(WebMercator::MaxZoom);
+    map.PanTo(-13.75, -60.20);
+    paint();
+    QSignalSpy clicks(&map, &MapWidget::shapeClick);
+    QTest::mouseClick(&map, Qt::LeftButton, {}, screenOf(-13.75, -60.20).toPoint());
+    EXPECT_EQ(map.Zoom(), WebMercator::MaxZoom);
+    auto* menu = map.findChild<QMenu*>("ClusterMembersMenu");
+    ASSERT_NE(menu, nullptr);
+    QStringList hints;
+    for (QAction* a : menu->actions())
+        hints << a->text();
+    EXPECT_EQ(hints, (QStringList{"Estación ID#31", "Estación ID#32"}));
+    menu->actions().at(1)->trigger();
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(1).toInt(), 32) << "as a click on that marker";
+    menu->close();
 }
 
 TEST_F(MapWidgetInput, OnlyADraggableMarkerCanBeDropped)

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -393,15 +394,16 @@ void MapWidget::mouseReleaseEvent(QMouseEvent* event)
         emit shapeClick(item->marker, markerSet.at(item->marker).Tag);
     } else {
         const DrawnItem cluster = *item;
-        zoomIntoCluster(cluster);
+        if (!zoomIntoCluster(cluster))
+            chooseClusterMember(cluster, event->globalPosition().toPoint());
     }
 }
 
-void MapWidget::zoomIntoCluster(const DrawnItem& item)
+bool MapWidget::zoomIntoCluster(const DrawnItem& item)
 {
     const ClusterLevel& level = markerSet.level(view.zoom);
     if (item.item < 0 || item.item >= level.items.size())
-        return;
+        return true;
     const MapItem& cluster = level.items.at(item.item);
     // The deepest zoom at which the members' area still fits with a margin, and at
     // least one level deeper than now.
@@ -415,13 +417,37 @@ void MapWidget::zoomIntoCluster(const DrawnItem& item)
     }
     zoom = qMin(zoom, WebMercator::MaxZoom);
     if (zoom == view.zoom)
-        return;
+        return false;
     const WebMercator::LatLon centre = WebMercator::fromWorld(cluster.bounds.center(), view.zoom);
     MapViewport next = view;
     next.zoom = zoom;
     next.latitude = WebMercator::clampLatitude(centre.latitude);
     next.longitude = WebMercator::wrapLongitude(centre.longitude);
     setView(next);
+    return true;
+}
+
+void MapWidget::chooseClusterMember(const DrawnItem& item, const QPoint& globalPos)
+{
+    // Markers at one point (the samples of one station) stay together at every zoom:
+    // the user picks one of them by its hint, as a click on it would.
+    const ClusterLevel& level = markerSet.level(view.zoom);
+    if (item.item < 0 || item.item >= level.items.size())
+        return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ClusterMembersMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const int index : markerSet.members(level, level.items.at(item.item))) {
+        const MapMarker& marker = markerSet.at(index);
+        const int tag = marker.Tag;
+        QAction* action = menu->addAction(marker.Hint.isEmpty() ? QString::number(tag) : marker.Hint);
+        connect(action, &QAction::triggered, this, [this, index, tag] {
+            // The markers may have been reloaded while the menu was open.
+            if (index < markerSet.count() && markerSet.at(index).Tag == tag)
+                emit shapeClick(index, tag);
+        });
+    }
+    menu->popup(globalPos);
 }
 
 void MapWidget::mouseDoubleClickEvent(QMouseEvent* event)

@@ -103,7 +103,9 @@ protected:
 private:
     const DrawnItem* itemAt(const QPointF& point) const;
     void setView(const MapViewport& next);
-    void zoomIntoCluster(const DrawnItem& item);
+    // Zooms in on a cluster; false when it cannot be split any further.
+    bool zoomIntoCluster(const DrawnItem& item);
+    void chooseClusterMember(const DrawnItem& item, const QPoint& globalPos);
     void markersChanged();
     void tileArrived(const TileKey& key);
 
