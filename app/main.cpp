@@ -1,6 +1,6 @@
 // HIDROVAL: ecological quality of high-Andean rivers from benthic macroinvertebrates.
 #include "app/HidrovalApplication.h"
-#include "app/settings/AppPaths.h"
+#include "settings/AppPaths.h"
 #include "app/startup/StartupSequence.h"
 #include "ui/main/MainWindow.h"
 #include "ui/splash/SplashWindow.h"

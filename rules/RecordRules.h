@@ -1,5 +1,5 @@
 #pragma once
-#include "app/settings/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "rules/MainData.h"
 #include "rules/MainFlags.h"
 #include "rules/MainScreen.h"

@@ -1,7 +1,7 @@
 #include "app/startup/StartupSequence.h"
 
-#include "app/settings/AppSettings.h"
-#include "app/settings/Version.h"
+#include "settings/AppSettings.h"
+#include "settings/Version.h"
 #include "store/ConnectionString.h"
 #include "store/QueryHelpers.h"
 #include "ui/main/MainWindow.h"

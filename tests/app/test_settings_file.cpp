@@ -1,5 +1,5 @@
-#include "app/settings/AppSettings.h"
-#include "app/settings/IniFile.h"
+#include "settings/AppSettings.h"
+#include "settings/IniFile.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/settings/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "app/startup/StartupSequence.h"
 #include "store/StarterDatabase.h"
 #include "tests/support/QtPrinters.h"

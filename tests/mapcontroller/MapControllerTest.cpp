@@ -1,4 +1,4 @@
-#include "app/settings/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "app/startup/StartupSequence.h"
 #include "map/TileServers.h"
 #include "map/WebMercator.h"

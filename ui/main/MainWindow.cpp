@@ -1,6 +1,6 @@
 #include "ui/main/MainWindow.h"
 
-#include "app/settings/Version.h"
+#include "settings/Version.h"
 #include "store/QueryHelpers.h"
 #include "ui/about/FormCredits.h"
 #include "ui/documents/DocumentsTab.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/settings/AppPaths.h"
-#include "app/settings/AppSettings.h"
+#include "settings/AppPaths.h"
+#include "settings/AppSettings.h"
 #include "rules/MainData.h"
 #include "rules/MainFlags.h"
 #include "rules/MainScreen.h"

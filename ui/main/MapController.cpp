@@ -1,6 +1,6 @@
 #include "ui/main/MapController.h"
 
-#include "app/settings/IniFile.h"
+#include "settings/IniFile.h"
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
 #include "store/QueryHelpers.h"

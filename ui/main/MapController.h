@@ -1,5 +1,5 @@
 #pragma once
-#include "app/settings/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "map/MapMarkers.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
-#include "app/settings/AppSettings.h"
+#include "settings/AppSettings.h"
 
-#include "app/settings/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

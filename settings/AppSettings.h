@@ -1,5 +1,5 @@
 #pragma once
-#include "app/settings/AppPaths.h"
+#include "settings/AppPaths.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "app/settings/AppPaths.h"
+#include "settings/AppPaths.h"
 
 #include "store/ConnectionString.h"
 

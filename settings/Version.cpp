@@ -1,4 +1,4 @@
-#include "app/settings/Version.h"
+#include "settings/Version.h"
 
 #include "HidrovalVersion.h"
 
