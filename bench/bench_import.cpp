@@ -165,7 +165,7 @@ ImportWriter plainInsertWriter(const Database& db)
                              {sample, line.taxonId})
                  .isEmpty())
             return false;
-        const int id = MaxIdOf(db, QStringLiteral("Tbl_MuestraDAT")) + 1;
+        const int id = MaxIdOf(db, QStringLiteral("Tbl_MuestraDat")) + 1;
         db.exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (?,?,?,?)"),
                 {id, sample, line.taxonId, line.quantity});
         return true;

@@ -33,7 +33,7 @@ bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& rem
     ZeroNumericFields(lines);
     lines.setValue(QStringLiteral("IDTaxon"), taxonId);
     lines.setValue(QStringLiteral("IDMuestra"), sampleId);
-    lines.setValue(QStringLiteral("ID"), MaxIdOf(data.ADOConnection1, QStringLiteral("Tbl_MuestraDAT")) + 1);
+    lines.setValue(QStringLiteral("ID"), MaxIdOf(data.ADOConnection1, QStringLiteral("Tbl_MuestraDat")) + 1);
     lines.setValue(QStringLiteral("Cantidad"), quantity);
     if (!remark.isEmpty())
         lines.setValue(QStringLiteral("Observaciones"), remark);

@@ -144,7 +144,7 @@ struct SqlWriter {
                                  {sample, line.taxonId})
                      .isEmpty())
                 return false;
-            const int id = MaxIdOf(t.db(), QStringLiteral("Tbl_MuestraDAT")) + 1;
+            const int id = MaxIdOf(t.db(), QStringLiteral("Tbl_MuestraDat")) + 1;
             t.db().exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (?,?,?,?)"),
                         {id, sample, line.taxonId, line.quantity});
             return true;
