@@ -117,6 +117,7 @@ TEST(DateFromCell, LocaleOrderAndIsoDates)
 // Writes through plain statements, as the record rules would, so that the
 // transaction can be seen at work.
 struct SqlWriter {
+    explicit SqlWriter(TestDatabase& db) : t(db) {}
     TestDatabase& t;
     int failAtLine = -1;
     int linesSeen = 0;

@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, ATypingMistakeInTheLinesGridIsRefusedAndTheCellStaysEdita
     EXPECT_TRUE(editor.isNull() || editor->isHidden()) << "the editor closed";
     EXPECT_EQ(stored(), 3.0);
     // The message comes through the event queue; a loaded machine may need longer.
-    QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
     EXPECT_EQ(shown, QStringList{"\"abc\" no es un valor numérico válido para el campo Cantidad."});
 
     typeInto("5");

@@ -74,8 +74,9 @@ TEST(MarkerSetTest, MarkersDrawnAloneNeverCrowdEachOther)
     EXPECT_EQ(counted(level), 12);
     for (const MapItem& a : level.items)
         for (const MapItem& b : level.items)
-            if (&a != &b && !a.isCluster() && !b.isCluster())
+            if (&a != &b && !a.isCluster() && !b.isCluster()) {
                 EXPECT_GE(QLineF(a.world, b.world).length(), set.cellSize());
+            }
 }
 
 TEST(MarkerSetTest, WhatTakesPartInClusters)
@@ -136,8 +137,9 @@ TEST(MarkerSetTest, ManyMarkersAreAllAccountedFor)
                                                         [](const MapItem& item) { return !item.isCluster(); }),
                   100000);
         // At zoom 3 the whole area fits in a few dozen cells.
-        if (zoom == 3)
+        if (zoom == 3) {
             EXPECT_LT(level.items.size(), 100);
+        }
         // Every member lies inside its cluster's bounds.
         for (const MapItem& item : level.items) {
             if (!item.isCluster())
