@@ -1,0 +1,94 @@
+# Fails when window-free code reaches up into the windows or into a layer above it.
+#
+#   cmake -DSOURCE_DIR=<tree> -DWIDGET_HEADER_DIRS=<dir;dir...> -P CheckLayers.cmake
+#
+# Every top-level folder of the tree that builds something (has a CMakeLists.txt) is
+# either window-free, with a level in the table below, or one of the folders above the
+# windows (the windows themselves and the programs that compose them or test them).
+# A file of a window-free folder may include:
+#   - headers of its own folder, and of folders whose level is not higher than its own;
+#   - any library header except those of the widget modules (the header names found
+#     in WIDGET_HEADER_DIRS: <QLabel>, <qlabel.h>, <QtWidgets/QLabel>, <QtWidgets>...).
+# A folder that is in neither list fails the check until it is given its place.
+
+cmake_minimum_required(VERSION 3.24)
+
+set(window_free_levels
+  store 0
+  settings 1
+  metrics 2 import 2 export 2 map 2 documents 2 report 2 update 2
+  rules 3
+  cli 4)
+set(above_windows ui app tests bench tools)
+
+if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
+  message(FATAL_ERROR "SOURCE_DIR must name the source tree")
+endif()
+
+# Level of each window-free folder, as variables level_<folder>.
+set(window_free "")
+set(pairs ${window_free_levels})
+while(pairs)
+  list(POP_FRONT pairs folder level)
+  set(level_${folder} ${level})
+  list(APPEND window_free ${folder})
+endwhile()
+
+# Every header name of the widget modules, and the modules' own folder names.
+set(widget_headers "")
+set(widget_modules "")
+foreach(dir ${WIDGET_HEADER_DIRS})
+  get_filename_component(module "${dir}" NAME)
+  list(APPEND widget_modules ${module})
+  file(GLOB names RELATIVE "${dir}" "${dir}/*")
+  list(APPEND widget_headers ${names})
+  # A few old header names stay in the widget module for classes now in QtGui
+  # (qaction.h, qshortcut.h...): those are not window headers.
+  get_filename_component(qt_include_dir "${dir}" DIRECTORY)
+  foreach(window_free_module QtCore QtGui)
+    file(GLOB names RELATIVE "${qt_include_dir}/${window_free_module}" "${qt_include_dir}/${window_free_module}/*")
+    if(names)
+      list(REMOVE_ITEM widget_headers ${names})
+    endif()
+  endforeach()
+endforeach()
+if(NOT widget_headers)
+  message(FATAL_ERROR "No widget module headers found in \"${WIDGET_HEADER_DIRS}\"")
+endif()
+
+set(problems "")
+
+file(GLOB top_entries RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+foreach(folder ${top_entries})
+  if(NOT EXISTS "${SOURCE_DIR}/${folder}/CMakeLists.txt")
+    continue()
+  endif()
+  if(NOT folder IN_LIST window_free AND NOT folder IN_LIST above_windows)
+    list(APPEND problems "${folder}/: no layer, give it a level in tests/layers/CheckLayers.cmake")
+  endif()
+endforeach()
+
+foreach(folder ${window_free})
+  file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
+       "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(file ${files})
+    file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+      string(REGEX MATCH "^[^/]+" first "${header}")
+      if(first IN_LIST widget_modules OR (NOT header MATCHES "/" AND header IN_LIST widget_headers))
+        list(APPEND problems "${file}: includes <${header}>, a window header")
+      elseif(header MATCHES "/" AND first IN_LIST above_windows)
+        list(APPEND problems "${file}: includes \"${header}\", above the window-free layers")
+      elseif(header MATCHES "/" AND first IN_LIST window_free AND level_${first} GREATER level_${folder})
+        list(APPEND problems "${file}: includes \"${header}\", from the layer above (${first}/)")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "Layering broken:\n  ${text}\n")
+endif()
+message(STATUS "Layering kept: window-free folders include neither windows nor the layers above them")

@@ -1,0 +1,3 @@
+#include "store/DataSet.h"
+#include "settings/AppSettings.h"
+#include "metrics/Fine.h"

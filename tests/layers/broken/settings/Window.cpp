@@ -1,0 +1,2 @@
+#include "settings/AppPaths.h"
+#  include  <QDialog>

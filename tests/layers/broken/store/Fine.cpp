@@ -1,0 +1,6 @@
+#include "store/Database.h"
+#include "DataSet.h"
+#include <QSqlQuery>
+#include <QAction>
+#include <qshortcut.h>
+// #include <QWidget> in a comment is no include
