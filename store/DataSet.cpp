@@ -1,69 +1,12 @@
 #include "store/DataSet.h"
 
 #include "store/Database.h"
+#include "store/FilterText.h"
 #include "store/QueryHelpers.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
-
-constexpr int ChunkSize = 256;
-constexpr int MaxCachedChunks = 64;
-
-FieldType typeFromDeclaration(const QString& declared, int& size)
-{
-    const QString t = declared.toUpper();
-    size = 0;
-    static const QRegularExpression sized(QStringLiteral("\\((\\d+)\\)"));
-    if (const auto m = sized.match(t); m.hasMatch())
-        size = m.captured(1).toInt();
-    if (t.contains(QLatin1String("BOOL")) || t == QLatin1String("BIT") || t == QLatin1String("YESNO"))
-        return FieldType::Boolean;
-    if (t.contains(QLatin1String("SMALLINT")) || t.contains(QLatin1String("TINYINT")) || t.contains(QLatin1String("BYTE")))
-        return FieldType::SmallInt;
-    if (t.contains(QLatin1String("INT")) || t == QLatin1String("LONG"))
-        return FieldType::Integer;
-    if (t.contains(QLatin1String("DOUBLE")) || t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA"))
-        || t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")))
-        return FieldType::Double;
-    if (t.contains(QLatin1String("DATETIME")) || t.contains(QLatin1String("TIMESTAMP")))
-        return FieldType::DateTime;
-    if (t.contains(QLatin1String("DATE")))
-        return FieldType::Date;
-    if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("BINARY")) || t.contains(QLatin1String("IMAGE")))
-        return FieldType::Blob;
-    if (t.contains(QLatin1String("MEMO")) || t == QLatin1String("TEXT") || t.contains(QLatin1String("CLOB")))
-        return FieldType::Memo;
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")))
-        return FieldType::Text;
-    return FieldType::Unknown;
-}
-
-// Splits "A=1 OR B='x or y'" at the OR keywords that stand outside quoted values.
-QStringList splitFilterTerms(const QString& filter)
-{
-    QStringList terms;
-    QString term;
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < filter.size(); ++i) {
-        const QChar c = filter.at(i);
-        if (c == QLatin1Char('\'')) {
-            inQuotes = !inQuotes;
-        } else if (!inQuotes && c.isSpace() && filter.mid(i + 1, 3).compare(QLatin1String("OR "), Qt::CaseInsensitive) == 0) {
-            if (!term.trimmed().isEmpty())
-                terms << term.trimmed();
-            term.clear();
-            i += 3;
-            continue;
-        }
-        term += c;
-    }
-    if (!term.trimmed().isEmpty())
-        terms << term.trimmed();
-    return terms;
-}
 
 QString quoted(const QString& name)
 {
@@ -75,7 +18,8 @@ QString quoted(const QString& name)
 } // namespace
 
 DataSet::DataSet(const Database& database, const QString& source, QObject* parent)
-    : QObject(parent), db(database), sourceName(CheckedIdentifier(source))
+    : QObject(parent), db(database), sourceName(CheckedIdentifier(source)),
+      rowCache([this](int begin, int end) { return readRows(begin, end); })
 {
 }
 
@@ -142,7 +86,7 @@ void DataSet::readFieldList()
     while (info.next()) {
         FieldInfo f;
         f.name = info.value(1).toString();
-        f.type = typeFromDeclaration(info.value(2).toString(), f.size);
+        f.type = FieldTypeFromDeclaration(info.value(2).toString(), f.size);
         f.readOnly = readOnly;
         all << f;
     }
@@ -155,7 +99,7 @@ void DataSet::readFieldList()
             auto it = std::find_if(all.begin(), all.end(),
                                    [&](const FieldInfo& f) { return f.name.compare(n, Qt::CaseInsensitive) == 0; });
             if (it == all.end())
-                throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(n, sourceName));
+                throwNoSuchField(n);
             fieldList << *it;
         }
     }
@@ -210,19 +154,11 @@ QString DataSet::whereClause(QVariantList& values) const
     }
     if (filtered && !filterText.trimmed().isEmpty()) {
         QStringList terms;
-        for (const QString& term : splitFilterTerms(filterText)) {
-            const qsizetype eq = term.indexOf(QLatin1Char('='));
-            if (eq < 0)
-                throw DatabaseError(QStringLiteral("Filtro no válido: \"%1\".").arg(term));
-            const QString name = term.left(eq).trimmed().remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-            QString v = term.mid(eq + 1).trimmed();
-            if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
-                v = v.mid(1, v.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-            const int fi = fieldIndex(name);
-            if (fi < 0)
-                throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(name, sourceName));
-            terms << quoted(fieldList[fi].name) + QStringLiteral(" = ?");
-            values << toStore(fieldList[fi], converted(fieldList[fi], v));
+        for (const QString& text : SplitFilterTerms(filterText)) {
+            const FilterTerm term = ParseFilterTerm(text);
+            const FieldInfo& f = fieldList[existingFieldIndex(term.field)];
+            terms << quoted(f.name) + QStringLiteral(" = ?");
+            values << ValueToStore(f, ValueForField(f, term.value));
         }
         conditions << QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
@@ -247,7 +183,7 @@ void DataSet::loadKeys()
 
 void DataSet::invalidateCache()
 {
-    chunks.clear();
+    rowCache.clear();
     blobCache.clear();
 }
 
@@ -492,7 +428,7 @@ bool DataSet::insert()
     if (masterSet) {
         const int fi = fieldIndex(detailField);
         if (fi >= 0) {
-            buffer[fi] = converted(fieldList[fi], masterValue());
+            buffer[fi] = ValueForField(fieldList[fi], masterValue());
             modified.setBit(fi);
         }
     }
@@ -541,7 +477,7 @@ bool DataSet::post()
         if (fieldList[i].lookup || !modified.testBit(i))
             continue;
         columns << quoted(fieldList[i].name);
-        values << toStore(fieldList[i], buffer[i]);
+        values << ValueToStore(fieldList[i], buffer[i]);
     }
     const int linkIndex = fieldIndex(masterField);
     qint64 key = 0;
@@ -585,7 +521,7 @@ bool DataSet::post()
     }
     const bool linkChanged = linkIndex >= 0 && (inserting || modified.testBit(linkIndex));
     // The stored row is read back so that what the views show is what the store holds.
-    chunks.remove(current / ChunkSize);
+    rowCache.forget(current);
     for (int i = 0; i < fieldList.size(); ++i) {
         if (fieldList[i].type == FieldType::Blob && modified.testBit(i))
             blobCache.insert(i, buffer[i]);
@@ -677,20 +613,27 @@ int DataSet::fieldIndex(const QString& name) const
     return fieldByName.value(name.toLower(), -1);
 }
 
-const FieldInfo& DataSet::field(const QString& name) const
+int DataSet::existingFieldIndex(const QString& name) const
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(name, sourceName));
-    return fieldList[i];
+        throwNoSuchField(name);
+    return i;
+}
+
+void DataSet::throwNoSuchField(const QString& name) const
+{
+    throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(name, sourceName));
+}
+
+const FieldInfo& DataSet::field(const QString& name) const
+{
+    return fieldList[existingFieldIndex(name)];
 }
 
 QVariant DataSet::value(const QString& name) const
 {
-    const int i = fieldIndex(name);
-    if (i < 0)
-        throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(name, sourceName));
-    return value(i);
+    return value(existingFieldIndex(name));
 }
 
 QVariant DataSet::value(int i) const
@@ -730,14 +673,12 @@ bool DataSet::isModified(const QString& name) const
 
 void DataSet::setValue(const QString& name, const QVariant& v)
 {
-    const int i = fieldIndex(name);
-    if (i < 0)
-        throw DatabaseError(QStringLiteral("No existe el campo \"%1\" en \"%2\".").arg(name, sourceName));
+    const int i = existingFieldIndex(name);
     if (!isEditing())
         throw DatabaseError(QStringLiteral("\"%1\" no está en modo de edición o inserción.").arg(sourceName));
     if (fieldList[i].readOnly)
         throw DatabaseError(QStringLiteral("El campo \"%1\" es de sólo lectura.").arg(name));
-    buffer[i] = converted(fieldList[i], v);
+    buffer[i] = ValueForField(fieldList[i], v);
     modified.setBit(i);
     if (fieldList[i].type == FieldType::Blob)
         blobCache.remove(i);
@@ -747,181 +688,47 @@ void DataSet::setValue(const QString& name, const QVariant& v)
     }
 }
 
-QVariant DataSet::converted(const FieldInfo& f, const QVariant& v) const
-{
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty() && f.type != FieldType::Text
-                       && f.type != FieldType::Memo && f.type != FieldType::Unknown))
-        return {};
-    bool ok = true;
-    auto numberText = [&](const QString& s) {
-        double d = QLocale().toDouble(s, &ok);
-        if (!ok)
-            d = QLocale::c().toDouble(s, &ok);
-        return d;
-    };
-    switch (f.type) {
-    case FieldType::Integer:
-    case FieldType::SmallInt: {
-        int n = 0;
-        if (v.typeId() == QMetaType::QString) {
-            n = QLocale().toInt(v.toString().trimmed(), &ok);
-            if (!ok)
-                n = v.toString().trimmed().toInt(&ok);
-        } else if (v.typeId() == QMetaType::Double) {
-            n = int(v.toDouble());
-        } else {
-            n = v.toInt(&ok);
-        }
-        if (!ok)
-            throw DatabaseError(QStringLiteral("\"%1\" no es un valor entero válido para el campo %2.").arg(v.toString(), f.name));
-        return n;
-    }
-    case FieldType::Double: {
-        const double d = v.typeId() == QMetaType::QString ? numberText(v.toString().trimmed()) : v.toDouble(&ok);
-        if (!ok)
-            throw DatabaseError(QStringLiteral("\"%1\" no es un valor numérico válido para el campo %2.").arg(v.toString(), f.name));
-        return d;
-    }
-    case FieldType::Boolean:
-        if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString().trimmed().toLower();
-            return !(s == QLatin1String("0") || s == QLatin1String("false") || s == QLatin1String("no"));
-        }
-        return v.toBool();
-    case FieldType::Date: {
-        if (v.typeId() == QMetaType::QDate)
-            return v.toDate();
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().date();
-        const QString text = v.toString().trimmed();
-        QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-        if (!d.isValid()) {
-            // The locale's short format, but with the year in full first: a two-digit
-            // year would otherwise land in the 1900s.
-            QString format = QLocale().dateFormat(QLocale::ShortFormat);
-            if (!format.contains(QLatin1String("yyyy")))
-                format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-            d = QLocale().toDate(text, format);
-        }
-        if (!d.isValid())
-            d = QLocale().toDate(text, QLocale::ShortFormat);
-        if (!d.isValid())
-            throw DatabaseError(QStringLiteral("\"%1\" no es una fecha válida para el campo %2.").arg(v.toString(), f.name));
-        return d;
-    }
-    case FieldType::DateTime:
-        return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime::fromString(v.toString(), Qt::ISODate);
-    case FieldType::Blob:
-        return v.toByteArray();
-    case FieldType::Text:
-    case FieldType::Memo: {
-        const QString s = v.toString();
-        if (f.size > 0 && s.size() > f.size)
-            throw DatabaseError(QStringLiteral("El valor es demasiado largo para el campo %1 (máximo %2 caracteres).")
-                                    .arg(f.name)
-                                    .arg(f.size));
-        return s;
-    }
-    case FieldType::Unknown:
-        return v;
-    }
-    return v;
-}
-
-QVariant DataSet::fromStore(const FieldInfo& f, const QVariant& v) const
-{
-    if (v.isNull())
-        return {};
-    switch (f.type) {
-    case FieldType::Integer:
-    case FieldType::SmallInt:
-        return v.toInt();
-    case FieldType::Double:
-        return v.toDouble();
-    case FieldType::Boolean:
-        return v.toInt() != 0;
-    case FieldType::Date: {
-        const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-        return d.isValid() ? QVariant(d) : v;
-    }
-    case FieldType::DateTime:
-        return QDateTime::fromString(v.toString(), Qt::ISODate);
-    case FieldType::Text:
-    case FieldType::Memo:
-        return v.toString();
-    default:
-        return v;
-    }
-}
-
-QVariant DataSet::toStore(const FieldInfo& f, const QVariant& v) const
-{
-    if (v.isNull())
-        return {};
-    switch (f.type) {
-    case FieldType::Boolean:
-        return v.toBool() ? 1 : 0;
-    case FieldType::Date:
-        return v.toDate().toString(Qt::ISODate);
-    case FieldType::DateTime:
-        return v.toDateTime().toString(Qt::ISODate);
-    default:
-        return v;
-    }
-}
-
 const DataSet::Row* DataSet::cachedRow(int position) const
 {
-    if (position < 0 || position >= int(keys.size()))
-        return nullptr;
-    const int chunk = position / ChunkSize;
-    if (!chunks.contains(chunk))
-        fetchChunk(chunk);
-    const auto& rows = chunks[chunk];
-    const int offset = position % ChunkSize;
-    return offset < rows->size() ? &rows->at(offset) : nullptr;
+    return rowCache.row(position, int(keys.size()));
 }
 
-void DataSet::fetchChunk(int chunk) const
+QVector<DataSet::Row> DataSet::readRows(int begin, int end) const
 {
-    if (chunks.size() >= MaxCachedChunks)
-        chunks.clear();
-    const int begin = chunk * ChunkSize;
-    const int end = std::min<int>(begin + ChunkSize, int(keys.size()));
-    auto rows = std::make_shared<QVector<Row>>(end - begin, Row(fieldList.size()));
-    if (end > begin) {
-        QStringList columns;
-        for (int fi : std::as_const(storedFields))
-            columns << quoted(fieldList[fi].name);
-        QVariantList values;
-        // The keys of a chunk are looked up one by one through the key index: a range
-        // would also sweep over the rows of other masters lying between them.
-        QStringList marks;
-        for (int p = begin; p < end; ++p) {
-            marks << QStringLiteral("?");
-            values << keys[size_t(p)];
-        }
-        const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
-                                .arg(keyExpression(),
-                                     columns.isEmpty() ? QString() : QLatin1Char(',') + columns.join(QLatin1Char(',')),
-                                     quoted(sourceName), marks.join(QLatin1Char(',')));
-        QHash<qint64, int> wanted;
-        wanted.reserve(end - begin);
-        for (int p = begin; p < end; ++p)
-            wanted.insert(keys[size_t(p)], p - begin);
-        QSqlQuery q = db.exec(sql, values);
-        while (q.next()) {
-            const auto it = wanted.constFind(q.value(0).toLongLong());
-            if (it == wanted.constEnd())
-                continue;
-            Row& row = (*rows)[*it];
-            for (int c = 0; c < storedFields.size(); ++c) {
-                const int fi = storedFields[c];
-                row[fi] = fromStore(fieldList[fi], q.value(c + 1));
-            }
+    QVector<Row> rows(end - begin, Row(fieldList.size()));
+    if (end <= begin)
+        return rows;
+    QStringList columns;
+    for (int fi : std::as_const(storedFields))
+        columns << quoted(fieldList[fi].name);
+    QVariantList values;
+    // The keys of a chunk are looked up one by one through the key index: a range
+    // would also sweep over the rows of other masters lying between them.
+    QStringList marks;
+    for (int p = begin; p < end; ++p) {
+        marks << QStringLiteral("?");
+        values << keys[size_t(p)];
+    }
+    const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
+                            .arg(keyExpression(),
+                                 columns.isEmpty() ? QString() : QLatin1Char(',') + columns.join(QLatin1Char(',')),
+                                 quoted(sourceName), marks.join(QLatin1Char(',')));
+    QHash<qint64, int> wanted;
+    wanted.reserve(end - begin);
+    for (int p = begin; p < end; ++p)
+        wanted.insert(keys[size_t(p)], p - begin);
+    QSqlQuery q = db.exec(sql, values);
+    while (q.next()) {
+        const auto it = wanted.constFind(q.value(0).toLongLong());
+        if (it == wanted.constEnd())
+            continue;
+        Row& row = rows[*it];
+        for (int c = 0; c < storedFields.size(); ++c) {
+            const int fi = storedFields[c];
+            row[fi] = ValueFromStore(fieldList[fi], q.value(c + 1));
         }
     }
-    chunks.insert(chunk, rows);
+    return rows;
 }
 
 QVariant DataSet::rowValue(int position, int fi) const
@@ -1019,7 +826,7 @@ bool DataSet::locate(const QStringList& names, const QVariantList& searchValues,
             values << s.size() << s;
         } else {
             conditions << col + QStringLiteral(" = ?") + collation;
-            values << toStore(f, converted(f, sv));
+            values << ValueToStore(f, ValueForField(f, sv));
         }
     }
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")

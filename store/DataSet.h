@@ -1,4 +1,7 @@
 #pragma once
+#include "store/FieldValues.h"
+#include "store/RowCache.h"
+
 #include <QBitArray>
 #include <QDate>
 #include <QHash>
@@ -14,16 +17,6 @@
 #include <vector>
 
 class Database;
-
-enum class FieldType { Integer, SmallInt, Double, Boolean, Text, Memo, Date, DateTime, Blob, Unknown };
-
-struct FieldInfo {
-    QString name;
-    FieldType type = FieldType::Unknown;
-    int size = 0;          // characters, for sized text
-    bool readOnly = false; // lookup fields, and every field of a read-only data set
-    bool lookup = false;
-};
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -160,19 +153,19 @@ signals:
     void valueChanged(const QString& fieldName);
 
 private:
-    using Row = QVector<QVariant>;
+    using Row = RowCache::Row;
 
     void readFieldList();
+    // The index of a field that must exist; raises DatabaseError when it does not.
+    int existingFieldIndex(const QString& name) const;
+    [[noreturn]] void throwNoSuchField(const QString& name) const;
     QString keyExpression() const;
     QString whereClause(QVariantList& values) const;
     void loadKeys();
     const Row* cachedRow(int position) const;
-    void fetchChunk(int chunk) const;
+    QVector<Row> readRows(int begin, int end) const;
     void invalidateCache();
     QVariant fetchBlob(int fieldIndex) const;
-    QVariant fromStore(const FieldInfo& field, const QVariant& v) const;
-    QVariant toStore(const FieldInfo& field, const QVariant& v) const;
-    QVariant converted(const FieldInfo& field, const QVariant& v) const;
     QVariant computeLookup(int fieldIndex, const QVariant& key) const;
     int positionOfKey(qint64 key) const;
     void scrollTo(int position, bool always);
@@ -212,7 +205,7 @@ private:
 
     std::vector<qint64> keys;
     mutable std::unique_ptr<QHash<qint64, int>> keyPositions;
-    mutable QHash<int, std::shared_ptr<QVector<Row>>> chunks;
+    mutable RowCache rowCache;
     mutable QHash<int, QVariant> blobCache; // current record's pictures
     mutable QHash<QString, QHash<QString, QVariant>> lookupIndex; // key field|result -> key text -> value
 

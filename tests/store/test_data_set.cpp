@@ -323,3 +323,36 @@ TEST(DataSetLarge, RowsBeyondOneChunkAreRead)
         EXPECT_EQ(samples.asString("Autor"), QStringLiteral("A%1").arg(p + 1));
     }
 }
+
+TEST_F(DataSetTest, EveryWayOfNamingAMissingFieldGivesTheSameRefusal)
+{
+    const std::function<void(DataSet&)> ways[] = {
+        [](DataSet& st) { st.open(); st.value("Inexistente"); },
+        [](DataSet& st) { st.open(); st.field("Inexistente"); },
+        [](DataSet& st) { st.open(); st.asString("Inexistente"); },
+        [](DataSet& st) {
+            st.open();
+            st.edit();
+            st.setValue("Inexistente", 1);
+        },
+        [](DataSet& st) {
+            st.open();
+            st.setFilter("Inexistente=1");
+            st.setFiltered(true);
+        },
+        [](DataSet& st) { st.open(); st.locate("Inexistente", 1); },
+        [](DataSet& st) {
+            st.setFieldNames({"ID", "Inexistente"});
+            st.open();
+        },
+    };
+    for (const auto& way : ways) {
+        DataSet st(t.db(), "Tbl_Estaciones");
+        try {
+            way(st);
+            ADD_FAILURE() << "no refusal";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(), "No existe el campo \"Inexistente\" en \"Tbl_Estaciones\".");
+        }
+    }
+}

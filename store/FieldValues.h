@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// The kinds of column the store declares, and how a value of each kind goes from
+// what the user or a rule gives, to what a data set holds, to what the database keeps.
+
+enum class FieldType { Integer, SmallInt, Double, Boolean, Text, Memo, Date, DateTime, Blob, Unknown };
+
+struct FieldInfo {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    int size = 0;          // characters, for sized text
+    bool readOnly = false; // lookup fields, and every field of a read-only data set
+    bool lookup = false;
+};
+
+// The kind of a column from its declared type ("VARCHAR(50)", "SMALLINT", "DATETIME"...);
+// size receives the length in brackets, 0 when there is none.
+FieldType FieldTypeFromDeclaration(const QString& declared, int& size);
+
+// A value given for a field, as the field holds it: numbers typed in the locale's form
+// (or the C form), yes/no words, dates in ISO form or the locale's short form with the
+// year in full. An empty text is NULL except for text fields. Raises DatabaseError
+// when the value does not fit the field.
+QVariant ValueForField(const FieldInfo& field, const QVariant& value);
+
+// A value read from the database as the field holds it (dates and Booleans are kept
+// as text and integers).
+QVariant ValueFromStore(const FieldInfo& field, const QVariant& stored);
+
+// A field's value as the database keeps it: Booleans as 0/1, dates as ISO text.
+QVariant ValueToStore(const FieldInfo& field, const QVariant& value);

@@ -1,0 +1,36 @@
+#pragma once
+#include <QHash>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+// The rows of a data set held in memory in chunks of consecutive positions, each chunk
+// read when one of its rows is first wanted. Once too many chunks are held they are all
+// dropped, so memory stays bounded however far a view scrolls.
+class RowCache {
+public:
+    using Row = QVector<QVariant>;
+    // Reads the rows at positions [begin, end), in position order.
+    using Reader = std::function<QVector<Row>(int begin, int end)>;
+
+    static constexpr int DefaultChunkSize = 256;
+    static constexpr int DefaultMaxChunks = 64;
+
+    explicit RowCache(Reader reader, int chunkSize = DefaultChunkSize, int maxChunks = DefaultMaxChunks);
+
+    // The row at a position of a set of rowCount rows; nullptr outside the set, or when
+    // the reader gave fewer rows than asked. Valid until the next call.
+    const Row* row(int position, int rowCount);
+    // Drops the chunk holding a position, so that its rows are read again.
+    void forget(int position);
+    void clear();
+    int chunkCount() const { return int(chunks.size()); }
+
+private:
+    Reader read;
+    int chunkSize;
+    int maxChunks;
+    QHash<int, std::shared_ptr<const QVector<Row>>> chunks;
+};
