@@ -35,6 +35,6 @@ private:
     QString config, data;
 };
 
-// Delphi-style ChangeFileExt: replaces the file name's last extension, or appends
-// one when the name has none ("HIDROVAL" -> "HIDROVAL.INI").
+// Replaces the file name's last extension, or appends one when the name has none
+// ("HIDROVAL" -> "HIDROVAL.INI").
 QString ReplaceExtension(const QString& path, const QString& extension);

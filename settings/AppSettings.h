@@ -1,11 +1,13 @@
 #pragma once
 #include "settings/AppPaths.h"
+#include "settings/SettingKeys.h"
 
 #include <QString>
 #include <QtGlobal>
 
 // The settings members of the main window, named after their keys in the settings
-// file. Read once at start-up; written back at close.
+// file. Read once at start-up; written back at close. The defaults of the file are in
+// SettingEntries; a plain AppSettings (window-free commands, tests) has every switch off.
 struct AppSettings {
     QString ConnectionString;
     QString PDFPath; // always ends with "/" once read
@@ -19,9 +21,9 @@ struct AppSettings {
 
 // The map position keys: applied to the map at start-up and taken from it at close.
 struct MapPosition {
-    double CoordY = -13.752725; // latitude of the centre
-    double CoordX = -60.205078; // longitude of the centre
-    int Zoom = 3;
+    double CoordY = Setting(SettingKey::CoordY).defaultValue; // latitude of the centre
+    double CoordX = Setting(SettingKey::CoordX).defaultValue; // longitude of the centre
+    int Zoom = int(Setting(SettingKey::Zoom).defaultValue);
 };
 
 // The settings file in use: the default one, or the file its Main/IniFileName names
@@ -32,9 +34,10 @@ QString SettingsFilePath(const AppPaths& paths);
 AppSettings ReadSettings(const QString& settingsFile, const AppPaths& paths);
 MapPosition ReadMapPosition(const QString& settingsFile);
 
-// Writes Config (ConnectionString, AlwaysRecalc, AutoEdit, CompactDB, ShowInitialMsg),
-// Map (CoordY, CoordX, Zoom), then Config (MapServerTopo, MapServerOrto), creating
-// the file's folder when needed. PDFPath and IniFileName are never written.
+// Writes the keys of SettingEntries marked written, in the table's order: Config
+// (ConnectionString, AlwaysRecalc, AutoEdit, CompactDB, ShowInitialMsg), Map (CoordY,
+// CoordX, Zoom), then Config (MapServerTopo, MapServerOrto), creating the file's folder
+// when needed. PDFPath and IniFileName are never written.
 // Raises std::runtime_error when the file cannot be written.
 void SaveSettings(const AppPaths& paths, const AppSettings& settings, const MapPosition& map);
 

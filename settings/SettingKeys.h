@@ -1,0 +1,59 @@
+#pragma once
+#include <array>
+#include <cstddef>
+
+// Every key of the settings file, with its section and its default, in one table that
+// both reading and writing go through.
+enum class SettingKey {
+    ConnectionString,
+    AlwaysRecalc,
+    AutoEdit,
+    CompactDB,
+    ShowInitialMsg,
+    CoordY,
+    CoordX,
+    Zoom,
+    MapServerTopo,
+    MapServerOrto,
+    PDFPath,
+    IniFileName,
+};
+
+struct SettingEntry {
+    SettingKey key;
+    const char* section;
+    const char* name;
+    // The value when the key is absent or not a number. Text keys have none here: an
+    // empty connection string or documents folder falls back on the program's paths.
+    double defaultValue;
+    bool written; // written back at close; the others are only read
+};
+
+// In the order SaveSettings writes them (Config, then Map, then Config again), the
+// keys that are only read last.
+inline constexpr std::array<SettingEntry, 12> SettingEntries{{
+    {SettingKey::ConnectionString, "Config", "ConnectionString", 0, true},
+    {SettingKey::AlwaysRecalc, "Config", "AlwaysRecalc", 1, true},
+    {SettingKey::AutoEdit, "Config", "AutoEdit", 1, true},
+    {SettingKey::CompactDB, "Config", "CompactDB", 1, true},
+    {SettingKey::ShowInitialMsg, "Config", "ShowInitialMsg", 1, true},
+    {SettingKey::CoordY, "Map", "CoordY", -13.752725, true}, // latitude of the map's centre
+    {SettingKey::CoordX, "Map", "CoordX", -60.205078, true}, // longitude of the map's centre
+    {SettingKey::Zoom, "Map", "Zoom", 3, true},
+    {SettingKey::MapServerTopo, "Config", "MapServerTopo", 7, true},
+    {SettingKey::MapServerOrto, "Config", "MapServerOrto", 9, true},
+    {SettingKey::PDFPath, "Config", "PDFPath", 0, false},
+    {SettingKey::IniFileName, "Main", "IniFileName", 0, false},
+}};
+
+constexpr const SettingEntry& Setting(SettingKey key) { return SettingEntries[std::size_t(key)]; }
+
+// The table is indexed by its keys.
+constexpr bool SettingEntriesInKeyOrder()
+{
+    for (std::size_t i = 0; i < SettingEntries.size(); ++i)
+        if (std::size_t(SettingEntries[i].key) != i)
+            return false;
+    return true;
+}
+static_assert(SettingEntriesInKeyOrder());

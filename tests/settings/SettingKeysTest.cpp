@@ -1,0 +1,48 @@
+#include "settings/AppSettings.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+// Every written key comes back as saved: a value written under another key's name, or
+// a key read with another's default, shows up as a difference here.
+TEST(SettingKeys, EveryWrittenKeyReadsBackWhatWasSaved)
+{
+    QTemporaryDir dir;
+    const AppPaths paths(dir.filePath("HIDROVAL"));
+    AppSettings saved;
+    saved.ConnectionString = QStringLiteral("Provider=SQLite;Data Source=/datos/lab.sqlite;");
+    saved.AlwaysRecalc = 0;
+    saved.AutoEdit = 2;
+    saved.CompactDB = 3;
+    saved.ShowInitialMsg = 4;
+    saved.MapServerTopo = 5;
+    saved.MapServerOrto = 6;
+    const MapPosition map{-2.5, -78.25, 11};
+    SaveSettings(paths, saved, map);
+
+    const QString file = SettingsFilePath(paths);
+    const AppSettings read = ReadSettings(file, paths);
+    EXPECT_EQ(read.ConnectionString, saved.ConnectionString);
+    EXPECT_EQ(read.AlwaysRecalc, saved.AlwaysRecalc);
+    EXPECT_EQ(read.AutoEdit, saved.AutoEdit);
+    EXPECT_EQ(read.CompactDB, saved.CompactDB);
+    EXPECT_EQ(read.ShowInitialMsg, saved.ShowInitialMsg);
+    EXPECT_EQ(read.MapServerTopo, saved.MapServerTopo);
+    EXPECT_EQ(read.MapServerOrto, saved.MapServerOrto);
+    const MapPosition readMap = ReadMapPosition(file);
+    EXPECT_DOUBLE_EQ(readMap.CoordY, map.CoordY);
+    EXPECT_DOUBLE_EQ(readMap.CoordX, map.CoordX);
+    EXPECT_EQ(readMap.Zoom, map.Zoom);
+}
+
+TEST(SettingKeys, AMapPositionStartsAtTheFilesDefaults)
+{
+    QTemporaryDir dir;
+    const MapPosition fromMissingFile = ReadMapPosition(dir.filePath("none.ini"));
+    const MapPosition plain;
+    EXPECT_DOUBLE_EQ(plain.CoordY, fromMissingFile.CoordY);
+    EXPECT_DOUBLE_EQ(plain.CoordX, fromMissingFile.CoordX);
+    EXPECT_EQ(plain.Zoom, fromMissingFile.Zoom);
+}
