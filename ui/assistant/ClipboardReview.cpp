@@ -2,12 +2,12 @@
 
 #include "import/ClipboardImport.h"
 #include "import/ImportTexts.h"
-#include "ui/assistant/FormCopiar.h"
+#include "ui/assistant/ClipboardAssistant.h"
 
-std::optional<ImportGrid> ReviewClipboardImport(TForm4& form, ImportSession& session,
+std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& form, ImportSession& session,
                                                 const std::function<void(const QString&)>& warn)
 {
-    form.SetTitle(ImportTexts::assistantTitle());
+    form.setTitle(ImportTexts::assistantTitle());
     for (;;) {
         if (warn)
             warn(ImportTexts::analysing());
@@ -17,13 +17,13 @@ std::optional<ImportGrid> ReviewClipboardImport(TForm4& form, ImportSession& ses
                 warn(ImportTexts::invalidData());
             return std::nullopt;
         }
-        form.SetReferenceList(session.referenceList());
-        form.SetImport(*grid, LayoutText(*grid));
-        form.SetErrorCount(session.errorCount());
+        form.setReferenceList(session.referenceList());
+        form.setImport(*grid, LayoutText(*grid));
+        form.setErrorCount(session.errorCount());
         switch (form.exec()) {
-        case TForm4::CheckAgain:
+        case ClipboardAssistant::CheckAgain:
             continue;
-        case TForm4::Paste:
+        case ClipboardAssistant::Paste:
             return form.importGrid();
         default:
             if (warn)

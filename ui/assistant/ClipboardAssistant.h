@@ -1,5 +1,7 @@
 #pragma once
 #include "import/ImportGrid.h"
+#include "ui/common/PictureButton.h"
+#include "ui/common/WarningCountdown.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -14,26 +16,25 @@ class QListWidgetItem;
 class QStatusBar;
 class QTableView;
 class QTimer;
-class QToolButton;
 
-// The clipboard assistant: the modal window in which the user reviews an analysed
+// The clipboard assistant (TForm4 in the design): the modal window in which the user reviews an analysed
 // clipboard table, corrects names by picking them from the reference list and
 // chooses to paste, check again or cancel. Created once and filled anew before each
 // showing; it keeps nothing between showings but the title-row check box.
-class TForm4 : public QDialog {
+class ClipboardAssistant : public QDialog {
     Q_OBJECT
 public:
     // The three ways a showing ends (the value exec() returns).
     enum Outcome { Cancel = QDialog::Rejected, Paste = QDialog::Accepted, CheckAgain = 2 };
     static constexpr int HelpContext = 210;
 
-    explicit TForm4(QWidget* parent = nullptr);
+    explicit ClipboardAssistant(QWidget* parent = nullptr);
 
     // Filled by the import before each showing.
-    void SetTitle(const QString& text);                       // the title strip
-    void SetImport(const ImportGrid& grid, const QString& layoutText);
-    void SetReferenceList(const QStringList& items);          // "NomTot [ID]", sorted
-    void SetErrorCount(int count);
+    void setTitle(const QString& text);                       // the title strip
+    void setImport(const ImportGrid& grid, const QString& layoutText);
+    void setReferenceList(const QStringList& items);          // "NomTot [ID]", sorted
+    void setErrorCount(int count);
 
     // Read by the import after a showing.
     bool firstRowHasTitles() const;
@@ -41,37 +42,37 @@ public:
     Outcome outcome() const { return Outcome(result()); }
 
     // Opens the name list for the current cell (double click, or a pause in typing).
-    void ShowNameList();
+    void showNameList();
     // The error count after a change: hides the warning, shows it again when not 0.
-    void CountImportErrors();
+    void countImportErrors();
 
-    // Controls, under their designer names.
-    QLabel* StaticText20;
-    QTableView* StringGrid1;      // the name and value columns (scrolls)
-    QTableView* StringGrid1Fixed; // the status and found-name columns (never scrolls)
-    QListWidget* ListBox1;
-    QListWidget* ListBox2;
-    QLabel* PanelWarning;
-    QLabel* StaticText1;
-    QCheckBox* CheckBox1;
-    QToolButton* AdvSmoothButton5;
-    QToolButton* AdvSmoothButton8;
-    QToolButton* AdvSmoothButton1;
-    QTimer* Timer1;
-    QTimer* TimerHideWarning;
-    QStatusBar* StatusBar1;
+    // Controls (their object names are those of the design).
+    QLabel* titleStrip;
+    QTableView* nameGrid;      // the name and value columns (scrolls)
+    QTableView* fixedGrid; // the status and found-name columns (never scrolls)
+    QListWidget* fullNameList;
+    QListWidget* matchingNameList;
+    QLabel* warningLabel;
+    QLabel* layoutLabel;
+    QCheckBox* titlesBox;
+    PictureButton* checkButton;  // "Comprobar nombres"
+    PictureButton* pasteButton;  // "Pegar datos"
+    PictureButton* cancelButton; // "Cancelar operación"
+    QTimer* typingTimer;
+    QTimer* warningTimer;
+    QStatusBar* statusBar;
 
 public slots:
-    void StringGrid1SetEditText(int gridRow, int column, const QString& text);
-    void Timer1Timer();
-    void TimerHideWarningTimer();
-    void StringGrid1DblClick();
-    void StringGrid1Click();
-    void ListBox2Click(QListWidgetItem* item);
-    void AdvSmoothButton5Click();
-    void AdvSmoothButton8Click();
-    void AdvSmoothButton1Click();
-    void CheckBox1Click();
+    void onCellTextEdited(int gridRow, int column, const QString& text);
+    void onTypingPaused();
+    void onWarningTick();
+    void onGridDoubleClicked();
+    void onGridClicked();
+    void onNameListClicked(QListWidgetItem* item);
+    void onCheckClicked();
+    void onPasteClicked();
+    void onCancelClicked();
+    void onTitlesClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +89,6 @@ private:
     QPointer<QWidget> openEditor; // the cell editor while a cell is being edited
     ImportGridModel* model;
     QStringList fullList;
-    int warningCountdown = 0;
+    WarningCountdown countdown;
     bool clickEndsDoubleClick = false;
 };
