@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     layout->addWidget(map, 1);
     main.setGeometry(20, 20, 1300, 720);
     map->setZoom(7);
-    map->PanTo(-1.0, -78.4);
+    map->panTo(-1.0, -78.4);
     main.show();
 
     SettingsDialog settings(&main);

@@ -170,7 +170,7 @@ TEST_F(DialogFixture, ControlsAsTheyOpen)
     EXPECT_EQ(topo()->currentText(), "OpenTopoMap");
     EXPECT_EQ(orto()->currentText(), "None");
     // Filling the lists shows nothing on the map.
-    EXPECT_EQ(map.TileServer(), TileServerIndex::ArcGisWorldTopoMap);
+    EXPECT_EQ(map.tileServer(), TileServerIndex::ArcGisWorldTopoMap);
     // F1 on any control opens the dialog's own page.
     EXPECT_EQ(HelpContextFor(topo()), 200);
     EXPECT_EQ(HelpContextFor(edit()), 200);
@@ -202,7 +202,7 @@ TEST_F(DialogFixture, AcceptCopiesTheControlsIntoTheSettings)
     EXPECT_EQ(s.ShowInitialMsg, 1);
     EXPECT_EQ(s.PDFPath, "/datos/PDF/");
     // "None" did not change the map; the satellite choice was shown and the map keeps it.
-    EXPECT_EQ(map.TileServer(), 41);
+    EXPECT_EQ(map.tileServer(), 41);
 }
 
 TEST_F(DialogFixture, CancelLeavesTheSettingsAndPutsTheCartographyBack)
@@ -226,12 +226,12 @@ TEST_F(DialogFixture, CancelLeavesTheSettingsAndPutsTheCartographyBack)
             box("CheckBox2")->setChecked(false);
             edit()->setText("otra cosa");
             orto()->setCurrentIndex(42); // shown at once on the map
-            EXPECT_EQ(map.TileServer(), 42) << c.how;
+            EXPECT_EQ(map.tileServer(), 42) << c.how;
             c.close(dialog);
         });
         EXPECT_FALSE(accepted) << c.how;
         EXPECT_TRUE(sameSettings(s, before)) << c.how;
-        EXPECT_EQ(map.TileServer(), c.mapAfter) << c.how;
+        EXPECT_EQ(map.tileServer(), c.mapAfter) << c.how;
         EXPECT_EQ(previewed.count(), 1) << c.how;
     }
 }
@@ -242,18 +242,18 @@ TEST_F(DialogFixture, PreviewOnlyWhileOpen)
     QList<int> seen;
     run(s, 0, [&] {
         topo()->setCurrentIndex(0); // "None": the map stays as it is
-        seen << map.TileServer();
+        seen << map.tileServer();
         topo()->setCurrentIndex(4);
-        seen << map.TileServer();
+        seen << map.tileServer();
         orto()->setCurrentIndex(11);
-        seen << map.TileServer();
+        seen << map.tileServer();
         click("AdvSmoothButton8");
     });
     EXPECT_EQ(seen, (QList<int>{7, 4, 11}));
     EXPECT_FALSE(dialog.previewAttached());
     // Closed: changing a list no longer reaches the map.
     topo()->setCurrentIndex(42);
-    EXPECT_EQ(map.TileServer(), 11);
+    EXPECT_EQ(map.tileServer(), 11);
 }
 
 TEST_F(DialogFixture, ConnectionStringButton)

@@ -17,9 +17,9 @@ class QStatusBar;
 class QTableView;
 class QTimer;
 
-// The clipboard assistant (TForm4 in the design): the modal window in which the user reviews an analysed
-// clipboard table, corrects names by picking them from the reference list and
-// chooses to paste, check again or cancel. Created once and filled anew before each
+// The clipboard assistant (TForm4 in the design): the modal window in which the user
+// reviews an analysed clipboard table, corrects names by picking them from the reference
+// list and chooses to paste, check again or cancel. Created once and filled anew before each
 // showing; it keeps nothing between showings but the title-row check box.
 class ClipboardAssistant : public QDialog {
     Q_OBJECT
@@ -47,19 +47,19 @@ public:
     void countImportErrors();
 
     // Controls (their object names are those of the design).
-    QLabel* titleStrip;
-    QTableView* nameGrid;      // the name and value columns (scrolls)
-    QTableView* fixedGrid; // the status and found-name columns (never scrolls)
-    QListWidget* fullNameList;
-    QListWidget* matchingNameList;
-    QLabel* warningLabel;
-    QLabel* layoutLabel;
-    QCheckBox* titlesBox;
-    PictureButton* checkButton;  // "Comprobar nombres"
-    PictureButton* pasteButton;  // "Pegar datos"
-    PictureButton* cancelButton; // "Cancelar operación"
-    QTimer* typingTimer;
-    QTimer* warningTimer;
+    QLabel* titleStrip;              // " MUESTREO DE MACROINVERTEBRADOS"
+    QTableView* nameGrid;            // the name and value columns (scrolls)
+    QTableView* fixedGrid;           // the status and found-name columns (never scrolls)
+    QListWidget* fullNameList;       // every reference name, for an empty cell
+    QListWidget* matchingNameList;   // the reference names matching the cell's text
+    QLabel* warningLabel;            // the error count, hidden by its countdown
+    QLabel* layoutLabel;             // where the data will be pasted
+    QCheckBox* titlesBox;            // "Primera fila contiene títulos"
+    PictureButton* checkButton;      // "Comprobar nombres"
+    PictureButton* pasteButton;      // "Pegar datos"
+    PictureButton* cancelButton;     // "Cancelar operación"
+    QTimer* typingTimer;             // the pause in typing that opens the name list
+    QTimer* warningTimer;            // ticks the warning's countdown once a second
     QStatusBar* statusBar;
 
 public slots:

@@ -1,9 +1,9 @@
 #pragma once
 
-// The warning panel's countdown, ticked once a second. A warning shown while the
-// count is 0 disappears at the sixth tick after it appeared; when something else
-// hides the panel earlier, the count keeps its value and the next warning starts
-// from there.
+// The countdown of a warning panel (the main window's and the clipboard assistant's),
+// ticked once a second. A warning shown while the count is 0 disappears at the sixth
+// tick after it appeared; when something else hides the panel earlier, the count keeps
+// its value and the next warning starts from there.
 struct WarningCountdown {
     int Tag = 0;
 
