@@ -4,27 +4,27 @@
 #include "import/ImportTexts.h"
 #include "ui/assistant/ClipboardAssistant.h"
 
-std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& form, ImportSession& session,
+std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& assistant, ImportSession& session,
                                                 const std::function<void(const QString&)>& warn)
 {
-    form.setTitle(ImportTexts::assistantTitle());
+    assistant.setTitle(ImportTexts::assistantTitle());
     for (;;) {
         if (warn)
             warn(ImportTexts::analysing());
-        const std::optional<ImportGrid> grid = session.analyse(form.firstRowHasTitles());
+        const std::optional<ImportGrid> grid = session.analyse(assistant.firstRowHasTitles());
         if (!grid) {
             if (warn)
                 warn(ImportTexts::invalidData());
             return std::nullopt;
         }
-        form.setReferenceList(session.referenceList());
-        form.setImport(*grid, LayoutText(*grid));
-        form.setErrorCount(session.errorCount());
-        switch (form.exec()) {
+        assistant.setReferenceList(session.referenceList());
+        assistant.setImport(*grid, LayoutText(*grid));
+        assistant.setErrorCount(session.errorCount());
+        switch (assistant.exec()) {
         case ClipboardAssistant::CheckAgain:
             continue;
         case ClipboardAssistant::Paste:
-            return form.importGrid();
+            return assistant.importGrid();
         default:
             if (warn)
                 warn(ImportTexts::cancelled());

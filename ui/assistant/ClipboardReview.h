@@ -15,5 +15,5 @@ class ClipboardAssistant;
 // user left it, ready for BuildImportPlan. Otherwise returns nothing; warn has then
 // received "Datos del portapapeles no válidos" or "Operación cancelada". warn also
 // receives "Analizando portapapeles..." before each analysis.
-std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& form, ImportSession& session,
+std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& assistant, ImportSession& session,
                                                 const std::function<void(const QString&)>& warn);

@@ -1,11 +1,13 @@
 #pragma once
 
-// The countdown of a warning panel (the main window's and the clipboard assistant's),
-// ticked once a second. A warning shown while the count is 0 disappears at the sixth
-// tick after it appeared; when something else hides the panel earlier, the count keeps
-// its value and the next warning starts from there.
+// The countdown of a panel that hides itself (the warning panels of the main window and
+// the clipboard assistant, the notes of a documents list), ticked once a second. A panel
+// shown while the count is 0 disappears at tick length + 1 after it appeared (the sixth
+// for a warning); when something else hides the panel earlier, the count keeps its value
+// and the next showing continues from there.
 struct WarningCountdown {
     int Tag = 0;
+    int length = 5; // the count a fresh showing starts from
 
     // One tick; true when the panel must be hidden now.
     bool tick(bool panelVisible)
@@ -13,7 +15,7 @@ struct WarningCountdown {
         if (!panelVisible)
             return false;
         if (Tag == 0) {
-            Tag = 5;
+            Tag = length;
         } else if (Tag == 1) {
             Tag = 0;
             return true;
