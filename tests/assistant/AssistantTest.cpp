@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,6 +94,19 @@ TEST_F(Assistant, WindowAsDesigned)
     EXPECT_EQ(form.nameGrid->toolTip(), QStringLiteral("Haga un doble click para activar la lista de nombres."));
     EXPECT_TRUE(form.warningTimer->isActive());
     EXPECT_FALSE(form.typingTimer->isActive());
+}
+
+TEST_F(Assistant, ButtonsTurnOrangeUnderThePointerLikeEveryPictureButton)
+{
+    for (PictureButton* button : {form.checkButton, form.pasteButton, form.cancelButton}) {
+        EXPECT_EQ(button->colour(), PictureButton::NormalColour) << button->toolTip().toStdString();
+        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QCoreApplication::sendEvent(button, &enter);
+        EXPECT_EQ(button->colour(), QColor(250, 140, 100)) << button->toolTip().toStdString();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        EXPECT_EQ(button->colour(), PictureButton::NormalColour) << button->toolTip().toStdString();
+    }
 }
 
 TEST_F(Assistant, TypingPauseShowsTheFilteredListAndPickingSetsTheStatus)
