@@ -51,16 +51,16 @@ public:
     void finish(AppSettings& settings, bool accepted, int changeMapButtonTag);
 
     // Handlers.
-    void onAcceptClicked(); // "Aceptar cambios"
-    void onCancelClicked(); // "Cancelar cambios."
-    void onConnectionStringClicked(); // the connection string dialog
+    void onAcceptClicked();           // "Aceptar cambios"
+    void onCancelClicked();           // "Cancelar cambios."
+    void onConnectionStringClicked(); // "Seleccionar cadena de connexión..."
     void previewTileServer(QComboBox* list);
     // Empties the map's memory cache and its disk cache folder; false with the reason in
     // *error when the folder could not be emptied.
     bool clearMapCache(QString* error = nullptr);
 
-    // The dialog behind connectionStringButton (ConnectionStringDialog::Edit unless replaced):
-    // given the dialog and the current text, the new connection string (empty: no change).
+    // The dialog behind the connection string button (ConnectionStringDialog::edit unless
+    // replaced): given the dialog and the current text, the new connection string (empty: no change).
     using ConnectionStringEditor = std::function<QString(QWidget* parent, const QString& current)>;
     void setConnectionStringEditor(ConnectionStringEditor editor) { connectionEditor = std::move(editor); }
 
