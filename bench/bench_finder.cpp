@@ -6,7 +6,7 @@
 #include "rules/StationFilter.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
-#include "ui/finder/FormBusqEstaciones.h"
+#include "ui/finder/StationFinderDialog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,9 +90,9 @@ BENCHMARK(BM_FilterOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 void BM_FinderWindowKeystroke(benchmark::State& state)
 {
     Database& db = stationDatabase(int(state.range(0)));
-    TForm1 finder;
+    StationFinderDialog finder;
     finder.setConnection(&db);
-    finder.RefreshStationList();
+    finder.refreshStationList();
     finder.resize(540, 360);
     finder.show();
     bool odd = false;

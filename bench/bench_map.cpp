@@ -57,11 +57,11 @@ void ReloadStationMarkers(benchmark::State& state)
     map.resize(1280, 800);
     const QString folder = programFolder();
     for (auto _ : state) {
-        map.BeginUpdate();
-        map.ClearShapes();
+        map.beginUpdate();
+        map.clearShapes();
         map.setClusterable(true);
         map.setMarkers(BuildLayerMarkers(MarkerLayer::stations(), readRows(db, MarkerLayer::stations()), folder));
-        map.EndUpdate();
+        map.endUpdate();
         benchmark::DoNotOptimize(map.markerCount());
     }
     state.counters["markers"] = map.markerCount();
@@ -75,10 +75,10 @@ void MarkersToMap(benchmark::State& state)
     MapWidget map;
     const QString folder = programFolder();
     for (auto _ : state) {
-        map.BeginUpdate();
-        map.ClearShapes();
+        map.beginUpdate();
+        map.clearShapes();
         map.setMarkers(BuildLayerMarkers(MarkerLayer::stations(), rows, folder));
-        map.EndUpdate();
+        map.endUpdate();
     }
 }
 BENCHMARK(MarkersToMap)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -46,13 +46,13 @@ int main(int argc, char** argv)
     QVector<MapMarker> markers = BuildLayerMarkers(MarkerLayer::stations(), rows, folder);
     QVector<MapMarker> samples = BuildLayerMarkers(MarkerLayer::samples(), {{40, QStringLiteral("M-01"), -77.6, -1.9}}, folder);
     markers += samples;
-    map.BeginUpdate();
+    map.beginUpdate();
     map.setMarkers(markers);
-    map.EndUpdate();
+    map.endUpdate();
 
     map.resize(1000, 700);
     map.setZoom(8);
-    map.PanTo(-1.2, -78.3);
+    map.panTo(-1.2, -78.3);
     map.move(40, 40);
     map.show();
 

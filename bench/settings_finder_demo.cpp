@@ -11,9 +11,9 @@
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
 #include "tests/map/LoopbackTileServer.h"
-#include "ui/finder/FormBusqEstaciones.h"
+#include "ui/finder/StationFinderDialog.h"
 #include "ui/map/MapWidget.h"
-#include "ui/settings/Form_Config.h"
+#include "ui/settings/SettingsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -85,11 +85,11 @@ int main(int argc, char** argv)
     layout->addWidget(map, 1);
     main.setGeometry(20, 20, 1300, 720);
     map->setZoom(7);
-    map->PanTo(-1.0, -78.4);
+    map->panTo(-1.0, -78.4);
     main.show();
 
-    TForm2 settings(&main);
-    TForm1 finder(&main);
+    SettingsDialog settings(&main);
+    StationFinderDialog finder(&main);
     AppSettings values;
     values.ConnectionString = QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file);
     values.AlwaysRecalc = values.AutoEdit = values.CompactDB = values.ShowInitialMsg = 1;
@@ -105,10 +105,10 @@ int main(int argc, char** argv)
     });
     QTimer::singleShot(300, &main, [&] {
         if (mode == QLatin1String("finder")) {
-            ScopedWindowOpacity dim(&main, TForm1::MainWindowOpacity);
+            ScopedWindowOpacity dim(&main, StationFinderDialog::MainWindowOpacity);
             finder.filterEdit()->setText(QStringLiteral("negro"));
             QTimer::singleShot(0, &finder, [&] { finder.filterEdit()->setFocus(); });
-            finder.Execute(db, dropDown);
+            finder.chooseStation(db, dropDown);
         } else {
             settings.setMap(map);
             settings.setMapCacheFolder(map->cacheFolder());
@@ -118,14 +118,14 @@ int main(int argc, char** argv)
                         if (auto* d = qobject_cast<ConnectionStringDialog*>(QApplication::activeModalWidget()))
                             d->testConnection();
                     });
-                    settings.AdvSmoothButton2Click();
+                    settings.onConnectionStringClicked();
                 });
             } else {
                 QTimer::singleShot(1000, &settings, [&] {
                     settings.findChild<QComboBox*>(QStringLiteral("ComboBoxMapOrto"))->setCurrentIndex(TileServerIndex::OpenTopoMap);
                 });
             }
-            settings.Execute(values, 0);
+            settings.editSettings(values, 0);
         }
     });
     return app.exec();

@@ -1,4 +1,4 @@
-#include "ui/about/FormCredits.h"
+#include "ui/about/AboutDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ bool writeFile(const QString& path, const QByteArray& text)
 
 TEST(AboutWindow, CaptionCarriesTheFourVersionNumbers)
 {
-    EXPECT_EQ(TForm3::AboutCaption(1, 1, 0, 7), QStringLiteral("Acerca de HIDROVAL 1.1.0.7"));
-    EXPECT_EQ(TForm3::AboutCaption(-1, -1, -1, -1), QStringLiteral("Acerca de HIDROVAL -1.-1.-1.-1"));
+    EXPECT_EQ(AboutDialog::aboutCaption(1, 1, 0, 7), QStringLiteral("Acerca de HIDROVAL 1.1.0.7"));
+    EXPECT_EQ(AboutDialog::aboutCaption(-1, -1, -1, -1), QStringLiteral("Acerca de HIDROVAL -1.-1.-1.-1"));
 }
 
 TEST(AboutWindow, EveryOpeningReloadsTheCreditsPageBesideTheProgram)
@@ -29,7 +29,7 @@ TEST(AboutWindow, EveryOpeningReloadsTheCreditsPageBesideTheProgram)
     QTemporaryDir folder;
     ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("creditos.htm")),
                           "<html><body><p>Primera versi\xc3\xb3n</p></body></html>"));
-    TForm3 about(folder.path());
+    AboutDialog about(folder.path());
     EXPECT_EQ(about.minimumSize(), QSize(864, 575));
     EXPECT_EQ(about.maximumSize(), QSize(864, 575));
 
@@ -47,7 +47,7 @@ TEST(AboutWindow, EveryOpeningReloadsTheCreditsPageBesideTheProgram)
 TEST(AboutWindow, MissingCreditsPageLeavesTheViewEmpty)
 {
     QTemporaryDir folder;
-    TForm3 about(folder.path());
+    AboutDialog about(folder.path());
     about.prepareShowing(2, 0, 0, 1);
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Acerca de HIDROVAL 2.0.0.1"));
     EXPECT_TRUE(about.creditsView()->toPlainText().trimmed().isEmpty());
@@ -56,7 +56,7 @@ TEST(AboutWindow, MissingCreditsPageLeavesTheViewEmpty)
 TEST(AboutWindow, CloseButtonTurnsOrangeUnderThePointerAndClosesWithOk)
 {
     QTemporaryDir folder;
-    TForm3 about(folder.path());
+    AboutDialog about(folder.path());
     QToolButton* close = about.closeButton();
     EXPECT_EQ(close->toolTip(), QStringLiteral("Cerrar"));
     EXPECT_EQ(about.closeButtonColour(), QColor(128, 128, 128));

@@ -79,13 +79,18 @@ TEST_F(TileFetcherTest, AFailedTileIsNotAskedForOnEveryRepaint)
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }, 10000));
     EXPECT_EQ(server.requests(), 1);
     fetcher.requestTile(broken, 2, 1, 1);
-    QTest::qWait(100);
-    EXPECT_EQ(server.requests(), 1);
     EXPECT_EQ(fetcher.pendingCount(), 0);
+    // A tile that does load, asked for after it: once that one has arrived and nothing is
+    // pending, a second request for the failed tile would have reached the server too.
+    QSignalSpy ready(&fetcher, &TileFetcher::tileReady);
+    fetcher.requestTile(tiles, 2, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 1 && fetcher.pendingCount() == 0; }, 10000));
+    EXPECT_EQ(server.requests(), 2);
+    EXPECT_EQ(failed.count(), 1);
     fetcher.forgetFailures();
     fetcher.requestTile(broken, 2, 1, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 2; }, 10000));
-    EXPECT_EQ(server.requests(), 2);
+    EXPECT_EQ(server.requests(), 3);
 }
 
 TEST_F(TileFetcherTest, ClearingTheCachesEmptiesTheFolderAndMemory)

@@ -97,7 +97,7 @@ protected:
     // Moves the map away, so that a pan shows.
     void moveAway()
     {
-        map->PanTo(10, 10);
+        map->panTo(10, 10);
     }
     bool centredOn(double latitude, double longitude) const
     {
@@ -132,10 +132,10 @@ TEST_F(MapControllerTest, StartupPlacesTheMapWithItsCacheCentreZoomAndTopographi
     EXPECT_EQ(map->cacheFolder(), dir.filePath("tmp") + "/HIDROVAL.MapCache");
     EXPECT_DOUBLE_EQ(map->centreLatitude(), -1.5);
     EXPECT_DOUBLE_EQ(map->centreLongitude(), -78.5);
-    EXPECT_EQ(map->Zoom(), 6);
+    EXPECT_EQ(map->zoom(), 6);
     // MapServerTopo says OSM, yet the map starts on the topographic service; the settings
     // file's template for it is used.
-    EXPECT_EQ(map->TileServer(), TileServerIndex::ArcGisWorldTopoMap);
+    EXPECT_EQ(map->tileServer(), TileServerIndex::ArcGisWorldTopoMap);
     EXPECT_EQ(map->tileServerInfo().urlTemplate, tiles.urlTemplate());
 
     // Tiles come from the loopback server and land in the disk cache.
@@ -147,7 +147,7 @@ TEST_F(MapControllerTest, StartupPlacesTheMapWithItsCacheCentreZoomAndTopographi
 TEST_F(MapControllerTest, PositionIsSavedAtClose)
 {
     map->setZoom(9);
-    map->PanTo(-3.25, -77.125);
+    map->panTo(-3.25, -77.125);
     window->saveSettings();
     const MapPosition saved = ReadMapPosition(dir.filePath("HIDROVAL.INI"));
     EXPECT_DOUBLE_EQ(saved.CoordY, -3.25);
@@ -181,7 +181,7 @@ TEST_F(MapControllerTest, MarkersFollowTheActiveTab)
     EXPECT_DOUBLE_EQ(markerOf(1)->longitude, -78.5);
     EXPECT_TRUE(map->clusterable());
     // Stations 4 and 5 are drawn as one cluster.
-    const ClusterLevel& level = map->markerGroup().level(map->Zoom());
+    const ClusterLevel& level = map->markerGroup().level(map->zoom());
     EXPECT_EQ(level.items.size(), 2);
 
     // Samples: tagged with their own identifier, at their station's point.
@@ -270,7 +270,7 @@ TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
 {
     // Through the pointer: station 4 is current and the map shows station 1.
     ASSERT_TRUE(stations().locate("ID", 4));
-    map->PanTo(-0.2, -78.5);
+    map->panTo(-0.2, -78.5);
     QTest::mouseClick(map, Qt::LeftButton, {}, onIcon(1));
     EXPECT_EQ(stations().asInt("ID"), 1);
     EXPECT_TRUE(centredOn(-0.2, -78.5)) << "the map does not move under the pointer";
@@ -429,7 +429,7 @@ TEST_F(MapControllerTest, ScaleCaptionAndBarFollowTheView)
     // Panning north changes the ground distance, and the caption with it.
     map->setZoom(10);
     const QString atEquator = caption->text();
-    map->PanTo(60, -78.5);
+    map->panTo(60, -78.5);
     EXPECT_NE(caption->text(), atEquator);
     // So does a resize.
     const int width = bar->width();
@@ -447,16 +447,16 @@ TEST_F(MapControllerTest, CartographyToggleAlternatesOrthophotoAndTopographic)
                             TileServerIndex::ArcGisWorldImagery, TileServerIndex::OSM};
     for (int i = 0; i < 4; ++i) {
         button->click();
-        EXPECT_EQ(map->TileServer(), expected[i]) << i;
+        EXPECT_EQ(map->tileServer(), expected[i]) << i;
         EXPECT_EQ(window->map()->cartography(), i % 2 == 0 ? 1 : 0);
         EXPECT_EQ(button->property("Tag").toInt(), window->map()->cartography());
     }
     // Choices changed in the settings take effect at the next press; the map keeps its tiles.
     window->settings().MapServerOrto = TileServerIndex::OpenTopoMap;
     window->map()->applySettings();
-    EXPECT_EQ(map->TileServer(), TileServerIndex::OSM);
+    EXPECT_EQ(map->tileServer(), TileServerIndex::OSM);
     button->click();
-    EXPECT_EQ(map->TileServer(), TileServerIndex::OpenTopoMap);
+    EXPECT_EQ(map->tileServer(), TileServerIndex::OpenTopoMap);
 }
 
 TEST_F(MapControllerTest, EnteringACoordinateEditShowsTheLocationHint)

@@ -34,7 +34,7 @@ protected:
         map.resize(600, 400);
         map.setTileServer(TileServerIndex::None);
         map.setZoom(8);
-        map.PanTo(-13.75, -60.2);
+        map.panTo(-13.75, -60.2);
         map.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
     }
@@ -53,10 +53,10 @@ protected:
 
 TEST_F(MapWidgetInput, ClickOnAMarkerAndDoubleClickOnTheMap)
 {
-    map.AddMarker(markerAt(-13.75, -60.2, 12));
+    map.addMarker(markerAt(-13.75, -60.2, 12));
     paint();
-    QSignalSpy clicks(&map, &MapWidget::shapeClick);
-    QSignalSpy doubles(&map, &MapWidget::mapDblClick);
+    QSignalSpy clicks(&map, &MapWidget::markerClicked);
+    QSignalSpy doubles(&map, &MapWidget::mapDoubleClicked);
     const QPoint onIcon = (screenOf(-13.75, -60.2) - QPointF(0, 20)).toPoint();
     QTest::mouseClick(&map, Qt::LeftButton, {}, onIcon);
     ASSERT_EQ(clicks.count(), 1);
@@ -74,18 +74,18 @@ TEST_F(MapWidgetInput, ClickOnAMarkerAndDoubleClickOnTheMap)
     EXPECT_DOUBLE_EQ(doubles.at(0).at(1).toDouble(), expected.longitude);
     EXPECT_LT(expected.latitude, -13.75);  // below the centre: further south
     EXPECT_LT(expected.longitude, -60.2); // left of it: further west
-    EXPECT_EQ(map.Zoom(), 8); // a double-click does not zoom
+    EXPECT_EQ(map.zoom(), 8); // a double-click does not zoom
 }
 
 TEST_F(MapWidgetInput, WheelZoomsAroundThePointerAndDragPans)
 {
-    QSignalSpy bounds(&map, &MapWidget::changeMapBounds);
+    QSignalSpy bounds(&map, &MapWidget::boundsChanged);
     const QPointF pointer(450, 100);
     const WebMercator::LatLon under = map.viewport().toLatLon(pointer);
     QWheelEvent wheel(pointer, map.mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(&map, &wheel);
-    EXPECT_EQ(map.Zoom(), 9);
+    EXPECT_EQ(map.zoom(), 9);
     EXPECT_GE(bounds.count(), 1);
     const QPointF after = screenOf(under.latitude, under.longitude);
     EXPECT_NEAR(after.x(), pointer.x(), 1);
@@ -104,8 +104,8 @@ TEST_F(MapWidgetInput, WheelZoomsAroundThePointerAndDragPans)
 TEST_F(MapWidgetInput, ClickingAClusterZoomsInUntilItsMarkersSeparate)
 {
     map.setZoom(4);
-    map.AddMarker(markerAt(-13.70, -60.20, 1));
-    map.AddMarker(markerAt(-13.80, -60.30, 2));
+    map.addMarker(markerAt(-13.70, -60.20, 1));
+    map.addMarker(markerAt(-13.80, -60.30, 2));
     paint();
     const QPointF badge = screenOf(-13.75, -60.25);
 
@@ -115,26 +115,26 @@ TEST_F(MapWidgetInput, ClickingAClusterZoomsInUntilItsMarkersSeparate)
     EXPECT_TRUE(QToolTip::text().contains("Estación ID#1")) << QToolTip::text().toStdString();
     EXPECT_TRUE(QToolTip::text().contains("Estación ID#2"));
 
-    QSignalSpy clicks(&map, &MapWidget::shapeClick);
+    QSignalSpy clicks(&map, &MapWidget::markerClicked);
     QTest::mouseClick(&map, Qt::LeftButton, {}, badge.toPoint());
     EXPECT_EQ(clicks.count(), 0);
-    EXPECT_GT(map.Zoom(), 4);
+    EXPECT_GT(map.zoom(), 4);
     EXPECT_NEAR(map.centreLatitude(), -13.75, 0.01);
     EXPECT_NEAR(map.centreLongitude(), -60.25, 0.01);
-    EXPECT_EQ(map.markerGroup().level(map.Zoom()).items.size(), 2);
+    EXPECT_EQ(map.markerGroup().level(map.zoom()).items.size(), 2);
 }
 
 TEST_F(MapWidgetInput, MarkersAtOnePointArePickedFromAListOfTheirHints)
 {
     // The samples of one station share its point and never separate.
-    map.AddMarker(markerAt(-13.75, -60.20, 31));
-    map.AddMarker(markerAt(-13.75, -60.20, 32));
+    map.addMarker(markerAt(-13.75, -60.20, 31));
+    map.addMarker(markerAt(-13.75, -60.20, 32));
     map.setZoom(WebMercator::MaxZoom);
-    map.PanTo(-13.75, -60.20);
+    map.panTo(-13.75, -60.20);
     paint();
-    QSignalSpy clicks(&map, &MapWidget::shapeClick);
+    QSignalSpy clicks(&map, &MapWidget::markerClicked);
     QTest::mouseClick(&map, Qt::LeftButton, {}, screenOf(-13.75, -60.20).toPoint());
-    EXPECT_EQ(map.Zoom(), WebMercator::MaxZoom);
+    EXPECT_EQ(map.zoom(), WebMercator::MaxZoom);
     auto* menu = map.findChild<QMenu*>("ClusterMembersMenu");
     ASSERT_NE(menu, nullptr);
     QStringList hints;
@@ -149,7 +149,7 @@ TEST_F(MapWidgetInput, MarkersAtOnePointArePickedFromAListOfTheirHints)
 
 TEST_F(MapWidgetInput, OnlyADraggableMarkerCanBeDropped)
 {
-    map.AddMarker(markerAt(-13.75, -60.2, 7));
+    map.addMarker(markerAt(-13.75, -60.2, 7));
     paint();
     QSignalSpy drops(&map, &MapWidget::markerDropped);
     const QPoint onIcon = (screenOf(-13.75, -60.2) - QPointF(0, 20)).toPoint();
@@ -165,7 +165,7 @@ TEST_F(MapWidgetInput, OnlyADraggableMarkerCanBeDropped)
     EXPECT_EQ(drops.count(), 0);
     EXPECT_DOUBLE_EQ(map.marker(0).latitude, -13.75);
 
-    map.PanTo(-13.75, -60.2);
+    map.panTo(-13.75, -60.2);
     map.setMarkerDraggable(0, true);
     paint();
     const WebMercator::LatLon target = map.viewport().toLatLon(screenOf(-13.75, -60.2) + QPointF(40, 30));
@@ -186,12 +186,12 @@ TEST_F(MapWidgetInput, MarkersAddedWithinAnUpdateAppearAtItsEnd)
         return frame.pixelColor(point.toPoint() - QPoint(7, 22)) != Background;
     };
     EXPECT_FALSE(pinShown());
-    map.BeginUpdate();
-    map.AddMarker(markerAt(-13.75, -60.2, 1));
+    map.beginUpdate();
+    map.addMarker(markerAt(-13.75, -60.2, 1));
     EXPECT_FALSE(pinShown());
-    map.EndUpdate();
+    map.endUpdate();
     EXPECT_TRUE(pinShown());
-    map.ClearShapes();
+    map.clearShapes();
     EXPECT_EQ(map.markerCount(), 0);
     EXPECT_FALSE(pinShown());
 }
@@ -200,24 +200,24 @@ TEST(MapWidgetTest, StateSavedAndLoadedWhole)
 {
     QTemporaryDir dir;
     MapWidget first;
-    first.PanTo(-13.752725, -60.205078);
+    first.panTo(-13.752725, -60.205078);
     first.setZoom(6);
     first.setTileServer(TileServerIndex::OpenTopoMap);
-    first.AddMarker(markerAt(-13.75, -60.2, 3));
-    first.AddMarker(markerAt(-14.0, -61.0, 4));
+    first.addMarker(markerAt(-13.75, -60.2, 3));
+    first.addMarker(markerAt(-14.0, -61.0, 4));
     first.setMarkerVisible(1, false);
     const QString file = dir.filePath("HIDROVAL.MapStat.txt");
-    ASSERT_TRUE(first.SaveToFile(file));
+    ASSERT_TRUE(first.saveToFile(file));
 
     MapWidget second;
-    QSignalSpy bounds(&second, &MapWidget::changeMapBounds);
-    ASSERT_TRUE(second.LoadFromFile(file));
+    QSignalSpy bounds(&second, &MapWidget::boundsChanged);
+    ASSERT_TRUE(second.loadFromFile(file));
     EXPECT_EQ(second.state(), first.state());
-    EXPECT_EQ(second.TileServer(), TileServerIndex::OpenTopoMap);
-    EXPECT_EQ(second.Zoom(), 6);
+    EXPECT_EQ(second.tileServer(), TileServerIndex::OpenTopoMap);
+    EXPECT_EQ(second.zoom(), 6);
     EXPECT_FALSE(second.marker(1).Visible);
     EXPECT_GE(bounds.count(), 1);
-    EXPECT_FALSE(second.LoadFromFile(dir.filePath("none.txt")));
+    EXPECT_FALSE(second.loadFromFile(dir.filePath("none.txt")));
     EXPECT_EQ(second.state(), first.state());
 }
 
@@ -225,10 +225,10 @@ TEST(MapWidgetTest, PixelToMeterFollowsTheZoom)
 {
     MapWidget map;
     map.setZoom(10);
-    EXPECT_NEAR(map.PixelToMeter(250, 0), 250 * 152.87405657035, 0.01);
+    EXPECT_NEAR(map.pixelToMeter(250, 0), 250 * 152.87405657035, 0.01);
     map.setZoom(11);
-    EXPECT_NEAR(map.PixelToMeter(250, 0), 250 * 152.87405657035 / 2, 0.01);
-    EXPECT_EQ(map.TileServer(), TileServerIndex::ArcGisWorldTopoMap); // the map starts topographic
+    EXPECT_NEAR(map.pixelToMeter(250, 0), 250 * 152.87405657035 / 2, 0.01);
+    EXPECT_EQ(map.tileServer(), TileServerIndex::ArcGisWorldTopoMap); // the map starts topographic
 }
 
 namespace {
@@ -274,10 +274,10 @@ TEST_F(OffscreenRender, StationPicturesWaitForTheirTilesAndWorkOfflineFromTheCac
         MapWidget map;
         map.setTileSettings(settings);
         map.setCacheFolder(cache);
-        map.PanTo(0, 0);
+        map.panTo(0, 0);
         map.setZoom(3);
-        map.AddMarker(markerAt(lat, lon, 1));
-        map.AddMarker(markerAt(lat + 0.01, lon + 0.01, 2));
+        map.addMarker(markerAt(lat, lon, 1));
+        map.addMarker(markerAt(lat + 0.01, lon + 0.01, 2));
         map.setMarkerVisible(1, false); // only the station's own marker
 
         const QImage situation = map.renderOffscreen(QSize(250, 250), lat - 1e-10, lon + 1e-10, 4,
@@ -293,8 +293,8 @@ TEST_F(OffscreenRender, StationPicturesWaitForTheirTilesAndWorkOfflineFromTheCac
         EXPECT_EQ(site.pixelColor(125, 130).rgb(), colourOfTileHolding(lat, lon, 10).rgb());
         EXPECT_EQ(ortho.pixelColor(125, 130).rgb(), colourOfTileHolding(lat, lon, 10).rgb());
         // The widget's own view is untouched.
-        EXPECT_EQ(map.Zoom(), 3);
-        EXPECT_EQ(map.TileServer(), TileServerIndex::ArcGisWorldTopoMap);
+        EXPECT_EQ(map.zoom(), 3);
+        EXPECT_EQ(map.tileServer(), TileServerIndex::ArcGisWorldTopoMap);
         EXPECT_DOUBLE_EQ(map.centreLatitude(), 0);
     }
     const int served = server.requests();

@@ -100,7 +100,7 @@ TEST(ResultsGridDelegate, NumericTexts)
         {"ABI", false}, {"(*)ABI", false}, {"n/d", false}, {"1 234", false}, {"1e5", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ResultsGridDelegate::IsNumericText(c.text), c.numeric) << c.text;
+        EXPECT_EQ(ResultsGridDelegate::isNumericText(c.text), c.numeric) << c.text;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "rules/WarningCountdown.h"
+#include "ui/common/WarningCountdown.h"
 
 #include <gtest/gtest.h>
 

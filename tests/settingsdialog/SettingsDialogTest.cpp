@@ -4,7 +4,7 @@
 #include "ui/help/HelpContext.h"
 #include "ui/map/MapWidget.h"
 #include "ui/settings/ConnectionStringDialog.h"
-#include "ui/settings/Form_Config.h"
+#include "ui/settings/SettingsDialog.h"
 #include "ui/settings/SettingsChoices.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST(SettingsChoices, AcceptWritesTheControlsBack)
     AppSettings s = sampleSettings();
     s.AlwaysRecalc = 5; // any value that is not 0 ticks the box
     s.AutoEdit = 0;
-    const SettingsChoices shown = SettingsChoices::FromSettings(s);
+    const SettingsChoices shown = SettingsChoices::fromSettings(s);
     EXPECT_TRUE(shown.alwaysRecalc);
     EXPECT_FALSE(shown.autoEdit);
     EXPECT_TRUE(shown.compactDB);
@@ -80,7 +80,7 @@ TEST(SettingsChoices, AcceptWritesTheControlsBack)
         c.connectionString = "Provider=SQLite;Data Source=/otra.sqlite;";
         c.mapServerTopo = l.topoChoice;
         c.mapServerOrto = l.ortoChoice;
-        c.ApplyTo(target);
+        c.applyTo(target);
         EXPECT_EQ(target.MapServerTopo, l.topoStored) << l.topoChoice;
         EXPECT_EQ(target.MapServerOrto, l.ortoStored) << l.ortoChoice;
         EXPECT_EQ(target.AlwaysRecalc, 1);
@@ -120,7 +120,7 @@ protected:
     bool run(AppSettings& settings, int tag, std::function<void()> user)
     {
         QTimer::singleShot(0, &dialog, [user] { user(); });
-        return dialog.Execute(settings, tag);
+        return dialog.editSettings(settings, tag);
     }
 
     QComboBox* topo() { return child<QComboBox>(dialog, "ComboBoxMapTopo"); }
@@ -130,7 +130,7 @@ protected:
     void click(const char* name) { child<QToolButton>(dialog, name)->click(); }
 
     MapWidget map;
-    TForm2 dialog;
+    SettingsDialog dialog;
 };
 
 TEST_F(DialogFixture, ControlsAsTheyOpen)
@@ -156,7 +156,7 @@ TEST_F(DialogFixture, ControlsAsTheyOpen)
     s.CompactDB = 0;
     s.MapServerTopo = 42;
     s.MapServerOrto = 0;
-    dialog.LoadSettings(s);
+    dialog.loadSettings(s);
     dialog.show();
     EXPECT_FALSE(box("CheckBox1")->isVisible());
     EXPECT_TRUE(box("CheckBox1")->isChecked());
@@ -170,7 +170,7 @@ TEST_F(DialogFixture, ControlsAsTheyOpen)
     EXPECT_EQ(topo()->currentText(), "OpenTopoMap");
     EXPECT_EQ(orto()->currentText(), "None");
     // Filling the lists shows nothing on the map.
-    EXPECT_EQ(map.TileServer(), TileServerIndex::ArcGisWorldTopoMap);
+    EXPECT_EQ(map.tileServer(), TileServerIndex::ArcGisWorldTopoMap);
     // F1 on any control opens the dialog's own page.
     EXPECT_EQ(HelpContextFor(topo()), 200);
     EXPECT_EQ(HelpContextFor(edit()), 200);
@@ -202,7 +202,7 @@ TEST_F(DialogFixture, AcceptCopiesTheControlsIntoTheSettings)
     EXPECT_EQ(s.ShowInitialMsg, 1);
     EXPECT_EQ(s.PDFPath, "/datos/PDF/");
     // "None" did not change the map; the satellite choice was shown and the map keeps it.
-    EXPECT_EQ(map.TileServer(), 41);
+    EXPECT_EQ(map.tileServer(), 41);
 }
 
 TEST_F(DialogFixture, CancelLeavesTheSettingsAndPutsTheCartographyBack)
@@ -210,28 +210,28 @@ TEST_F(DialogFixture, CancelLeavesTheSettingsAndPutsTheCartographyBack)
     const struct {
         const char* how;
         int tag;
-        std::function<void(TForm2&)> close;
+        std::function<void(SettingsDialog&)> close;
         int mapAfter;
     } cases[] = {
-        {"cancel button, topographic shown", 0, [](TForm2& d) { d.findChild<QToolButton*>("AdvSmoothButton1")->click(); }, 7},
-        {"cancel button, satellite shown", 1, [](TForm2& d) { d.findChild<QToolButton*>("AdvSmoothButton1")->click(); }, 9},
-        {"window closed", 0, [](TForm2& d) { d.close(); }, 7},
-        {"escape", 1, [](TForm2& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 9},
+        {"cancel button, topographic shown", 0, [](SettingsDialog& d) { d.findChild<QToolButton*>("AdvSmoothButton1")->click(); }, 7},
+        {"cancel button, satellite shown", 1, [](SettingsDialog& d) { d.findChild<QToolButton*>("AdvSmoothButton1")->click(); }, 9},
+        {"window closed", 0, [](SettingsDialog& d) { d.close(); }, 7},
+        {"escape", 1, [](SettingsDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 9},
     };
     for (const auto& c : cases) {
         AppSettings s = sampleSettings();
         const AppSettings before = s;
-        QSignalSpy previewed(&dialog, &TForm2::tileServerPreviewed);
+        QSignalSpy previewed(&dialog, &SettingsDialog::tileServerPreviewed);
         const bool accepted = run(s, c.tag, [&] {
             box("CheckBox2")->setChecked(false);
             edit()->setText("otra cosa");
             orto()->setCurrentIndex(42); // shown at once on the map
-            EXPECT_EQ(map.TileServer(), 42) << c.how;
+            EXPECT_EQ(map.tileServer(), 42) << c.how;
             c.close(dialog);
         });
         EXPECT_FALSE(accepted) << c.how;
         EXPECT_TRUE(sameSettings(s, before)) << c.how;
-        EXPECT_EQ(map.TileServer(), c.mapAfter) << c.how;
+        EXPECT_EQ(map.tileServer(), c.mapAfter) << c.how;
         EXPECT_EQ(previewed.count(), 1) << c.how;
     }
 }
@@ -242,24 +242,24 @@ TEST_F(DialogFixture, PreviewOnlyWhileOpen)
     QList<int> seen;
     run(s, 0, [&] {
         topo()->setCurrentIndex(0); // "None": the map stays as it is
-        seen << map.TileServer();
+        seen << map.tileServer();
         topo()->setCurrentIndex(4);
-        seen << map.TileServer();
+        seen << map.tileServer();
         orto()->setCurrentIndex(11);
-        seen << map.TileServer();
+        seen << map.tileServer();
         click("AdvSmoothButton8");
     });
     EXPECT_EQ(seen, (QList<int>{7, 4, 11}));
     EXPECT_FALSE(dialog.previewAttached());
     // Closed: changing a list no longer reaches the map.
     topo()->setCurrentIndex(42);
-    EXPECT_EQ(map.TileServer(), 11);
+    EXPECT_EQ(map.tileServer(), 11);
 }
 
 TEST_F(DialogFixture, ConnectionStringButton)
 {
     AppSettings s = sampleSettings();
-    dialog.LoadSettings(s);
+    dialog.loadSettings(s);
     QString given;
     const struct {
         QString answer;
@@ -290,7 +290,7 @@ QString runConnectionDialog(const QString& initial, const QString& chosenFile, s
         ASSERT_NE(d, nullptr);
         user(*d);
     });
-    return ConnectionStringDialog::Edit(nullptr, initial, [chosenFile](QWidget*, const QString&) { return chosenFile; });
+    return ConnectionStringDialog::edit(nullptr, initial, [chosenFile](QWidget*, const QString&) { return chosenFile; });
 }
 
 TEST(ConnectionStringDialog, BuildsTheStringForTheChosenFile)
@@ -424,20 +424,20 @@ TEST_F(DialogFixture, ClearCacheUsesTheFolderGiven)
     map.setCacheFolder(mapOwn);
 
     dialog.setMapCacheFolder(given);
-    EXPECT_TRUE(dialog.ClearMapCache());
+    EXPECT_TRUE(dialog.clearMapCache());
     EXPECT_FALSE(QFile::exists(given + "/osm/1/0/0.png"));
     EXPECT_TRUE(QFile::exists(mapOwn + "/osm/1/0/0.png"));
 
     // With no folder given, the map's own.
     dialog.setMapCacheFolder({});
-    EXPECT_TRUE(dialog.ClearMapCache());
+    EXPECT_TRUE(dialog.clearMapCache());
     EXPECT_FALSE(QFile::exists(mapOwn + "/osm/1/0/0.png"));
     EXPECT_TRUE(QDir(mapOwn).exists());
 
     // Neither: nothing is deleted and the caller hears why.
-    TForm2 alone;
+    SettingsDialog alone;
     QString error;
-    EXPECT_FALSE(alone.ClearMapCache(&error));
+    EXPECT_FALSE(alone.clearMapCache(&error));
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -7,7 +7,7 @@
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
 #include "tests/support/QtPrinters.h"
-#include "ui/assistant/FormCopiar.h"
+#include "ui/assistant/ClipboardAssistant.h"
 #include "ui/common/DataGrid.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RelatedSamplesPanel.h"
@@ -84,13 +84,13 @@ protected:
     void answerAssistant(bool paste)
     {
         QTimer::singleShot(0, window.get(), [this, paste] {
-            TForm4* form = taxa()->assistant();
+            ClipboardAssistant* form = taxa()->assistant();
             ASSERT_TRUE(form->isVisible());
-            assistantErrors = form->PanelWarning->isVisible() ? form->PanelWarning->text() : QString();
+            assistantErrors = form->warningLabel->isVisible() ? form->warningLabel->text() : QString();
             if (paste)
-                form->AdvSmoothButton8Click();
+                form->onPasteClicked();
             else
-                form->AdvSmoothButton1Click();
+                form->onCancelClicked();
         });
     }
     void pressOn(QTreeWidgetItem* item)

@@ -4,7 +4,7 @@
 #include "HidrovalVersion.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
-#include "ui/about/FormCredits.h"
+#include "ui/about/AboutDialog.h"
 #include "ui/documents/DocumentsTab.h"
 #include "ui/documents/LinksTab.h"
 #include "ui/help/HelpWindow.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
             shown->entryMouseEnter(2, at.y() + 60);
         });
     } else if (mode == QLatin1String("about")) {
-        auto* about = new TForm3(folder);
+        auto* about = new AboutDialog(folder);
         about->prepareShowing(HIDROVAL_VERSION_MAJOR, HIDROVAL_VERSION_MINOR, HIDROVAL_VERSION_PATCH, HIDROVAL_VERSION_TWEAK);
         about->move(200, 110);
         about->show();

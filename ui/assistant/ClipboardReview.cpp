@@ -2,29 +2,29 @@
 
 #include "import/ClipboardImport.h"
 #include "import/ImportTexts.h"
-#include "ui/assistant/FormCopiar.h"
+#include "ui/assistant/ClipboardAssistant.h"
 
-std::optional<ImportGrid> ReviewClipboardImport(TForm4& form, ImportSession& session,
+std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& assistant, ImportSession& session,
                                                 const std::function<void(const QString&)>& warn)
 {
-    form.SetTitle(ImportTexts::assistantTitle());
+    assistant.setTitle(ImportTexts::assistantTitle());
     for (;;) {
         if (warn)
             warn(ImportTexts::analysing());
-        const std::optional<ImportGrid> grid = session.analyse(form.firstRowHasTitles());
+        const std::optional<ImportGrid> grid = session.analyse(assistant.firstRowHasTitles());
         if (!grid) {
             if (warn)
                 warn(ImportTexts::invalidData());
             return std::nullopt;
         }
-        form.SetReferenceList(session.referenceList());
-        form.SetImport(*grid, LayoutText(*grid));
-        form.SetErrorCount(session.errorCount());
-        switch (form.exec()) {
-        case TForm4::CheckAgain:
+        assistant.setReferenceList(session.referenceList());
+        assistant.setImport(*grid, LayoutText(*grid));
+        assistant.setErrorCount(session.errorCount());
+        switch (assistant.exec()) {
+        case ClipboardAssistant::CheckAgain:
             continue;
-        case TForm4::Paste:
-            return form.importGrid();
+        case ClipboardAssistant::Paste:
+            return assistant.importGrid();
         default:
             if (warn)
                 warn(ImportTexts::cancelled());

@@ -7,7 +7,7 @@
 #include <optional>
 
 class ImportSession;
-class TForm4;
+class ClipboardAssistant;
 
 // The review of one clipboard import: analyses the text, shows the assistant
 // modally and analyses again after every check-again (with the title-row choice as
@@ -15,5 +15,5 @@ class TForm4;
 // user left it, ready for BuildImportPlan. Otherwise returns nothing; warn has then
 // received "Datos del portapapeles no válidos" or "Operación cancelada". warn also
 // receives "Analizando portapapeles..." before each analysis.
-std::optional<ImportGrid> ReviewClipboardImport(TForm4& form, ImportSession& session,
+std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& assistant, ImportSession& session,
                                                 const std::function<void(const QString&)>& warn);

@@ -2,6 +2,7 @@
 
 const QColor PictureButton::HoverColour(250, 140, 100);
 const QColor PictureButton::NormalColour(128, 128, 128);
+const QString PictureButton::DefaultFace = QStringLiteral("border-radius: 4px; padding: 4px 8px; font-weight: bold;");
 
 PictureButton::PictureButton(const QString& name, const QString& hint, QWidget* parent) : QToolButton(parent)
 {
@@ -16,9 +17,13 @@ PictureButton::PictureButton(const QString& name, const QString& hint, QWidget* 
 void PictureButton::setColour(const QColor& colour)
 {
     current = colour;
-    setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                 " padding: 4px 8px; font-weight: bold; }")
-                      .arg(colour.name()));
+    setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border: none; %2 }").arg(colour.name(), face));
+}
+
+void PictureButton::setFace(const QString& declarations)
+{
+    face = declarations;
+    setColour(current);
 }
 
 void PictureButton::enterEvent(QEnterEvent* event)

@@ -3,16 +3,22 @@
 #include <QToolButton>
 
 // A flat picture button whose colour turns orange while the pointer is over it and
-// grey otherwise, like every picture button of the main window and the dialogs.
+// grey otherwise: every picture button of the main window, the dialogs, the clipboard
+// assistant and the about window.
 class PictureButton : public QToolButton {
     Q_OBJECT
 public:
     static const QColor HoverColour;  // RGB(250, 140, 100)
     static const QColor NormalColour; // RGB(128, 128, 128)
+    // Shape and lettering of a button that is given no face of its own.
+    static const QString DefaultFace;
 
     explicit PictureButton(const QString& objectName, const QString& hint, QWidget* parent = nullptr);
     QColor colour() const { return current; }
     void setColour(const QColor& colour);
+    // The style sheet declarations besides the colours (corners, padding, font), for
+    // buttons shaped differently from the rest.
+    void setFace(const QString& face);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -20,4 +26,5 @@ protected:
 
 private:
     QColor current;
+    QString face = DefaultFace;
 };

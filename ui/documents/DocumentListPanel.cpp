@@ -184,7 +184,7 @@ void DocumentListPanel::entryMouseEnter(int index, int pointerY)
     hintPanel->setGeometry(kNotesLeft, pointerY - kNotesHeight, kNotesWidth, kNotesHeight);
     hintPanel->raise();
     hintPanel->show();
-    hintCountdown = 0;
+    hintCountdown.Tag = 0;
     hideTimer->start();
 }
 
@@ -196,16 +196,8 @@ void DocumentListPanel::entryMouseLeave()
 
 void DocumentListPanel::hideTimerTick()
 {
-    if (hintPanel->isHidden())
-        return;
-    if (hintCountdown == 1) {
+    if (hintCountdown.tick(!hintPanel->isHidden()))
         hintPanel->hide();
-        hintCountdown = 0;
-    } else if (hintCountdown == 0) {
-        hintCountdown = 3;
-    } else {
-        --hintCountdown;
-    }
 }
 
 QString DocumentListPanel::notesText() const

@@ -1,5 +1,6 @@
 #pragma once
 #include "documents/DocumentEntries.h"
+#include "ui/common/WarningCountdown.h"
 
 #include <QWidget>
 
@@ -44,7 +45,7 @@ public:
     QFrame* notesPanel() const { return hintPanel; }
     QString notesText() const;
     int notesEntry() const { return hintEntry; }
-    int notesCountdown() const { return hintCountdown; }
+    int notesCountdown() const { return hintCountdown.Tag; }
 
     void setExternalOpener(ExternalOpener opener);
     QListWidget* listWidget() const { return list; }
@@ -71,7 +72,7 @@ private:
     QLabel* hintText = nullptr;
     QTimer* hideTimer = nullptr;
     int hintEntry = -1;
-    int hintCountdown = 0;
+    WarningCountdown hintCountdown{0, 3};
     int hoveredRow = -1;
     ExternalOpener opener;
 };

@@ -2,10 +2,10 @@
 
 #include "settings/Version.h"
 #include "store/QueryHelpers.h"
-#include "ui/about/FormCredits.h"
+#include "ui/about/AboutDialog.h"
 #include "ui/documents/DocumentsTab.h"
-#include "ui/finder/FormBusqEstaciones.h"
-#include "ui/settings/Form_Config.h"
+#include "ui/finder/StationFinderDialog.h"
+#include "ui/settings/SettingsDialog.h"
 #include "ui/documents/LinksTab.h"
 #include "ui/help/HelpContext.h"
 #include "ui/help/HelpWindow.h"
@@ -203,7 +203,7 @@ void MainWindow::loadDocumentLists()
 void MainWindow::showAbout()
 {
     if (!Form3)
-        Form3 = new TForm3(appPaths.executableDir(), this);
+        Form3 = new AboutDialog(appPaths.executableDir(), this);
     const ExecutableVersion v = ReadExecutableVersion();
     Form3->showAbout(v.major, v.minor, v.release, v.build);
 }
@@ -211,11 +211,11 @@ void MainWindow::showAbout()
 bool MainWindow::showSettings()
 {
     if (!Form2)
-        Form2 = new TForm2(this);
+        Form2 = new SettingsDialog(this);
     Form2->setMap(mapController->widget());
     Form2->setMapCacheFolder(MapController::defaultCacheFolder());
     // The dialog works on the settings members; what it changes is written at close.
-    const bool accepted = Form2->Execute(appSettings, mapController->cartography());
+    const bool accepted = Form2->editSettings(appSettings, mapController->cartography());
     if (accepted)
         applyAutoEdit();
     return accepted;
@@ -224,13 +224,13 @@ bool MainWindow::showSettings()
 void MainWindow::findStation()
 {
     if (!Form1)
-        Form1 = new TForm1(this);
-    int id = TForm1::NoStation;
+        Form1 = new StationFinderDialog(this);
+    int id = StationFinderDialog::NoStation;
     {
-        ScopedWindowOpacity dim(this, TForm1::MainWindowOpacity);
-        id = Form1->Execute(mainData.ADOConnection1, samples->stationPicker());
+        ScopedWindowOpacity dim(this, StationFinderDialog::MainWindowOpacity);
+        id = Form1->chooseStation(mainData.ADOConnection1, samples->stationPicker());
     }
-    if (id == TForm1::NoStation)
+    if (id == StationFinderDialog::NoStation)
         return;
     // The button also shows while only a line of the sample is edited: like a station
     // picked in the drop-down, the choice then starts the sample's edit where automatic

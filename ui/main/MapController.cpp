@@ -47,13 +47,13 @@ MapController::MapController(MainWindow& w) : QObject(&w), window(w)
     panel->changeMapButton()->setProperty(TagProperty, 0);
     updateChangeMapCaption();
 
-    connect(ECNativeMap1, &MapWidget::shapeClick, this, [this](int, int tag) { ECNativeMap1ShapeClick(tag); });
-    connect(ECNativeMap1, &MapWidget::mapDblClick, this, &MapController::ECNativeMap1MapDblClick);
+    connect(ECNativeMap1, &MapWidget::markerClicked, this, [this](int, int tag) { ECNativeMap1ShapeClick(tag); });
+    connect(ECNativeMap1, &MapWidget::mapDoubleClicked, this, &MapController::ECNativeMap1MapDblClick);
     connect(ECNativeMap1, &MapWidget::markerDropped, this,
             [this](int, int tag, double latitude, double longitude) {
                 ECNativeMap1MarkerDropped(tag, latitude, longitude);
             });
-    connect(ECNativeMap1, &MapWidget::changeMapBounds, this, &MapController::ECNativeMap1ChangeMapBounds);
+    connect(ECNativeMap1, &MapWidget::boundsChanged, this, &MapController::ECNativeMap1ChangeMapBounds);
     connect(panel->changeMapButton(), &QToolButton::clicked, this, &MapController::AdvSmoothButtonChangeMapClick);
     // A dropped marker stands where the edit buffer says; when the edit is cancelled the
     // marker goes back to the saved place.
@@ -98,7 +98,7 @@ void MapController::startup(const QString& cacheFolder, const MapPosition& posit
     ECNativeMap1->show();
     active = true;
     ECNativeMap1->setZoom(position.Zoom);
-    ECNativeMap1->PanTo(position.CoordY, position.CoordX);
+    ECNativeMap1->panTo(position.CoordY, position.CoordX);
     ECNativeMap1ChangeMapBounds();
 }
 
@@ -119,12 +119,12 @@ void MapController::LoadMapMarkers(const MarkerLayer& markerLayer)
     for (const QString& name : {markerLayer.source, markerLayer.idColumn, markerLayer.labelColumn,
                                 markerLayer.xColumn, markerLayer.yColumn})
         CheckedIdentifier(name);
-    ECNativeMap1->BeginUpdate();
+    ECNativeMap1->beginUpdate();
     struct EndUpdate {
         MapWidget* map;
-        ~EndUpdate() { map->EndUpdate(); }
+        ~EndUpdate() { map->endUpdate(); }
     } end{ECNativeMap1};
-    ECNativeMap1->ClearShapes();
+    ECNativeMap1->clearShapes();
     ECNativeMap1->setClusterable(true);
     layer = nullptr;
 
@@ -155,7 +155,7 @@ void MapController::panToStation()
     if (x == 0 || y == 0)
         return;
     makeOnlyDraggable(id);
-    ECNativeMap1->PanTo(y, x);
+    ECNativeMap1->panTo(y, x);
 }
 
 void MapController::makeOnlyDraggable(int stationId)
@@ -181,7 +181,7 @@ void MapController::panToSample()
     const MapMarker* marker = FindMarkerByTag(ECNativeMap1->markers(), samples.asInt(QStringLiteral("ID")));
     if (!marker || marker->longitude == 0 || marker->latitude == 0)
         return;
-    ECNativeMap1->PanTo(marker->latitude, marker->longitude);
+    ECNativeMap1->panTo(marker->latitude, marker->longitude);
 }
 
 MapPosition MapController::position() const
@@ -193,7 +193,7 @@ MapPosition MapController::position() const
     MapPosition p;
     p.CoordY = ECNativeMap1->centreLatitude();
     p.CoordX = ECNativeMap1->centreLongitude();
-    p.Zoom = ECNativeMap1->Zoom();
+    p.Zoom = ECNativeMap1->zoom();
     return p;
 }
 
@@ -315,7 +315,7 @@ void MapController::putMarkerBack(int tag)
 
 void MapController::ECNativeMap1ChangeMapBounds()
 {
-    const MapScale scale = UpdateMapScale(ECNativeMap1->width(), ECNativeMap1->centreLatitude(), ECNativeMap1->Zoom());
+    const MapScale scale = UpdateMapScale(ECNativeMap1->width(), ECNativeMap1->centreLatitude(), ECNativeMap1->zoom());
     MapPanel* panel = window.mapPanel();
     panel->scaleCaption()->setText(scale.caption);
     panel->scaleBar()->setFixedWidth(qMax(1, scale.barLength));

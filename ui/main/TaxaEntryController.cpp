@@ -6,7 +6,7 @@
 #include "import/ImportTexts.h"
 #include "store/DataSetModel.h"
 #include "ui/assistant/ClipboardReview.h"
-#include "ui/assistant/FormCopiar.h"
+#include "ui/assistant/ClipboardAssistant.h"
 #include "ui/common/DataGrid.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RelatedSamplesPanel.h"
@@ -79,10 +79,10 @@ TaxaEntryController::TaxaEntryController(MainWindow& w)
 
 TaxaEntryController::~TaxaEntryController() = default;
 
-TForm4* TaxaEntryController::assistant()
+ClipboardAssistant* TaxaEntryController::assistant()
 {
     if (!Form4)
-        Form4 = new TForm4(&window);
+        Form4 = new ClipboardAssistant(&window);
     return Form4;
 }
 

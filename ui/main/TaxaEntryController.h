@@ -9,7 +9,7 @@
 
 class MainWindow;
 class TaxaSelector;
-class TForm4;
+class ClipboardAssistant;
 
 // Taxa entry on the samples tab: the taxa selector tree, adding and removing lines,
 // pasting taxa lists from the clipboard through the assistant, and copying the
@@ -25,7 +25,7 @@ public:
     void loadTaxaTree();
 
     TaxaSelector* selector() const { return selectorWidget; }
-    TForm4* assistant(); // the clipboard assistant, created on first use and kept
+    ClipboardAssistant* assistant(); // the clipboard assistant, created on first use and kept
     SampleLines& lines() { return sampleLines; }
 
     // The columns the lines grid shows now, with their titles and widths.
@@ -53,5 +53,5 @@ private:
     SampleLines sampleLines;
     TaxaSelector* selectorWidget;
     std::unique_ptr<TaxaTreeSource> source;
-    TForm4* Form4 = nullptr;
+    ClipboardAssistant* Form4 = nullptr;
 };

@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/WarningCountdown.h"
+#include "ui/common/WarningCountdown.h"
 
 #include <QFrame>
 

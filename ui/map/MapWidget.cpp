@@ -90,7 +90,7 @@ void MapWidget::setView(const MapViewport& next)
         emit zoomChanged(view.zoom);
     if (panned)
         emit centreChanged(view.latitude, view.longitude);
-    emit changeMapBounds();
+    emit boundsChanged();
 }
 
 void MapWidget::setZoom(int zoom)
@@ -100,7 +100,7 @@ void MapWidget::setZoom(int zoom)
     setView(next);
 }
 
-void MapWidget::PanTo(double latitude, double longitude)
+void MapWidget::panTo(double latitude, double longitude)
 {
     MapViewport next = view;
     next.latitude = WebMercator::clampLatitude(latitude);
@@ -108,12 +108,12 @@ void MapWidget::PanTo(double latitude, double longitude)
     setView(next);
 }
 
-double MapWidget::PixelToMeter(double pixels, double latitude) const
+double MapWidget::pixelToMeter(double pixels, double latitude) const
 {
     return WebMercator::PixelToMeter(pixels, latitude, view.zoom);
 }
 
-void MapWidget::BeginUpdate()
+void MapWidget::beginUpdate()
 {
     if (updating++ == 0 && isVisible()) {
         // Repaints meanwhile show the last frame, not half-built marker sets.
@@ -123,7 +123,7 @@ void MapWidget::BeginUpdate()
     }
 }
 
-void MapWidget::EndUpdate()
+void MapWidget::endUpdate()
 {
     if (updating == 0)
         return;
@@ -139,15 +139,15 @@ void MapWidget::markersChanged()
         update();
 }
 
-int MapWidget::AddMarker(double latitude, double longitude)
+int MapWidget::addMarker(double latitude, double longitude)
 {
     MapMarker marker;
     marker.latitude = latitude;
     marker.longitude = longitude;
-    return AddMarker(marker);
+    return addMarker(marker);
 }
 
-int MapWidget::AddMarker(const MapMarker& marker)
+int MapWidget::addMarker(const MapMarker& marker)
 {
     const int index = markerSet.add(marker);
     markersChanged();
@@ -160,7 +160,7 @@ void MapWidget::setMarkers(const QVector<MapMarker>& markers)
     markersChanged();
 }
 
-void MapWidget::ClearShapes()
+void MapWidget::clearShapes()
 {
     markerSet.clear();
     markersChanged();
@@ -220,12 +220,12 @@ void MapWidget::setState(const MapState& state)
     markersChanged();
 }
 
-bool MapWidget::SaveToFile(const QString& fileName, QString* error) const
+bool MapWidget::saveToFile(const QString& fileName, QString* error) const
 {
     return SaveMapState(fileName, state(), error);
 }
 
-bool MapWidget::LoadFromFile(const QString& fileName, QString* error)
+bool MapWidget::loadFromFile(const QString& fileName, QString* error)
 {
     const std::optional<MapState> loaded = LoadMapState(fileName, error);
     if (!loaded)
@@ -234,7 +234,7 @@ bool MapWidget::LoadFromFile(const QString& fileName, QString* error)
     return true;
 }
 
-QImage MapWidget::ScreenShot()
+QImage MapWidget::screenShot()
 {
     QImage image(size(), QImage::Format_RGB32);
     QPainter painter(&image);
@@ -304,7 +304,7 @@ void MapWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     view.size = size();
-    emit changeMapBounds();
+    emit boundsChanged();
 }
 
 const DrawnItem* MapWidget::itemAt(const QPointF& point) const
@@ -391,7 +391,7 @@ void MapWidget::mouseReleaseEvent(QMouseEvent* event)
     if (!item)
         return;
     if (item->marker >= 0) {
-        emit shapeClick(item->marker, markerSet.at(item->marker).Tag);
+        emit markerClicked(item->marker, markerSet.at(item->marker).Tag);
     } else {
         const DrawnItem cluster = *item;
         if (!zoomIntoCluster(cluster))
@@ -444,7 +444,7 @@ void MapWidget::chooseClusterMember(const DrawnItem& item, const QPoint& globalP
         connect(action, &QAction::triggered, this, [this, index, tag] {
             // The markers may have been reloaded while the menu was open.
             if (index < markerSet.count() && markerSet.at(index).Tag == tag)
-                emit shapeClick(index, tag);
+                emit markerClicked(index, tag);
         });
     }
     menu->popup(globalPos);
@@ -458,7 +458,7 @@ void MapWidget::mouseDoubleClickEvent(QMouseEvent* event)
     }
     press = Press::None;
     const WebMercator::LatLon point = viewport().toLatLon(event->position());
-    emit mapDblClick(point.latitude, point.longitude);
+    emit mapDoubleClicked(point.latitude, point.longitude);
 }
 
 void MapWidget::wheelEvent(QWheelEvent* event)

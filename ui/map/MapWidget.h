@@ -22,7 +22,7 @@ public:
     // setting them again re-resolves the current server.
     void setTileSettings(const QMap<QString, QString>& settings);
     QMap<QString, QString> tileSettings() const { return settings; }
-    int TileServer() const { return serverIndex; }
+    int tileServer() const { return serverIndex; }
     void setTileServer(int index);
     const ::TileServer& tileServerInfo() const { return renderer.server(); }
     void setCacheFolder(const QString& folder);
@@ -34,24 +34,24 @@ public:
     // View.
     double centreLatitude() const { return view.latitude; }
     double centreLongitude() const { return view.longitude; }
-    int Zoom() const { return view.zoom; }
+    int zoom() const { return view.zoom; }
     void setZoom(int zoom);
     // Centres the map on a point, keeping the zoom.
-    void PanTo(double latitude, double longitude);
+    void panTo(double latitude, double longitude);
     MapViewport viewport() const;
     // Ground metres covered by that many pixels at a latitude, at the current zoom.
-    double PixelToMeter(double pixels, double latitude) const;
+    double pixelToMeter(double pixels, double latitude) const;
     void setMouseWheelZoom(bool on) { wheelZoom = on; }
 
-    // Markers. Changes between BeginUpdate and EndUpdate are drawn once, at EndUpdate.
-    void BeginUpdate();
-    void EndUpdate();
+    // Markers. Changes between beginUpdate and endUpdate are drawn once, at endUpdate.
+    void beginUpdate();
+    void endUpdate();
     // A new marker at a point (not draggable, clusterable, visible, no icon, Tag -1);
     // answers its index.
-    int AddMarker(double latitude, double longitude);
-    int AddMarker(const MapMarker& marker);
+    int addMarker(double latitude, double longitude);
+    int addMarker(const MapMarker& marker);
     void setMarkers(const QVector<MapMarker>& markers);
-    void ClearShapes();
+    void clearShapes();
     int markerCount() const { return markerSet.count(); }
     const MapMarker& marker(int index) const { return markerSet.at(index); }
     const QVector<MapMarker>& markers() const { return markerSet.markers(); }
@@ -67,11 +67,11 @@ public:
     // The whole state: centre, zoom, tile server and markers.
     MapState state() const;
     void setState(const MapState& state);
-    bool SaveToFile(const QString& fileName, QString* error = nullptr) const;
-    bool LoadFromFile(const QString& fileName, QString* error = nullptr);
+    bool saveToFile(const QString& fileName, QString* error = nullptr) const;
+    bool loadFromFile(const QString& fileName, QString* error = nullptr);
 
     // The current view as a picture.
-    QImage ScreenShot();
+    QImage screenShot();
     // Draws a view of a given size, centre, zoom and tile server off screen, with the
     // visible markers, after waiting (processing events, at most timeoutMs) for its tiles;
     // tiles still missing then are left blank. The widget's own view does not change.
@@ -80,13 +80,13 @@ public:
 
 signals:
     // A marker was clicked.
-    void shapeClick(int index, int tag);
+    void markerClicked(int index, int tag);
     // A draggable marker was dropped at a new point (the marker has moved there).
     void markerDropped(int index, int tag, double latitude, double longitude);
     // The map was double-clicked at a point.
-    void mapDblClick(double latitude, double longitude);
+    void mapDoubleClicked(double latitude, double longitude);
     // The view changed: pan, zoom or resize.
-    void changeMapBounds();
+    void boundsChanged();
     void zoomChanged(int zoom);
     void centreChanged(double latitude, double longitude);
 
@@ -116,7 +116,7 @@ private:
     QMap<QString, QString> settings;
     int serverIndex = 7;
     int updating = 0;
-    QImage frozen; // what BeginUpdate left on screen
+    QImage frozen; // what beginUpdate left on screen
     QVector<DrawnItem> drawn;
     bool wheelZoom = true;
     int wheelSteps = 0;

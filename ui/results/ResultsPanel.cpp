@@ -68,7 +68,7 @@ void IndexClassPanel::paintEvent(QPaintEvent*)
 
 // --- grid ---
 
-bool ResultsGridDelegate::IsNumericText(const QString& text)
+bool ResultsGridDelegate::isNumericText(const QString& text)
 {
     if (text == QLatin1String("N/D"))
         return true;
@@ -90,7 +90,7 @@ void ResultsGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->drawRect(r.adjusted(0, 0, -1, -1));
     p->setPen(option.palette.color(QPalette::WindowText));
     p->setFont(Tahoma(13, caption.startsWith(QLatin1String("(*)"))));
-    const Qt::Alignment align = IsNumericText(text) ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment align = isNumericText(text) ? Qt::AlignRight : Qt::AlignLeft;
     p->drawText(r.adjusted(4, 0, -4, 0), align | Qt::AlignVCenter | Qt::TextSingleLine, text);
     p->restore();
 }

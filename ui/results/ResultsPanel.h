@@ -52,7 +52,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // Only digits, ",", "-", "." and "/" (or nothing), or "N/D".
-    static bool IsNumericText(const QString& text);
+    static bool isNumericText(const QString& text);
 };
 
 // The results panel of the sample tab: caption, copy button, index class panel and

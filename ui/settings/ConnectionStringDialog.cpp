@@ -36,30 +36,30 @@ ConnectionStringDialog::ConnectionStringDialog(const QString& initialConnectionS
 
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Archivo:"), this);
-    EditFile = new QLineEdit(this);
-    EditFile->setObjectName(QStringLiteral("EditFile"));
-    EditFile->setMinimumWidth(380);
-    label->setBuddy(EditFile);
-    ButtonBrowse = new QToolButton(this);
-    ButtonBrowse->setObjectName(QStringLiteral("ButtonBrowse"));
-    ButtonBrowse->setText(QStringLiteral("Examinar..."));
-    ButtonBrowse->setToolTip(QStringLiteral("Buscar el archivo de la base de datos"));
-    ButtonBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    ButtonBrowse->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    fileEdit = new QLineEdit(this);
+    fileEdit->setObjectName(QStringLiteral("EditFile"));
+    fileEdit->setMinimumWidth(380);
+    label->setBuddy(fileEdit);
+    browseButton = new QToolButton(this);
+    browseButton->setObjectName(QStringLiteral("ButtonBrowse"));
+    browseButton->setText(QStringLiteral("Examinar..."));
+    browseButton->setToolTip(QStringLiteral("Buscar el archivo de la base de datos"));
+    browseButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    browseButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     row->addWidget(label);
-    row->addWidget(EditFile, 1);
-    row->addWidget(ButtonBrowse);
+    row->addWidget(fileEdit, 1);
+    row->addWidget(browseButton);
     layout->addLayout(row);
 
     auto* testRow = new QHBoxLayout;
-    ButtonTest = new QPushButton(QStringLiteral("Probar conexión"), this);
-    ButtonTest->setObjectName(QStringLiteral("ButtonTest"));
-    ButtonTest->setAutoDefault(false);
-    LabelOutcome = new QLabel(this);
-    LabelOutcome->setObjectName(QStringLiteral("LabelOutcome"));
-    LabelOutcome->setWordWrap(true);
-    testRow->addWidget(ButtonTest);
-    testRow->addWidget(LabelOutcome, 1);
+    testButton = new QPushButton(QStringLiteral("Probar conexión"), this);
+    testButton->setObjectName(QStringLiteral("ButtonTest"));
+    testButton->setAutoDefault(false);
+    outcomeLabel = new QLabel(this);
+    outcomeLabel->setObjectName(QStringLiteral("LabelOutcome"));
+    outcomeLabel->setWordWrap(true);
+    testRow->addWidget(testButton);
+    testRow->addWidget(outcomeLabel, 1);
     layout->addLayout(testRow);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -70,14 +70,14 @@ ConnectionStringDialog::ConnectionStringDialog(const QString& initialConnectionS
 
     setDatabaseFile(ConnectionString::value(initialConnectionString, QStringLiteral("Data Source")));
 
-    connect(ButtonBrowse, &QToolButton::clicked, this, &ConnectionStringDialog::browse);
-    connect(ButtonTest, &QPushButton::clicked, this, &ConnectionStringDialog::testConnection);
-    connect(EditFile, &QLineEdit::textChanged, LabelOutcome, &QLabel::clear);
+    connect(browseButton, &QToolButton::clicked, this, &ConnectionStringDialog::browse);
+    connect(testButton, &QPushButton::clicked, this, &ConnectionStringDialog::testConnection);
+    connect(fileEdit, &QLineEdit::textChanged, outcomeLabel, &QLabel::clear);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-QString ConnectionStringDialog::Edit(QWidget* parent, const QString& initialConnectionString, FileChooser chooser)
+QString ConnectionStringDialog::edit(QWidget* parent, const QString& initialConnectionString, FileChooser chooser)
 {
     ConnectionStringDialog dialog(initialConnectionString, parent);
     if (chooser)
@@ -88,12 +88,12 @@ QString ConnectionStringDialog::Edit(QWidget* parent, const QString& initialConn
 
 QString ConnectionStringDialog::databaseFile() const
 {
-    return EditFile->text().trimmed();
+    return fileEdit->text().trimmed();
 }
 
 void ConnectionStringDialog::setDatabaseFile(const QString& path)
 {
-    EditFile->setText(QDir::toNativeSeparators(path));
+    fileEdit->setText(QDir::toNativeSeparators(path));
 }
 
 QString ConnectionStringDialog::connectionString() const
@@ -143,12 +143,12 @@ bool ConnectionStringDialog::testConnection()
             outcome = QStringLiteral("No se puede usar esta base de datos: %1").arg(QString::fromUtf8(e.what()));
         }
     }
-    LabelOutcome->setText(outcome);
-    LabelOutcome->setStyleSheet(ok ? QStringLiteral("color: #2e7d32;") : QStringLiteral("color: #b71c1c;"));
+    outcomeLabel->setText(outcome);
+    outcomeLabel->setStyleSheet(ok ? QStringLiteral("color: #2e7d32;") : QStringLiteral("color: #b71c1c;"));
     return ok;
 }
 
 QString ConnectionStringDialog::testOutcome() const
 {
-    return LabelOutcome->text();
+    return outcomeLabel->text();
 }

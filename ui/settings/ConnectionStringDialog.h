@@ -22,7 +22,7 @@ public:
 
     // Shows the dialog modally: the string built for the chosen file when accepted with a
     // file, otherwise the initial string unchanged.
-    static QString Edit(QWidget* parent, const QString& initialConnectionString, FileChooser chooser = {});
+    static QString edit(QWidget* parent, const QString& initialConnectionString, FileChooser chooser = {});
 
     QString databaseFile() const;
     void setDatabaseFile(const QString& path);
@@ -42,10 +42,10 @@ public:
 private:
     QString initial;
     FileChooser fileChooser;
-    QLineEdit* EditFile;
-    QToolButton* ButtonBrowse;
-    QPushButton* ButtonTest;
-    QLabel* LabelOutcome;
+    QLineEdit* fileEdit;
+    QToolButton* browseButton;
+    QPushButton* testButton;
+    QLabel* outcomeLabel;
 };
 
 // The file dialog of ConnectionStringDialog: HIDROVAL databases first, every file second.

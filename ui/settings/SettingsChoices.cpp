@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-SettingsChoices SettingsChoices::FromSettings(const AppSettings& settings)
+SettingsChoices SettingsChoices::fromSettings(const AppSettings& settings)
 {
     SettingsChoices c;
     c.alwaysRecalc = settings.AlwaysRecalc != 0;
@@ -17,7 +17,7 @@ SettingsChoices SettingsChoices::FromSettings(const AppSettings& settings)
     return c;
 }
 
-void SettingsChoices::ApplyTo(AppSettings& settings) const
+void SettingsChoices::applyTo(AppSettings& settings) const
 {
     const auto validIndex = [](int index) { return index >= 0 && index < TileServerIndex::Count; };
     if (validIndex(mapServerTopo))

@@ -6,20 +6,20 @@
 // What the settings dialog shows and, when accepted, writes back: the window-free side
 // of the dialog.
 struct SettingsChoices {
-    bool alwaysRecalc = false; // CheckBox1 (never visible)
-    bool autoEdit = false;     // CheckBox2
-    bool compactDB = false;    // CheckBox3
-    QString connectionString;  // Edit1
-    int mapServerTopo = -1;    // ComboBoxMapTopo's selected index
-    int mapServerOrto = -1;    // ComboBoxMapOrto's selected index
+    bool alwaysRecalc = false; // "Recalcular siempre" (never visible)
+    bool autoEdit = false;     // "Editar automaticamente"
+    bool compactDB = false;    // "Compactar base de datos al salir"
+    QString connectionString;  // "Cadena de conexión"
+    int mapServerTopo = -1;    // the topographic list's selected index
+    int mapServerOrto = -1;    // the satellite list's selected index
 
     // The controls as the dialog opens: a member that is not 0 ticks its box.
-    static SettingsChoices FromSettings(const AppSettings& settings);
+    static SettingsChoices fromSettings(const AppSettings& settings);
 
     // What accepting does to the settings: ticked boxes give 1, others 0; the connection
     // string is taken as typed; a list with no valid selection keeps the member's value,
     // so the stored tile server always stays one of the 44 indices.
-    void ApplyTo(AppSettings& settings) const;
+    void applyTo(AppSettings& settings) const;
 };
 
 // The tile server the map gets back when the dialog is cancelled: that of the cartography

@@ -4,7 +4,7 @@
 #include "import/ClipboardImport.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
-#include "ui/assistant/FormCopiar.h"
+#include "ui/assistant/ClipboardAssistant.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -44,24 +44,24 @@ int main(int argc, char** argv)
     ImportSession session(db, paste, {{QStringLiteral("NOMBRE TAXÓN"), 220}, {QStringLiteral("CANT"), 60}});
     const auto grid = session.analyse(false);
 
-    TForm4 form;
-    form.SetTitle(QStringLiteral("TAXONES ENCONTRADOS"));
-    form.SetReferenceList(session.referenceList());
-    form.SetImport(*grid, LayoutText(*grid));
-    form.SetErrorCount(session.errorCount());
-    form.TimerHideWarning->stop(); // keep the warning for the picture
+    ClipboardAssistant form;
+    form.setTitle(QStringLiteral("TAXONES ENCONTRADOS"));
+    form.setReferenceList(session.referenceList());
+    form.setImport(*grid, LayoutText(*grid));
+    form.setErrorCount(session.errorCount());
+    form.warningTimer->stop(); // keep the warning for the picture
     form.move(40, 40);
 
     if (openList) {
         QTimer::singleShot(500, &form, [&form] {
             const int errorRow = 10; // "Elmidae larvas"
-            const QModelIndex index = form.StringGrid1->model()->index(errorRow - 1, 2);
-            form.StringGrid1->setFocus();
-            form.StringGrid1->setCurrentIndex(index);
-            form.StringGrid1->edit(index);
-            if (auto* editor = form.StringGrid1->viewport()->findChild<QLineEdit*>()) {
+            const QModelIndex index = form.nameGrid->model()->index(errorRow - 1, 2);
+            form.nameGrid->setFocus();
+            form.nameGrid->setCurrentIndex(index);
+            form.nameGrid->edit(index);
+            if (auto* editor = form.nameGrid->viewport()->findChild<QLineEdit*>()) {
                 editor->setText(QStringLiteral("Elmi"));
-                form.StringGrid1SetEditText(errorRow, 2, editor->text());
+                form.onCellTextEdited(errorRow, 2, editor->text());
             }
         });
     }

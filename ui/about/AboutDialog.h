@@ -1,19 +1,20 @@
 #pragma once
+#include "ui/common/PictureButton.h"
+
 #include <QDialog>
 
 class QLabel;
 class QTextBrowser;
-class QToolButton;
 
-// The about window: title band with the description and the close button "Cerrar", the
-// credits page "creditos.htm" of the executable's folder, and a band of logos.
-class TForm3 : public QDialog {
+// The about window (TForm3 in the design): title band with the description and the close
+// button "Cerrar", the credits page "creditos.htm" of the executable's folder, and a band of logos.
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(const QString& executableFolder, QWidget* parent = nullptr);
+    explicit AboutDialog(const QString& executableFolder, QWidget* parent = nullptr);
 
     // "Acerca de HIDROVAL " + major.minor.release.build.
-    static QString AboutCaption(int major, int minor, int release, int build);
+    static QString aboutCaption(int major, int minor, int release, int build);
 
     // Loads the credits page anew and sets the caption for the version, as every opening does.
     void prepareShowing(int major, int minor, int release, int build);
@@ -23,22 +24,15 @@ public:
     // The address the credits view was sent to (CreditsPageUrl of the executable's folder).
     QString creditsUrl() const { return pageUrl; }
     QTextBrowser* creditsView() const { return credits; }
-    QToolButton* closeButton() const { return AdvSmoothButton8; }
+    PictureButton* closeButton() const { return closer; }
     // The close button's current colour: orange under the pointer, grey otherwise.
-    QColor closeButtonColour() const { return buttonColour; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QColor closeButtonColour() const;
 
 private:
-    void AdvSmoothButton8Click();
-    void AdvSmoothButton8MouseEnter();
-    void AdvSmoothButton8MouseLeave();
-    void paintCloseButton(const QColor& colour);
+    void onCloseClicked();
 
     QString exeFolder;
     QString pageUrl;
     QTextBrowser* credits = nullptr;
-    QToolButton* AdvSmoothButton8 = nullptr;
-    QColor buttonColour;
+    PictureButton* closer = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "rules/StationFilter.h"
 #include "store/Database.h"
 #include "tests/support/TestDatabase.h"
-#include "ui/finder/FormBusqEstaciones.h"
+#include "ui/finder/StationFinderDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -133,14 +133,14 @@ TEST(FinderDatabase, MissingTableReachesTheCaller)
     TestDatabase t;
     t.db().exec("DROP TABLE Tbl_Estaciones");
     EXPECT_THROW(LoadFinderStations(t.db()), DatabaseError);
-    TForm1 finder;
+    StationFinderDialog finder;
     finder.setConnection(&t.db());
-    EXPECT_THROW(finder.RefreshStationList(), DatabaseError);
+    EXPECT_THROW(finder.refreshStationList(), DatabaseError);
 }
 
 TEST_F(FinderFixture, WindowColumnsAndTheFilterBox)
 {
-    TForm1 finder;
+    StationFinderDialog finder;
     EXPECT_EQ(finder.windowTitle(), "Buscador de estaciones");
     QTreeView* list = finder.stationList();
     ASSERT_EQ(list->model()->columnCount(), 5);
@@ -154,7 +154,7 @@ TEST_F(FinderFixture, WindowColumnsAndTheFilterBox)
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
 
     finder.setConnection(&t.db());
-    finder.RefreshStationList();
+    finder.refreshStationList();
     EXPECT_EQ(list->model()->rowCount(), 5);
     const QStringList first = {"3", "RN-01", "Río Negro alto", "Napo", "B"};
     for (int c = 0; c < 5; ++c)
@@ -172,16 +172,16 @@ TEST_F(FinderFixture, WindowColumnsAndTheFilterBox)
     t.db().exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, Cuenca, TipoFormVegetal) VALUES (30, 'NG-06', 'Negro Urcu', 'Napo', 'P')");
     finder.filterEdit()->setText("negro");
     EXPECT_EQ(list->model()->rowCount(), 2);
-    finder.RefreshStationList();
+    finder.refreshStationList();
     ASSERT_EQ(list->model()->rowCount(), 3);
     EXPECT_EQ(list->model()->index(2, 0).data().toString(), "30");
 }
 
 // Runs the finder modally and, once it shows, does what the user would.
-int runFinder(TForm1& finder, const Database& db, const QWidget* anchor, std::function<void()> user)
+int runFinder(StationFinderDialog& finder, const Database& db, const QWidget* anchor, std::function<void()> user)
 {
     QTimer::singleShot(0, &finder, [user] { user(); });
-    return finder.Execute(db, anchor);
+    return finder.chooseStation(db, anchor);
 }
 
 QPoint rowCentre(QTreeView* list, int row)
@@ -196,7 +196,7 @@ TEST_F(FinderFixture, ClickingARowReturnsItsStation)
     QComboBox dropDown(&main);
     dropDown.setGeometry(120, 80, 250, 24);
     main.show();
-    TForm1 finder(&main);
+    StationFinderDialog finder(&main);
 
     QPoint placedAt;
     const int id = runFinder(finder, t.db(), &dropDown, [&] {
@@ -210,7 +210,7 @@ TEST_F(FinderFixture, ClickingARowReturnsItsStation)
     EXPECT_FALSE(finder.isVisible());
     // Top-left corner 5 pixels under the drop-down's bottom-left corner.
     EXPECT_EQ(placedAt, dropDown.mapToGlobal(QPoint(0, 24 + 5)));
-    EXPECT_EQ(TForm1::positionBelow(&dropDown), dropDown.mapToGlobal(QPoint(0, 29)));
+    EXPECT_EQ(StationFinderDialog::positionBelow(&dropDown), dropDown.mapToGlobal(QPoint(0, 29)));
 
     // The next opening keeps the filter of the last one, and the list is narrowed by it.
     int rowsShown = -1;
@@ -226,15 +226,15 @@ TEST_F(FinderFixture, ClickingARowReturnsItsStation)
 
 TEST_F(FinderFixture, ClosingWithoutAChoiceReturnsNoStation)
 {
-    TForm1 finder;
+    StationFinderDialog finder;
     const struct {
         const char* how;
-        std::function<void(TForm1&)> close;
+        std::function<void(StationFinderDialog&)> close;
     } ways[] = {
-        {"close button", [](TForm1& f) { f.close(); }},
-        {"escape", [](TForm1& f) { QTest::keyClick(f.filterEdit(), Qt::Key_Escape); }},
+        {"close button", [](StationFinderDialog& f) { f.close(); }},
+        {"escape", [](StationFinderDialog& f) { QTest::keyClick(f.filterEdit(), Qt::Key_Escape); }},
         {"row selected but not clicked",
-         [](TForm1& f) {
+         [](StationFinderDialog& f) {
              f.stationList()->selectionModel()->select(f.stationList()->model()->index(0, 0),
                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
              f.close();
@@ -246,8 +246,8 @@ TEST_F(FinderFixture, ClosingWithoutAChoiceReturnsNoStation)
         EXPECT_EQ(runFinder(finder, t.db(), nullptr,
                             [&] { QTest::mouseClick(finder.stationList()->viewport(), Qt::LeftButton, {}, rowCentre(finder.stationList(), 1)); }),
                   7);
-        EXPECT_EQ(runFinder(finder, t.db(), nullptr, [&] { w.close(finder); }), TForm1::NoStation) << w.how;
-        EXPECT_EQ(finder.stationId(), TForm1::NoStation) << w.how;
+        EXPECT_EQ(runFinder(finder, t.db(), nullptr, [&] { w.close(finder); }), StationFinderDialog::NoStation) << w.how;
+        EXPECT_EQ(finder.stationId(), StationFinderDialog::NoStation) << w.how;
     }
 }
 
@@ -255,7 +255,7 @@ TEST(ScopedWindowOpacity, DimsWhileAliveAndRestores)
 {
     QWidget main;
     {
-        ScopedWindowOpacity dim(&main, TForm1::MainWindowOpacity);
+        ScopedWindowOpacity dim(&main, StationFinderDialog::MainWindowOpacity);
         EXPECT_NEAR(main.windowOpacity(), 240.0 / 255.0, 0.01);
     }
     EXPECT_DOUBLE_EQ(main.windowOpacity(), 1.0);

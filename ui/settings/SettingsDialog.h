@@ -12,8 +12,8 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-// "Configuración": automatic edit mode, compaction at close, the connection string and the
-// two cartographies. Works on copies: the controls are filled from the settings when it
+// "Configuración" (TForm2 in the design): automatic edit mode, compaction at close, the
+// connection string and the two cartographies. Works on copies: the controls are filled from the settings when it
 // opens and copied back only when the user accepts. While it is open, choosing a
 // cartography shows it at once on the main map, and a button empties the map's disk cache.
 //
@@ -21,12 +21,12 @@ class QLineEdit;
 // be opened):
 //     settingsDialog->setMap(map);                       // once
 //     settingsDialog->setMapCacheFolder(cacheFolder);    // the folder start-up gave the map
-//     if (settingsDialog->Execute(settings, changeMapButton->property("Tag").toInt()))
+//     if (settingsDialog->editSettings(settings, changeMapButton->property("Tag").toInt()))
 //         applyAutoEdit();
-class TForm2 : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit SettingsDialog(QWidget* parent = nullptr);
 
     // The main map: the lists preview on it while the dialog is open, its memory cache is
     // emptied with the disk cache, and cancelling puts its cartography back. May be null.
@@ -41,26 +41,26 @@ public:
     // the settings stay as they were and the map gets back the tile server of the
     // cartography the cartography button last selected (its Tag: 0 topographic, else
     // satellite) (false). The caller then applies the automatic edit mode.
-    bool Execute(AppSettings& settings, int changeMapButtonTag);
+    bool editSettings(AppSettings& settings, int changeMapButtonTag);
 
-    // The steps of Execute, for callers and tests that drive them one by one.
-    void LoadSettings(const AppSettings& settings);
+    // The steps of editSettings, for callers and tests that drive them one by one.
+    void loadSettings(const AppSettings& settings);
     SettingsChoices choices() const;
     void setPreviewAttached(bool attached);
     bool previewAttached() const { return previewConnections[0]; }
-    void Finish(AppSettings& settings, bool accepted, int changeMapButtonTag);
+    void finish(AppSettings& settings, bool accepted, int changeMapButtonTag);
 
     // Handlers.
-    void AdvSmoothButton8Click(); // "Aceptar cambios"
-    void AdvSmoothButton1Click(); // "Cancelar cambios."
-    void AdvSmoothButton2Click(); // the connection string dialog
-    void PreviewTileServer(QComboBox* list);
+    void onAcceptClicked();           // "Aceptar cambios"
+    void onCancelClicked();           // "Cancelar cambios."
+    void onConnectionStringClicked(); // "Seleccionar cadena de connexión..."
+    void previewTileServer(QComboBox* list);
     // Empties the map's memory cache and its disk cache folder; false with the reason in
     // *error when the folder could not be emptied.
-    bool ClearMapCache(QString* error = nullptr);
+    bool clearMapCache(QString* error = nullptr);
 
-    // The dialog behind AdvSmoothButton2 (ConnectionStringDialog::Edit unless replaced):
-    // given the dialog and the current text, the new connection string (empty: no change).
+    // The dialog behind the connection string button (ConnectionStringDialog::edit unless
+    // replaced): given the dialog and the current text, the new connection string (empty: no change).
     using ConnectionStringEditor = std::function<QString(QWidget* parent, const QString& current)>;
     void setConnectionStringEditor(ConnectionStringEditor editor) { connectionEditor = std::move(editor); }
 
@@ -69,21 +69,21 @@ signals:
     void tileServerPreviewed(int index);
 
 private:
-    void clearCacheClicked();
+    void onClearCacheClicked();
 
     QPointer<MapWidget> mainMap;
     QString cacheFolder;
     ConnectionStringEditor connectionEditor;
     QMetaObject::Connection previewConnections[2];
 
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox2;
-    QCheckBox* CheckBox3;
-    QLineEdit* Edit1;
-    PictureButton* AdvSmoothButton2;
-    QComboBox* ComboBoxMapTopo;
-    QComboBox* ComboBoxMapOrto;
-    PictureButton* AdvSmoothButtonClearCache;
-    PictureButton* AdvSmoothButton8;
-    PictureButton* AdvSmoothButton1;
+    QCheckBox* alwaysRecalcBox;
+    QCheckBox* autoEditBox;
+    QCheckBox* compactBox;
+    QLineEdit* connectionStringEdit;
+    PictureButton* connectionStringButton;
+    QComboBox* topoMapList;
+    QComboBox* satelliteMapList;
+    PictureButton* clearCacheButton;
+    PictureButton* acceptButton;
+    PictureButton* cancelButton;
 };

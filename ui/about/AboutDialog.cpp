@@ -1,22 +1,18 @@
-#include "ui/about/FormCredits.h"
+#include "ui/about/AboutDialog.h"
 
 #include "documents/DocumentEntries.h"
+#include "ui/common/PictureButton.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QTextBrowser>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-const QColor kHoverColour(250, 140, 100);
-const QColor kRestColour(128, 128, 128);
-
 QLabel* pictureLabel(const QString& path, int height, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -27,7 +23,7 @@ QLabel* pictureLabel(const QString& path, int height, QWidget* parent)
 }
 } // namespace
 
-TForm3::TForm3(const QString& executableFolder, QWidget* parent)
+AboutDialog::AboutDialog(const QString& executableFolder, QWidget* parent)
     : QDialog(parent), exeFolder(executableFolder)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -54,21 +50,20 @@ TForm3::TForm3(const QString& executableFolder, QWidget* parent)
     description->setObjectName(QStringLiteral("StaticText2"));
     description->setWordWrap(true);
     description->setStyleSheet(QStringLiteral("font-size: 8pt; color: rgb(32, 32, 32);"));
-    AdvSmoothButton8 = new QToolButton(band);
-    AdvSmoothButton8->setText(QStringLiteral("✕"));
-    AdvSmoothButton8->setToolTip(QStringLiteral("Cerrar"));
-    AdvSmoothButton8->setAccessibleName(QStringLiteral("Cerrar"));
-    AdvSmoothButton8->setFixedSize(44, 44);
-    AdvSmoothButton8->setCursor(Qt::PointingHandCursor);
-    AdvSmoothButton8->installEventFilter(this);
-    paintCloseButton(kRestColour);
+    closer = new PictureButton(QStringLiteral("AdvSmoothButton8"), QStringLiteral("Cerrar"), band);
+    closer->setText(QStringLiteral("✕"));
+    closer->setAccessibleName(QStringLiteral("Cerrar"));
+    closer->setFixedSize(44, 44);
+    closer->setAutoRaise(false);
+    closer->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    closer->setFace(QStringLiteral("border-radius: 6px; font: bold 16pt;"));
     auto* bandLayout = new QHBoxLayout(band);
     bandLayout->setContentsMargins(8, 4, 10, 4);
     bandLayout->setSpacing(10);
     bandLayout->addWidget(icon);
     bandLayout->addWidget(title);
     bandLayout->addWidget(description, 1);
-    bandLayout->addWidget(AdvSmoothButton8);
+    bandLayout->addWidget(closer);
 
     auto* line = new QFrame(this);
     line->setFixedHeight(5);
@@ -102,15 +97,15 @@ TForm3::TForm3(const QString& executableFolder, QWidget* parent)
     layout->addWidget(credits, 1);
     layout->addWidget(bottom);
 
-    connect(AdvSmoothButton8, &QToolButton::clicked, this, &TForm3::AdvSmoothButton8Click);
+    connect(closer, &QToolButton::clicked, this, &AboutDialog::onCloseClicked);
 }
 
-QString TForm3::AboutCaption(int major, int minor, int release, int build)
+QString AboutDialog::aboutCaption(int major, int minor, int release, int build)
 {
     return QStringLiteral("Acerca de HIDROVAL %1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build);
 }
 
-void TForm3::prepareShowing(int major, int minor, int release, int build)
+void AboutDialog::prepareShowing(int major, int minor, int release, int build)
 {
     pageUrl = CreditsPageUrl(QDir::fromNativeSeparators(QDir(exeFolder).absolutePath()) + QLatin1Char('/'));
     // A missing page leaves the view empty; the window shows no message of its own.
@@ -120,45 +115,21 @@ void TForm3::prepareShowing(int major, int minor, int release, int build)
         credits->reload(); // the same address again: read the file anew
     else
         credits->setSource(page);
-    setWindowTitle(AboutCaption(major, minor, release, build));
+    setWindowTitle(aboutCaption(major, minor, release, build));
 }
 
-int TForm3::showAbout(int major, int minor, int release, int build)
+int AboutDialog::showAbout(int major, int minor, int release, int build)
 {
     prepareShowing(major, minor, release, build);
     return exec();
 }
 
-void TForm3::AdvSmoothButton8Click()
+QColor AboutDialog::closeButtonColour() const
+{
+    return closer->colour();
+}
+
+void AboutDialog::onCloseClicked()
 {
     accept();
-}
-
-void TForm3::AdvSmoothButton8MouseEnter()
-{
-    paintCloseButton(kHoverColour);
-}
-
-void TForm3::AdvSmoothButton8MouseLeave()
-{
-    paintCloseButton(kRestColour);
-}
-
-void TForm3::paintCloseButton(const QColor& colour)
-{
-    buttonColour = colour;
-    AdvSmoothButton8->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border: none;"
-                                                   " border-radius: 6px; font: bold 16pt; }")
-                                        .arg(colour.name()));
-}
-
-bool TForm3::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == AdvSmoothButton8) {
-        if (event->type() == QEvent::Enter)
-            AdvSmoothButton8MouseEnter();
-        else if (event->type() == QEvent::Leave)
-            AdvSmoothButton8MouseLeave();
-    }
-    return QDialog::eventFilter(watched, event);
 }

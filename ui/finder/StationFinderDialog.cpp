@@ -1,4 +1,4 @@
-#include "ui/finder/FormBusqEstaciones.h"
+#include "ui/finder/StationFinderDialog.h"
 
 #include "store/Database.h"
 
@@ -57,61 +57,61 @@ QVariant FinderStationModel::headerData(int section, Qt::Orientation orientation
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
 }
 
-TForm1::TForm1(QWidget* parent) : QDialog(parent)
+StationFinderDialog::StationFinderDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Buscador de estaciones"));
 
     model = new FinderStationModel(this);
-    ListView1 = new QTreeView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setModel(model);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setAlternatingRowColors(true);
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->header()->setSectionsMovable(false);
+    stationView = new QTreeView(this);
+    stationView->setObjectName(QStringLiteral("ListView1"));
+    stationView->setModel(model);
+    stationView->setRootIsDecorated(false);
+    stationView->setItemsExpandable(false);
+    stationView->setUniformRowHeights(true);
+    stationView->setAllColumnsShowFocus(true);
+    stationView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    stationView->setSelectionMode(QAbstractItemView::SingleSelection);
+    stationView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stationView->setAlternatingRowColors(true);
+    stationView->header()->setStretchLastSection(false);
+    stationView->header()->setSectionsMovable(false);
     for (int c = 0; c < FinderStationModel::ColumnCount; ++c)
-        ListView1->setColumnWidth(c, FinderStationModel::ColumnWidths[c]);
+        stationView->setColumnWidth(c, FinderStationModel::ColumnWidths[c]);
 
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Panel1"));
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(6, 4, 6, 4);
-    Label1 = new QLabel(QStringLiteral("Filtro:"), bottom);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(bottom);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setClearButtonEnabled(true);
-    Label1->setBuddy(Edit1);
-    bottomLayout->addWidget(Label1);
-    bottomLayout->addWidget(Edit1, 1);
+    filterLabel = new QLabel(QStringLiteral("Filtro:"), bottom);
+    filterLabel->setObjectName(QStringLiteral("Label1"));
+    filterBox = new QLineEdit(bottom);
+    filterBox->setObjectName(QStringLiteral("Edit1"));
+    filterBox->setClearButtonEnabled(true);
+    filterLabel->setBuddy(filterBox);
+    bottomLayout->addWidget(filterLabel);
+    bottomLayout->addWidget(filterBox, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
-    layout->addWidget(ListView1, 1);
+    layout->addWidget(stationView, 1);
     layout->addWidget(bottom);
 
     // The five columns, a vertical scroll bar and the frame.
     resize(540, 360);
 
-    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
-    connect(ListView1, &QAbstractItemView::clicked, this, &TForm1::ListView1SelectItem);
-    connect(ListView1, &QAbstractItemView::activated, this, &TForm1::ListView1SelectItem);
+    connect(filterBox, &QLineEdit::textChanged, this, &StationFinderDialog::onFilterChanged);
+    connect(stationView, &QAbstractItemView::clicked, this, &StationFinderDialog::onStationClicked);
+    connect(stationView, &QAbstractItemView::activated, this, &StationFinderDialog::onStationClicked);
 }
 
-int TForm1::Execute(const Database& db, const QWidget* anchor)
+int StationFinderDialog::chooseStation(const Database& db, const QWidget* anchor)
 {
     setConnection(&db);
     if (anchor)
         placeBelow(anchor);
-    RefreshStationList();
+    refreshStationList();
     exec();
     setConnection(nullptr);
     // Nothing of the station table is kept between two uses.
@@ -120,31 +120,31 @@ int TForm1::Execute(const Database& db, const QWidget* anchor)
     return chosen;
 }
 
-void TForm1::RefreshStationList()
+void StationFinderDialog::refreshStationList()
 {
     stations.clear();
     model->setStations({});
     if (connection)
         stations = LoadFinderStations(*connection);
-    ApplyFilter();
+    applyFilter();
 }
 
-void TForm1::ApplyFilter()
+void StationFinderDialog::applyFilter()
 {
-    model->setStations(FilterStations(stations, Edit1->text()));
+    model->setStations(FilterStations(stations, filterBox->text()));
 }
 
-QPoint TForm1::positionBelow(const QWidget* anchor)
+QPoint StationFinderDialog::positionBelow(const QWidget* anchor)
 {
     return anchor->mapToGlobal(QPoint(0, anchor->height() + GapBelowAnchor));
 }
 
-void TForm1::placeBelow(const QWidget* anchor)
+void StationFinderDialog::placeBelow(const QWidget* anchor)
 {
     move(positionBelow(anchor));
 }
 
-void TForm1::ListView1SelectItem(const QModelIndex& index)
+void StationFinderDialog::onStationClicked(const QModelIndex& index)
 {
     if (!index.isValid() || index.row() >= model->rowCount() || result() != 0)
         return;
@@ -153,7 +153,7 @@ void TForm1::ListView1SelectItem(const QModelIndex& index)
     accept();
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void StationFinderDialog::showEvent(QShowEvent* event)
 {
     // Every showing starts without a choice: closing without a click answers NoStation.
     chosen = NoStation;
@@ -161,9 +161,9 @@ void TForm1::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TForm1::Edit1Change()
+void StationFinderDialog::onFilterChanged()
 {
-    ApplyFilter();
+    applyFilter();
 }
 
 ScopedWindowOpacity::ScopedWindowOpacity(QWidget* w, double opacity) : window(w)

@@ -30,15 +30,15 @@ private:
     QVector<FinderStation> rows;
 };
 
-// "Buscador de estaciones": lists every station, narrows the list as the filter is typed
-// and ends with the station the user clicks. Created once and reused: the filter text
+// "Buscador de estaciones" (TForm1 in the design): lists every station, narrows the list
+// as the filter is typed and ends with the station the user clicks. Created once and reused: the filter text
 // of the last use is still there the next time.
 //
 // The caller (the "Buscar estación" button of the samples tab):
-//     ScopedWindowOpacity dim(mainWindow, TForm1::MainWindowOpacity);
-//     const int id = finder->Execute(db, stationDropDown);
-//     if (id != TForm1::NoStation) ... write id into the sample's IDEstacion
-class TForm1 : public QDialog {
+//     ScopedWindowOpacity dim(mainWindow, StationFinderDialog::MainWindowOpacity);
+//     const int id = finder->chooseStation(db, stationDropDown);
+//     if (id != StationFinderDialog::NoStation) ... write id into the sample's IDEstacion
+class StationFinderDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int NoStation = -1;
@@ -47,22 +47,22 @@ public:
     // Gap between the station drop-down's bottom edge and the finder's top.
     static constexpr int GapBelowAnchor = 5;
 
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit StationFinderDialog(QWidget* parent = nullptr);
 
     // Hands over the connection, places the finder under the anchor (may be null),
     // refreshes the list and shows the finder modally. Returns the chosen station's ID,
     // or NoStation when it was closed without a choice.
-    int Execute(const Database& db, const QWidget* anchor);
+    int chooseStation(const Database& db, const QWidget* anchor);
 
     // The connection the list is read from; handed over before each use.
     void setConnection(const Database* db) { connection = db; }
     // Rebuilds the list from the database and the current filter. Database errors
     // propagate (DatabaseError).
-    void RefreshStationList();
-    // Narrows the stations read by the last RefreshStationList to the current filter: what
+    void refreshStationList();
+    // Narrows the stations read by the last refreshStationList to the current filter: what
     // a change of the filter text does. The finder is modal, so the table cannot change
     // while it is open and reading it again on every keystroke would only cost time.
-    void ApplyFilter();
+    void applyFilter();
     // Top-left corner GapBelowAnchor pixels below the anchor's bottom-left corner, on screen.
     void placeBelow(const QWidget* anchor);
     static QPoint positionBelow(const QWidget* anchor);
@@ -70,10 +70,10 @@ public:
     // The result of the last showing: the chosen ID or NoStation.
     int stationId() const { return chosen; }
     // What a click on a row does: that row's ID becomes the result and the finder closes.
-    void ListView1SelectItem(const QModelIndex& index);
+    void onStationClicked(const QModelIndex& index);
 
-    QLineEdit* filterEdit() const { return Edit1; }
-    QTreeView* stationList() const { return ListView1; }
+    QLineEdit* filterEdit() const { return filterBox; }
+    QTreeView* stationList() const { return stationView; }
     FinderStationModel* stationModel() const { return model; }
 
 signals:
@@ -83,14 +83,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Edit1Change();
+    void onFilterChanged();
 
     const Database* connection = nullptr;
-    QVector<FinderStation> stations; // as read by the last RefreshStationList
+    QVector<FinderStation> stations; // as read by the last refreshStationList
     FinderStationModel* model;
-    QTreeView* ListView1;
-    QLabel* Label1;
-    QLineEdit* Edit1;
+    QTreeView* stationView;
+    QLabel* filterLabel;
+    QLineEdit* filterBox;
     int chosen = NoStation;
 };
 

@@ -1,0 +1,431 @@
+#include "ui/assistant/ClipboardAssistant.h"
+
+#include "import/ClipboardImport.h"
+#include "import/ImportTexts.h"
+#include "ui/assistant/ImportGridModel.h"
+#include "ui/common/PictureButton.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int RowHeight = 20;
+constexpr int ListWidth = 200;
+constexpr int ListHeight = 200;
+
+QTableView* makeGridView(QWidget* parent, ImportGridModel* model)
+{
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(RowHeight);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setShowGrid(true);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                          | QAbstractItemView::SelectedClicked);
+    view->setTabKeyNavigation(true);
+    view->setWordWrap(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return view;
+}
+
+PictureButton* makePictureButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon)
+{
+    auto* button = new PictureButton(name, hint, parent);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setFixedSize(36, 32);
+    button->setFace(QStringLiteral("border-radius: 4px;"));
+    return button;
+}
+
+QListWidget* makeNameList(QWidget* parent, const QString& name)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setFixedWidth(ListWidth);
+    list->setStyleSheet(QStringLiteral("QListWidget { background-color: rgb(201, 231, 231); }"));
+    list->hide();
+    return list;
+}
+
+} // namespace
+
+// Hands every keystroke of a cell editor to the window, as the grid reports each
+// change of the text being edited.
+class TypingDelegate : public QStyledItemDelegate {
+public:
+    TypingDelegate(ClipboardAssistant* form, QObject* parent) : QStyledItemDelegate(parent), form(form) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const int row = ImportGridModel::gridRow(index.row());
+            const int column = index.column();
+            form->openEditor = line;
+            QObject::connect(line, &QLineEdit::textEdited, form,
+                             [f = form, row, column](const QString& text) { f->onCellTextEdited(row, column, text); });
+        }
+        return editor;
+    }
+
+private:
+    ClipboardAssistant* form;
+};
+
+
+ClipboardAssistant::ClipboardAssistant(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Asistente portapapeles"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setProperty("helpContext", HelpContext);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(13);
+    setFont(tahoma);
+    resize(803, 500);
+
+    model = new ImportGridModel(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    titleStrip = new QLabel(QStringLiteral(" MUESTREO DE MACROINVERTEBRADOS"), this);
+    titleStrip->setObjectName(QStringLiteral("StaticText20"));
+    titleStrip->setAutoFillBackground(true);
+    titleStrip->setStyleSheet(QStringLiteral("QLabel { background-color: black; color: white; font-weight: bold; padding: 3px; }"));
+    layout->addWidget(titleStrip);
+
+    auto* gridArea = new QWidget(this);
+    auto* gridLayout = new QHBoxLayout(gridArea);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    fixedGrid = makeGridView(gridArea, model);
+    fixedGrid->setObjectName(QStringLiteral("StringGrid1Fixed"));
+    fixedGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedGrid->setFocusPolicy(Qt::NoFocus);
+    nameGrid = makeGridView(gridArea, model);
+    nameGrid->setObjectName(QStringLiteral("StringGrid1"));
+    nameGrid->setToolTip(QStringLiteral("Haga un doble click para activar la lista de nombres."));
+    nameGrid->setItemDelegate(new TypingDelegate(this, nameGrid));
+    fixedGrid->setSelectionModel(nameGrid->selectionModel());
+    gridLayout->addWidget(fixedGrid);
+    gridLayout->addWidget(nameGrid, 1);
+    layout->addWidget(gridArea, 1);
+
+    connect(nameGrid->verticalScrollBar(), &QScrollBar::valueChanged, fixedGrid->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(fixedGrid->verticalScrollBar(), &QScrollBar::valueChanged, nameGrid->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(fixedGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateFixedWidth(); });
+    // The grid reports a click after a double click as well; only the double click counts then.
+    connect(nameGrid, &QTableView::doubleClicked, this, [this] {
+        clickEndsDoubleClick = true;
+        onGridDoubleClicked();
+    });
+    connect(nameGrid, &QTableView::clicked, this, [this] {
+        if (!clickEndsDoubleClick)
+            onGridClicked();
+    });
+    nameGrid->viewport()->installEventFilter(this);
+    connect(fixedGrid, &QTableView::clicked, this, [this] { onGridClicked(); });
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("PanelBottom"));
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(4, 4, 4, 4);
+    warningLabel = new QLabel(bottom);
+    warningLabel->setObjectName(QStringLiteral("PanelWarning"));
+    warningLabel->setFixedWidth(310);
+    warningLabel->setWordWrap(true);
+    warningLabel->setStyleSheet(QStringLiteral(
+        "QLabel { font-weight: bold; border: 1px solid rgb(180, 160, 0); padding: 2px; "
+        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(255, 255, 0), stop:1 rgb(255, 255, 200)); }"));
+    QSizePolicy keepPlace = warningLabel->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    warningLabel->setSizePolicy(keepPlace);
+    warningLabel->hide();
+    layoutLabel = new QLabel(bottom);
+    layoutLabel->setObjectName(QStringLiteral("StaticText1"));
+    layoutLabel->setAlignment(Qt::AlignCenter);
+    layoutLabel->setWordWrap(true);
+    layoutLabel->setMinimumWidth(80);
+    layoutLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layoutLabel->setStyleSheet(QStringLiteral("QLabel { background-color: silver; padding: 3px; }"));
+    titlesBox = new QCheckBox(QStringLiteral("Primera fila contiene títulos"), bottom);
+    titlesBox->setObjectName(QStringLiteral("CheckBox1"));
+    checkButton = makePictureButton(bottom, QStringLiteral("AdvSmoothButton5"), QStringLiteral("Comprobar nombres"),
+                                         QStyle::SP_BrowserReload);
+    pasteButton = makePictureButton(bottom, QStringLiteral("AdvSmoothButton8"), QStringLiteral("Pegar datos"),
+                                         QStyle::SP_DialogApplyButton);
+    cancelButton = makePictureButton(bottom, QStringLiteral("AdvSmoothButton1"), QStringLiteral("Cancelar operación"),
+                                         QStyle::SP_DialogCancelButton);
+    bottomLayout->addWidget(warningLabel);
+    bottomLayout->addWidget(layoutLabel, 1);
+    bottomLayout->addWidget(titlesBox);
+    bottomLayout->addWidget(checkButton);
+    bottomLayout->addWidget(pasteButton);
+    bottomLayout->addWidget(cancelButton);
+    layout->addWidget(bottom);
+
+    statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->showMessage(QStringLiteral("(*)  Campos de sólo lectura o de cálculo automático."));
+    statusBar->hide();
+
+    fullNameList = makeNameList(this, QStringLiteral("ListBox1"));
+    matchingNameList = makeNameList(this, QStringLiteral("ListBox2"));
+    connect(fullNameList, &QListWidget::itemClicked, this, &ClipboardAssistant::onNameListClicked);
+    connect(matchingNameList, &QListWidget::itemClicked, this, &ClipboardAssistant::onNameListClicked);
+
+    connect(checkButton, &QToolButton::clicked, this, &ClipboardAssistant::onCheckClicked);
+    connect(pasteButton, &QToolButton::clicked, this, &ClipboardAssistant::onPasteClicked);
+    connect(cancelButton, &QToolButton::clicked, this, &ClipboardAssistant::onCancelClicked);
+    connect(titlesBox, &QCheckBox::clicked, this, &ClipboardAssistant::onTitlesClicked);
+
+    typingTimer = new QTimer(this);
+    typingTimer->setObjectName(QStringLiteral("Timer1"));
+    typingTimer->setInterval(100);
+    typingTimer->setSingleShot(true);
+    connect(typingTimer, &QTimer::timeout, this, &ClipboardAssistant::onTypingPaused);
+
+    warningTimer = new QTimer(this);
+    warningTimer->setObjectName(QStringLiteral("TimerHideWarning"));
+    warningTimer->setInterval(1000);
+    connect(warningTimer, &QTimer::timeout, this, &ClipboardAssistant::onWarningTick);
+    warningTimer->start();
+}
+
+bool ClipboardAssistant::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == nameGrid->viewport() && event->type() == QEvent::MouseButtonPress)
+        clickEndsDoubleClick = false;
+    return QDialog::eventFilter(watched, event);
+}
+
+void ClipboardAssistant::setTitle(const QString& text)
+{
+    titleStrip->setText(text);
+}
+
+void ClipboardAssistant::setImport(const ImportGrid& grid, const QString& layoutText)
+{
+    hideLists();
+    model->setGrid(grid);
+    layoutLabel->setText(layoutText);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const bool fixed = c <= ImportGrid::FoundNameColumn;
+        fixedGrid->setColumnHidden(c, !fixed);
+        nameGrid->setColumnHidden(c, fixed);
+    }
+    applyColumnWidths();
+    nameGrid->horizontalScrollBar()->setValue(0);
+    nameGrid->verticalScrollBar()->setValue(0);
+    if (model->rowCount() > 0)
+        nameGrid->setCurrentIndex(model->index(0, ImportGrid::NameColumn));
+}
+
+void ClipboardAssistant::setReferenceList(const QStringList& items)
+{
+    fullList = items;
+    fullNameList->clear();
+    fullNameList->addItems(items);
+}
+
+void ClipboardAssistant::setErrorCount(int count)
+{
+    if (count == 0)
+        warningLabel->hide();
+    else
+        showWarning(ImportTexts::errorCount(count));
+}
+
+bool ClipboardAssistant::firstRowHasTitles() const
+{
+    return titlesBox->isChecked();
+}
+
+const ImportGrid& ClipboardAssistant::importGrid() const
+{
+    return model->grid();
+}
+
+int ClipboardAssistant::currentGridRow() const
+{
+    const QModelIndex current = nameGrid->currentIndex();
+    return current.isValid() ? ImportGridModel::gridRow(current.row()) : -1;
+}
+
+int ClipboardAssistant::currentColumn() const
+{
+    const QModelIndex current = nameGrid->currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void ClipboardAssistant::applyColumnWidths()
+{
+    const ImportGrid& grid = model->grid();
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        int width = grid.columnWidth(c);
+        // The status column is made wide enough for its longest text in the font at hand.
+        if (c == ImportGrid::StatusColumn)
+            width = std::max(width, fixedGrid->fontMetrics().horizontalAdvance(QStringLiteral("ERROR(MULT.)")) + 12);
+        fixedGrid->setColumnWidth(c, width);
+        nameGrid->setColumnWidth(c, width);
+    }
+    updateFixedWidth();
+}
+
+void ClipboardAssistant::updateFixedWidth()
+{
+    const int width = fixedGrid->columnWidth(ImportGrid::StatusColumn)
+        + fixedGrid->columnWidth(ImportGrid::FoundNameColumn) + 2 * fixedGrid->frameWidth();
+    fixedGrid->setFixedWidth(width);
+}
+
+void ClipboardAssistant::showWarning(const QString& text)
+{
+    warningLabel->setText(text);
+    warningLabel->show();
+}
+
+void ClipboardAssistant::hideLists()
+{
+    fullNameList->hide();
+    matchingNameList->hide();
+}
+
+void ClipboardAssistant::onCellTextEdited(int gridRow, int column, const QString& text)
+{
+    model->setTypedText(gridRow, column, text);
+    if (column == ImportGrid::NameColumn)
+        typingTimer->start();
+}
+
+void ClipboardAssistant::onTypingPaused()
+{
+    typingTimer->stop();
+    showNameList();
+    countImportErrors();
+}
+
+void ClipboardAssistant::showNameList()
+{
+    const ImportGrid& grid = model->grid();
+    const int row = currentGridRow();
+    if (currentColumn() != ImportGrid::NameColumn || row < grid.firstDataRow())
+        return;
+
+    const QString text = TrimCell(grid.cell(row, ImportGrid::NameColumn));
+    QListWidget* list = text.isEmpty() ? fullNameList : matchingNameList;
+    (text.isEmpty() ? matchingNameList : fullNameList)->hide();
+    nameGrid->horizontalScrollBar()->setValue(0); // the name column first after the fixed ones
+    if (!text.isEmpty()) {
+        list->clear();
+        list->addItems(FilterNameList(text, fullList));
+    }
+
+    int height = ListHeight;
+    if (list->count() > 0) {
+        const int itemsHeight = list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth();
+        if (itemsHeight < ListHeight)
+            height = itemsHeight + 5;
+    }
+    list->setFixedHeight(height);
+    const QRect cell = nameGrid->visualRect(nameGrid->currentIndex());
+    QPoint at = nameGrid->viewport()->mapTo(this, QPoint(0, cell.bottom() + 1));
+    at.setX(nameGrid->mapTo(this, QPoint(0, 0)).x() + 5);
+    if (at.y() + height > this->height())
+        at.setY(std::max(0, this->height() - height));
+    list->move(at);
+    list->raise();
+    list->setVisible(list->count() > 0);
+}
+
+void ClipboardAssistant::onGridDoubleClicked()
+{
+    showNameList();
+}
+
+void ClipboardAssistant::onGridClicked()
+{
+    hideLists();
+}
+
+void ClipboardAssistant::onNameListClicked(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    // A name still being typed is taken first, so that it cannot overwrite the pick.
+    if (openEditor) {
+        QAbstractItemDelegate* delegate = nameGrid->itemDelegate();
+        emit delegate->commitData(openEditor);
+        emit delegate->closeEditor(openEditor, QAbstractItemDelegate::NoHint);
+    }
+    const int row = currentGridRow();
+    if (row < model->grid().firstDataRow())
+        return;
+    PickNameListEntry(model->grid(), row, item->text(), fullList);
+    model->gridRowChanged(row);
+    hideLists();
+    countImportErrors();
+}
+
+void ClipboardAssistant::countImportErrors()
+{
+    warningLabel->hide();
+    const int errors = ::CountImportErrors(model->grid());
+    if (errors != 0)
+        showWarning(ImportTexts::errorCount(errors));
+}
+
+void ClipboardAssistant::onWarningTick()
+{
+    if (countdown.tick(!warningLabel->isHidden()))
+        warningLabel->hide();
+}
+
+void ClipboardAssistant::onCheckClicked()
+{
+    hideLists();
+    done(CheckAgain);
+}
+
+void ClipboardAssistant::onPasteClicked()
+{
+    hideLists();
+    done(Paste);
+}
+
+void ClipboardAssistant::onCancelClicked()
+{
+    hideLists();
+    done(Cancel);
+}
+
+void ClipboardAssistant::onTitlesClicked()
+{
+    done(CheckAgain);
+}

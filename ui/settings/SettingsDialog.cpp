@@ -1,0 +1,256 @@
+#include "ui/settings/SettingsDialog.h"
+
+#include "map/TileServers.h"
+#include "ui/common/PictureButton.h"
+#include "ui/help/HelpContext.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/map/MapWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+PictureButton* makeButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon)
+{
+    auto* button = new PictureButton(name, hint, parent);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIconSize(QSize(20, 20));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setFixedSize(34, 32);
+    return button;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TForm2"));
+    setWindowTitle(QStringLiteral("Configuración"));
+    connectionEditor = [](QWidget* owner, const QString& current) { return ConnectionStringDialog::edit(owner, current); };
+
+    auto* body = new QWidget(this);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(14, 14, 14, 10);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+
+    alwaysRecalcBox = new QCheckBox(QStringLiteral("Recalcular siempre"), body);
+    alwaysRecalcBox->setObjectName(QStringLiteral("CheckBox1"));
+    alwaysRecalcBox->setToolTip(QStringLiteral("Recalcula automáticamente las métricas cada vez que se activa un registro."));
+    alwaysRecalcBox->setVisible(false);
+    autoEditBox = new QCheckBox(QStringLiteral("Editar automaticamente"), body);
+    autoEditBox->setObjectName(QStringLiteral("CheckBox2"));
+    autoEditBox->setToolTip(QStringLiteral("Permite editar los datos sin pulsar el botón editar de la barra de navegación"));
+    compactBox = new QCheckBox(QStringLiteral("Compactar base de datos al salir"), body);
+    compactBox->setObjectName(QStringLiteral("CheckBox3"));
+    compactBox->setToolTip(QStringLiteral("Al cerrar la aplicación se compacta el archivo de la base de datos, "
+                                         "conservando una copia del archivo anterior."));
+    grid->addWidget(alwaysRecalcBox, 0, 0, 1, 3);
+    grid->addWidget(autoEditBox, 1, 0, 1, 3);
+    grid->addWidget(compactBox, 2, 0, 1, 3);
+
+    auto* connectionLabel = new QLabel(QStringLiteral("Cadena de conexión:"), body);
+    connectionLabel->setObjectName(QStringLiteral("Label1"));
+    connectionStringEdit = new QLineEdit(body);
+    connectionStringEdit->setObjectName(QStringLiteral("Edit1"));
+    connectionStringEdit->setMinimumWidth(460);
+    connectionLabel->setBuddy(connectionStringEdit);
+    connectionStringButton = makeButton(body, QStringLiteral("AdvSmoothButton2"), QStringLiteral("Seleccionar cadena de connexión..."),
+                                  QStyle::SP_DirOpenIcon);
+    grid->addWidget(connectionLabel, 3, 0, 1, 3);
+    grid->addWidget(connectionStringEdit, 4, 0, 1, 2);
+    grid->addWidget(connectionStringButton, 4, 2);
+
+    auto* topoLabel = new QLabel(QStringLiteral("Cartografía topográfica:"), body);
+    topoLabel->setObjectName(QStringLiteral("Label2"));
+    topoMapList = new QComboBox(body);
+    topoMapList->setObjectName(QStringLiteral("ComboBoxMapTopo"));
+    auto* ortoLabel = new QLabel(QStringLiteral("Cartografía satelital:"), body);
+    ortoLabel->setObjectName(QStringLiteral("Label3"));
+    satelliteMapList = new QComboBox(body);
+    satelliteMapList->setObjectName(QStringLiteral("ComboBoxMapOrto"));
+    for (QComboBox* list : {topoMapList, satelliteMapList}) {
+        list->setMaxVisibleItems(16);
+        list->setMinimumWidth(220);
+    }
+    topoLabel->setBuddy(topoMapList);
+    ortoLabel->setBuddy(satelliteMapList);
+    grid->addWidget(topoLabel, 5, 0);
+    grid->addWidget(topoMapList, 5, 1, Qt::AlignLeft);
+    grid->addWidget(ortoLabel, 6, 0);
+    grid->addWidget(satelliteMapList, 6, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    bar->setStyleSheet(QStringLiteral("#Panel1 { background: #e6e9ec; border-top: 1px solid #c5cbd1; }"));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 6, 8, 6);
+    barLayout->setSpacing(6);
+    barLayout->addStretch(1);
+    clearCacheButton = makeButton(bar, QStringLiteral("AdvSmoothButtonClearCache"),
+                                           QStringLiteral("Limpiar cache de mapa en disco"), QStyle::SP_TrashIcon);
+    acceptButton = makeButton(bar, QStringLiteral("AdvSmoothButton8"), QStringLiteral("Aceptar cambios"),
+                                  QStyle::SP_DialogApplyButton);
+    cancelButton = makeButton(bar, QStringLiteral("AdvSmoothButton1"), QStringLiteral("Cancelar cambios."),
+                                  QStyle::SP_DialogCancelButton);
+    barLayout->addWidget(clearCacheButton);
+    barLayout->addWidget(acceptButton);
+    barLayout->addWidget(cancelButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(body);
+    layout->addWidget(bar);
+    // A fixed dialog border: the size follows the contents and cannot be dragged.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    InstallHelpKey(this, HelpContexts::Settings);
+
+    connect(acceptButton, &QToolButton::clicked, this, &SettingsDialog::onAcceptClicked);
+    connect(cancelButton, &QToolButton::clicked, this, &SettingsDialog::onCancelClicked);
+    connect(connectionStringButton, &QToolButton::clicked, this, &SettingsDialog::onConnectionStringClicked);
+    connect(clearCacheButton, &QToolButton::clicked, this, &SettingsDialog::onClearCacheClicked);
+}
+
+void SettingsDialog::setMap(MapWidget* map)
+{
+    mainMap = map;
+}
+
+bool SettingsDialog::editSettings(AppSettings& settings, int changeMapButtonTag)
+{
+    loadSettings(settings);
+    setPreviewAttached(true);
+    const bool accepted = exec() == QDialog::Accepted;
+    finish(settings, accepted, changeMapButtonTag);
+    return accepted;
+}
+
+void SettingsDialog::loadSettings(const AppSettings& settings)
+{
+    // Filling the lists must not preview anything.
+    setPreviewAttached(false);
+    const SettingsChoices c = SettingsChoices::fromSettings(settings);
+    alwaysRecalcBox->setChecked(c.alwaysRecalc);
+    autoEditBox->setChecked(c.autoEdit);
+    connectionStringEdit->setText(c.connectionString);
+    connectionStringEdit->setCursorPosition(0); // the provider and the start of the path in view
+    compactBox->setChecked(c.compactDB);
+
+    const QStringList servers = TileServers::names();
+    for (QComboBox* list : {topoMapList, satelliteMapList}) {
+        list->clear();
+        list->addItems(servers);
+    }
+    // A stored index outside the list leaves that list without a selection.
+    topoMapList->setCurrentIndex(c.mapServerTopo < topoMapList->count() ? c.mapServerTopo : -1);
+    satelliteMapList->setCurrentIndex(c.mapServerOrto < satelliteMapList->count() ? c.mapServerOrto : -1);
+}
+
+SettingsChoices SettingsDialog::choices() const
+{
+    SettingsChoices c;
+    c.alwaysRecalc = alwaysRecalcBox->isChecked();
+    c.autoEdit = autoEditBox->isChecked();
+    c.compactDB = compactBox->isChecked();
+    c.connectionString = connectionStringEdit->text();
+    c.mapServerTopo = topoMapList->currentIndex();
+    c.mapServerOrto = satelliteMapList->currentIndex();
+    return c;
+}
+
+void SettingsDialog::setPreviewAttached(bool attached)
+{
+    if (attached == bool(previewConnections[0]))
+        return;
+    if (attached) {
+        previewConnections[0] = connect(topoMapList, &QComboBox::currentIndexChanged, this,
+                                        [this] { previewTileServer(topoMapList); });
+        previewConnections[1] = connect(satelliteMapList, &QComboBox::currentIndexChanged, this,
+                                        [this] { previewTileServer(satelliteMapList); });
+    } else {
+        for (QMetaObject::Connection& c : previewConnections) {
+            disconnect(c);
+            c = {};
+        }
+    }
+}
+
+void SettingsDialog::finish(AppSettings& settings, bool accepted, int changeMapButtonTag)
+{
+    setPreviewAttached(false);
+    if (accepted) {
+        // The map keeps the cartography it shows now.
+        choices().applyTo(settings);
+        return;
+    }
+    if (mainMap) {
+        try {
+            mainMap->setTileServer(TileServerAfterCancel(settings, changeMapButtonTag));
+        } catch (...) {
+        }
+    }
+}
+
+void SettingsDialog::onAcceptClicked()
+{
+    accept();
+}
+
+void SettingsDialog::onCancelClicked()
+{
+    reject();
+}
+
+void SettingsDialog::onConnectionStringClicked()
+{
+    if (!connectionEditor)
+        return;
+    const QString built = connectionEditor(this, connectionStringEdit->text());
+    if (!built.isEmpty()) {
+        connectionStringEdit->setText(built);
+        connectionStringEdit->setCursorPosition(0);
+    }
+}
+
+void SettingsDialog::previewTileServer(QComboBox* list)
+{
+    const int index = list ? list->currentIndex() : -1;
+    if (!PreviewChangesMap(index))
+        return;
+    // A cartography the map cannot show leaves its previous tiles in place.
+    if (mainMap) {
+        try {
+            mainMap->setTileServer(index);
+        } catch (...) {
+            return;
+        }
+    }
+    emit tileServerPreviewed(index);
+}
+
+bool SettingsDialog::clearMapCache(QString* error)
+{
+    if (mainMap)
+        mainMap->clearMemoryCache();
+    const QString folder = !cacheFolder.isEmpty() ? cacheFolder : (mainMap ? mainMap->cacheFolder() : QString());
+    return ClearMapCacheFolder(folder, error);
+}
+
+void SettingsDialog::onClearCacheClicked()
+{
+    QString error;
+    if (!clearMapCache(&error))
+        QMessageBox::critical(this, QStringLiteral("HIDROVAL"), error);
+}
