@@ -23,8 +23,8 @@ public:
     // line's Observaciones. Returns whether a line was inserted.
     bool AddSampleLine(int taxonId, double quantity, const QString& remark = QString());
 
-    // SpeedButton41Click, "Eliminar todos los elementos": after confirmation, deletes
-    // every line of the current sample. Returns whether the user confirmed.
+    // "Eliminar todos los elementos": after confirmation, deletes every line of the
+    // current sample. Returns whether the user confirmed.
     bool RemoveAllLines();
 
     // The writer of a clipboard import: stations and samples inserted and posted
@@ -62,12 +62,13 @@ public:
     void paintSampleEditState(bool) override {}
     void setAuthorList(const QStringList&) override {}
     bool confirmDelete(const QString&) override { return false; }
-    void setRelatedSamples(int, const QList<RelatedSample>&, int) override {}
-    void setRelatedListEnabled(int, bool) override {}
-    bool relatedListEnabled(int) const override { return true; }
-    int currentTab() const override { return 1; }
-    void setCurrentTab(int) override {}
+    void setRelatedSamples(RelatedList, const QList<RelatedSample>&, int) override {}
+    void setRelatedListEnabled(RelatedList, bool) override {}
+    bool relatedListEnabled(RelatedList) const override { return true; }
+    Tab currentTab() const override { return Tab::Samples; }
+    void setCurrentTab(Tab) override {}
     void selectOnlyCurrentSampleRow() override {}
+    void commitSampleFields() override {}
     void panToStation() override {}
     void panToSample() override {}
     void tabPagerChange() override {}

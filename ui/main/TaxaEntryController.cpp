@@ -4,11 +4,11 @@
 #include "import/ClipboardImport.h"
 #include "import/ImportPlan.h"
 #include "import/ImportTexts.h"
+#include "rules/SampleCommands.h"
 #include "store/DataSetModel.h"
 #include "ui/assistant/ClipboardReview.h"
 #include "ui/assistant/FormCopiar.h"
 #include "ui/common/DataGrid.h"
-#include "ui/main/MainWindow.h"
 #include "ui/main/RelatedSamplesPanel.h"
 #include "ui/main/SamplesTab.h"
 #include "ui/main/StationsTab.h"
@@ -58,32 +58,37 @@ QString filterOfRows(const DataSet& set, const QList<int>& rows, const QString& 
 
 } // namespace
 
-TaxaEntryController::TaxaEntryController(MainWindow& w)
-    : QObject(&w), window(w), sampleLines(w.data(), w.flags(), w)
+TaxaEntryController::TaxaEntryController(MainData& d, MainFlags& flags, const AppSettings& s, MainScreen& sc,
+                                         StationsTab& stations, SamplesTab& samples, ResultsPanel& results,
+                                         WarningPanel& warning, QObject* parent)
+    : QObject(parent), data(d), settings(s), screen(sc), stationsTab(stations), samplesTab(samples),
+      resultsPanel(results), warningPanel(warning), sampleLines(d, flags, sc)
 {
-    SamplesTab* samples = window.samplesTab();
+    setObjectName(QStringLiteral("TaxaEntryController"));
     selectorWidget = new TaxaSelector;
-    samples->taxaSelectorArea()->addWidget(selectorWidget, 1);
-    connect(selectorWidget, &TaxaSelector::filterChanged, this, &TaxaEntryController::Edit4Change);
-    connect(selectorWidget, &TaxaSelector::mostUsedClicked, this, &TaxaEntryController::CheckBox2Click);
-    connect(selectorWidget->tree(), &TaxaTreeView::pressed, this, &TaxaEntryController::TreeView2MouseDown);
+    samplesTab.taxaSelectorArea()->addWidget(selectorWidget, 1);
+    connect(selectorWidget, &TaxaSelector::filterChanged, this, &TaxaEntryController::onFilterChanged);
+    connect(selectorWidget, &TaxaSelector::mostUsedClicked, this, &TaxaEntryController::onMostUsedClicked);
+    connect(selectorWidget->tree(), &TaxaTreeView::pressed, this, &TaxaEntryController::onTaxonPressed);
 
-    connect(samples->removeAllButton(), &QPushButton::clicked, this, &TaxaEntryController::SpeedButton41Click);
-    connect(samples->pasteButton(), &QPushButton::clicked, this, &TaxaEntryController::SpeedButton4Click);
-    connect(samples->copyLinesButton(), &QPushButton::clicked, this, &TaxaEntryController::SpeedButton20Click);
-    connect(window.stationsTab()->relatedPanel()->copyButton(), &QToolButton::clicked, this,
-            &TaxaEntryController::SpeedButton8Click);
-    connect(samples->relatedPanel()->copyButton(), &QToolButton::clicked, this, &TaxaEntryController::SpeedButton7Click);
-    connect(window.resultsPanel()->copyButton(), &QToolButton::clicked, this, &TaxaEntryController::SpeedButton26Click);
+    connect(samplesTab.removeAllButton(), &QPushButton::clicked, this, &TaxaEntryController::onRemoveAllClicked);
+    connect(samplesTab.pasteButton(), &QPushButton::clicked, this, &TaxaEntryController::onPasteClicked);
+    connect(samplesTab.copyLinesButton(), &QPushButton::clicked, this, &TaxaEntryController::onCopyLinesClicked);
+    connect(stationsTab.relatedPanel()->copyButton(), &QToolButton::clicked, this,
+            &TaxaEntryController::onCopyStationsClicked);
+    connect(samplesTab.relatedPanel()->copyButton(), &QToolButton::clicked, this,
+            &TaxaEntryController::onCopySamplesClicked);
+    connect(resultsPanel.copyButton(), &QToolButton::clicked, this, &TaxaEntryController::onCopyResultsClicked);
 }
 
 TaxaEntryController::~TaxaEntryController() = default;
 
 TForm4* TaxaEntryController::assistant()
 {
-    if (!Form4)
-        Form4 = new TForm4(&window);
-    return Form4;
+    // A dialog of the main window, which holds the samples tab.
+    if (!assistantDialog)
+        assistantDialog = new TForm4(samplesTab.window());
+    return assistantDialog;
 }
 
 // ---- taxa selector ---------------------------------------------------------------
@@ -91,7 +96,7 @@ TForm4* TaxaEntryController::assistant()
 void TaxaEntryController::loadTaxaTree()
 {
     if (!source)
-        source = std::make_unique<TaxaTreeSource>(window.data().ADOConnection1);
+        source = std::make_unique<TaxaTreeSource>(data.connection);
     else
         source->reload();
     rebuildTree();
@@ -105,13 +110,13 @@ void TaxaEntryController::rebuildTree()
         source->tree(selectorWidget->mostUsedCheck()->isChecked(), selectorWidget->filterEdit()->text()));
 }
 
-void TaxaEntryController::Edit4Change()
+void TaxaEntryController::onFilterChanged()
 {
     // Every keystroke filters the rows already read.
     rebuildTree();
 }
 
-void TaxaEntryController::CheckBox2Click()
+void TaxaEntryController::onMostUsedClicked()
 {
     // The most used taxa change as lines are added: read the source again.
     if (source)
@@ -119,24 +124,24 @@ void TaxaEntryController::CheckBox2Click()
     rebuildTree();
 }
 
-void TaxaEntryController::TreeView2MouseDown()
+void TaxaEntryController::onTaxonPressed()
 {
-    window.hideWarning();
-    DataSet& sample = window.data().TabMostra;
-    if (window.settings().AutoEdit != 0 && sample.isActive() && sample.state() == DataSetState::Browse)
+    screen.hideWarning();
+    DataSet& sample = data.TabMostra;
+    if (settings.AutoEdit != 0 && sample.isActive() && sample.state() == DataSetState::Browse)
         sample.edit();
     if (!sample.isEditing()) {
-        window.showWarning(MainScreen::Bar::Samples, notEditingText());
+        screen.showWarning(MainScreen::Bar::Samples, notEditingText());
         return;
     }
     QTreeWidgetItem* node = selectorWidget->tree()->selectedTaxon();
     if (!node || !node->text(0).contains(QLatin1Char('#')))
         return;
     sampleLines.AddSampleLine(TaxonIdFromNodeText(node->text(0)), 1);
-    window.samplesTab()->linesGrid()->setFocus();
+    samplesTab.linesGrid()->setFocus();
 }
 
-void TaxaEntryController::SpeedButton41Click()
+void TaxaEntryController::onRemoveAllClicked()
 {
     sampleLines.RemoveAllLines();
 }
@@ -146,7 +151,7 @@ void TaxaEntryController::SpeedButton41Click()
 QList<LinesGridColumn> TaxaEntryController::visibleLinesColumns() const
 {
     QList<LinesGridColumn> columns;
-    DataGrid* grid = window.samplesTab()->linesGrid();
+    DataGrid* grid = samplesTab.linesGrid();
     DataSetModel* model = grid->dataModel();
     for (int c = 0; c < model->columnCount(); ++c) {
         if (grid->isColumnHidden(c))
@@ -158,11 +163,11 @@ QList<LinesGridColumn> TaxaEntryController::visibleLinesColumns() const
 
 void TaxaEntryController::showProgress(const QString& text)
 {
-    window.showWarning(MainScreen::Bar::Samples, text);
-    window.warningPanel()->repaint();
+    screen.showWarning(MainScreen::Bar::Samples, text);
+    warningPanel.repaint();
 }
 
-void TaxaEntryController::SpeedButton4Click()
+void TaxaEntryController::onPasteClicked()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QString text = clipboard ? clipboard->text() : QString();
@@ -173,7 +178,7 @@ void TaxaEntryController::SpeedButton4Click()
 
 void TaxaEntryController::pasteText(const QString& text)
 {
-    const Database& db = window.data().ADOConnection1;
+    const Database& db = data.connection;
     ImportSession session(db, text, visibleLinesColumns());
     const std::optional<ImportGrid> grid =
         ReviewClipboardImport(*assistant(), session, [this](const QString& t) { showProgress(t); });
@@ -184,22 +189,20 @@ void TaxaEntryController::pasteText(const QString& text)
     // A database failure leaves nothing written and reaches the user as an error box.
     const ImportOutcome outcome = sampleLines.WriteImport(plan);
     if (!outcome.message.isEmpty())
-        window.showWarning(MainScreen::Bar::Samples, outcome.message);
+        screen.showWarning(MainScreen::Bar::Samples, outcome.message);
 }
 
 // ---- clipboard export ------------------------------------------------------------
 
-void TaxaEntryController::SpeedButton8Click()
+void TaxaEntryController::onCopyStationsClicked()
 {
     showProgress(copyingText());
-    MainData& d = window.data();
-    DataSet& stations = d.TabEstacions;
+    DataSet& stations = data.TabEstacions;
     // What the user typed into the current station counts, as when leaving it.
     stations.checkBrowseMode();
     QString filter;
-    StationsTab* tab = window.stationsTab();
-    if (!tab->sideListPanel()->isHidden())
-        filter = filterOfRows(stations, selectedRows(tab->stationsGrid()), QStringLiteral("ID"), QStringLiteral("ID"));
+    if (!stationsTab.sideListPanel()->isHidden())
+        filter = filterOfRows(stations, selectedRows(stationsTab.stationsGrid()), QStringLiteral("ID"), QStringLiteral("ID"));
     if (filter.isEmpty())
         filter = QStringLiteral("ID=") + QString::number(stations.asInt(QStringLiteral("ID")));
 
@@ -208,61 +211,58 @@ void TaxaEntryController::SpeedButton8Click()
     QStringList names;
     for (const FieldInfo& f : stations.fields())
         names << f.name;
-    DataSet copy(d.ADOConnection1, stations.source());
+    DataSet copy(data.connection, stations.source());
     copy.setFieldNames(names);
     copy.setReadOnly(true);
     copy.setFilter(filter);
     copy.setFiltered(true);
     copy.open();
     CopyDataSetToClipboard(copy);
-    window.hideWarning();
+    screen.hideWarning();
 }
 
-void TaxaEntryController::SpeedButton7Click()
+void TaxaEntryController::onCopySamplesClicked()
 {
     showProgress(copyingText());
-    MainData& d = window.data();
-    DataSet& samples = d.TabMostra;
+    DataSet& samples = data.TabMostra;
     QString filter;
-    SamplesTab* tab = window.samplesTab();
     QList<int> rows;
-    if (!tab->sideListPanel()->isHidden())
-        rows = selectedRows(tab->samplesGrid());
+    if (!samplesTab.sideListPanel()->isHidden())
+        rows = selectedRows(samplesTab.samplesGrid());
     if (!rows.isEmpty()) {
         filter = filterOfRows(samples, rows, QStringLiteral("ID"), QStringLiteral("keyIDMuestra"));
         // The samples table ends on the last sample selected.
         samples.moveTo(rows.last());
     } else {
         // The stored results of the current sample are brought up to date first.
-        window.recalculateCurrentSample();
+        RecalculateSample(samples, screen);
         filter = QStringLiteral("keyIDMuestra=") + QString::number(samples.asInt(QStringLiteral("ID")));
     }
-    DataSet query(d.ADOConnection1, QStringLiteral("Que_Muestra"));
+    DataSet query(data.connection, QStringLiteral("Que_Muestra"));
     query.setKeyField(QStringLiteral("keyIDMuestra"));
     query.setReadOnly(true);
     query.setFilter(filter);
     query.setFiltered(true);
     query.open();
     CopyDataSetToClipboard(query);
-    window.hideWarning();
+    screen.hideWarning();
 }
 
-void TaxaEntryController::SpeedButton20Click()
+void TaxaEntryController::onCopyLinesClicked()
 {
-    DataGrid* grid = window.samplesTab()->linesGrid();
+    DataGrid* grid = samplesTab.linesGrid();
     DataSetModel* model = grid->dataModel();
     QList<ExportColumn> columns;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (!grid->isColumnHidden(c))
             columns.append({model->columnList().at(c).field, model->headerData(c, Qt::Horizontal).toString()});
     }
-    CopyLinesGridToClipboard(window.data().TabMostraDAT, columns);
+    CopyLinesGridToClipboard(data.TabMostraDAT, columns);
 }
 
-void TaxaEntryController::SpeedButton26Click()
+void TaxaEntryController::onCopyResultsClicked()
 {
-    ResultsPanel* results = window.resultsPanel();
-    QTableWidget* table = results->grid();
+    QTableWidget* table = resultsPanel.grid();
     QList<QStringList> rows;
     for (int r = 0; r < table->rowCount(); ++r) {
         QStringList row;
@@ -275,6 +275,6 @@ void TaxaEntryController::SpeedButton26Click()
     QList<int> widths;
     for (int c = 0; c < table->columnCount(); ++c)
         widths << (table->isColumnHidden(c) ? 0 : table->columnWidth(c));
-    CopyResultsToClipboard(results->caption(), results->indexPanel()->valueText(), results->indexPanel()->classWord(),
+    CopyResultsToClipboard(resultsPanel.caption(), resultsPanel.indexPanel()->valueText(), resultsPanel.indexPanel()->classWord(),
                            rows, widths);
 }

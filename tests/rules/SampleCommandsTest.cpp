@@ -1,0 +1,122 @@
+// The commands of the samples tab that live outside the window ("Recalcular", the
+// station chosen in the finder) and the lists the window's drop-downs and map read.
+#include "rules/LookupLists.h"
+#include "rules/MarkerRows.h"
+#include "rules/RecordRules.h"
+#include "rules/SampleCommands.h"
+#include "store/QueryHelpers.h"
+#include "store/StarterDatabase.h"
+#include "tests/rules/RecordingScreen.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+class SampleCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateStarterDatabase(dir.filePath("db.sqlite"));
+        Database& db = data.connection;
+        db.openFile(dir.filePath("db.sqlite"));
+        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal, CoordX, CoordY) VALUES"
+                " (1,'E1','Uno','B',-78.5,-0.2),(2,'E2','Dos','P',NULL,NULL)");
+        db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha) VALUES (1,1,'E1-a','2024-01-01')");
+        settings.AutoEdit = 1;
+        rules.attach();
+        data.openTables();
+        rules.applyAutoEdit();
+        screen.take();
+    }
+
+    QTemporaryDir dir;
+    MainData data;
+    MainFlags flags;
+    AppSettings settings;
+    RecordingScreen screen;
+    RecordRules rules{data, flags, settings, screen};
+};
+
+} // namespace
+
+TEST_F(SampleCommandsTest, RecalculatePostsOnlyTheEditItOpened)
+{
+    DataSet& sample = data.TabMostra;
+    RecalculateSample(sample, screen);
+    EXPECT_EQ(sample.state(), DataSetState::Browse) << "opened and posted by the command";
+    QStringList calls = screen.take();
+    ASSERT_GE(calls.size(), 2);
+    EXPECT_EQ(calls.first(), "commitSampleFields") << "typed values count before the computation";
+    EXPECT_TRUE(calls.contains("calc:store"));
+
+    // An edit the user opened stays open: posting it is up to the user.
+    ASSERT_TRUE(sample.edit());
+    screen.take();
+    RecalculateSample(sample, screen);
+    EXPECT_EQ(sample.state(), DataSetState::Edit);
+    EXPECT_TRUE(screen.take().contains("calc:store"));
+}
+
+TEST_F(SampleCommandsTest, RecalculateWithoutASampleDoesNothing)
+{
+    data.TabMostra.close();
+    RecalculateSample(data.TabMostra, screen);
+    EXPECT_TRUE(screen.take().isEmpty());
+}
+
+TEST_F(SampleCommandsTest, StationFromTheFinderStartsTheEditWhereAutomaticEditAllows)
+{
+    struct Case {
+        const char* name;
+        bool autoEdit;
+        bool editing;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"browsing, automatic edit on", true, false, true},
+        {"already editing", true, true, true},
+        {"editing with automatic edit off", false, true, true},
+        {"browsing, automatic edit off", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSet& sample = data.TabMostra;
+        sample.setAutoEdit(true);
+        if (c.editing)
+            ASSERT_TRUE(sample.edit());
+        sample.setAutoEdit(c.autoEdit);
+        EXPECT_EQ(TakeStationForSample(sample, 2), c.taken);
+        EXPECT_EQ(sample.asInt("IDEstacion"), c.taken ? 2 : 1);
+        EXPECT_EQ(sample.isEditing(), c.taken) << "the sample stays in edit state";
+        if (sample.isEditing())
+            sample.cancel();
+        EXPECT_EQ(QueryFirstValue(data.connection, "SELECT IDEstacion FROM Tbl_Muestra WHERE ID=1").toInt(), 1)
+            << "nothing stored until the user posts";
+    }
+}
+
+TEST_F(SampleCommandsTest, LookupListsReadWhatIsStored)
+{
+    const QList<StationChoice> stations = StationChoices(data.connection);
+    ASSERT_EQ(stations.size(), 2);
+    EXPECT_EQ(stations[0].name, "Dos") << "by name";
+    EXPECT_EQ(stations[0].id, 2);
+    EXPECT_EQ(stations[1].code, "E1");
+
+    const QStringList countries = CountryNames(data.connection);
+    EXPECT_FALSE(countries.isEmpty());
+    EXPECT_EQ(countries.size(), QueryFirstValue(data.connection, "SELECT count(*) FROM Dic_Paises").toInt());
+}
+
+TEST_F(SampleCommandsTest, MarkerRowsOfALayerAndAnUnsafeLayerName)
+{
+    const QList<MarkerRow> rows = ReadMarkerRows(data.connection, MarkerLayer::stations());
+    ASSERT_EQ(rows.size(), 2);
+    MarkerLayer unsafe = MarkerLayer::stations();
+    unsafe.source = "Tbl_Estaciones; DROP TABLE Tbl_Muestra";
+    EXPECT_ANY_THROW(ReadMarkerRows(data.connection, unsafe));
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_Muestra").toInt(), 1);
+}
