@@ -34,7 +34,6 @@ int main(int argc, char** argv)
 
     StartupSequence sequence(session, window, window, splash);
     sequence.fadePauseMs = 15;
-    // TimerInit in the design.
     QTimer startupTimer;
     startupTimer.setSingleShot(true);
     startupTimer.setInterval(500);

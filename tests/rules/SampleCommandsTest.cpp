@@ -1,5 +1,6 @@
 // The commands of the samples tab that live outside the window ("Recalcular", the
 // station chosen in the finder) and the lists the window's drop-downs and map read.
+#include "rules/CopySets.h"
 #include "rules/LookupLists.h"
 #include "rules/MarkerRows.h"
 #include "rules/RecordRules.h"
@@ -119,4 +120,24 @@ TEST_F(SampleCommandsTest, MarkerRowsOfALayerAndAnUnsafeLayerName)
     unsafe.source = "Tbl_Estaciones; DROP TABLE Tbl_Muestra";
     EXPECT_ANY_THROW(ReadMarkerRows(data.connection, unsafe));
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_Muestra").toInt(), 1);
+}
+
+TEST_F(SampleCommandsTest, CopySetsHoldTheChosenRowsOrTheCurrentRecord)
+{
+    DataSet& stations = data.TabEstacions;
+    QStringList terms = FilterOfRows(stations, {0, 1}, "ID", "keyID").split(" OR ");
+    terms.sort();
+    EXPECT_EQ(terms, (QStringList{"keyID=1", "keyID=2"}));
+    EXPECT_EQ(FilterOfRows(stations, {}, "ID", "ID"), "");
+
+    const std::unique_ptr<DataSet> current = OpenStationsToCopy(stations, {});
+    EXPECT_EQ(current->recordCount(), 1);
+    EXPECT_EQ(current->asInt("ID"), stations.asInt("ID"));
+    EXPECT_EQ(current->fields().size(), stations.fields().size()) << "the stations table's columns";
+    EXPECT_EQ(OpenStationsToCopy(stations, {0, 1})->recordCount(), 2);
+    EXPECT_EQ(stations.position(), 0) << "the table keeps its record";
+
+    const std::unique_ptr<DataSet> samples = OpenSamplesToCopy(data.TabMostra, {});
+    EXPECT_EQ(samples->recordCount(), 1);
+    EXPECT_EQ(samples->asInt("keyIDMuestra"), 1);
 }

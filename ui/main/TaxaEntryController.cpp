@@ -4,6 +4,7 @@
 #include "import/ClipboardImport.h"
 #include "import/ImportPlan.h"
 #include "import/ImportTexts.h"
+#include "rules/CopySets.h"
 #include "rules/SampleCommands.h"
 #include "store/DataSetModel.h"
 #include "ui/assistant/ClipboardReview.h"
@@ -44,16 +45,6 @@ QList<int> selectedRows(DataGrid* grid)
     }
     std::sort(rows.begin(), rows.end());
     return rows;
-}
-
-// "Field=value" terms of the selected rows joined by " OR ".
-QString filterOfRows(const DataSet& set, const QList<int>& rows, const QString& idField, const QString& filterField)
-{
-    QStringList terms;
-    const int fi = set.fieldIndex(idField);
-    for (int row : rows)
-        terms << filterField + QLatin1Char('=') + QString::number(set.rowValue(row, fi).toLongLong());
-    return terms.join(QStringLiteral(" OR "));
 }
 
 } // namespace
@@ -200,24 +191,10 @@ void TaxaEntryController::onCopyStationsClicked()
     DataSet& stations = data.TabEstacions;
     // What the user typed into the current station counts, as when leaving it.
     stations.checkBrowseMode();
-    QString filter;
+    QList<int> rows;
     if (!stationsTab.sideListPanel()->isHidden())
-        filter = filterOfRows(stations, selectedRows(stationsTab.stationsGrid()), QStringLiteral("ID"), QStringLiteral("ID"));
-    if (filter.isEmpty())
-        filter = QStringLiteral("ID=") + QString::number(stations.asInt(QStringLiteral("ID")));
-
-    // A set of its own over the same columns: the stations table keeps its record and
-    // its scroll rules do not run for every station walked.
-    QStringList names;
-    for (const FieldInfo& f : stations.fields())
-        names << f.name;
-    DataSet copy(data.connection, stations.source());
-    copy.setFieldNames(names);
-    copy.setReadOnly(true);
-    copy.setFilter(filter);
-    copy.setFiltered(true);
-    copy.open();
-    CopyDataSetToClipboard(copy);
+        rows = selectedRows(stationsTab.stationsGrid());
+    CopyDataSetToClipboard(*OpenStationsToCopy(stations, rows));
     screen.hideWarning();
 }
 
@@ -225,26 +202,17 @@ void TaxaEntryController::onCopySamplesClicked()
 {
     showProgress(copyingText());
     DataSet& samples = data.TabMostra;
-    QString filter;
     QList<int> rows;
     if (!samplesTab.sideListPanel()->isHidden())
         rows = selectedRows(samplesTab.samplesGrid());
     if (!rows.isEmpty()) {
-        filter = filterOfRows(samples, rows, QStringLiteral("ID"), QStringLiteral("keyIDMuestra"));
         // The samples table ends on the last sample selected.
         samples.moveTo(rows.last());
     } else {
         // The stored results of the current sample are brought up to date first.
         RecalculateSample(samples, screen);
-        filter = QStringLiteral("keyIDMuestra=") + QString::number(samples.asInt(QStringLiteral("ID")));
     }
-    DataSet query(data.connection, QStringLiteral("Que_Muestra"));
-    query.setKeyField(QStringLiteral("keyIDMuestra"));
-    query.setReadOnly(true);
-    query.setFilter(filter);
-    query.setFiltered(true);
-    query.open();
-    CopyDataSetToClipboard(query);
+    CopyDataSetToClipboard(*OpenSamplesToCopy(samples, rows));
     screen.hideWarning();
 }
 
