@@ -252,7 +252,7 @@ void WriteMultiSamplePasteRecordRules(benchmark::State& state)
         data->openTables();
         SampleLines writer(*data, flags, screen);
         state.ResumeTiming();
-        lines = writer.WriteImport(plan).linesAdded;
+        lines = writer.writeImport(plan).linesAdded;
         state.PauseTiming();
         data.reset();
         state.ResumeTiming();

@@ -120,7 +120,7 @@ int RunPaste(CliContext& c)
     SampleLines lines(data, flags, screen);
     ImportOutcome outcome;
     try {
-        outcome = lines.WriteImport(BuildImportPlan(*grid, data.connection, c.locale));
+        outcome = lines.writeImport(BuildImportPlan(*grid, data.connection, c.locale));
     } catch (const DatabaseError& e) {
         throw CliError(QStringLiteral("error de la base de datos: %1; no se ha escrito nada.").arg(e.message()));
     }

@@ -42,7 +42,7 @@ bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& rem
     return true;
 }
 
-bool SampleLines::RemoveAllLines()
+bool SampleLines::removeAllLines()
 {
     if (!screen.confirmDelete(RemoveAllQuestion))
         return false;
@@ -131,7 +131,7 @@ void SampleLines::computeAndStoreResults(int sampleId)
     resultWriter->write(sampleId, outcome);
 }
 
-ImportOutcome SampleLines::WriteImport(const ImportPlan& plan)
+ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
 {
     DataSet& sm = data.TabMostra;
     const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;

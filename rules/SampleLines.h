@@ -25,7 +25,7 @@ public:
 
     // "Eliminar todos los elementos": after confirmation, deletes every line of the
     // current sample. Returns whether the user confirmed.
-    bool RemoveAllLines();
+    bool removeAllLines();
 
     // The writer of a clipboard import: stations and samples inserted and posted
     // through their tables (their insert and post rules run), lines through
@@ -36,7 +36,7 @@ public:
     // written in one transaction, then CalcMetrics without storing for the current
     // sample. On a database failure everything written is rolled back, the tables
     // are read again, MetricsSuspended is cleared and the error is passed on.
-    ImportOutcome WriteImport(const ImportPlan& plan);
+    ImportOutcome writeImport(const ImportPlan& plan);
 
 private:
     int createStation(const PlannedStation& station);
@@ -48,7 +48,7 @@ private:
     MainData& data;
     MainFlags& flags;
     MainScreen& screen;
-    SampleResultWriter* resultWriter = nullptr; // during WriteImport only
+    SampleResultWriter* resultWriter = nullptr; // during writeImport only
 };
 
 // A screen for the record rules when there is no window (command line, batch work):

@@ -134,7 +134,7 @@ void TaxaEntryController::onTaxonPressed()
 
 void TaxaEntryController::onRemoveAllClicked()
 {
-    sampleLines.RemoveAllLines();
+    sampleLines.removeAllLines();
 }
 
 // ---- clipboard import ------------------------------------------------------------
@@ -178,7 +178,7 @@ void TaxaEntryController::pasteText(const QString& text)
     showProgress(ImportTexts::inserting());
     const ImportPlan plan = BuildImportPlan(*grid, db, QLocale());
     // A database failure leaves nothing written and reaches the user as an error box.
-    const ImportOutcome outcome = sampleLines.WriteImport(plan);
+    const ImportOutcome outcome = sampleLines.writeImport(plan);
     if (!outcome.message.isEmpty())
         screen.showWarning(MainScreen::Bar::Samples, outcome.message);
 }
