@@ -20,3 +20,24 @@ bool TakeStationForSample(DataSet& sample, int stationId)
     sample.setValue(QStringLiteral("IDEstacion"), stationId);
     return true;
 }
+
+QString NotEditingText()
+{
+    return QStringLiteral("No se encuentra en modo edición.");
+}
+
+bool PickTaxonForSample(SampleLines& lines, DataSet& sample, const AppSettings& settings, MainScreen& screen,
+                        std::optional<int> taxonId)
+{
+    screen.hideWarning();
+    if (settings.AutoEdit != 0 && sample.isActive() && sample.state() == DataSetState::Browse)
+        sample.edit();
+    if (!sample.isEditing()) {
+        screen.showWarning(MainScreen::Bar::Samples, NotEditingText());
+        return false;
+    }
+    if (!taxonId)
+        return false;
+    lines.AddSampleLine(*taxonId, 1);
+    return true;
+}

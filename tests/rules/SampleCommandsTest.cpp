@@ -141,3 +141,27 @@ TEST_F(SampleCommandsTest, CopySetsHoldTheChosenRowsOrTheCurrentRecord)
     EXPECT_EQ(samples->recordCount(), 1);
     EXPECT_EQ(samples->asInt("keyIDMuestra"), 1);
 }
+
+TEST_F(SampleCommandsTest, TaxonPickedInTheSelectorNeedsTheSampleInEdit)
+{
+    SampleLines lines(data, flags, screen);
+    const int linesBefore = QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat").toInt();
+
+    // Automatic edit off: the sample stays browsing and the user is told.
+    settings.AutoEdit = 0;
+    EXPECT_FALSE(PickTaxonForSample(lines, data.TabMostra, settings, screen, 1101));
+    EXPECT_EQ(screen.warning, NotEditingText());
+    EXPECT_TRUE(screen.take().contains("warning:Samples"));
+    EXPECT_EQ(data.TabMostra.state(), DataSetState::Browse);
+
+    // Automatic edit on: the press starts the edit; a press off the taxa adds nothing.
+    settings.AutoEdit = 1;
+    EXPECT_FALSE(PickTaxonForSample(lines, data.TabMostra, settings, screen, std::nullopt));
+    EXPECT_EQ(data.TabMostra.state(), DataSetState::Edit);
+    EXPECT_FALSE(screen.take().contains("warning:Samples"));
+    EXPECT_TRUE(PickTaxonForSample(lines, data.TabMostra, settings, screen, 1101));
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1 AND IDTaxon=1101")
+                  .toInt(),
+              1);
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat").toInt(), linesBefore + 1);
+}

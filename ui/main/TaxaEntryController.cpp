@@ -33,7 +33,6 @@
 namespace {
 
 QString copyingText() { return QStringLiteral("Copiando datos..."); }
-QString notEditingText() { return QStringLiteral("No se encuentra en modo edición."); }
 
 // The rows selected in a grid, in the table's order.
 QList<int> selectedRows(DataGrid* grid)
@@ -117,19 +116,11 @@ void TaxaEntryController::onMostUsedClicked()
 
 void TaxaEntryController::onTaxonPressed()
 {
-    screen.hideWarning();
-    DataSet& sample = data.TabMostra;
-    if (settings.AutoEdit != 0 && sample.isActive() && sample.state() == DataSetState::Browse)
-        sample.edit();
-    if (!sample.isEditing()) {
-        screen.showWarning(MainScreen::Bar::Samples, notEditingText());
-        return;
-    }
-    QTreeWidgetItem* node = selectorWidget->tree()->selectedTaxon();
-    if (!node || !node->text(0).contains(QLatin1Char('#')))
-        return;
-    sampleLines.AddSampleLine(TaxonIdFromNodeText(node->text(0)), 1);
-    samplesTab.linesGrid()->setFocus();
+    std::optional<int> taxon;
+    if (QTreeWidgetItem* node = selectorWidget->tree()->selectedTaxon(); node && node->text(0).contains(QLatin1Char('#')))
+        taxon = TaxonIdFromNodeText(node->text(0));
+    if (PickTaxonForSample(sampleLines, data.TabMostra, settings, screen, taxon))
+        samplesTab.linesGrid()->setFocus();
 }
 
 void TaxaEntryController::onRemoveAllClicked()
