@@ -4,6 +4,7 @@
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
 #include "rules/MarkerRows.h"
+#include "rules/StationLocation.h"
 #include "store/QueryHelpers.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/PictureButton.h"
@@ -229,13 +230,7 @@ void MapController::onMapDoubleClicked(double latitude, double longitude)
     // What is still being typed goes into the record first, so the captured point is
     // not overwritten by it.
     stationsTab.binder()->commitPending();
-    stations.setValue(QStringLiteral("CoordX"), longitude);
-    stations.setValue(QStringLiteral("CoordY"), latitude);
-    session.flags.RegenerateMapsOnPost = true;
-    if (!stations.post())
-        return;
-    screen.tabPagerChange();
-    stations.edit();
+    CaptureStationLocation(stations, session.flags, screen, latitude, longitude);
 }
 
 void MapController::onMarkerDropped(int tag, double latitude, double longitude)
@@ -247,15 +242,8 @@ void MapController::onMarkerDropped(int tag, double latitude, double longitude)
         return;
     }
     stationsTab.binder()->commitPending();
-    if (!stations.isEditing()) {
-        // Like typing into a field: refused while automatic editing is off.
-        if (!stations.autoEdit() || !stations.edit()) {
-            putMarkerBack(tag);
-            return;
-        }
-    }
-    stations.setValue(QStringLiteral("CoordX"), longitude);
-    stations.setValue(QStringLiteral("CoordY"), latitude);
+    if (!MoveStationTo(stations, latitude, longitude))
+        putMarkerBack(tag);
 }
 
 void MapController::syncCurrentStationMarker()

@@ -1,10 +1,12 @@
-// The commands of the samples tab that live outside the window ("Recalcular", the
-// station chosen in the finder) and the lists the window's drop-downs and map read.
+// The commands of the tabs that live outside the window ("Recalcular", the station
+// chosen in the finder, a taxon picked, the station's place from the map, the copy
+// sets) and the lists the window's drop-downs and map read.
 #include "rules/CopySets.h"
 #include "rules/LookupLists.h"
 #include "rules/MarkerRows.h"
 #include "rules/RecordRules.h"
 #include "rules/SampleCommands.h"
+#include "rules/StationLocation.h"
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
 #include "tests/rules/RecordingScreen.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-class SampleCommandsTest : public ::testing::Test {
+class CommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -43,7 +45,7 @@ protected:
 
 } // namespace
 
-TEST_F(SampleCommandsTest, RecalculatePostsOnlyTheEditItOpened)
+TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
 {
     DataSet& sample = data.TabMostra;
     RecalculateSample(sample, screen);
@@ -61,14 +63,14 @@ TEST_F(SampleCommandsTest, RecalculatePostsOnlyTheEditItOpened)
     EXPECT_TRUE(screen.take().contains("calc:store"));
 }
 
-TEST_F(SampleCommandsTest, RecalculateWithoutASampleDoesNothing)
+TEST_F(CommandsTest, RecalculateWithoutASampleDoesNothing)
 {
     data.TabMostra.close();
     RecalculateSample(data.TabMostra, screen);
     EXPECT_TRUE(screen.take().isEmpty());
 }
 
-TEST_F(SampleCommandsTest, StationFromTheFinderStartsTheEditWhereAutomaticEditAllows)
+TEST_F(CommandsTest, StationFromTheFinderStartsTheEditWhereAutomaticEditAllows)
 {
     struct Case {
         const char* name;
@@ -99,7 +101,7 @@ TEST_F(SampleCommandsTest, StationFromTheFinderStartsTheEditWhereAutomaticEditAl
     }
 }
 
-TEST_F(SampleCommandsTest, LookupListsReadWhatIsStored)
+TEST_F(CommandsTest, LookupListsReadWhatIsStored)
 {
     const QList<StationChoice> stations = StationChoices(data.connection);
     ASSERT_EQ(stations.size(), 2);
@@ -112,7 +114,7 @@ TEST_F(SampleCommandsTest, LookupListsReadWhatIsStored)
     EXPECT_EQ(countries.size(), QueryFirstValue(data.connection, "SELECT count(*) FROM Dic_Paises").toInt());
 }
 
-TEST_F(SampleCommandsTest, MarkerRowsOfALayerAndAnUnsafeLayerName)
+TEST_F(CommandsTest, MarkerRowsOfALayerAndAnUnsafeLayerName)
 {
     const QList<MarkerRow> rows = ReadMarkerRows(data.connection, MarkerLayer::stations());
     ASSERT_EQ(rows.size(), 2);
@@ -122,7 +124,7 @@ TEST_F(SampleCommandsTest, MarkerRowsOfALayerAndAnUnsafeLayerName)
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_Muestra").toInt(), 1);
 }
 
-TEST_F(SampleCommandsTest, CopySetsHoldTheChosenRowsOrTheCurrentRecord)
+TEST_F(CommandsTest, CopySetsHoldTheChosenRowsOrTheCurrentRecord)
 {
     DataSet& stations = data.TabEstacions;
     QStringList terms = FilterOfRows(stations, {0, 1}, "ID", "keyID").split(" OR ");
@@ -142,7 +144,7 @@ TEST_F(SampleCommandsTest, CopySetsHoldTheChosenRowsOrTheCurrentRecord)
     EXPECT_EQ(samples->asInt("keyIDMuestra"), 1);
 }
 
-TEST_F(SampleCommandsTest, TaxonPickedInTheSelectorNeedsTheSampleInEdit)
+TEST_F(CommandsTest, TaxonPickedInTheSelectorNeedsTheSampleInEdit)
 {
     SampleLines lines(data, flags, screen);
     const int linesBefore = QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat").toInt();
@@ -164,4 +166,39 @@ TEST_F(SampleCommandsTest, TaxonPickedInTheSelectorNeedsTheSampleInEdit)
                   .toInt(),
               1);
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat").toInt(), linesBefore + 1);
+}
+
+TEST_F(CommandsTest, DoubleClickedPlaceIsStoredOnlyWhileTheStationIsEdited)
+{
+    DataSet& stations = data.TabEstacions;
+    ASSERT_TRUE(stations.locate("ID", 2));
+    EXPECT_FALSE(CaptureStationLocation(stations, flags, screen, -1.5, -77.25));
+    EXPECT_FALSE(flags.RegenerateMapsOnPost);
+
+    ASSERT_TRUE(stations.edit());
+    screen.take();
+    EXPECT_TRUE(CaptureStationLocation(stations, flags, screen, -1.5, -77.25));
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT CoordX || ' ' || CoordY FROM Tbl_Estaciones WHERE ID=2"),
+              "-77.25 -1.5");
+    EXPECT_EQ(stations.state(), DataSetState::Edit) << "edited again after the post";
+    const QStringList calls = screen.take();
+    EXPECT_TRUE(calls.contains("generateMaps")) << "the post regenerates the map pictures";
+    EXPECT_TRUE(calls.contains("tabPagerChange"));
+}
+
+TEST_F(CommandsTest, DroppedMarkerFillsTheEditBufferWhereAutomaticEditAllows)
+{
+    DataSet& stations = data.TabEstacions;
+    ASSERT_TRUE(stations.locate("ID", 2));
+    stations.setAutoEdit(false);
+    EXPECT_FALSE(MoveStationTo(stations, -3.0, -70.0)) << "refused like typing";
+    EXPECT_EQ(stations.state(), DataSetState::Browse);
+
+    stations.setAutoEdit(true);
+    EXPECT_TRUE(MoveStationTo(stations, -3.0, -70.0));
+    EXPECT_EQ(stations.state(), DataSetState::Edit);
+    EXPECT_DOUBLE_EQ(stations.asDouble("CoordX"), -70.0);
+    EXPECT_DOUBLE_EQ(stations.asDouble("CoordY"), -3.0);
+    EXPECT_TRUE(QueryFirstValue(data.connection, "SELECT CoordX FROM Tbl_Estaciones WHERE ID=2").isEmpty())
+        << "nothing stored";
 }
