@@ -88,8 +88,9 @@ TEST_F(CommandsTest, StationFromTheFinderStartsTheEditWhereAutomaticEditAllows)
         SCOPED_TRACE(c.name);
         DataSet& sample = data.TabMostra;
         sample.setAutoEdit(true);
-        if (c.editing)
+        if (c.editing) {
             ASSERT_TRUE(sample.edit());
+        }
         sample.setAutoEdit(c.autoEdit);
         EXPECT_EQ(TakeStationForSample(sample, 2), c.taken);
         EXPECT_EQ(sample.asInt("IDEstacion"), c.taken ? 2 : 1);
