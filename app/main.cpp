@@ -20,7 +20,8 @@ int main(int argc, char** argv)
 
     // The main window first (it is the application's window), then the splash,
     // visible at once. The program takes no command-line arguments.
-    MainWindow window(AppPaths::current());
+    MainSession session(AppPaths::current());
+    MainWindow window(session);
     auto* splash = new SplashWindow;
     splash->show();
 
@@ -31,16 +32,16 @@ int main(int argc, char** argv)
     window.showMaximized();
     splash->raise();
 
-    StartupSequence sequence(window, splash);
+    StartupSequence sequence(session, window, window, splash);
     sequence.fadePauseMs = 15;
-    QTimer TimerInit;
-    TimerInit.setSingleShot(true);
-    TimerInit.setInterval(500);
-    QObject::connect(&TimerInit, &QTimer::timeout, &window, [&] {
-        TimerInit.stop();
+    QTimer startupTimer;
+    startupTimer.setSingleShot(true);
+    startupTimer.setInterval(500);
+    QObject::connect(&startupTimer, &QTimer::timeout, &window, [&] {
+        startupTimer.stop();
         if (sequence.run())
             window.afterStartup();
     });
-    TimerInit.start();
+    startupTimer.start();
     return app.exec();
 }

@@ -238,11 +238,11 @@ void WriteMultiSamplePasteRecordRules(benchmark::State& state)
         AppSettings settings;
         HeadlessScreen screen;
         RecordRules rules(*data, flags, settings, screen);
-        data->ADOConnection1.openFile(path);
+        data->connection.openFile(path);
         if (full) {
-            Transaction t(data->ADOConnection1);
+            Transaction t(data->connection);
             for (int i = 0; i < 300; ++i)
-                data->ADOConnection1.exec(QStringLiteral("INSERT INTO Tbl_Taxones (ID, Nombre, NombreOrden, IDOrden, NomTot,"
+                data->connection.exec(QStringLiteral("INSERT INTO Tbl_Taxones (ID, Nombre, NombreOrden, IDOrden, NomTot,"
                                                          " EsEPT, IMEERA_ABI) VALUES (?,?,'Synthetica',50,?,?,?)"),
                                           {800000 + i, QStringLiteral("Taxon%1").arg(i),
                                            QStringLiteral("Synthetica: Taxon%1").arg(i), i % 3 == 0, i % 10});
@@ -252,7 +252,7 @@ void WriteMultiSamplePasteRecordRules(benchmark::State& state)
         data->openTables();
         SampleLines writer(*data, flags, screen);
         state.ResumeTiming();
-        lines = writer.WriteImport(plan).linesAdded;
+        lines = writer.writeImport(plan).linesAdded;
         state.PauseTiming();
         data.reset();
         state.ResumeTiming();

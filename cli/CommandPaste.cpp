@@ -88,14 +88,14 @@ int RunPaste(CliContext& c)
     AppSettings settings;
     HeadlessScreen screen;
     RecordRules rules(data, flags, settings, screen);
-    data.ADOConnection1.openFile(a.database);
+    data.connection.openFile(a.database);
     rules.attach();
     data.openTables();
     if (a.sample != 0 && !data.TabMostra.locate(QStringLiteral("ID"), a.sample))
         throw CliError(QStringLiteral("la muestra %1 no existe").arg(a.sample));
 
     // The lines grid's two usual columns: a line of three cells or more is multi-sample.
-    ImportSession session(data.ADOConnection1, text,
+    ImportSession session(data.connection, text,
                           {{ImportTexts::linesGridNameTitle(), 220}, {QStringLiteral("CANT"), 60}});
     const std::optional<ImportGrid> grid = session.analyse(a.titles);
     if (!grid)
@@ -120,7 +120,7 @@ int RunPaste(CliContext& c)
     SampleLines lines(data, flags, screen);
     ImportOutcome outcome;
     try {
-        outcome = lines.WriteImport(BuildImportPlan(*grid, data.ADOConnection1, c.locale));
+        outcome = lines.writeImport(BuildImportPlan(*grid, data.connection, c.locale));
     } catch (const DatabaseError& e) {
         throw CliError(QStringLiteral("error de la base de datos: %1; no se ha escrito nada.").arg(e.message()));
     }
@@ -135,8 +135,8 @@ int RunPaste(CliContext& c)
         options.editing = true;
         options.locale = c.locale;
         data.TabMostra.refresh();
-        SampleResultWriter(data.ADOConnection1)
-            .write(a.sample, CalcMetrics(data.ADOConnection1, SampleFieldsOf(data.TabMostra), options));
+        SampleResultWriter(data.connection)
+            .write(a.sample, CalcMetrics(data.connection, SampleFieldsOf(data.TabMostra), options));
     }
     c.out << "Estaciones creadas: " << outcome.stationsCreated << '\n';
     c.out << "Muestras creadas: " << outcome.samplesCreated << '\n';

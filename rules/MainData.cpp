@@ -1,11 +1,11 @@
 #include "rules/MainData.h"
 
 MainData::MainData()
-    : ADOConnection1(QStringLiteral("hidroval-main")),
-      TabEstacions(ADOConnection1, QStringLiteral("Tbl_Estaciones")),
-      TabMostra(ADOConnection1, QStringLiteral("Tbl_Muestra")),
-      TabMostraDAT(ADOConnection1, QStringLiteral("Tbl_MuestraDat")),
-      TabQueTaxons(ADOConnection1, QStringLiteral("Que_Taxones"))
+    : connection(QStringLiteral("hidroval-main")),
+      TabEstacions(connection, QStringLiteral("Tbl_Estaciones")),
+      TabMostra(connection, QStringLiteral("Tbl_Muestra")),
+      TabMostraDAT(connection, QStringLiteral("Tbl_MuestraDat")),
+      TabQueTaxons(connection, QStringLiteral("Que_Taxones"))
 {
     TabEstacions.setObjectName(QStringLiteral("TabEstacions"));
     TabMostra.setObjectName(QStringLiteral("TabMostra"));

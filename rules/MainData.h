@@ -10,7 +10,7 @@ class MainData {
 public:
     MainData();
 
-    Database ADOConnection1;
+    Database connection;
     DataSet TabEstacions;
     DataSet TabMostra;
     DataSet TabMostraDAT;

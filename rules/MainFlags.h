@@ -8,5 +8,5 @@ struct MainFlags {
     bool SkipSamplePan = false;       // the next sample scroll must not pan the map
     bool RegenerateMapsOnPost = false;// the next station post regenerates its map pictures
     bool MetricsSuspended = false;    // many lines are being written: no recomputation per line
-    int ListedStationID = 0;          // the station whose samples ListView2 shows
+    int ListedStationID = 0;          // the station whose samples the samples tab lists
 };

@@ -7,7 +7,13 @@
 // replace it with a recorder.
 class MainScreen {
 public:
-    enum class Bar { Stations, Samples }; // Panel8 and Panel11
+    // The bottom bars of the stations and samples tabs.
+    enum class Bar { Stations, Samples };
+    // The related-samples lists: the one on the stations tab and the one on the
+    // samples tab.
+    enum class RelatedList { Stations, Samples };
+    // The pages of the tab pager, in their order.
+    enum class Tab { Stations, Samples, Documents, Links };
     struct RelatedSample {
         QString id;
         QString code;
@@ -26,20 +32,21 @@ public:
     // ConfirmDelete with its text: true for "SÍ".
     virtual bool confirmDelete(const QString& text) = 0;
 
-    // The related-samples lists: 1 is ListView1 (stations tab), 2 is ListView2.
-    virtual void setRelatedSamples(int list, const QList<RelatedSample>& items, int selectedRow) = 0;
-    virtual void setRelatedListEnabled(int list, bool enabled) = 0;
-    virtual bool relatedListEnabled(int list) const = 0;
+    virtual void setRelatedSamples(RelatedList list, const QList<RelatedSample>& items, int selectedRow) = 0;
+    virtual void setRelatedListEnabled(RelatedList list, bool enabled) = 0;
+    virtual bool relatedListEnabled(RelatedList list) const = 0;
 
-    virtual int currentTab() const = 0;
-    virtual void setCurrentTab(int tab) = 0;
-    // DBGrid2: clear the multi-selection and select the current row.
+    virtual Tab currentTab() const = 0;
+    virtual void setCurrentTab(Tab tab) = 0;
+    // The samples grid: clear the multi-selection and select the current row.
     virtual void selectOnlyCurrentSampleRow() = 0;
+    // What is still being typed into the sample's fields goes into the record.
+    virtual void commitSampleFields() = 0;
 
     // Map and metrics.
-    virtual void panToStation() = 0;  // AdvSmoothButtonMapPanToEstacioClick
-    virtual void panToSample() = 0;   // AdvSmoothButtonMapPanToMostraClick
-    virtual void tabPagerChange() = 0; // AdvSmoothTabPager1Change with no sender
+    virtual void panToStation() = 0;
+    virtual void panToSample() = 0;
+    virtual void tabPagerChange() = 0; // the tab pager's change, with no tab clicked
     virtual void generateStationMaps() = 0;
     virtual void calcMetrics(bool storeResults) = 0;
 };

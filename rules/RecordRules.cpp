@@ -23,22 +23,22 @@ QList<MainScreen::RelatedSample> SamplesOfStation(const Database& db, int statio
     return items;
 }
 
-// ListView2: the samples of the current sample's station, that sample selected.
+// The samples tab's list: the samples of the current sample's station, that sample selected.
 void ListSamplesOfSampleStation(MainData& data, MainFlags& flags, MainScreen& screen)
 {
     const DataSet& ds = data.TabMostra;
     const int station = ds.asInt(QStringLiteral("IDEstacion"));
     flags.ListedStationID = station;
-    screen.setRelatedSamples(2, {}, -1);
-    screen.setRelatedListEnabled(2, false);
-    const QList<MainScreen::RelatedSample> items = SamplesOfStation(data.ADOConnection1, station);
+    screen.setRelatedSamples(MainScreen::RelatedList::Samples, {}, -1);
+    screen.setRelatedListEnabled(MainScreen::RelatedList::Samples, false);
+    const QList<MainScreen::RelatedSample> items = SamplesOfStation(data.connection, station);
     const QString current = ds.asString(QStringLiteral("ID"));
     int selected = -1;
     for (int i = 0; i < items.size(); ++i)
         if (items[i].id == current)
             selected = i;
-    screen.setRelatedSamples(2, items, selected);
-    screen.setRelatedListEnabled(2, true);
+    screen.setRelatedSamples(MainScreen::RelatedList::Samples, items, selected);
+    screen.setRelatedListEnabled(MainScreen::RelatedList::Samples, true);
 }
 
 } // namespace
@@ -52,24 +52,24 @@ void RecordRules::attach()
 {
     DataSet& st = data.TabEstacions;
     st.afterInsert = [this](DataSet& ds) { stationAfterInsert(ds); };
-    st.afterEdit = [this](DataSet&) { ShowStationEditState(); };
+    st.afterEdit = [this](DataSet&) { showStationEditState(); };
     st.afterPost = [this](DataSet& ds) { stationAfterPost(ds); };
-    st.afterCancel = [this](DataSet&) { ShowStationBrowseState(); };
+    st.afterCancel = [this](DataSet&) { showStationBrowseState(); };
     st.beforeDelete = [this](DataSet& ds) { stationBeforeDelete(ds); };
-    st.afterDelete = [this](DataSet&) { ShowStationBrowseState(); };
+    st.afterDelete = [this](DataSet&) { showStationBrowseState(); };
     st.afterScroll = [this](DataSet& ds) { stationAfterScroll(ds); };
 
     DataSet& sm = data.TabMostra;
     sm.afterInsert = [this](DataSet& ds) { sampleAfterInsert(ds); };
-    sm.afterEdit = [this](DataSet&) { ShowSampleEditState(); };
+    sm.afterEdit = [this](DataSet&) { showSampleEditState(); };
     sm.afterPost = [this](DataSet&) {
-        ShowSampleBrowseState();
+        showSampleBrowseState();
         screen.tabPagerChange();
         // A post may have given the sample its station or a new code (a new sample is
         // listed under station 0 until then): the related lists must show what is stored.
         ListRelatedSamples(data, flags, screen);
     };
-    sm.beforeCancel = [this](DataSet&) { ShowSampleBrowseState(); };
+    sm.beforeCancel = [this](DataSet&) { showSampleBrowseState(); };
     // The results panel and the lines grid's quantity column were computed from the
     // values just thrown away (a quantification type or a station picked, then
     // cancelled): show them again for the record as stored.
@@ -79,46 +79,46 @@ void RecordRules::attach()
     // the same station (the scroll rule would keep the list as it was). A sample deleted
     // while being edited leaves the table browsing, without a cancel to repaint it.
     sm.afterDelete = [this](DataSet&) {
-        ShowSampleBrowseState();
+        showSampleBrowseState();
         ListRelatedSamples(data, flags, screen);
     };
     sm.afterScroll = [this](DataSet& ds) { sampleAfterScroll(ds); };
 
     DataSet& ln = data.TabMostraDAT;
     ln.beforeInsert = [this](DataSet& ds) { lineBeforeInsert(ds); };
-    ln.afterEdit = [this](DataSet&) { ShowSampleEditState(); };
+    ln.afterEdit = [this](DataSet&) { showSampleEditState(); };
     ln.afterPost = [this](DataSet&) { screen.calcMetrics(true); };
-    ln.afterCancel = [this](DataSet&) { ShowSampleBrowseState(); };
+    ln.afterCancel = [this](DataSet&) { showSampleBrowseState(); };
 }
 
 // ---- edit-state colours -----------------------------------------------------------
 
-void RecordRules::ShowStationEditState()
+void RecordRules::showStationEditState()
 {
     screen.paintStationEditState(true);
 }
 
-void RecordRules::ShowStationBrowseState()
+void RecordRules::showStationBrowseState()
 {
     screen.paintStationEditState(false);
 }
 
-void RecordRules::ShowSampleEditState()
+void RecordRules::showSampleEditState()
 {
     data.TabMostraDAT.setAutoEdit(true);
     screen.hideWarning();
     screen.paintSampleEditState(true);
 }
 
-void RecordRules::ShowSampleBrowseState()
+void RecordRules::showSampleBrowseState()
 {
     if (settings.AutoEdit == 0)
         data.TabMostraDAT.setAutoEdit(false);
-    screen.setAuthorList(FillDistinctValues(data.ADOConnection1, QStringLiteral("Tbl_Muestra"), QStringLiteral("Autor")));
+    screen.setAuthorList(FillDistinctValues(data.connection, QStringLiteral("Tbl_Muestra"), QStringLiteral("Autor")));
     screen.paintSampleEditState(false);
 }
 
-void RecordRules::ApplyAutoEdit()
+void RecordRules::applyAutoEdit()
 {
     const bool on = settings.AutoEdit != 0;
     data.TabEstacions.setAutoEdit(on);
@@ -133,18 +133,18 @@ void RecordRules::stationAfterInsert(DataSet& ds)
     ZeroNumericFields(ds);
     // A deleted station's samples keep its identifier: a new station must not take it
     // over, or those samples would silently belong to it (and to its index variant).
-    const int lastStation = std::max(MaxIdOf(data.ADOConnection1, QStringLiteral("Tbl_Estaciones")),
-                                     QueryFirstValue(data.ADOConnection1,
+    const int lastStation = std::max(MaxIdOf(data.connection, QStringLiteral("Tbl_Estaciones")),
+                                     QueryFirstValue(data.connection,
                                                      QStringLiteral("SELECT MAX(IDEstacion) FROM Tbl_Muestra"))
                                          .toInt());
     ds.setValue(QStringLiteral("ID"), lastStation + 1);
-    ShowStationEditState();
+    showStationEditState();
     screen.showWarning(MainScreen::Bar::Stations, StationLocationHint);
 }
 
 void RecordRules::stationAfterPost(DataSet&)
 {
-    ShowStationBrowseState();
+    showStationBrowseState();
     if (flags.RegenerateMapsOnPost) {
         flags.RegenerateMapsOnPost = false;
         screen.generateStationMaps();
@@ -165,7 +165,7 @@ void RecordRules::stationAfterScroll(DataSet& ds)
         screen.panToStation();
     flags.SkipStationPan = false;
     flags.RegenerateMapsOnPost = false;
-    screen.setRelatedSamples(1, SamplesOfStation(data.ADOConnection1, ds.asInt(QStringLiteral("ID"))), -1);
+    screen.setRelatedSamples(MainScreen::RelatedList::Stations, SamplesOfStation(data.connection, ds.asInt(QStringLiteral("ID"))), -1);
 }
 
 void ListRelatedSamples(MainData& data, MainFlags& flags, MainScreen& screen)
@@ -173,7 +173,7 @@ void ListRelatedSamples(MainData& data, MainFlags& flags, MainScreen& screen)
     ListSamplesOfSampleStation(data, flags, screen);
     const DataSet& st = data.TabEstacions;
     if (st.isActive() && !st.isEmpty())
-        screen.setRelatedSamples(1, SamplesOfStation(data.ADOConnection1, st.asInt(QStringLiteral("ID"))), -1);
+        screen.setRelatedSamples(MainScreen::RelatedList::Stations, SamplesOfStation(data.connection, st.asInt(QStringLiteral("ID"))), -1);
 }
 
 // ---- samples -----------------------------------------------------------------------
@@ -181,14 +181,14 @@ void ListRelatedSamples(MainData& data, MainFlags& flags, MainScreen& screen)
 void RecordRules::sampleAfterInsert(DataSet& ds)
 {
     ZeroNumericFields(ds);
-    ds.setValue(QStringLiteral("ID"), MaxIdOf(data.ADOConnection1, QStringLiteral("Tbl_Muestra")) + 1);
+    ds.setValue(QStringLiteral("ID"), MaxIdOf(data.connection, QStringLiteral("Tbl_Muestra")) + 1);
     ds.setValue(QStringLiteral("Fecha"), QDate::currentDate());
     ds.setValue(QStringLiteral("TipoCuantificacion"), 3);
     // The sample exists in the database from the moment it is created.
     ds.post();
     screen.calcMetrics(false);
     ds.edit();
-    ShowSampleEditState();
+    showSampleEditState();
 }
 
 void RecordRules::sampleBeforeDelete(DataSet& ds)
@@ -197,7 +197,7 @@ void RecordRules::sampleBeforeDelete(DataSet& ds)
         DataSet::Abort();
     data.TabMostraDAT.close();
     try {
-        data.ADOConnection1.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE IDMuestra=?"),
+        data.connection.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE IDMuestra=?"),
                                  {ds.asInt(QStringLiteral("ID"))});
     } catch (...) {
         // The sample stays, and so does the view of its lines.
@@ -219,13 +219,13 @@ void RecordRules::sampleAfterScroll(DataSet& ds)
     ListSamplesOfSampleStation(data, flags, screen);
 }
 
-void RecordRules::ListView1SelectItem(int list, const QString& itemCaption)
+void RecordRules::relatedSampleSelected(MainScreen::RelatedList list, const QString& itemCaption)
 {
     if (!screen.relatedListEnabled(list))
         return;
     const int id = itemCaption.toInt();
-    if (screen.currentTab() != 1)
-        screen.setCurrentTab(1);
+    if (screen.currentTab() != MainScreen::Tab::Samples)
+        screen.setCurrentTab(MainScreen::Tab::Samples);
     if (data.TabMostra.asInt(QStringLiteral("ID")) == id)
         return;
     data.TabMostra.locate(QStringLiteral("ID"), id);

@@ -18,17 +18,18 @@ public:
     static const QString DeleteQuestion;
     static const QString StationLocationHint;
 
-    void ShowStationEditState();
-    void ShowStationBrowseState();
-    void ShowSampleEditState();
-    void ShowSampleBrowseState();
+    void showStationEditState();
+    void showStationBrowseState();
+    void showSampleEditState();
+    void showSampleBrowseState();
 
-    // The selection event of ListView1 and ListView2 (list 1 or 2), with the caption
-    // of the item selected or deselected.
-    void ListView1SelectItem(int list, const QString& itemCaption);
+    // An item of a related-samples list selected or deselected, with its caption: the
+    // samples tab comes forward on that sample.
+    void relatedSampleSelected(MainScreen::RelatedList list, const QString& itemCaption);
 
-    // Sets the lines' automatic edit to AutoEdit (the settings dialog changes it).
-    void ApplyAutoEdit();
+    // ApplyAutoEdit: sets the tables' automatic edit to AutoEdit (the settings dialog
+    // changes it).
+    void applyAutoEdit();
 
 private:
     void stationAfterInsert(DataSet& ds);
@@ -46,8 +47,8 @@ private:
     MainScreen& screen;
 };
 
-// Rebuilds both related-samples lists from what is stored: ListView1 with the samples of
-// the current station, ListView2 with those of the current sample's station, that sample
-// selected (ListedStationID follows). For changes the scroll rules do not see: posts,
-// deletes, results written past the samples table.
+// Rebuilds both related-samples lists from what is stored: the stations tab's with the
+// samples of the current station, the samples tab's with those of the current sample's
+// station, that sample selected (ListedStationID follows). For changes the scroll rules
+// do not see: posts, deletes, results written past the samples table.
 void ListRelatedSamples(MainData& data, MainFlags& flags, MainScreen& screen);

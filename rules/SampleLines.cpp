@@ -33,7 +33,7 @@ bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& rem
     ZeroNumericFields(lines);
     lines.setValue(QStringLiteral("IDTaxon"), taxonId);
     lines.setValue(QStringLiteral("IDMuestra"), sampleId);
-    lines.setValue(QStringLiteral("ID"), MaxIdOf(data.ADOConnection1, QStringLiteral("Tbl_MuestraDat")) + 1);
+    lines.setValue(QStringLiteral("ID"), MaxIdOf(data.connection, QStringLiteral("Tbl_MuestraDat")) + 1);
     lines.setValue(QStringLiteral("Cantidad"), quantity);
     if (!remark.isEmpty())
         lines.setValue(QStringLiteral("Observaciones"), remark);
@@ -42,7 +42,7 @@ bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& rem
     return true;
 }
 
-bool SampleLines::RemoveAllLines()
+bool SampleLines::removeAllLines()
 {
     if (!screen.confirmDelete(RemoveAllQuestion))
         return false;
@@ -52,7 +52,7 @@ bool SampleLines::RemoveAllLines()
     // With no line there is nothing of this sample to delete; lines that belong to no
     // sample are not touched.
     if (!lines.isEmpty())
-        data.ADOConnection1.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE IDMuestra=?"),
+        data.connection.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE IDMuestra=?"),
                                  {lines.asInt(QStringLiteral("IDMuestra"))});
     lines.close();
     lines.open();
@@ -127,20 +127,20 @@ void SampleLines::computeAndStoreResults(int sampleId)
     CalcMetricsOptions options;
     options.storeResults = true;
     options.editing = true;
-    const CalcMetricsOutcome outcome = CalcMetrics(data.ADOConnection1, SampleFieldsOf(sm), options);
+    const CalcMetricsOutcome outcome = CalcMetrics(data.connection, SampleFieldsOf(sm), options);
     resultWriter->write(sampleId, outcome);
 }
 
-ImportOutcome SampleLines::WriteImport(const ImportPlan& plan)
+ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
 {
     DataSet& sm = data.TabMostra;
     const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;
     ImportOutcome outcome;
     flags.MetricsSuspended = true;
     try {
-        SampleResultWriter writer(data.ADOConnection1);
+        SampleResultWriter writer(data.connection);
         resultWriter = &writer;
-        outcome = ExecuteImportPlan(data.ADOConnection1, plan, sampleBefore, importWriter());
+        outcome = ExecuteImportPlan(data.connection, plan, sampleBefore, importWriter());
         resultWriter = nullptr;
     } catch (...) {
         // The transaction is rolled back by now.
@@ -171,7 +171,7 @@ void SampleLines::restoreAfterRollback(int sampleBefore)
     };
     auto rowExists = [this](DataSet& ds) {
         return ds.state() != DataSetState::Insert
-            && !QueryFirstValue(data.ADOConnection1,
+            && !QueryFirstValue(data.connection,
                                 QStringLiteral("SELECT ID FROM %1 WHERE ID=?").arg(CheckedIdentifier(ds.source())),
                                 {ds.asInt(QStringLiteral("ID"))})
                     .isEmpty();

@@ -23,9 +23,9 @@ public:
     // line's Observaciones. Returns whether a line was inserted.
     bool AddSampleLine(int taxonId, double quantity, const QString& remark = QString());
 
-    // SpeedButton41Click, "Eliminar todos los elementos": after confirmation, deletes
-    // every line of the current sample. Returns whether the user confirmed.
-    bool RemoveAllLines();
+    // "Eliminar todos los elementos": after confirmation, deletes every line of the
+    // current sample. Returns whether the user confirmed.
+    bool removeAllLines();
 
     // The writer of a clipboard import: stations and samples inserted and posted
     // through their tables (their insert and post rules run), lines through
@@ -36,7 +36,7 @@ public:
     // written in one transaction, then CalcMetrics without storing for the current
     // sample. On a database failure everything written is rolled back, the tables
     // are read again, MetricsSuspended is cleared and the error is passed on.
-    ImportOutcome WriteImport(const ImportPlan& plan);
+    ImportOutcome writeImport(const ImportPlan& plan);
 
 private:
     int createStation(const PlannedStation& station);
@@ -48,7 +48,7 @@ private:
     MainData& data;
     MainFlags& flags;
     MainScreen& screen;
-    SampleResultWriter* resultWriter = nullptr; // during WriteImport only
+    SampleResultWriter* resultWriter = nullptr; // during writeImport only
 };
 
 // A screen for the record rules when there is no window (command line, batch work):
@@ -62,12 +62,13 @@ public:
     void paintSampleEditState(bool) override {}
     void setAuthorList(const QStringList&) override {}
     bool confirmDelete(const QString&) override { return false; }
-    void setRelatedSamples(int, const QList<RelatedSample>&, int) override {}
-    void setRelatedListEnabled(int, bool) override {}
-    bool relatedListEnabled(int) const override { return true; }
-    int currentTab() const override { return 1; }
-    void setCurrentTab(int) override {}
+    void setRelatedSamples(RelatedList, const QList<RelatedSample>&, int) override {}
+    void setRelatedListEnabled(RelatedList, bool) override {}
+    bool relatedListEnabled(RelatedList) const override { return true; }
+    Tab currentTab() const override { return Tab::Samples; }
+    void setCurrentTab(Tab) override {}
     void selectOnlyCurrentSampleRow() override {}
+    void commitSampleFields() override {}
     void panToStation() override {}
     void panToSample() override {}
     void tabPagerChange() override {}

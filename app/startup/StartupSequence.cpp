@@ -4,9 +4,8 @@
 #include "settings/Version.h"
 #include "store/ConnectionString.h"
 #include "store/QueryHelpers.h"
-#include "ui/main/MainWindow.h"
-#include "ui/main/TaxaEntryController.h"
 #include "ui/main/MapController.h"
+#include "ui/main/StartupScreen.h"
 #include "ui/splash/SplashWindow.h"
 
 #include <QApplication>
@@ -14,16 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTabWidget>
 #include <QThread>
 
-StartupSequence::StartupSequence(MainWindow& w, SplashWindow* s) : window(w), splash(s)
+StartupSequence::StartupSequence(MainSession& se, QWidget& w, StartupScreen& sc, SplashWindow* s)
+    : session(se), window(w), screen(sc), splash(s)
 {
     // The settings dialog shows the connection string in use, for the user to correct
     // it; the next start uses what the dialog leaves.
-    onConnectionFailure = [this](const QString&) { window.showSettings(); };
+    onConnectionFailure = [this](const QString&) { screen.showSettings(); };
 }
 
 void StartupSequence::reportStartupStep(const QString& caption, int step)
@@ -41,8 +38,8 @@ void StartupSequence::reportStartupStep(const QString& caption, int step)
 
 bool StartupSequence::openDatabase()
 {
-    const AppPaths& paths = window.paths();
-    AppSettings& settings = window.settings();
+    const AppPaths& paths = session.paths;
+    AppSettings& settings = session.settings;
     // An installed copy keeps its database in the user's data folder: the first run
     // there starts from the database shipped with the program.
     if (paths.usesUserFolders() && settings.ConnectionString == paths.defaultConnectionString()
@@ -52,14 +49,14 @@ bool StartupSequence::openDatabase()
         QFile::setPermissions(paths.defaultDatabasePath(), QFile::ReadOwner | QFile::WriteOwner);
     }
     try {
-        window.data().ADOConnection1.open(settings.ConnectionString);
+        session.data.connection.open(settings.ConnectionString);
         return true;
     } catch (const DatabaseError& e) {
         if (splash)
             splash->hide();
         onConnectionFailure(e.message());
         try {
-            SaveSettings(paths, settings, window.mapPosition());
+            SaveSettings(paths, settings, session.mapPosition);
         } catch (const std::exception&) {
             // The program is closing because of the database; the settings file is
             // secondary here and its failure is not worth a second message.
@@ -86,35 +83,29 @@ bool StartupSequence::run()
     // 1. Caption with the version.
     window.setWindowTitle(QStringLiteral("HIDROVAL ") + VersionText(ReadExecutableVersion()));
     reportStartupStep(QStringLiteral("Cargando configuración"), 1);
-    window.tabPager()->setCurrentIndex(0);
-    for (QScrollArea* box : {window.stationsScrollBox(), window.samplesScrollBox()}) {
-        box->verticalScrollBar()->setValue(0);
-        box->horizontalScrollBar()->setValue(0);
-    }
-    const QString settingsFile = SettingsFilePath(window.paths());
+    screen.resetView();
+    const QString settingsFile = SettingsFilePath(session.paths);
 
     reportStartupStep(QStringLiteral("Conectando base de datos"), 2);
-    window.settings() = ReadSettings(settingsFile, window.paths());
-    window.mapPosition() = ReadMapPosition(settingsFile);
+    session.settings = ReadSettings(settingsFile, session.paths);
+    session.mapPosition = ReadMapPosition(settingsFile);
     if (!openDatabase())
         return false;
 
     reportStartupStep(QStringLiteral("Cargando tablas"), 3);
-    window.data().openTables();
+    session.data.openTables();
     // The map: its disk cache in the temporary folder, then the centre and zoom of the
     // last run.
-    window.map()->startup(MapController::defaultCacheFolder(), window.mapPosition());
+    screen.startMap(MapController::defaultCacheFolder(), session.mapPosition);
 
     reportStartupStep(QStringLiteral("Cargando datos auxiliares"), 4);
-    window.taxaEntry()->loadTaxaTree();
-    window.loadAuxiliaryLists();
-    window.showBrowseStates();
+    screen.loadLists();
     window.setWindowOpacity(1.0);
     window.repaint();
 
     reportStartupStep(QString(), 5);
-    window.loadDocumentLists();
-    window.startupComplete();
+    screen.loadDocumentLists();
+    screen.startupComplete();
 
     reportStartupStep(QStringLiteral("Carga finalizada"), 6);
     QThread::msleep(10);

@@ -1,20 +1,25 @@
 #pragma once
+#include "rules/MainSession.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
 
-class MainWindow;
+class QWidget;
 class SplashWindow;
+class StartupScreen;
 
 // The order in which the program comes to life, run once by the main window's
 // start-up timer: settings file, database, tables, auxiliary lists, then the
-// splash fades away and the main window is handed to the user.
+// splash fades away and the main window is handed to the user. The session is filled
+// (settings, map position, database); the window is told each step through its
+// start-up screen.
 class StartupSequence : public QObject {
     Q_OBJECT
 public:
-    StartupSequence(MainWindow& window, SplashWindow* splash);
+    StartupSequence(MainSession& session, QWidget& window, StartupScreen& screen, SplashWindow* splash);
 
     // RunStartupSequence. Returns false when the database could not be opened; the
     // application has then been asked to end.
@@ -35,6 +40,8 @@ private:
     bool openDatabase();
     void fadeOutSplash();
 
-    MainWindow& window;
+    MainSession& session;
+    QWidget& window;
+    StartupScreen& screen;
     QPointer<SplashWindow> splash;
 };

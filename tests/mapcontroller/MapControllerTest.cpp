@@ -3,8 +3,8 @@
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
 #include "store/QueryHelpers.h"
-#include "store/StarterDatabase.h"
 #include "tests/map/LoopbackTileServer.h"
+#include "tests/support/MainWindowHarness.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/common/PictureButton.h"
 #include "ui/main/MainWindow.h"
@@ -51,40 +51,32 @@ protected:
         savedTmp = qgetenv("TMPDIR");
         QDir(dir.path()).mkpath("tmp");
         qputenv("TMPDIR", dir.filePath("tmp").toUtf8());
-        CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
-        {
-            Database db("seed");
-            db.openFile(dir.filePath("HIDROVAL.sqlite"));
-            Seed(db);
-        }
-        QFile ini(dir.filePath("HIDROVAL.INI"));
-        ini.open(QIODevice::WriteOnly);
         const QByteArray url = tiles.urlTemplate().toUtf8();
-        ini.write("[Config]\nShowInitialMsg=0\nMapServerTopo=4\nMapServerOrto=9\n"
-                  "[Map]\nCoordY=-1,5\nCoordX=-78,5\nZoom=6\n"
-                  "ArcGisWorldTopoMapUrl=" + url + "\nArcGisWorldImageryUrl=" + url + "\nOSMUrl=" + url + "\n");
-        ini.close();
-        window = std::make_unique<MainWindow>(AppPaths(dir.filePath("HIDROVAL")));
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        StartupSequence sequence(*window, nullptr);
-        ASSERT_TRUE(sequence.run());
-        map = window->map()->widget();
+        harness = std::make_unique<MainWindowHarness>(
+            "[Config]\nShowInitialMsg=0\nMapServerTopo=4\nMapServerOrto=9\n"
+            "[Map]\nCoordY=-1,5\nCoordX=-78,5\nZoom=6\n"
+            "ArcGisWorldTopoMapUrl=" + url + "\nArcGisWorldImageryUrl=" + url + "\nOSMUrl=" + url + "\n",
+            Seed);
+        ASSERT_TRUE(harness->exposed);
+        ASSERT_TRUE(harness->started);
+        window = harness->window.get();
+        map = harness->mapController()->widget();
         ASSERT_NE(map, nullptr);
     }
     void TearDown() override
     {
-        window.reset();
+        harness.reset();
         if (savedTmp.isNull())
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", savedTmp);
     }
 
-    DataSet& stations() { return window->data().TabEstacions; }
-    DataSet& samples() { return window->data().TabMostra; }
-    MainFlags& flags() { return window->flags(); }
-    QVariant stored(const char* sql) { return QueryFirstValue(window->data().ADOConnection1, sql); }
+    DataSet& stations() { return harness->data().TabEstacions; }
+    DataSet& samples() { return harness->data().TabMostra; }
+    MainFlags& flags() { return harness->flags(); }
+    MapController* controller() { return harness->mapController(); }
+    QVariant stored(const char* sql) { return QueryFirstValue(harness->data().connection, sql); }
 
     QList<int> tags() const
     {
@@ -114,8 +106,10 @@ protected:
 
     LoopbackTileServer tiles;
     QByteArray savedTmp;
+    // Holds the temporary folder of the map's disk cache.
     QTemporaryDir dir;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowHarness> harness;
+    MainWindow* window = nullptr;
     MapWidget* map = nullptr;
 };
 
@@ -125,8 +119,8 @@ TEST_F(MapControllerTest, StartupPlacesTheMapWithItsCacheCentreZoomAndTopographi
 {
     // The map stands in the map panel, in the place held for it.
     EXPECT_EQ(map->objectName(), "ECNativeMap1");
-    EXPECT_TRUE(window->mapPanel()->isAncestorOf(map));
-    EXPECT_EQ(window->mapPanel()->findChild<QWidget*>("MapPlaceholder"), nullptr);
+    EXPECT_TRUE(harness->mapPanel()->isAncestorOf(map));
+    EXPECT_EQ(harness->mapPanel()->findChild<QWidget*>("MapPlaceholder"), nullptr);
     EXPECT_TRUE(map->isVisible());
 
     EXPECT_EQ(map->cacheFolder(), dir.filePath("tmp") + "/HIDROVAL.MapCache");
@@ -149,7 +143,7 @@ TEST_F(MapControllerTest, PositionIsSavedAtClose)
     map->setZoom(9);
     map->panTo(-3.25, -77.125);
     window->saveSettings();
-    const MapPosition saved = ReadMapPosition(dir.filePath("HIDROVAL.INI"));
+    const MapPosition saved = ReadMapPosition(harness->dir.filePath("HIDROVAL.INI"));
     EXPECT_DOUBLE_EQ(saved.CoordY, -3.25);
     EXPECT_DOUBLE_EQ(saved.CoordX, -77.125);
     EXPECT_EQ(saved.Zoom, 9);
@@ -158,12 +152,15 @@ TEST_F(MapControllerTest, PositionIsSavedAtClose)
 TEST(MapControllerBeforeStartup, NoMarkersAndTheSettingsPositionStands)
 {
     QTemporaryDir dir;
-    MainWindow window(AppPaths(dir.filePath("HIDROVAL")));
-    window.mapPosition() = MapPosition{-2.0, -70.0, 5};
-    window.map()->loadMarkersOfActiveTab();
-    EXPECT_EQ(window.map()->widget()->markerCount(), 0);
-    EXPECT_FALSE(window.map()->isActive());
-    const MapPosition p = window.map()->position();
+    MainSession session(AppPaths(dir.filePath("HIDROVAL")));
+    MainWindow window(session);
+    session.mapPosition = MapPosition{-2.0, -70.0, 5};
+    auto* controller = window.findChild<MapController*>();
+    ASSERT_NE(controller, nullptr);
+    controller->loadMarkersOfActiveTab();
+    EXPECT_EQ(controller->widget()->markerCount(), 0);
+    EXPECT_FALSE(controller->isActive());
+    const MapPosition p = controller->position();
     EXPECT_DOUBLE_EQ(p.CoordY, -2.0);
     EXPECT_DOUBLE_EQ(p.CoordX, -70.0);
     EXPECT_EQ(p.Zoom, 5);
@@ -171,7 +168,7 @@ TEST(MapControllerBeforeStartup, NoMarkersAndTheSettingsPositionStands)
 
 TEST_F(MapControllerTest, MarkersFollowTheActiveTab)
 {
-    const QString icons = window->paths().executableDir() + "icons/";
+    const QString icons = harness->session->paths.executableDir() + "icons/";
     // Stations: unlocated ones have no marker; the two at one point both have theirs.
     EXPECT_EQ(tags(), (QList<int>{1, 4, 5}));
     EXPECT_EQ(markerOf(1)->Hint, "Alto ID#1");
@@ -185,17 +182,17 @@ TEST_F(MapControllerTest, MarkersFollowTheActiveTab)
     EXPECT_EQ(level.items.size(), 2);
 
     // Samples: tagged with their own identifier, at their station's point.
-    window->setCurrentTab(1);
+    window->setCurrentTab(MainScreen::Tab::Samples);
     EXPECT_EQ(tags(), (QList<int>{40, 42}));
     EXPECT_EQ(markerOf(40)->Hint, "M-01 ID#40");
     EXPECT_EQ(markerOf(42)->filename, icons + "muestra.png");
     EXPECT_DOUBLE_EQ(markerOf(42)->latitude, -2.5);
 
     // The documents tab hides the map and leaves its markers; the stations tab reloads them.
-    window->setCurrentTab(2);
-    EXPECT_TRUE(window->mapPanel()->isHidden());
+    window->setCurrentTab(MainScreen::Tab::Documents);
+    EXPECT_TRUE(harness->mapPanel()->isHidden());
     EXPECT_EQ(tags(), (QList<int>{40, 42}));
-    window->setCurrentTab(0);
+    window->setCurrentTab(MainScreen::Tab::Stations);
     EXPECT_EQ(tags(), (QList<int>{1, 4, 5}));
 
     // A posted station is found at its new place.
@@ -233,11 +230,11 @@ TEST_F(MapControllerTest, ScrollingPansToLocatedRecordsUnlessTheSkipFlagIsSet)
     }
     // The button does the same.
     moveAway();
-    window->stationsTab()->panToStationButton()->click();
+    harness->stationsTab()->panToStationButton()->click();
     EXPECT_TRUE(centredOn(-2.5, -79.0));
 
     // Samples pan to their marker; one without a marker leaves the map.
-    window->setCurrentTab(1);
+    window->setCurrentTab(MainScreen::Tab::Samples);
     const struct {
         int sample;
         bool skip;
@@ -258,7 +255,7 @@ TEST_F(MapControllerTest, SampleIdentifiersAreNotLookedUpAmongStationMarkers)
 {
     // Sample 1 does not exist, but station 1 does: on the stations tab a sample scroll
     // must not take the station's marker for the sample's.
-    Database& db = window->data().ADOConnection1;
+    Database& db = harness->data().connection;
     db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES (1,4,'M-00','2024-05-01',3)");
     samples().refresh();
     moveAway();
@@ -280,18 +277,18 @@ TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
 
     // The current station clicked again runs the scroll rule all the same.
     flags().RegenerateMapsOnPost = true;
-    window->map()->ECNativeMap1ShapeClick(1);
+    controller()->onShapeClicked(1);
     EXPECT_FALSE(flags().RegenerateMapsOnPost);
 
     // A pending change is posted by the move.
     stations().edit();
     stations().setValue("Nombre", "Altísimo");
-    window->map()->ECNativeMap1ShapeClick(4);
+    controller()->onShapeClicked(4);
     EXPECT_EQ(stations().asInt("ID"), 4);
     EXPECT_EQ(stored("SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Altísimo");
 
     // A marker whose record has gone leaves the record and keeps the flag for the next scroll.
-    window->map()->ECNativeMap1ShapeClick(99);
+    controller()->onShapeClicked(99);
     EXPECT_EQ(stations().asInt("ID"), 4);
     EXPECT_TRUE(flags().SkipStationPan);
     moveAway();
@@ -300,14 +297,14 @@ TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
     EXPECT_FALSE(flags().SkipStationPan);
 
     // Tag -1 is no record's.
-    window->map()->ECNativeMap1ShapeClick(-1);
+    controller()->onShapeClicked(-1);
     EXPECT_FALSE(flags().SkipStationPan);
     EXPECT_EQ(stations().asInt("ID"), 1);
 
     // On the samples tab a marker is a sample.
-    window->setCurrentTab(1);
+    window->setCurrentTab(MainScreen::Tab::Samples);
     moveAway();
-    window->map()->ECNativeMap1ShapeClick(42);
+    controller()->onShapeClicked(42);
     EXPECT_EQ(samples().asInt("ID"), 42);
     EXPECT_TRUE(centredOn(10, 10));
     EXPECT_FALSE(flags().SkipSamplePan);
@@ -325,14 +322,14 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     };
 
     // Browsing, or on the samples tab: nothing.
-    window->map()->ECNativeMap1MapDblClick(-1.0, -77.0);
+    controller()->onMapDoubleClicked(-1.0, -77.0);
     EXPECT_EQ(stations().state(), DataSetState::Browse);
     stations().edit();
-    window->setCurrentTab(1);
-    window->map()->ECNativeMap1MapDblClick(-1.0, -77.0);
+    window->setCurrentTab(MainScreen::Tab::Samples);
+    controller()->onMapDoubleClicked(-1.0, -77.0);
     EXPECT_TRUE(regenerateSeen.isEmpty());
     EXPECT_DOUBLE_EQ(stations().asDouble("CoordX"), -78.5);
-    window->setCurrentTab(0);
+    window->setCurrentTab(MainScreen::Tab::Stations);
 
     // Editing: stored unrounded, posted, markers reloaded, back in edit state.
     const QPoint at(40, 300);
@@ -351,7 +348,7 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     stations().post();
     stations().insert();
     const int id = stations().asInt("ID");
-    window->map()->ECNativeMap1MapDblClick(-4.5, -76.25);
+    controller()->onMapDoubleClicked(-4.5, -76.25);
     EXPECT_EQ(stations().state(), DataSetState::Edit);
     EXPECT_EQ(stations().asInt("ID"), id);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=6").toDouble(), -76.25);
@@ -373,7 +370,7 @@ TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWit
     };
 
     // Without automatic editing a browsed station refuses the drop: the marker goes back.
-    window->settings().AutoEdit = 0;
+    harness->settings().AutoEdit = 0;
     window->applyAutoEdit();
     QPoint icon = onIcon(1);
     drag(icon, icon + QPoint(30, 40));
@@ -382,7 +379,7 @@ TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWit
     EXPECT_DOUBLE_EQ(markerOf(1)->longitude, -78.5);
 
     // With it, the drop starts editing and fills the buffer; nothing is saved.
-    window->settings().AutoEdit = 1;
+    harness->settings().AutoEdit = 1;
     window->applyAutoEdit();
     icon = onIcon(1);
     drag(icon, icon + QPoint(30, 40));
@@ -408,8 +405,8 @@ TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWit
 
 TEST_F(MapControllerTest, ScaleCaptionAndBarFollowTheView)
 {
-    QLabel* caption = window->mapPanel()->scaleCaption();
-    QFrame* bar = window->mapPanel()->scaleBar();
+    QLabel* caption = harness->mapPanel()->scaleCaption();
+    QFrame* bar = harness->mapPanel()->scaleBar();
     const struct {
         int zoom;
         const char* unit;
@@ -441,19 +438,19 @@ TEST_F(MapControllerTest, ScaleCaptionAndBarFollowTheView)
 
 TEST_F(MapControllerTest, CartographyToggleAlternatesOrthophotoAndTopographic)
 {
-    PictureButton* button = window->mapPanel()->changeMapButton();
-    EXPECT_EQ(window->map()->cartography(), 0);
+    PictureButton* button = harness->mapPanel()->changeMapButton();
+    EXPECT_EQ(controller()->cartography(), 0);
     const int expected[] = {TileServerIndex::ArcGisWorldImagery, TileServerIndex::OSM,
                             TileServerIndex::ArcGisWorldImagery, TileServerIndex::OSM};
     for (int i = 0; i < 4; ++i) {
         button->click();
         EXPECT_EQ(map->tileServer(), expected[i]) << i;
-        EXPECT_EQ(window->map()->cartography(), i % 2 == 0 ? 1 : 0);
-        EXPECT_EQ(button->property("Tag").toInt(), window->map()->cartography());
+        EXPECT_EQ(controller()->cartography(), i % 2 == 0 ? 1 : 0);
+        EXPECT_EQ(button->property("Tag").toInt(), controller()->cartography());
     }
     // Choices changed in the settings take effect at the next press; the map keeps its tiles.
-    window->settings().MapServerOrto = TileServerIndex::OpenTopoMap;
-    window->map()->applySettings();
+    harness->settings().MapServerOrto = TileServerIndex::OpenTopoMap;
+    controller()->applySettings();
     EXPECT_EQ(map->tileServer(), TileServerIndex::OSM);
     button->click();
     EXPECT_EQ(map->tileServer(), TileServerIndex::OpenTopoMap);
@@ -468,7 +465,7 @@ TEST_F(MapControllerTest, EnteringACoordinateEditShowsTheLocationHint)
         ASSERT_NE(edit, nullptr);
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
         QApplication::sendEvent(edit, &in);
-        WarningPanel* warning = window->warningPanel();
+        WarningPanel* warning = harness->warningPanel();
         EXPECT_FALSE(warning->isHidden());
         EXPECT_EQ(warning->parentWidget()->objectName(), "Panel8");
         EXPECT_EQ(warning->text(), "Puede indicar la ubicación de la estación mediante un doble click sobre el mapa"
@@ -478,5 +475,5 @@ TEST_F(MapControllerTest, EnteringACoordinateEditShowsTheLocationHint)
     window->hideWarning();
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(window->findChild<QLineEdit*>("DBEditAltitud"), &in);
-    EXPECT_TRUE(window->warningPanel()->isHidden());
+    EXPECT_TRUE(harness->warningPanel()->isHidden());
 }

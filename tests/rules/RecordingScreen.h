@@ -6,17 +6,20 @@ class RecordingScreen : public MainScreen {
 public:
     QStringList calls;
     bool answerYes = true;
-    int tab = 0;
-    bool listEnabled[3] = {true, true, true};
-    QList<RelatedSample> related[3];
-    int selected[3] = {-1, -1, -1};
+    Tab tab = Tab::Stations;
+    // Indexed by StationsList and SamplesList.
+    static constexpr int StationsList = int(RelatedList::Stations);
+    static constexpr int SamplesList = int(RelatedList::Samples);
+    bool listEnabled[2] = {true, true};
+    QList<RelatedSample> related[2];
+    int selected[2] = {-1, -1};
     QString warning;
     QStringList authors;
 
     void showWarning(Bar bar, const QString& html) override
     {
         warning = html;
-        calls << QStringLiteral("warning:%1").arg(bar == Bar::Stations ? "Panel8" : "Panel11");
+        calls << QStringLiteral("warning:%1").arg(bar == Bar::Stations ? "Stations" : "Samples");
     }
     void hideWarning() override { calls << "hideWarning"; }
     void paintStationEditState(bool editing) override { calls << (editing ? "stationEdit" : "stationBrowse"); }
@@ -27,21 +30,22 @@ public:
         calls << "confirm:" + text;
         return answerYes;
     }
-    void setRelatedSamples(int list, const QList<RelatedSample>& items, int sel) override
+    void setRelatedSamples(RelatedList list, const QList<RelatedSample>& items, int sel) override
     {
-        related[list] = items;
-        selected[list] = sel;
-        calls << QStringLiteral("related%1:%2").arg(list).arg(items.size());
+        related[int(list)] = items;
+        selected[int(list)] = sel;
+        calls << QStringLiteral("related%1:%2").arg(list == RelatedList::Stations ? "Stations" : "Samples").arg(items.size());
     }
-    void setRelatedListEnabled(int list, bool enabled) override { listEnabled[list] = enabled; }
-    bool relatedListEnabled(int list) const override { return listEnabled[list]; }
-    int currentTab() const override { return tab; }
-    void setCurrentTab(int t) override
+    void setRelatedListEnabled(RelatedList list, bool enabled) override { listEnabled[int(list)] = enabled; }
+    bool relatedListEnabled(RelatedList list) const override { return listEnabled[int(list)]; }
+    Tab currentTab() const override { return tab; }
+    void setCurrentTab(Tab t) override
     {
         tab = t;
-        calls << QStringLiteral("tab:%1").arg(t);
+        calls << QStringLiteral("tab:%1").arg(int(t));
     }
     void selectOnlyCurrentSampleRow() override { calls << "selectSampleRow"; }
+    void commitSampleFields() override { calls << "commitSampleFields"; }
     void panToStation() override { calls << "panStation"; }
     void panToSample() override { calls << "panSample"; }
     void tabPagerChange() override { calls << "tabPagerChange"; }

@@ -1,39 +1,77 @@
 #pragma once
 // For test programs that link the windows (hidroval_startup): the main window after
-// its start-up sequence, on a starter database in a temporary folder with the
-// first-run popup off.
+// its start-up sequence, on a starter database in a temporary folder, with the
+// settings file the test gives (by default only the first-run popup off).
 #include "app/startup/StartupSequence.h"
+#include "rules/MainSession.h"
 #include "store/StarterDatabase.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/MapController.h"
+#include "ui/main/MapPanel.h"
+#include "ui/main/SamplesTab.h"
+#include "ui/main/StationsTab.h"
+#include "ui/main/TaxaEntryController.h"
+#include "ui/main/WarningPanel.h"
+#include "ui/results/ResultsPanel.h"
 
 #include <QFile>
+#include <QFrame>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
 
 class MainWindowHarness {
 public:
-    // seed runs on the database before the window opens it.
-    explicit MainWindowHarness(const std::function<void(Database&)>& seed = {})
+    static QByteArray defaultSettings() { return "[Config]\nShowInitialMsg=0\n"; }
+
+    // settingsText is the settings file HIDROVAL.INI; seed runs on the database before
+    // the window opens it.
+    explicit MainWindowHarness(const QByteArray& settingsText = defaultSettings(),
+                               const std::function<void(Database&)>& seed = {})
     {
         CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
         QFile ini(dir.filePath("HIDROVAL.INI"));
         ini.open(QIODevice::WriteOnly);
-        ini.write("[Config]\nShowInitialMsg=0\n");
+        ini.write(settingsText);
         ini.close();
         if (seed) {
             Database db("seed");
             db.openFile(dir.filePath("HIDROVAL.sqlite"));
             seed(db);
         }
-        window = std::make_unique<MainWindow>(AppPaths(dir.filePath("HIDROVAL")));
+        session = std::make_unique<MainSession>(AppPaths(dir.filePath("HIDROVAL")));
+        window = std::make_unique<MainWindow>(*session);
         window->show();
-        StartupSequence sequence(*window, nullptr);
+        exposed = QTest::qWaitForWindowExposed(window.get());
+        StartupSequence sequence(*session, *window, *window, nullptr);
         started = sequence.run();
     }
 
+    MainData& data() { return session->data; }
+    AppSettings& settings() { return session->settings; }
+    MainFlags& flags() { return session->flags; }
+
+    // The parts of the window, found as the user's design names them.
+    template <typename T>
+    T* part(const char* objectName) const
+    {
+        return window->findChild<T*>(QString::fromLatin1(objectName));
+    }
+    MapController* mapController() const { return part<MapController>("MapController"); }
+    TaxaEntryController* taxaEntry() const { return part<TaxaEntryController>("TaxaEntryController"); }
+    StationsTab* stationsTab() const { return part<StationsTab>("TabEstaciones"); }
+    SamplesTab* samplesTab() const { return part<SamplesTab>("TabMuestreos"); }
+    MapPanel* mapPanel() const { return part<MapPanel>("PanelMap"); }
+    QFrame* dataPanel() const { return part<QFrame>("PanelData"); }
+    WarningPanel* warningPanel() const { return part<WarningPanel>("PanelWarning"); }
+    ResultsPanel* resultsPanel() const { return window->findChild<ResultsPanel*>(); }
+
     QTemporaryDir dir;
+    // The session outlives the window that works on it.
+    std::unique_ptr<MainSession> session;
     std::unique_ptr<MainWindow> window;
+    bool exposed = false;
     bool started = false;
 };

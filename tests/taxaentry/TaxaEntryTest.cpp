@@ -6,6 +6,7 @@
 #include "rules/SampleLines.h"
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
+#include "tests/support/MainWindowHarness.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/assistant/ClipboardAssistant.h"
 #include "ui/common/DataGrid.h"
@@ -40,41 +41,32 @@ class TaxaEntryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
-        {
-            QFile ini(dir.filePath("HIDROVAL.INI"));
-            ini.open(QIODevice::WriteOnly);
-            ini.write("[Config]\nShowInitialMsg=0\n");
-        }
-        Database db("seed");
-        db.openFile(dir.filePath("HIDROVAL.sqlite"));
-        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
-        db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES"
-                " (1,1,'E1-a','2024-01-01',3),(2,1,'E1-b','2024-02-01',3),(3,2,'E2-a','2024-03-01',3)");
-        db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1,1,1101,3),(2,1,1912,4.5),(3,3,1101,5)");
-        db.close();
-        window = std::make_unique<MainWindow>(AppPaths(dir.filePath("HIDROVAL")));
-        window->show();
-        StartupSequence sequence(*window, nullptr);
-        ASSERT_TRUE(sequence.run());
-        window->setCurrentTab(1);
+        harness = std::make_unique<MainWindowHarness>(MainWindowHarness::defaultSettings(), [](Database& db) {
+            db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
+            db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES"
+                    " (1,1,'E1-a','2024-01-01',3),(2,1,'E1-b','2024-02-01',3),(3,2,'E2-a','2024-03-01',3)");
+            db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1,1,1101,3),(2,1,1912,4.5),(3,3,1101,5)");
+        });
+        ASSERT_TRUE(harness->started);
+        window = harness->window.get();
+        window->setCurrentTab(MainScreen::Tab::Samples);
     }
 
-    TaxaEntryController* taxa() const { return window->taxaEntry(); }
-    MainData& data() const { return window->data(); }
+    TaxaEntryController* taxa() const { return harness->taxaEntry(); }
+    MainData& data() const { return harness->data(); }
     int count(const QString& sql, const QVariantList& values = {})
     {
-        return QueryFirstValue(data().ADOConnection1, sql, values).toInt();
+        return QueryFirstValue(data().connection, sql, values).toInt();
     }
     QString value(const QString& sql, const QVariantList& values = {})
     {
-        return QueryFirstValue(data().ADOConnection1, sql, values);
+        return QueryFirstValue(data().connection, sql, values);
     }
     // The lines of a sample as "taxon:quantity", by taxon.
     QStringList linesOf(int sample)
     {
         QStringList lines;
-        QSqlQuery q = data().ADOConnection1.exec(
+        QSqlQuery q = data().connection.exec(
             "SELECT IDTaxon, Cantidad FROM Tbl_MuestraDat WHERE IDMuestra=? ORDER BY IDTaxon", {sample});
         while (q.next())
             lines << q.value(0).toString() + ":" + QString::number(q.value(1).toDouble());
@@ -83,7 +75,7 @@ protected:
     // Ends the next showing of the assistant with paste or cancel.
     void answerAssistant(bool paste)
     {
-        QTimer::singleShot(0, window.get(), [this, paste] {
+        QTimer::singleShot(0, window, [this, paste] {
             ClipboardAssistant* form = taxa()->assistant();
             ASSERT_TRUE(form->isVisible());
             assistantErrors = form->warningLabel->isVisible() ? form->warningLabel->text() : QString();
@@ -112,11 +104,11 @@ protected:
     QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
     QString warning() const
     {
-        return window->warningPanel()->isHidden() ? QString() : window->warningPanel()->text();
+        return harness->warningPanel()->isHidden() ? QString() : harness->warningPanel()->text();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowHarness> harness;
+    MainWindow* window = nullptr;
     QString assistantErrors;
 };
 
@@ -141,7 +133,7 @@ TEST_F(TaxaEntryTest, TheTreeFollowsTheFilterAndTheMostUsedCheck)
 
     // The most used taxa are read again, with the same filter: a line of Perlidae
     // added since start-up makes it one of them.
-    data().ADOConnection1.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (10,2,1201,1)");
+    data().connection.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (10,2,1201,1)");
     taxa()->selector()->filterEdit()->setText("perl");
     EXPECT_EQ(tree->topLevelItemCount(), 1);
     taxa()->selector()->mostUsedCheck()->click();
@@ -155,9 +147,9 @@ TEST_F(TaxaEntryTest, HoverSelectsOnlyTaxa)
 {
     TaxaTreeView* tree = taxa()->selector()->tree();
     QTreeWidgetItem* taxon = onlyTaxonAfterFilter("bae");
-    tree->TreeView2MouseMove(tree->visualItemRect(taxon).center());
+    tree->selectTaxonAt(tree->visualItemRect(taxon).center());
     EXPECT_EQ(tree->selectedTaxon(), taxon);
-    tree->TreeView2MouseMove(tree->visualItemRect(taxon->parent()).center());
+    tree->selectTaxonAt(tree->visualItemRect(taxon->parent()).center());
     EXPECT_TRUE(tree->selectedItems().isEmpty()) << "an order node is never selected";
 }
 
@@ -173,7 +165,7 @@ TEST_F(TaxaEntryTest, PressingATaxonAddsOneLineWithQuantityOne)
     EXPECT_EQ(count("SELECT ID FROM Tbl_MuestraDat WHERE IDTaxon=1201"), 4) << "the largest line identifier plus 1";
     // The after-post rule stored the new richness into the sample's edit buffer.
     EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toDouble(), 3);
-    EXPECT_EQ(window->focusWidget(), window->samplesTab()->linesGrid());
+    EXPECT_EQ(window->focusWidget(), harness->samplesTab()->linesGrid());
 
     // Twice: no second line; the grid's cursor moves to the existing one.
     data().TabMostraDAT.first();
@@ -184,16 +176,16 @@ TEST_F(TaxaEntryTest, PressingATaxonAddsOneLineWithQuantityOne)
     // An order node adds nothing.
     pressOn(perlidae->parent());
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 3);
-    EXPECT_FALSE(window->flags().LineInsertAllowed);
+    EXPECT_FALSE(harness->flags().LineInsertAllowed);
 }
 
 TEST_F(TaxaEntryTest, PressingWithoutEditStateWarnsAndAddsNothing)
 {
-    window->settings().AutoEdit = 0;
+    harness->settings().AutoEdit = 0;
     window->applyAutoEdit();
     pressOn(onlyTaxonAfterFilter("perl"));
     EXPECT_EQ(warning(), "No se encuentra en modo edición.");
-    EXPECT_EQ(window->warningPanel()->parentWidget()->objectName(), "Panel11");
+    EXPECT_EQ(harness->warningPanel()->parentWidget()->objectName(), "Panel11");
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 2);
 }
 
@@ -202,9 +194,9 @@ TEST_F(TaxaEntryTest, AddSampleLineKeepsItsRemarkAndRespectsTheSuspension)
     SampleLines& lines = taxa()->lines();
     ASSERT_TRUE(data().TabMostra.edit());
     const double richness = data().TabMostra.value("R_Riqueza_S").toDouble();
-    window->flags().MetricsSuspended = true;
+    harness->flags().MetricsSuspended = true;
     EXPECT_TRUE(lines.AddSampleLine(9999, 2.5, "Bryozoa"));
-    window->flags().MetricsSuspended = false;
+    harness->flags().MetricsSuspended = false;
     EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toDouble(), richness) << "no recomputation while suspended";
     EXPECT_EQ(value("SELECT Observaciones FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "Bryozoa");
     EXPECT_EQ(value("SELECT Cantidad FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "2.5");
@@ -223,22 +215,22 @@ TEST_F(TaxaEntryTest, RemoveAllAsksAndEmptiesOnlyTheCurrentSample)
         asked << text;
         return answer;
     };
-    window->samplesTab()->removeAllButton()->click();
+    harness->samplesTab()->removeAllButton()->click();
     EXPECT_EQ(asked, QStringList{"¿ Está seguro que desea eliminar los elementos de la muestra actual ?"});
     EXPECT_EQ(linesOf(1).size(), 2);
 
     answer = true;
-    window->samplesTab()->removeAllButton()->click();
+    harness->samplesTab()->removeAllButton()->click();
     EXPECT_TRUE(linesOf(1).isEmpty());
     EXPECT_EQ(linesOf(3), QStringList{"1101:5"});
-    EXPECT_EQ(window->samplesTab()->linesGrid()->dataModel()->rowCount(), 0);
+    EXPECT_EQ(harness->samplesTab()->linesGrid()->dataModel()->rowCount(), 0);
 }
 
 TEST_F(TaxaEntryTest, CtrlDelDeletesALineOnlyWhileTheGridIsEditable)
 {
-    window->settings().AutoEdit = 0;
+    harness->settings().AutoEdit = 0;
     window->applyAutoEdit();
-    DataGrid* grid = window->samplesTab()->linesGrid();
+    DataGrid* grid = harness->samplesTab()->linesGrid();
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(linesOf(1).size(), 2) << "sample only viewed";
 
@@ -257,8 +249,8 @@ TEST_F(TaxaEntryTest, SingleSamplePasteAddsRecognisedLinesToTheCurrentSample)
     taxa()->pasteText("Baetidae\t5\r\nPerlidae\t2,5\r\nBaetidae\t9\r\nNoExiste\t3\r\nChironomidae\t0\r\n");
     EXPECT_EQ(assistantErrors, ImportTexts::errorCount(1));
     EXPECT_EQ(linesOf(2), (QStringList{"1101:5", "1201:2.5"})) << "first occurrence wins; no error row, no zero";
-    EXPECT_FALSE(window->flags().MetricsSuspended);
-    EXPECT_EQ(window->resultsPanel()->caption(), "RESULTADO IMEERA B:") << "the final computation shows the sample";
+    EXPECT_FALSE(harness->flags().MetricsSuspended);
+    EXPECT_EQ(harness->resultsPanel()->caption(), "RESULTADO IMEERA B:") << "the final computation shows the sample";
 }
 
 TEST_F(TaxaEntryTest, MultiSamplePasteCreatesStationsSamplesAndTheirResults)
@@ -297,7 +289,7 @@ TEST_F(TaxaEntryTest, MultiSamplePasteCreatesStationsSamplesAndTheirResults)
     EXPECT_EQ(data().TabMostra.asInt("ID"), 6) << "the last created sample is current";
     EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toInt(), 1) << "the table shows the stored results";
     EXPECT_EQ(data().TabMostraDAT.recordCount(), 1);
-    EXPECT_FALSE(window->flags().MetricsSuspended);
+    EXPECT_FALSE(harness->flags().MetricsSuspended);
     // The related lists show the created sample with the code its results gave it.
     for (const char* name : {"ListView1", "ListView2"}) {
         SCOPED_TRACE(name);
@@ -330,7 +322,7 @@ TEST_F(TaxaEntryTest, DatabaseFailureMidPasteLeavesTheDatabaseAsBefore)
 {
     // The second sample's Perlidae line fails, after stations, samples and lines
     // were written for the first sample.
-    data().ADOConnection1.exec("CREATE TRIGGER refuse BEFORE INSERT ON Tbl_MuestraDat"
+    data().connection.exec("CREATE TRIGGER refuse BEFORE INSERT ON Tbl_MuestraDat"
                                " WHEN NEW.IDTaxon = 1201 AND NEW.Cantidad = 2"
                                " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
     const QString text = "Estación\tE1\tNUEVA\r\nTipo\tB\tB\r\nFecha\t\t\r\nBaetidae\t4\t\r\nPerlidae\t1\t2\r\n";
@@ -341,7 +333,7 @@ TEST_F(TaxaEntryTest, DatabaseFailureMidPasteLeavesTheDatabaseAsBefore)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 3);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 3);
-    EXPECT_FALSE(window->flags().MetricsSuspended);
+    EXPECT_FALSE(harness->flags().MetricsSuspended);
     // The tables show the database again, on the sample current before.
     EXPECT_EQ(data().TabEstacions.recordCount(), 2);
     EXPECT_EQ(data().TabMostra.recordCount(), 3);
@@ -351,7 +343,7 @@ TEST_F(TaxaEntryTest, DatabaseFailureMidPasteLeavesTheDatabaseAsBefore)
     EXPECT_EQ(data().TabMostraDAT.recordCount(), 0);
 
     // And the next paste works.
-    data().ADOConnection1.exec("DROP TRIGGER refuse");
+    data().connection.exec("DROP TRIGGER refuse");
     answerAssistant(true);
     taxa()->pasteText(text);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 5);
@@ -364,14 +356,14 @@ TEST_F(TaxaEntryTest, StationsCopyTheCurrentOrTheSelectedStations)
 {
     const QString header = "ID\tCodigo\tNombre\tPais\tProvincia\tCoordX\tCoordY\tAltitud\tComoLlegar\tObservaciones"
                            "\tLocalidad\tTipoFormVegetal\tCuenca\tRio\r";
-    data().ADOConnection1.exec("UPDATE Tbl_Estaciones SET Observaciones=?, CoordX=-65.5 WHERE ID=2",
+    data().connection.exec("UPDATE Tbl_Estaciones SET Observaciones=?, CoordX=-65.5 WHERE ID=2",
                                {QString("dos\r\nlíneas\tcon tab")});
-    window->stationsTab()->relatedPanel()->copyButton()->click();
+    harness->stationsTab()->relatedPanel()->copyButton()->click();
     EXPECT_EQ(clipboardText(), header + "1\tE1\tUno\t\t\t\t\t\t\t\t\tB\t\t\t\r");
 
     // With the list shown and rows selected: exactly those, in the table's order, and
     // the current station stays.
-    StationsTab* tab = window->stationsTab();
+    StationsTab* tab = harness->stationsTab();
     tab->toggleSideList();
     DataGrid* grid = tab->stationsGrid();
     grid->selectionModel()->select(grid->dataModel()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -386,7 +378,7 @@ TEST_F(TaxaEntryTest, StationsCopyTheCurrentOrTheSelectedStations)
 TEST_F(TaxaEntryTest, SamplesCopyStoresTheCurrentSampleResultsFirst)
 {
     EXPECT_EQ(value("SELECT R_Riqueza_S FROM Tbl_Muestra WHERE ID=1"), "");
-    window->samplesTab()->relatedPanel()->copyButton()->click();
+    harness->samplesTab()->relatedPanel()->copyButton()->click();
     EXPECT_EQ(value("SELECT R_Riqueza_S FROM Tbl_Muestra WHERE ID=1").toDouble(), 2);
     const QStringList lines = clipboardText().split('\r', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
@@ -399,12 +391,12 @@ TEST_F(TaxaEntryTest, SamplesCopyStoresTheCurrentSampleResultsFirst)
 
 TEST_F(TaxaEntryTest, LinesAndResultsCopies)
 {
-    window->samplesTab()->copyLinesButton()->click();
+    harness->samplesTab()->copyLinesButton()->click();
     EXPECT_EQ(clipboardText(), "NOMBRE TAXÓN\t\tIND/m2\t\r\n"
                                "Ephemeroptera: \tBaetidae\t3\t\r\n"
                                "Diptera: \tChironomidae\t4,5\t\r\n");
 
-    ResultsPanel* results = window->resultsPanel();
+    ResultsPanel* results = harness->resultsPanel();
     results->copyButton()->click();
     const QStringList lines = clipboardText().split("\r\n");
     ASSERT_EQ(lines.size(), 18) << "index line, 16 metric rows, nothing after the last line end";
@@ -416,10 +408,10 @@ TEST_F(TaxaEntryTest, LinesAndResultsCopies)
 
 TEST_F(TaxaEntryTest, LinesCopiedFromOneSamplePasteIntoAnother)
 {
-    window->samplesTab()->copyLinesButton()->click();
+    harness->samplesTab()->copyLinesButton()->click();
     ASSERT_TRUE(data().TabMostra.locate("ID", 2));
     answerAssistant(true);
-    window->samplesTab()->pasteButton()->click();
+    harness->samplesTab()->pasteButton()->click();
     EXPECT_EQ(assistantErrors, "") << "the header line is not taken for a taxon";
     EXPECT_EQ(linesOf(2), linesOf(1));
     EXPECT_EQ(linesOf(2), (QStringList{"1101:3", "1912:4.5"}));

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-// AdvSmoothPopup1: the balloon shown after start-up to a first-time user, with its
+// The balloon shown after start-up to a first-time user, with its
 // two buttons "Abrir manual" (index 0) and "No volver a mostrar" (index 1).
 class FirstRunPopup : public QWidget {
     Q_OBJECT

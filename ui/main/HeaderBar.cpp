@@ -20,12 +20,12 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(8);
 
-    image3 = new QLabel(this);
-    image3->setObjectName(QStringLiteral("Image3"));
-    image3->setPixmap(Artwork::logo(36));
-    image3->setCursor(Qt::PointingHandCursor);
-    image3->installEventFilter(this);
-    layout->addWidget(image3);
+    logoImage = new QLabel(this);
+    logoImage->setObjectName(QStringLiteral("Image3"));
+    logoImage->setPixmap(Artwork::logo(36));
+    logoImage->setCursor(Qt::PointingHandCursor);
+    logoImage->installEventFilter(this);
+    layout->addWidget(logoImage);
 
     title = new QLabel(QStringLiteral("HIDROVAL"), this);
     title->setObjectName(QStringLiteral("AdvSmoothLabel2"));
@@ -76,7 +76,7 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
 bool HeaderBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == image3 || watched == title) {
+        if (watched == logoImage || watched == title) {
             emit aboutRequested();
             return true;
         }
@@ -92,5 +92,5 @@ void HeaderBar::setLogo(const QString& file)
 {
     const QPixmap logo(file);
     if (!logo.isNull())
-        image3->setPixmap(logo.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        logoImage->setPixmap(logo.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -4,7 +4,7 @@
 class QLabel;
 class PictureButton;
 
-// Panel5, the header of the main window: logo and title (both open the about
+// The header of the main window: logo and title (both open the about
 // window), the subtitle, the makers' box, the settings, about and help buttons,
 // and the new-version notice, hidden until an update is found.
 class HeaderBar : public QFrame {
@@ -29,7 +29,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* image3;
+    QLabel* logoImage;
     QLabel* title;
     PictureButton* buttonSettings;
     PictureButton* buttonAbout;

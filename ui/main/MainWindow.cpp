@@ -1,6 +1,8 @@
 #include "ui/main/MainWindow.h"
 
 #include "settings/Version.h"
+#include "rules/LookupLists.h"
+#include "rules/SampleCommands.h"
 #include "store/QueryHelpers.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/documents/DocumentsTab.h"
@@ -33,22 +35,23 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSqlQuery>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(const AppPaths& paths, QWidget* parent)
-    : QMainWindow(parent), appPaths(paths), recordRules(mainData, mainFlags, appSettings, *this)
+MainWindow::MainWindow(MainSession& s, QWidget* parent)
+    : QMainWindow(parent), session(s), recordRules(s.data, s.flags, s.settings, *this)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("HIDROVAL"));
     resize(1280, 800);
     buildWindow();
-    mapController = new MapController(*this);
-    taxaController = new TaxaEntryController(*this);
+    mapController = new MapController(session, *this, *mapPanel, *stationsTab, this);
+    taxaEntry = new TaxaEntryController(session.data, session.flags, session.settings, *this, *stationsTab,
+                                        *samplesTab, *resultsPanel, *warningPanel, this);
     connectAreas();
     recordRules.attach();
 }
@@ -56,11 +59,12 @@ MainWindow::MainWindow(const AppPaths& paths, QWidget* parent)
 MainWindow::~MainWindow()
 {
     // The rules talk to the widgets: they go quiet before the widgets go.
-    for (DataSet* ds : {&mainData.TabEstacions, &mainData.TabMostra, &mainData.TabMostraDAT}) {
+    MainData& data = session.data;
+    for (DataSet* ds : {&data.TabEstacions, &data.TabMostra, &data.TabMostraDAT}) {
         ds->afterScroll = nullptr;
         ds->beforeDelete = nullptr;
     }
-    mainData.closeTables();
+    data.closeTables();
 }
 
 void MainWindow::buildWindow()
@@ -69,237 +73,244 @@ void MainWindow::buildWindow()
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    Panel5 = new HeaderBar(central);
-    Panel5->setLogo(appPaths.iconsDir() + QStringLiteral("logo.png"));
-    outer->addWidget(Panel5);
+    header = new HeaderBar(central);
+    header->setLogo(session.paths.iconsDir() + QStringLiteral("logo.png"));
+    outer->addWidget(header);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    PanelData = new QFrame(central);
-    PanelData->setObjectName(QStringLiteral("PanelData"));
-    auto* dataLayout = new QVBoxLayout(PanelData);
+    dataPanel = new QFrame(central);
+    dataPanel->setObjectName(QStringLiteral("PanelData"));
+    auto* dataLayout = new QVBoxLayout(dataPanel);
     dataLayout->setContentsMargins(0, 0, 0, 0);
-    AdvSmoothTabPager1 = new QTabWidget(PanelData);
-    AdvSmoothTabPager1->setObjectName(QStringLiteral("AdvSmoothTabPager1"));
-    AdvSmoothTabPager1->setTabPosition(QTabWidget::South);
-    AdvSmoothTabPager1->setDocumentMode(true);
-    AdvSmoothTabPager1->setStyleSheet(QStringLiteral(
+    tabPager = new QTabWidget(dataPanel);
+    tabPager->setObjectName(QStringLiteral("AdvSmoothTabPager1"));
+    tabPager->setTabPosition(QTabWidget::South);
+    tabPager->setDocumentMode(true);
+    tabPager->setStyleSheet(QStringLiteral(
         "QTabBar::tab { width: 150px; height: 60px; font-weight: bold; color: #40505a;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e9eef1, stop:1 #c9d3d9);"
         " border: 1px solid #9aa8b0; border-top: none; }"
         "QTabBar::tab:selected { color: #1d4f73; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
         " stop:0 #ffffff, stop:1 #e3ecf2); }"));
-    stations = new StationsTab(mainData, AdvSmoothTabPager1);
-    samples = new SamplesTab(mainData, AdvSmoothTabPager1);
-    documentsPage = new QWidget(AdvSmoothTabPager1);
+    stationsTab = new StationsTab(session.data, tabPager);
+    samplesTab = new SamplesTab(session.data, tabPager);
+    documentsPage = new QWidget(tabPager);
     documentsPage->setObjectName(QStringLiteral("TabDocumentos"));
     documentsPage->setProperty("helpContext", 130);
     documentsPage->setLayout(new QVBoxLayout);
     documentsPage->layout()->setContentsMargins(0, 0, 0, 0);
-    documents = new DocumentsTab(appPaths.executableDir(), appPaths.defaultDocumentsPath(), documentsPage);
-    documentsPage->layout()->addWidget(documents);
-    linksPage = new QWidget(AdvSmoothTabPager1);
+    documentsTab = new DocumentsTab(session.paths.executableDir(), session.paths.defaultDocumentsPath(), documentsPage);
+    documentsPage->layout()->addWidget(documentsTab);
+    linksPage = new QWidget(tabPager);
     linksPage->setObjectName(QStringLiteral("TabEnlaces"));
     linksPage->setProperty("helpContext", 140);
     linksPage->setLayout(new QVBoxLayout);
     linksPage->layout()->setContentsMargins(0, 0, 0, 0);
-    links = new LinksTab(appPaths.executableDir(), linksPage);
-    linksPage->layout()->addWidget(links);
-    AdvSmoothTabPager1->addTab(stations, QStringLiteral("ESTACIONES"));
-    AdvSmoothTabPager1->addTab(samples, QStringLiteral("MUESTREOS"));
-    AdvSmoothTabPager1->addTab(documentsPage, QStringLiteral("DOCUMENTOS"));
-    AdvSmoothTabPager1->addTab(linksPage, QStringLiteral("ENLACES"));
-    dataLayout->addWidget(AdvSmoothTabPager1);
-    body->addWidget(PanelData);
+    linksTab = new LinksTab(session.paths.executableDir(), linksPage);
+    linksPage->layout()->addWidget(linksTab);
+    tabPager->addTab(stationsTab, QStringLiteral("ESTACIONES"));
+    tabPager->addTab(samplesTab, QStringLiteral("MUESTREOS"));
+    tabPager->addTab(documentsPage, QStringLiteral("DOCUMENTOS"));
+    tabPager->addTab(linksPage, QStringLiteral("ENLACES"));
+    dataLayout->addWidget(tabPager);
+    body->addWidget(dataPanel);
 
-    PanelMap = new MapPanel(central);
-    body->addWidget(PanelMap, 1);
+    mapPanel = new MapPanel(central);
+    body->addWidget(mapPanel, 1);
     outer->addLayout(body, 1);
     setCentralWidget(central);
 
-    results = new ResultsPanel(samples);
-    samples->resultsArea()->addWidget(results, 1);
+    resultsPanel = new ResultsPanel(samplesTab);
+    samplesTab->resultsArea()->addWidget(resultsPanel, 1);
 
-    PanelWarning = new WarningPanel(samples);
-    PanelWarning->hide();
+    warningPanel = new WarningPanel(samplesTab);
+    warningPanel->hide();
 
     // Lit while a sample is being edited; it does nothing when pressed.
-    SpeedButton3 = new QToolButton(Panel5);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    SpeedButton3->setAutoRaise(true);
-    SpeedButton3->setEnabled(false);
-    SpeedButton3->setToolTip(QStringLiteral("Muestra en edición"));
-    static_cast<QHBoxLayout*>(Panel5->layout())->insertWidget(0, SpeedButton3);
+    sampleEditIndicator = new QToolButton(header);
+    sampleEditIndicator->setObjectName(QStringLiteral("SpeedButton3"));
+    sampleEditIndicator->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    sampleEditIndicator->setAutoRaise(true);
+    sampleEditIndicator->setEnabled(false);
+    sampleEditIndicator->setToolTip(QStringLiteral("Muestra en edición"));
+    static_cast<QHBoxLayout*>(header->layout())->insertWidget(0, sampleEditIndicator);
 
-    PanelData->setFixedWidth(880);
+    dataPanel->setFixedWidth(880);
 }
 
 void MainWindow::connectAreas()
 {
     InstallHelpKey(this);
-    connect(Panel5, &HeaderBar::helpRequested, this, [] { ShowHelpContext(HelpContexts::General); });
-    connect(Panel5, &HeaderBar::aboutRequested, this, &MainWindow::showAbout);
-    connect(Panel5, &HeaderBar::settingsRequested, this, &MainWindow::showSettings);
-    connect(AdvSmoothTabPager1, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
+    connect(header, &HeaderBar::helpRequested, this, [] { ShowHelpContext(HelpContexts::General); });
+    connect(header, &HeaderBar::aboutRequested, this, &MainWindow::onAboutRequested);
+    connect(header, &HeaderBar::settingsRequested, this, &MainWindow::showSettings);
+    connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
     // The station drop-down of the samples is read again only after stations changed.
     const auto stale = [this] { stationListStale = true; };
-    connect(&mainData.TabEstacions, &DataSet::rowChanged, this, stale);
-    connect(&mainData.TabEstacions, &DataSet::rowRemoved, this, stale);
-    connect(&mainData.TabEstacions, &DataSet::dataReset, this, stale);
-    connect(stations->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
-            [this](const QString& caption) { recordRules.ListView1SelectItem(1, caption); });
-    connect(samples->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
-            [this](const QString& caption) { recordRules.ListView1SelectItem(2, caption); });
-    connect(stations->panToStationButton(), &QToolButton::clicked, this, [this] { panToStation(); });
-    connect(samples->panToSampleButton(), &QToolButton::clicked, this, [this] { panToSample(); });
+    connect(&session.data.TabEstacions, &DataSet::rowChanged, this, stale);
+    connect(&session.data.TabEstacions, &DataSet::rowRemoved, this, stale);
+    connect(&session.data.TabEstacions, &DataSet::dataReset, this, stale);
+    connect(stationsTab->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
+            [this](const QString& caption) { recordRules.relatedSampleSelected(RelatedList::Stations, caption); });
+    connect(samplesTab->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
+            [this](const QString& caption) { recordRules.relatedSampleSelected(RelatedList::Samples, caption); });
+    connect(stationsTab->panToStationButton(), &QToolButton::clicked, this, [this] { panToStation(); });
+    connect(samplesTab->panToSampleButton(), &QToolButton::clicked, this, [this] { panToSample(); });
     // Choosing a station, the date or the quantification type recomputes without storing.
-    connect(samples, &SamplesTab::sampleFieldChanged, this, [this](const QString&) { calcMetrics(false); });
-    connect(samples->recalcButton(), &QToolButton::clicked, this, &MainWindow::recalculateCurrentSample);
-    connect(samples->findStationButton(), &QToolButton::clicked, this, &MainWindow::findStation);
+    connect(samplesTab, &SamplesTab::sampleFieldChanged, this, [this](const QString&) { calcMetrics(false); });
+    connect(samplesTab->recalcButton(), &QToolButton::clicked, this, &MainWindow::onRecalculateClicked);
+    connect(samplesTab->findStationButton(), &QToolButton::clicked, this, &MainWindow::onFindStationClicked);
 }
-
-QScrollArea* MainWindow::stationsScrollBox() const { return stations->scrollBox(); }
-QScrollArea* MainWindow::samplesScrollBox() const { return samples->scrollBox(); }
 
 // ---- start-up ---------------------------------------------------------------------
 
+void MainWindow::resetView()
+{
+    tabPager->setCurrentIndex(int(Tab::Stations));
+    for (QScrollArea* box : {stationsTab->scrollBox(), samplesTab->scrollBox()}) {
+        box->verticalScrollBar()->setValue(0);
+        box->horizontalScrollBar()->setValue(0);
+    }
+}
+
+void MainWindow::startMap(const QString& cacheFolder, const MapPosition& position)
+{
+    mapController->startup(cacheFolder, position);
+}
+
+void MainWindow::loadLists()
+{
+    taxaEntry->loadTaxaTree();
+    loadAuxiliaryLists();
+    recordRules.showStationBrowseState();
+    recordRules.showSampleBrowseState();
+}
+
 void MainWindow::loadAuxiliaryLists()
 {
-    QComboBox* countries = stations->countryList();
+    QComboBox* countries = stationsTab->countryList();
     countries->blockSignals(true);
     const QString current = countries->currentText();
     countries->clear();
-    QSqlQuery q = mainData.ADOConnection1.exec(QStringLiteral("SELECT Nombre FROM Dic_Paises"));
-    while (q.next())
-        countries->addItem(q.value(0).toString());
+    countries->addItems(CountryNames(session.data.connection));
     countries->setEditText(current);
     countries->blockSignals(false);
-    setAuthorList(FillDistinctValues(mainData.ADOConnection1, QStringLiteral("Tbl_Muestra"), QStringLiteral("Autor")));
-    samples->stationPicker()->reload(mainData.ADOConnection1);
-    stations->binder()->refresh();
-    samples->binder()->refresh();
+    setAuthorList(FillDistinctValues(session.data.connection, QStringLiteral("Tbl_Muestra"), QStringLiteral("Autor")));
+    reloadStationPicker();
+    stationsTab->binder()->refresh();
+    samplesTab->binder()->refresh();
 }
 
-void MainWindow::showBrowseStates()
+void MainWindow::reloadStationPicker()
 {
-    recordRules.ShowStationBrowseState();
-    recordRules.ShowSampleBrowseState();
+    samplesTab->stationPicker()->setStations(StationChoices(session.data.connection));
 }
 
 void MainWindow::applyAutoEdit()
 {
-    recordRules.ApplyAutoEdit();
-    paintSampleEditState(mainData.TabMostra.isEditing());
+    recordRules.applyAutoEdit();
+    paintSampleEditState(session.data.TabMostra.isEditing());
 }
 
 void MainWindow::loadDocumentLists()
 {
-    documents->setDocumentsFolder(appSettings.PDFPath);
-    LoadDocumentLists(mainData.ADOConnection1, *links, *documents);
+    documentsTab->setDocumentsFolder(session.settings.PDFPath);
+    LoadDocumentLists(session.data.connection, *linksTab, *documentsTab);
 }
 
-void MainWindow::showAbout()
+void MainWindow::onAboutRequested()
 {
-    if (!Form3)
-        Form3 = new AboutDialog(appPaths.executableDir(), this);
+    if (!aboutDialog)
+        aboutDialog = new AboutDialog(session.paths.executableDir(), this);
     const ExecutableVersion v = ReadExecutableVersion();
-    Form3->showAbout(v.major, v.minor, v.release, v.build);
+    aboutDialog->showAbout(v.major, v.minor, v.release, v.build);
 }
 
 bool MainWindow::showSettings()
 {
-    if (!Form2)
-        Form2 = new SettingsDialog(this);
-    Form2->setMap(mapController->widget());
-    Form2->setMapCacheFolder(MapController::defaultCacheFolder());
+    if (!settingsDialog)
+        settingsDialog = new SettingsDialog(this);
+    settingsDialog->setMap(mapController->widget());
+    settingsDialog->setMapCacheFolder(MapController::defaultCacheFolder());
     // The dialog works on the settings members; what it changes is written at close.
-    const bool accepted = Form2->editSettings(appSettings, mapController->cartography());
+    const bool accepted = settingsDialog->editSettings(session.settings, mapController->cartography());
     if (accepted)
         applyAutoEdit();
     return accepted;
 }
 
-void MainWindow::findStation()
+void MainWindow::onFindStationClicked()
 {
-    if (!Form1)
-        Form1 = new StationFinderDialog(this);
+    if (!stationFinder)
+        stationFinder = new StationFinderDialog(this);
     int id = StationFinderDialog::NoStation;
     {
         ScopedWindowOpacity dim(this, StationFinderDialog::MainWindowOpacity);
-        id = Form1->chooseStation(mainData.ADOConnection1, samples->stationPicker());
+        id = stationFinder->chooseStation(session.data.connection, samplesTab->stationPicker());
     }
-    if (id == StationFinderDialog::NoStation)
-        return;
-    // The button also shows while only a line of the sample is edited: like a station
-    // picked in the drop-down, the choice then starts the sample's edit where automatic
-    // editing allows it, instead of being dropped.
-    DataSet& sample = mainData.TabMostra;
-    if (!sample.isEditing() && sample.autoEdit())
-        sample.edit();
-    // The sample stays in edit state; posting it is up to the user.
-    if (sample.isEditing())
-        sample.setValue(QStringLiteral("IDEstacion"), id);
+    if (id != StationFinderDialog::NoStation)
+        TakeStationForSample(session.data.TabMostra, id);
 }
 
 void MainWindow::startupComplete()
 {
-    mainFlags.StartupComplete = true;
+    session.flags.StartupComplete = true;
     applyAutoEdit();
     tabPagerChange();
 }
 
 void MainWindow::afterStartup()
 {
-    if (appSettings.ShowInitialMsg == 0)
+    if (session.settings.ShowInitialMsg == 0)
         return;
-    if (!AdvSmoothPopup1) {
-        AdvSmoothPopup1 = new FirstRunPopup(this);
-        connect(AdvSmoothPopup1, &FirstRunPopup::buttonClicked, this, &MainWindow::firstRunButtonClicked);
+    if (!firstRunPopup) {
+        firstRunPopup = new FirstRunPopup(this);
+        connect(firstRunPopup, &FirstRunPopup::buttonClicked, this, &MainWindow::onFirstRunButtonClicked);
     }
-    AdvSmoothPopup1->move(0, 70);
-    AdvSmoothPopup1->show();
-    AdvSmoothPopup1->raise();
+    firstRunPopup->move(0, 70);
+    firstRunPopup->show();
+    firstRunPopup->raise();
 }
 
-void MainWindow::firstRunButtonClicked(int index)
+void MainWindow::onFirstRunButtonClicked(int index)
 {
     if (index == 0) {
-        documents->showDocument(QStringLiteral("Manual.HIDROVAL.pdf"));
-        AdvSmoothTabPager1->setCurrentWidget(documentsPage);
+        documentsTab->showDocument(QStringLiteral("Manual.HIDROVAL.pdf"));
+        tabPager->setCurrentWidget(documentsPage);
     }
     else if (index == 1)
-        appSettings.ShowInitialMsg = 0;
+        session.settings.ShowInitialMsg = 0;
 }
 
 // ---- MainScreen ----------------------------------------------------------------------
 
 void MainWindow::showWarning(Bar bar, const QString& html)
 {
-    PanelWarning->showIn(bar == Bar::Stations ? stations->bottomBar() : samples->bottomBar(), html);
+    warningPanel->showIn(bar == Bar::Stations ? stationsTab->bottomBar() : samplesTab->bottomBar(), html);
 }
 
 void MainWindow::hideWarning()
 {
-    PanelWarning->hide();
+    warningPanel->hide();
 }
 
 void MainWindow::paintStationEditState(bool editing)
 {
-    stations->paintEditState(editing);
+    stationsTab->paintEditState(editing);
 }
 
 void MainWindow::paintSampleEditState(bool editing)
 {
-    const bool linesEditable = mainData.TabMostraDAT.autoEdit();
-    samples->paintEditState(editing, linesEditable);
-    SpeedButton3->setEnabled(editing);
+    const bool linesEditable = session.data.TabMostraDAT.autoEdit();
+    samplesTab->paintEditState(editing, linesEditable);
+    sampleEditIndicator->setEnabled(editing);
 }
 
 void MainWindow::setAuthorList(const QStringList& authors)
 {
-    QComboBox* list = samples->authorList();
+    QComboBox* list = samplesTab->authorList();
     const QString current = list->currentText();
     list->blockSignals(true);
     list->clear();
@@ -325,34 +336,44 @@ bool MainWindow::confirmDelete(const QString& text)
     return box.clickedButton() == yes;
 }
 
-void MainWindow::setRelatedSamples(int list, const QList<RelatedSample>& items, int selectedRow)
+RelatedSamplesPanel* MainWindow::relatedPanel(RelatedList list) const
 {
-    (list == 1 ? stations->relatedPanel() : samples->relatedPanel())->setItems(items, selectedRow);
+    return list == RelatedList::Stations ? stationsTab->relatedPanel() : samplesTab->relatedPanel();
 }
 
-void MainWindow::setRelatedListEnabled(int list, bool enabled)
+void MainWindow::setRelatedSamples(RelatedList list, const QList<RelatedSample>& items, int selectedRow)
 {
-    (list == 1 ? stations->relatedPanel() : samples->relatedPanel())->list()->setEnabled(enabled);
+    relatedPanel(list)->setItems(items, selectedRow);
 }
 
-bool MainWindow::relatedListEnabled(int list) const
+void MainWindow::setRelatedListEnabled(RelatedList list, bool enabled)
 {
-    return (list == 1 ? stations->relatedPanel() : samples->relatedPanel())->list()->isEnabled();
+    relatedPanel(list)->list()->setEnabled(enabled);
 }
 
-int MainWindow::currentTab() const
+bool MainWindow::relatedListEnabled(RelatedList list) const
 {
-    return AdvSmoothTabPager1->currentIndex();
+    return relatedPanel(list)->list()->isEnabled();
 }
 
-void MainWindow::setCurrentTab(int tab)
+MainScreen::Tab MainWindow::currentTab() const
 {
-    AdvSmoothTabPager1->setCurrentIndex(tab);
+    return Tab(tabPager->currentIndex());
+}
+
+void MainWindow::setCurrentTab(Tab tab)
+{
+    tabPager->setCurrentIndex(int(tab));
 }
 
 void MainWindow::selectOnlyCurrentSampleRow()
 {
-    samples->samplesGrid()->selectCurrentRowOnly();
+    samplesTab->samplesGrid()->selectCurrentRowOnly();
+}
+
+void MainWindow::commitSampleFields()
+{
+    samplesTab->binder()->commitPending();
 }
 
 void MainWindow::panToStation()
@@ -367,17 +388,17 @@ void MainWindow::panToSample()
 
 void MainWindow::tabPagerChange()
 {
-    if (!mainFlags.StartupComplete)
+    if (!session.flags.StartupComplete)
         return;
-    const int page = AdvSmoothTabPager1->currentIndex();
-    const bool withMap = page == 0 || page == 1;
+    const Tab page = currentTab();
+    const bool withMap = page == Tab::Stations || page == Tab::Samples;
     if (withMap)
-        PanelData->setFixedWidth(880);
+        dataPanel->setFixedWidth(880);
     else
-        PanelData->setMaximumWidth(QWIDGETSIZE_MAX), PanelData->setMinimumWidth(0);
-    PanelMap->setVisible(withMap);
-    if (page == 1 && stationListStale) {
-        samples->stationPicker()->reload(mainData.ADOConnection1);
+        dataPanel->setMaximumWidth(QWIDGETSIZE_MAX), dataPanel->setMinimumWidth(0);
+    mapPanel->setVisible(withMap);
+    if (page == Tab::Samples && stationListStale) {
+        reloadStationPicker();
         stationListStale = false;
     }
     mapController->loadMarkersOfActiveTab();
@@ -387,12 +408,12 @@ void MainWindow::generateStationMaps() {}
 
 void MainWindow::calcMetrics(bool storeResults)
 {
-    if (mainFlags.MetricsSuspended)
+    if (session.flags.MetricsSuspended)
         return;
-    const CalcMetricsOutcome outcome = CalcMetricsOnRecord(mainData.TabMostra, storeResults);
-    results->showOutcome(outcome);
+    const CalcMetricsOutcome outcome = CalcMetricsOnRecord(session.data.TabMostra, storeResults);
+    resultsPanel->showOutcome(outcome);
     if (outcome.quantityColumn) {
-        DataGrid* lines = samples->linesGrid();
+        DataGrid* lines = samplesTab->linesGrid();
         lines->setColumnHidden(1, !outcome.quantityColumn->visible);
         if (!outcome.quantityColumn->title.isEmpty())
             lines->dataModel()->setColumnTitle(1, outcome.quantityColumn->title);
@@ -402,29 +423,22 @@ void MainWindow::calcMetrics(bool storeResults)
     } else {
         // A warning that stops the computation is shown in the samples bar; one that
         // lets it go on is shown wherever the panel stands.
-        if (outcome.stopped() || PanelWarning->parentWidget() == samples)
+        if (outcome.stopped() || warningPanel->parentWidget() == samplesTab)
             showWarning(Bar::Samples, outcome.shownWarningText());
         else
-            PanelWarning->showIn(nullptr, outcome.shownWarningText());
+            warningPanel->showIn(nullptr, outcome.shownWarningText());
     }
 }
 
-void MainWindow::recalculateCurrentSample()
+void MainWindow::onRecalculateClicked()
 {
-    DataSet& sample = mainData.TabMostra;
-    if (!sample.isActive() || sample.isEmpty())
-        return;
-    samples->binder()->commitPending();
-    const bool opened = sample.state() == DataSetState::Browse && sample.edit();
-    calcMetrics(true);
-    if (opened)
-        sample.post();
+    RecalculateSample(session.data.TabMostra, *this);
 }
 
 void MainWindow::saveSettings()
 {
-    mapCentre = mapController->position();
-    SaveSettings(appPaths, appSettings, mapCentre);
+    session.mapPosition = mapController->position();
+    SaveSettings(session.paths, session.settings, session.mapPosition);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -1,10 +1,8 @@
 #pragma once
-#include "settings/AppPaths.h"
-#include "settings/AppSettings.h"
-#include "rules/MainData.h"
-#include "rules/MainFlags.h"
 #include "rules/MainScreen.h"
+#include "rules/MainSession.h"
 #include "rules/RecordRules.h"
+#include "ui/main/StartupScreen.h"
 
 #include <QMainWindow>
 
@@ -12,76 +10,51 @@
 
 class DocumentsTab;
 class FirstRunPopup;
+class HeaderBar;
 class LinksTab;
 class MapController;
+class MapPanel;
+class QFrame;
+class QTabWidget;
+class QToolButton;
+class RelatedSamplesPanel;
 class ResultsPanel;
+class SamplesTab;
+class StationsTab;
 class TaxaEntryController;
 class StationFinderDialog;
 class SettingsDialog;
 class AboutDialog;
-class HeaderBar;
-class MapPanel;
-class QFrame;
-class QScrollArea;
-class QTabWidget;
-class QToolButton;
-class SamplesTab;
-class StationsTab;
 class WarningPanel;
 
-// TForm5, the program's working window: the header, the data panel with its tab
-// pager (stations, samples, documents, links) and the map panel. It owns the data
-// and the record rules, and shows what the rules ask for.
-class MainWindow : public QMainWindow, public MainScreen {
+// TForm5 in the design: the program's working window, the header, the data panel with
+// its tab pager (stations, samples, documents, links) and the map panel. It composes
+// the tabs and the controllers, wires them, and shows what the record rules ask for;
+// the data it works on belongs to the session it is given.
+class MainWindow : public QMainWindow, public MainScreen, public StartupScreen {
     Q_OBJECT
 public:
-    explicit MainWindow(const AppPaths& paths, QWidget* parent = nullptr);
+    explicit MainWindow(MainSession& session, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    const AppPaths& paths() const { return appPaths; }
-    MainData& data() { return mainData; }
-    AppSettings& settings() { return appSettings; }
-    MapPosition& mapPosition() { return mapCentre; }
-    MainFlags& flags() { return mainFlags; }
-    RecordRules& rules() { return recordRules; }
-
-    QTabWidget* tabPager() const { return AdvSmoothTabPager1; }
-    StationsTab* stationsTab() const { return stations; }
-    DocumentsTab* documentsTab() const { return documents; }
-    LinksTab* linksTab() const { return links; }
-    SamplesTab* samplesTab() const { return samples; }
-    QScrollArea* stationsScrollBox() const;
-    QScrollArea* samplesScrollBox() const;
-    WarningPanel* warningPanel() const { return PanelWarning; }
-    QFrame* dataPanel() const { return PanelData; }
-    MapPanel* mapPanel() const { return PanelMap; }
-    HeaderBar* header() const { return Panel5; }
-    ResultsPanel* resultsPanel() const { return results; }
-    MapController* map() const { return mapController; }
-    TaxaEntryController* taxaEntry() const { return taxaController; }
-
-    // SpeedButton6Click, "Recalcular": edit the sample, compute and store its
-    // results, post only when this opened the edit.
-    void recalculateCurrentSample();
+    // ApplyAutoEdit, and the sample's colours that depend on it (after the settings
+    // changed).
+    void applyAutoEdit();
     // Saves the settings (SaveSettings) with the map's centre and zoom.
     void saveSettings();
-
-    // Start-up steps that belong to the window.
-    void loadAuxiliaryLists();
-    void showBrowseStates();
-    void applyAutoEdit(); // ApplyAutoEdit
-    void loadDocumentLists(); // LoadDocumentLists
-    void startupComplete();
-    void afterStartup();  // the first-run popup
-    void showAbout();     // AdvSmoothButton8Click, Image3Click, AdvSmoothLabel2Click
-    void findStation();   // AdvSmoothButton7Click: the station finder
-    // AdvSmoothButton1Click: the settings dialog; true when accepted.
-    bool showSettings();
-    // AdvSmoothPopup1ButtonClick.
-    void firstRunButtonClicked(int index);
+    // After start-up: the first-run popup, unless the user turned it off.
+    void afterStartup();
 
     // The delete confirmation asks through this (tests answer it).
     std::function<bool(const QString&)> askConfirmation;
+
+    // StartupScreen
+    void resetView() override;
+    void startMap(const QString& cacheFolder, const MapPosition& position) override;
+    void loadLists() override;
+    void loadDocumentLists() override;
+    void startupComplete() override;
+    bool showSettings() override;
 
     // MainScreen
     void showWarning(Bar bar, const QString& html) override;
@@ -90,12 +63,13 @@ public:
     void paintSampleEditState(bool editing) override;
     void setAuthorList(const QStringList& authors) override;
     bool confirmDelete(const QString& text) override;
-    void setRelatedSamples(int list, const QList<RelatedSample>& items, int selectedRow) override;
-    void setRelatedListEnabled(int list, bool enabled) override;
-    bool relatedListEnabled(int list) const override;
-    int currentTab() const override;
-    void setCurrentTab(int tab) override;
+    void setRelatedSamples(RelatedList list, const QList<RelatedSample>& items, int selectedRow) override;
+    void setRelatedListEnabled(RelatedList list, bool enabled) override;
+    bool relatedListEnabled(RelatedList list) const override;
+    Tab currentTab() const override;
+    void setCurrentTab(Tab tab) override;
     void selectOnlyCurrentSampleRow() override;
+    void commitSampleFields() override;
     void panToStation() override;
     void panToSample() override;
     void tabPagerChange() override;
@@ -108,32 +82,36 @@ protected:
 private:
     void buildWindow();
     void connectAreas();
+    void loadAuxiliaryLists();
+    void reloadStationPicker();
+    RelatedSamplesPanel* relatedPanel(RelatedList list) const;
+    void onAboutRequested();
+    void onFindStationClicked();
+    void onRecalculateClicked();
+    void onFirstRunButtonClicked(int index);
 
-    AppPaths appPaths;
-    AppSettings appSettings;
-    MapPosition mapCentre;
-    MainData mainData;
-    MainFlags mainFlags;
+    MainSession& session;
     RecordRules recordRules;
 
-    HeaderBar* Panel5;
-    QFrame* PanelData;
-    QTabWidget* AdvSmoothTabPager1;
-    StationsTab* stations;
-    SamplesTab* samples;
+    HeaderBar* header;
+    QFrame* dataPanel;
+    QTabWidget* tabPager;
+    StationsTab* stationsTab;
+    SamplesTab* samplesTab;
     QWidget* documentsPage;
     QWidget* linksPage;
-    DocumentsTab* documents;
-    LinksTab* links;
-    AboutDialog* Form3 = nullptr;
-    StationFinderDialog* Form1 = nullptr;
-    SettingsDialog* Form2 = nullptr;
-    bool stationListStale = true;
-    ResultsPanel* results;
+    DocumentsTab* documentsTab;
+    LinksTab* linksTab;
+    ResultsPanel* resultsPanel;
+    MapPanel* mapPanel;
+    WarningPanel* warningPanel;
+    // Lit while a sample is being edited.
+    QToolButton* sampleEditIndicator;
     MapController* mapController;
-    TaxaEntryController* taxaController;
-    MapPanel* PanelMap;
-    WarningPanel* PanelWarning;
-    QToolButton* SpeedButton3;
-    FirstRunPopup* AdvSmoothPopup1 = nullptr;
+    TaxaEntryController* taxaEntry;
+    AboutDialog* aboutDialog = nullptr;
+    StationFinderDialog* stationFinder = nullptr;
+    SettingsDialog* settingsDialog = nullptr;
+    FirstRunPopup* firstRunPopup = nullptr;
+    bool stationListStale = true;
 };

@@ -1,59 +1,66 @@
 #pragma once
-#include "settings/AppSettings.h"
 #include "map/MapMarkers.h"
+#include "rules/MainScreen.h"
+#include "rules/MainSession.h"
 
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 
-class MainWindow;
+class MapPanel;
 class MapWidget;
 class QLineEdit;
+class StationsTab;
 
-// The map side of the main window: the map in PanelMap, its markers for the active
+// The map side of the main window: the map in the map panel, its markers for the active
 // tab, panning to the current station or sample, marker clicks, the coordinate
 // capture by double-click, dropping the current station's marker at a new place, the
 // scale bar and the cartography toggle.
 class MapController : public QObject {
     Q_OBJECT
 public:
-    explicit MapController(MainWindow& window);
+    // The map takes its place in the panel; the stations tab gives the coordinate
+    // fields (their focus shows the location hint) and takes what is typed before the
+    // map changes the current station.
+    MapController(MainSession& session, MainScreen& screen, MapPanel& panel, StationsTab& stationsTab,
+                  QObject* parent = nullptr);
 
     // The user's temporary folder followed by "HIDROVAL.MapCache".
     static QString defaultCacheFolder();
     // The tile-server keys of section Map of a settings file (replacement templates,
     // their hosts and attributions, API keys) that hold a value.
-    static QMap<QString, QString> ReadTileSettings(const QString& settingsFile);
+    static QMap<QString, QString> readTileSettings(const QString& settingsFile);
 
     // Start-up: cache folder, tile-server keys of the settings file, then the map is
     // activated and shows the centre and zoom of the last run.
     void startup(const QString& cacheFolder, const MapPosition& position);
     bool isActive() const { return active; }
-    // The markers of the active tab (the map part of AdvSmoothTabPager1Change).
+    // The markers of the active tab (the map part of the tab pager's change).
     void loadMarkersOfActiveTab();
-    // Replaces every marker by those of one layer, read from the database.
-    void LoadMapMarkers(const MarkerLayer& layer);
+    // LoadMapMarkers: replaces every marker by those of one layer, read from the
+    // database.
+    void loadMarkers(const MarkerLayer& layer);
     // The layer whose markers the map holds, nullptr before the first load.
     const MarkerLayer* loadedLayer() const { return layer; }
-    void panToStation(); // AdvSmoothButtonMapPanToEstacioClick
-    void panToSample();  // AdvSmoothButtonMapPanToMostraClick
+    void panToStation();
+    void panToSample();
     // Centre and zoom for the settings file.
     MapPosition position() const;
     // After the settings dialog: tile servers and their settings.
     void applySettings();
 
-    MapWidget* widget() const { return ECNativeMap1; }
+    MapWidget* widget() const { return map; }
     // Which cartography the toggle last selected: 0 topographic, 1 orthophoto (the
     // button's Tag).
     int cartography() const;
 
     // Handlers of the map's and the panel's events.
-    void ECNativeMap1ShapeClick(int tag);
-    void ECNativeMap1MapDblClick(double latitude, double longitude);
-    void ECNativeMap1MarkerDropped(int tag, double latitude, double longitude);
-    void ECNativeMap1ChangeMapBounds(); // UpdateMapScale
-    void AdvSmoothButtonChangeMapClick();
-    void DBEdit8Enter();
+    void onShapeClicked(int tag);
+    void onMapDoubleClicked(double latitude, double longitude);
+    void onMarkerDropped(int tag, double latitude, double longitude);
+    void onMapBoundsChanged(); // UpdateMapScale
+    void onChangeMapClicked();
+    void onCoordinateFieldEntered();
 
     static const QString LocationHint;
 
@@ -67,8 +74,11 @@ private:
     void makeOnlyDraggable(int stationId);
     void updateChangeMapCaption();
 
-    MainWindow& window;
-    MapWidget* ECNativeMap1 = nullptr; // a child of the map panel
+    MainSession& session;
+    MainScreen& screen;
+    MapPanel& panel;
+    StationsTab& stationsTab;
+    MapWidget* map = nullptr; // a child of the map panel
     QPointer<QLineEdit> coordinateEdits[2];
     QMap<QString, QString> tileSettings;
     const MarkerLayer* layer = nullptr;

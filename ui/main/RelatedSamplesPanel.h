@@ -7,7 +7,7 @@ class QToolButton;
 class QTreeWidget;
 
 // "MUESTRAS ASOCIADAS": the copy button and the list of the samples of the current
-// station (ListView1 on the stations tab, ListView2 on the samples tab).
+// station (one on the stations tab, one on the samples tab).
 class RelatedSamplesPanel : public QFrame {
     Q_OBJECT
 public:

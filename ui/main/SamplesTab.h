@@ -26,28 +26,28 @@ class SamplesTab : public QWidget {
 public:
     SamplesTab(MainData& data, QWidget* parent = nullptr);
 
-    QScrollArea* scrollBox() const { return ScrollBox2; }
-    QBoxLayout* bottomBar() const { return panel11Layout; }
+    QScrollArea* scrollBox() const { return scrollArea; }
+    QBoxLayout* bottomBar() const { return bottomBarLayout; }
     RelatedSamplesPanel* relatedPanel() const { return related; }
-    DataGrid* samplesGrid() const { return DBGrid2; }
-    DataGrid* linesGrid() const { return DBGrid7; }
-    QWidget* sideListPanel() const { return Panel10; }
-    QComboBox* authorList() const { return DBComboBox3; }
-    StationPicker* stationPicker() const { return DBLookupComboBox2; }
+    DataGrid* samplesGrid() const { return samplesTable; }
+    DataGrid* linesGrid() const { return linesTable; }
+    QWidget* sideListPanel() const { return sideList; }
+    QComboBox* authorList() const { return comboAuthor; }
+    StationPicker* stationPicker() const { return stationChoice; }
     FieldBinder* binder() const { return fields; }
     QVBoxLayout* taxaSelectorArea() const;
     QVBoxLayout* resultsArea() const;
-    PictureButton* panToSampleButton() const { return AdvSmoothButtonMapPanToMostra; }
-    PictureButton* findStationButton() const { return AdvSmoothButton7; }
-    QToolButton* recalcButton() const { return SpeedButton6; }
-    QToolButton* reportButton() const { return SpeedButton5; }
+    PictureButton* panToSampleButton() const { return buttonPanToSample; }
+    PictureButton* findStationButton() const { return buttonFindStation; }
+    QToolButton* recalcButton() const { return buttonRecalc; }
+    QToolButton* reportButton() const { return buttonReport; }
     QPushButton* removeAllButton() const { return buttonRemoveAll; }
     QPushButton* copyLinesButton() const { return buttonCopyLines; }
     QPushButton* pasteButton() const { return buttonPaste; }
 
-    // ShowSampleEditState / ShowSampleBrowseState, the window's side.
+    // The sample's edit and browse states, the window's side.
     void paintEditState(bool editing, bool linesEditable);
-    void toggleSideList(); // SpeedButton2Click
+    void toggleSideList(); // the side list of samples shown or hidden
 
 signals:
     // The user chose a station, changed the date or the quantification type.
@@ -61,28 +61,28 @@ private:
     QWidget* buildLinesAndResults(MainData& data);
 
     MainData& data;
-    QScrollArea* ScrollBox2;
-    QWidget* Panel10;
-    DataGrid* DBGrid2;
+    QScrollArea* scrollArea;
+    QWidget* sideList;
+    DataGrid* samplesTable;
     RelatedSamplesPanel* related;
-    FillPanel* AdvSmoothPanel7;
-    FillPanel* AdvSmoothPanel1;
-    FillPanel* AdvSmoothPanel4;
+    FillPanel* panelSample;
+    FillPanel* panelTaxaSelector;
+    FillPanel* panelLines;
     FillPanel* panelResults;
     FieldBinder* fields;
-    QDateEdit* DBAdvSmoothDatePicker2;
-    StationPicker* DBLookupComboBox2;
-    QComboBox* DBComboBox3;
-    QButtonGroup* DBRadioGroup3;
-    PictureButton* AdvSmoothButtonMapPanToMostra;
-    PictureButton* AdvSmoothButton7;
-    DataGrid* DBGrid7;
+    QDateEdit* dateEdit;
+    StationPicker* stationChoice;
+    QComboBox* comboAuthor;
+    QButtonGroup* quantificationType;
+    PictureButton* buttonPanToSample;
+    PictureButton* buttonFindStation;
+    DataGrid* linesTable;
     QPushButton* buttonRemoveAll;
     QPushButton* buttonCopyLines;
     QPushButton* buttonPaste;
-    QBoxLayout* panel11Layout;
-    DataNavigator* DBNavigator2;
-    QToolButton* SpeedButton2;
-    QToolButton* SpeedButton6;
-    QToolButton* SpeedButton5;
+    QBoxLayout* bottomBarLayout;
+    DataNavigator* navigator;
+    QToolButton* buttonSideList;
+    QToolButton* buttonRecalc;
+    QToolButton* buttonReport;
 };

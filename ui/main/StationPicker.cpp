@@ -1,9 +1,6 @@
 #include "ui/main/StationPicker.h"
 
-#include "store/Database.h"
-
 #include <QHeaderView>
-#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -22,17 +19,16 @@ StationPicker::StationPicker(QWidget* parent) : QComboBox(parent)
     setModelColumn(2);
 }
 
-void StationPicker::reload(const Database& db)
+void StationPicker::setStations(const QList<StationChoice>& stations)
 {
     auto* m = static_cast<QStandardItemModel*>(model());
     const QVariant current = currentData();
     m->removeRows(0, m->rowCount());
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Codigo, Nombre FROM Tbl_Estaciones ORDER BY Nombre"));
-    while (q.next()) {
+    for (const StationChoice& station : stations) {
         QList<QStandardItem*> row;
-        row << new QStandardItem(q.value(0).toString()) << new QStandardItem(q.value(1).toString())
-            << new QStandardItem(q.value(2).toString());
-        row[2]->setData(q.value(0).toInt(), Qt::UserRole);
+        row << new QStandardItem(QString::number(station.id)) << new QStandardItem(station.code)
+            << new QStandardItem(station.name);
+        row[2]->setData(station.id, Qt::UserRole);
         m->appendRow(row);
     }
     setCurrentIndex(current.isValid() ? findData(current) : -1);

@@ -33,7 +33,7 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(MakeTitleBar(QStringLiteral("ESTACIONES"), this));
 
-    DBGrid1 = new DataGrid(data.TabEstacions,
+    stationsTable = new DataGrid(data.TabEstacions,
                            {{QStringLiteral("ID"), QStringLiteral("ID")},
                             {QStringLiteral("Codigo"), QStringLiteral("CÓDIGO")},
                             {QStringLiteral("Nombre"), QStringLiteral("NOMBRE")},
@@ -42,33 +42,33 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
                             {QStringLiteral("Localidad"), QStringLiteral("LOCALIDAD")},
                             {QStringLiteral("Cuenca"), QStringLiteral("CUENCA")}},
                            QStringLiteral("DBGrid1"), this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->dataModel()->setReadOnly(true);
-    DBGrid1->horizontalHeader()->resizeSection(0, 40);
+    stationsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    stationsTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    stationsTable->dataModel()->setReadOnly(true);
+    stationsTable->horizontalHeader()->resizeSection(0, 40);
     related = new RelatedSamplesPanel(QStringLiteral("ListView1"), QStringLiteral("SpeedButton8"), false, this);
-    Panel9 = MakeSideListPanel(QStringLiteral("Panel9"), DBGrid1, related, this);
-    layout->addWidget(Panel9);
+    sideList = MakeSideListPanel(QStringLiteral("Panel9"), stationsTable, related, this);
+    layout->addWidget(sideList);
 
-    ScrollBox1 = MakeScrollBox(QStringLiteral("ScrollBox1"), buildFields(data), this);
-    layout->addWidget(ScrollBox1, 1);
+    scrollArea = MakeScrollBox(QStringLiteral("ScrollBox1"), buildFields(data), this);
+    layout->addWidget(scrollArea, 1);
 
-    QFrame* Panel8 = MakeBottomBar(QStringLiteral("Panel8"), this, &panel8Layout);
-    DBNavigator1 = new DataNavigator(data.TabEstacions, QStringLiteral("DBNavigator1"),
+    QFrame* bar = MakeBottomBar(QStringLiteral("Panel8"), this, &bottomBarLayout);
+    navigator = new DataNavigator(data.TabEstacions, QStringLiteral("DBNavigator1"),
                                      NavigatorHints(QStringLiteral("Crear nueva estación"), QStringLiteral("Eliminar estación"),
                                                     QStringLiteral("Editar estación")),
-                                     Panel8);
-    DBNavigator1->setBinder(fields);
-    panel8Layout->addWidget(DBNavigator1);
-    SpeedButton1 = new QToolButton(Panel8);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setToolTip(QStringLiteral("Mostrar u ocultar lista de estaciones"));
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-    SpeedButton1->setAutoRaise(true);
-    connect(SpeedButton1, &QToolButton::clicked, this, &StationsTab::toggleSideList);
-    panel8Layout->addWidget(SpeedButton1);
-    panel8Layout->addStretch(1);
-    layout->addWidget(Panel8);
+                                     bar);
+    navigator->setBinder(fields);
+    bottomBarLayout->addWidget(navigator);
+    buttonSideList = new QToolButton(bar);
+    buttonSideList->setObjectName(QStringLiteral("SpeedButton1"));
+    buttonSideList->setToolTip(QStringLiteral("Mostrar u ocultar lista de estaciones"));
+    buttonSideList->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    buttonSideList->setAutoRaise(true);
+    connect(buttonSideList, &QToolButton::clicked, this, &StationsTab::toggleSideList);
+    bottomBarLayout->addWidget(buttonSideList);
+    bottomBarLayout->addStretch(1);
+    layout->addWidget(bar);
 }
 
 QWidget* StationsTab::buildFields(MainData& data)
@@ -76,18 +76,18 @@ QWidget* StationsTab::buildFields(MainData& data)
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(8, 8, 8, 8);
-    AdvSmoothPanel8 = new FillPanel(QStringLiteral("AdvSmoothPanel8"), QString(), page);
-    pageLayout->addWidget(AdvSmoothPanel8);
+    panelStation = new FillPanel(QStringLiteral("AdvSmoothPanel8"), QString(), page);
+    pageLayout->addWidget(panelStation);
     pageLayout->addStretch(1);
     fields = new FieldBinder(data.TabEstacions, this);
 
     auto* columns = new QHBoxLayout;
-    AdvSmoothPanel8->body()->addLayout(columns);
+    panelStation->body()->addLayout(columns);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     columns->addLayout(form, 3);
     auto edit = [&](const QString& name, const QString& label, const QString& field, bool readOnly = false) {
-        auto* e = new QLineEdit(AdvSmoothPanel8);
+        auto* e = new QLineEdit(panelStation);
         e->setObjectName(name);
         if (readOnly)
             fields->bindReadOnly(e, field);
@@ -99,16 +99,16 @@ QWidget* StationsTab::buildFields(MainData& data)
     edit(QStringLiteral("DBEdit1"), QStringLiteral("ID"), QStringLiteral("ID"), true)->setMaximumWidth(90);
     edit(QStringLiteral("DBEdit2"), QStringLiteral("Código"), QStringLiteral("Codigo"))->setMaxLength(15);
     edit(QStringLiteral("DBEdit3"), QStringLiteral("Nombre"), QStringLiteral("Nombre"))->setMaxLength(255);
-    DBComboBox1 = new QComboBox(AdvSmoothPanel8);
-    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
-    fields->bindComboText(DBComboBox1, QStringLiteral("Pais"));
-    form->addRow(QStringLiteral("País"), DBComboBox1);
+    comboCountry = new QComboBox(panelStation);
+    comboCountry->setObjectName(QStringLiteral("DBComboBox1"));
+    fields->bindComboText(comboCountry, QStringLiteral("Pais"));
+    form->addRow(QStringLiteral("País"), comboCountry);
     edit(QStringLiteral("DBEdit4"), QStringLiteral("Provincia o departamento"), QStringLiteral("Provincia"))->setMaxLength(100);
     edit(QStringLiteral("DBEdit5"), QStringLiteral("Localidad"), QStringLiteral("Localidad"))->setMaxLength(100);
     edit(QStringLiteral("DBEdit6"), QStringLiteral("Cuenca"), QStringLiteral("Cuenca"))->setMaxLength(100);
     edit(QStringLiteral("DBEdit7"), QStringLiteral("Río"), QStringLiteral("Rio"))->setMaxLength(100);
     auto memo = [&](const QString& name, const QString& label, const QString& field) {
-        auto* m = new QPlainTextEdit(AdvSmoothPanel8);
+        auto* m = new QPlainTextEdit(panelStation);
         m->setObjectName(name);
         m->setFixedHeight(60);
         fields->bindMemo(m, field);
@@ -117,7 +117,7 @@ QWidget* StationsTab::buildFields(MainData& data)
     memo(QStringLiteral("DBMemo1"), QStringLiteral("Cómo llegar"), QStringLiteral("ComoLlegar"));
     memo(QStringLiteral("DBMemo2"), QStringLiteral("Observaciones"), QStringLiteral("Observaciones"));
 
-    auto* vegetationBox = new QGroupBox(QStringLiteral("Tipo de formación vegetal"), AdvSmoothPanel8);
+    auto* vegetationBox = new QGroupBox(QStringLiteral("Tipo de formación vegetal"), panelStation);
     vegetationBox->setObjectName(QStringLiteral("DBRadioGroup1"));
     auto* vl = new QHBoxLayout(vegetationBox);
     vegetation = new QButtonGroup(vegetationBox);
@@ -130,7 +130,7 @@ QWidget* StationsTab::buildFields(MainData& data)
     form->addRow(QString(), vegetationBox);
 
     // Geolocation and the three map pictures.
-    auto* geo = new QGroupBox(QStringLiteral("Geolocalización"), AdvSmoothPanel8);
+    auto* geo = new QGroupBox(QStringLiteral("Geolocalización"), panelStation);
     geo->setObjectName(QStringLiteral("GroupBoxGeo"));
     auto* geoLayout = new QVBoxLayout(geo);
     auto* geoForm = new QFormLayout;
@@ -145,10 +145,10 @@ QWidget* StationsTab::buildFields(MainData& data)
     geoEdit(QStringLiteral("DBEditCoordY"), QStringLiteral("Latitud"), QStringLiteral("CoordY"));
     geoEdit(QStringLiteral("DBEditAltitud"), QStringLiteral("Altitud"), QStringLiteral("Altitud"));
     geoLayout->addLayout(geoForm);
-    AdvSmoothButtonMapPanToEstacio =
+    buttonPanToStation =
         new PictureButton(QStringLiteral("AdvSmoothButtonMapPanToEstacio"), QStringLiteral("Situar sobre el mapa"), geo);
-    AdvSmoothButtonMapPanToEstacio->setText(QStringLiteral("Situar sobre el mapa"));
-    geoLayout->addWidget(AdvSmoothButtonMapPanToEstacio);
+    buttonPanToStation->setText(QStringLiteral("Situar sobre el mapa"));
+    geoLayout->addWidget(buttonPanToStation);
     const struct {
         const char* name;
         const char* hint;
@@ -168,19 +168,19 @@ QWidget* StationsTab::buildFields(MainData& data)
         pictureRow->addWidget(image);
     }
     geoLayout->addLayout(pictureRow);
-    AdvSmoothButton5 = new PictureButton(QStringLiteral("AdvSmoothButton5"), QStringLiteral("Generar mapas"), geo);
-    AdvSmoothButton5->setText(QStringLiteral("Generar mapas"));
-    geoLayout->addWidget(AdvSmoothButton5);
+    buttonGenerateMaps = new PictureButton(QStringLiteral("AdvSmoothButton5"), QStringLiteral("Generar mapas"), geo);
+    buttonGenerateMaps->setText(QStringLiteral("Generar mapas"));
+    geoLayout->addWidget(buttonGenerateMaps);
     columns->addWidget(geo, 2, Qt::AlignTop);
 
-    LabelMapDblClick = new QLabel(
+    labelMapHint = new QLabel(
         QStringLiteral("NOTA: se pueden establecer las coordenadas de la estación mediante un DOBLE-CLICK sobre el mapa"),
-        AdvSmoothPanel8);
-    LabelMapDblClick->setObjectName(QStringLiteral("LabelMapDblClick"));
-    LabelMapDblClick->setWordWrap(true);
-    LabelMapDblClick->setStyleSheet(QStringLiteral("color: #8a1a00; font-weight: bold; background: transparent;"));
-    LabelMapDblClick->hide();
-    AdvSmoothPanel8->body()->addWidget(LabelMapDblClick);
+        panelStation);
+    labelMapHint->setObjectName(QStringLiteral("LabelMapDblClick"));
+    labelMapHint->setWordWrap(true);
+    labelMapHint->setStyleSheet(QStringLiteral("color: #8a1a00; font-weight: bold; background: transparent;"));
+    labelMapHint->hide();
+    panelStation->body()->addWidget(labelMapHint);
     paintEditState(false);
     return page;
 }
@@ -188,13 +188,13 @@ QWidget* StationsTab::buildFields(MainData& data)
 void StationsTab::paintEditState(bool editing)
 {
     if (editing)
-        AdvSmoothPanel8->setFill(StateColours::EditGreen);
+        panelStation->setFill(StateColours::EditGreen);
     else
-        AdvSmoothPanel8->setFill(StateColours::BrowseFrom, StateColours::BrowseTo);
-    LabelMapDblClick->setVisible(editing);
+        panelStation->setFill(StateColours::BrowseFrom, StateColours::BrowseTo);
+    labelMapHint->setVisible(editing);
 }
 
 void StationsTab::toggleSideList()
 {
-    ToggleSideList(Panel9);
+    ToggleSideList(sideList);
 }

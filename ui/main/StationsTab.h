@@ -22,36 +22,36 @@ class StationsTab : public QWidget {
 public:
     StationsTab(MainData& data, QWidget* parent = nullptr);
 
-    QScrollArea* scrollBox() const { return ScrollBox1; }
-    QBoxLayout* bottomBar() const { return panel8Layout; }
+    QScrollArea* scrollBox() const { return scrollArea; }
+    QBoxLayout* bottomBar() const { return bottomBarLayout; }
     RelatedSamplesPanel* relatedPanel() const { return related; }
-    DataGrid* stationsGrid() const { return DBGrid1; }
-    QWidget* sideListPanel() const { return Panel9; }
-    QComboBox* countryList() const { return DBComboBox1; }
+    DataGrid* stationsGrid() const { return stationsTable; }
+    QWidget* sideListPanel() const { return sideList; }
+    QComboBox* countryList() const { return comboCountry; }
     FieldBinder* binder() const { return fields; }
-    PictureButton* panToStationButton() const { return AdvSmoothButtonMapPanToEstacio; }
-    PictureButton* generateMapsButton() const { return AdvSmoothButton5; }
+    PictureButton* panToStationButton() const { return buttonPanToStation; }
+    PictureButton* generateMapsButton() const { return buttonGenerateMaps; }
 
-    // ShowStationEditState / ShowStationBrowseState, the window's side.
+    // The station's edit and browse states, the window's side.
     void paintEditState(bool editing);
-    // SpeedButton1Click.
+    // The side list of stations and their samples shown or hidden.
     void toggleSideList();
 
 private:
     QWidget* buildFields(MainData& data);
 
-    QScrollArea* ScrollBox1;
-    QWidget* Panel9;
-    DataGrid* DBGrid1;
+    QScrollArea* scrollArea;
+    QWidget* sideList;
+    DataGrid* stationsTable;
     RelatedSamplesPanel* related;
-    FillPanel* AdvSmoothPanel8;
+    FillPanel* panelStation;
     FieldBinder* fields;
-    QComboBox* DBComboBox1;
+    QComboBox* comboCountry;
     QButtonGroup* vegetation;
-    QLabel* LabelMapDblClick;
-    PictureButton* AdvSmoothButtonMapPanToEstacio;
-    PictureButton* AdvSmoothButton5;
-    QBoxLayout* panel8Layout;
-    DataNavigator* DBNavigator1;
-    QToolButton* SpeedButton1;
+    QLabel* labelMapHint;
+    PictureButton* buttonPanToStation;
+    PictureButton* buttonGenerateMaps;
+    QBoxLayout* bottomBarLayout;
+    DataNavigator* navigator;
+    QToolButton* buttonSideList;
 };

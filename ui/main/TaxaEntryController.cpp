@@ -4,11 +4,12 @@
 #include "import/ClipboardImport.h"
 #include "import/ImportPlan.h"
 #include "import/ImportTexts.h"
+#include "rules/CopySets.h"
+#include "rules/SampleCommands.h"
 #include "store/DataSetModel.h"
 #include "ui/assistant/ClipboardReview.h"
 #include "ui/assistant/ClipboardAssistant.h"
 #include "ui/common/DataGrid.h"
-#include "ui/main/MainWindow.h"
 #include "ui/main/RelatedSamplesPanel.h"
 #include "ui/main/SamplesTab.h"
 #include "ui/main/StationsTab.h"
@@ -32,7 +33,6 @@
 namespace {
 
 QString copyingText() { return QStringLiteral("Copiando datos..."); }
-QString notEditingText() { return QStringLiteral("No se encuentra en modo edición."); }
 
 // The rows selected in a grid, in the table's order.
 QList<int> selectedRows(DataGrid* grid)
@@ -46,44 +46,39 @@ QList<int> selectedRows(DataGrid* grid)
     return rows;
 }
 
-// "Field=value" terms of the selected rows joined by " OR ".
-QString filterOfRows(const DataSet& set, const QList<int>& rows, const QString& idField, const QString& filterField)
-{
-    QStringList terms;
-    const int fi = set.fieldIndex(idField);
-    for (int row : rows)
-        terms << filterField + QLatin1Char('=') + QString::number(set.rowValue(row, fi).toLongLong());
-    return terms.join(QStringLiteral(" OR "));
-}
-
 } // namespace
 
-TaxaEntryController::TaxaEntryController(MainWindow& w)
-    : QObject(&w), window(w), sampleLines(w.data(), w.flags(), w)
+TaxaEntryController::TaxaEntryController(MainData& d, MainFlags& flags, const AppSettings& s, MainScreen& sc,
+                                         StationsTab& stations, SamplesTab& samples, ResultsPanel& results,
+                                         WarningPanel& warning, QObject* parent)
+    : QObject(parent), data(d), settings(s), screen(sc), stationsTab(stations), samplesTab(samples),
+      resultsPanel(results), warningPanel(warning), sampleLines(d, flags, sc)
 {
-    SamplesTab* samples = window.samplesTab();
+    setObjectName(QStringLiteral("TaxaEntryController"));
     selectorWidget = new TaxaSelector;
-    samples->taxaSelectorArea()->addWidget(selectorWidget, 1);
-    connect(selectorWidget, &TaxaSelector::filterChanged, this, &TaxaEntryController::Edit4Change);
-    connect(selectorWidget, &TaxaSelector::mostUsedClicked, this, &TaxaEntryController::CheckBox2Click);
-    connect(selectorWidget->tree(), &TaxaTreeView::pressed, this, &TaxaEntryController::TreeView2MouseDown);
+    samplesTab.taxaSelectorArea()->addWidget(selectorWidget, 1);
+    connect(selectorWidget, &TaxaSelector::filterChanged, this, &TaxaEntryController::onFilterChanged);
+    connect(selectorWidget, &TaxaSelector::mostUsedClicked, this, &TaxaEntryController::onMostUsedClicked);
+    connect(selectorWidget->tree(), &TaxaTreeView::pressed, this, &TaxaEntryController::onTaxonPressed);
 
-    connect(samples->removeAllButton(), &QPushButton::clicked, this, &TaxaEntryController::SpeedButton41Click);
-    connect(samples->pasteButton(), &QPushButton::clicked, this, &TaxaEntryController::SpeedButton4Click);
-    connect(samples->copyLinesButton(), &QPushButton::clicked, this, &TaxaEntryController::SpeedButton20Click);
-    connect(window.stationsTab()->relatedPanel()->copyButton(), &QToolButton::clicked, this,
-            &TaxaEntryController::SpeedButton8Click);
-    connect(samples->relatedPanel()->copyButton(), &QToolButton::clicked, this, &TaxaEntryController::SpeedButton7Click);
-    connect(window.resultsPanel()->copyButton(), &QToolButton::clicked, this, &TaxaEntryController::SpeedButton26Click);
+    connect(samplesTab.removeAllButton(), &QPushButton::clicked, this, &TaxaEntryController::onRemoveAllClicked);
+    connect(samplesTab.pasteButton(), &QPushButton::clicked, this, &TaxaEntryController::onPasteClicked);
+    connect(samplesTab.copyLinesButton(), &QPushButton::clicked, this, &TaxaEntryController::onCopyLinesClicked);
+    connect(stationsTab.relatedPanel()->copyButton(), &QToolButton::clicked, this,
+            &TaxaEntryController::onCopyStationsClicked);
+    connect(samplesTab.relatedPanel()->copyButton(), &QToolButton::clicked, this,
+            &TaxaEntryController::onCopySamplesClicked);
+    connect(resultsPanel.copyButton(), &QToolButton::clicked, this, &TaxaEntryController::onCopyResultsClicked);
 }
 
 TaxaEntryController::~TaxaEntryController() = default;
 
 ClipboardAssistant* TaxaEntryController::assistant()
 {
-    if (!Form4)
-        Form4 = new ClipboardAssistant(&window);
-    return Form4;
+    // A dialog of the main window, which holds the samples tab.
+    if (!assistantDialog)
+        assistantDialog = new ClipboardAssistant(samplesTab.window());
+    return assistantDialog;
 }
 
 // ---- taxa selector ---------------------------------------------------------------
@@ -91,7 +86,7 @@ ClipboardAssistant* TaxaEntryController::assistant()
 void TaxaEntryController::loadTaxaTree()
 {
     if (!source)
-        source = std::make_unique<TaxaTreeSource>(window.data().ADOConnection1);
+        source = std::make_unique<TaxaTreeSource>(data.connection);
     else
         source->reload();
     rebuildTree();
@@ -105,13 +100,13 @@ void TaxaEntryController::rebuildTree()
         source->tree(selectorWidget->mostUsedCheck()->isChecked(), selectorWidget->filterEdit()->text()));
 }
 
-void TaxaEntryController::Edit4Change()
+void TaxaEntryController::onFilterChanged()
 {
     // Every keystroke filters the rows already read.
     rebuildTree();
 }
 
-void TaxaEntryController::CheckBox2Click()
+void TaxaEntryController::onMostUsedClicked()
 {
     // The most used taxa change as lines are added: read the source again.
     if (source)
@@ -119,26 +114,18 @@ void TaxaEntryController::CheckBox2Click()
     rebuildTree();
 }
 
-void TaxaEntryController::TreeView2MouseDown()
+void TaxaEntryController::onTaxonPressed()
 {
-    window.hideWarning();
-    DataSet& sample = window.data().TabMostra;
-    if (window.settings().AutoEdit != 0 && sample.isActive() && sample.state() == DataSetState::Browse)
-        sample.edit();
-    if (!sample.isEditing()) {
-        window.showWarning(MainScreen::Bar::Samples, notEditingText());
-        return;
-    }
-    QTreeWidgetItem* node = selectorWidget->tree()->selectedTaxon();
-    if (!node || !node->text(0).contains(QLatin1Char('#')))
-        return;
-    sampleLines.AddSampleLine(TaxonIdFromNodeText(node->text(0)), 1);
-    window.samplesTab()->linesGrid()->setFocus();
+    std::optional<int> taxon;
+    if (QTreeWidgetItem* node = selectorWidget->tree()->selectedTaxon(); node && node->text(0).contains(QLatin1Char('#')))
+        taxon = TaxonIdFromNodeText(node->text(0));
+    if (PickTaxonForSample(sampleLines, data.TabMostra, settings, screen, taxon))
+        samplesTab.linesGrid()->setFocus();
 }
 
-void TaxaEntryController::SpeedButton41Click()
+void TaxaEntryController::onRemoveAllClicked()
 {
-    sampleLines.RemoveAllLines();
+    sampleLines.removeAllLines();
 }
 
 // ---- clipboard import ------------------------------------------------------------
@@ -146,7 +133,7 @@ void TaxaEntryController::SpeedButton41Click()
 QList<LinesGridColumn> TaxaEntryController::visibleLinesColumns() const
 {
     QList<LinesGridColumn> columns;
-    DataGrid* grid = window.samplesTab()->linesGrid();
+    DataGrid* grid = samplesTab.linesGrid();
     DataSetModel* model = grid->dataModel();
     for (int c = 0; c < model->columnCount(); ++c) {
         if (grid->isColumnHidden(c))
@@ -158,11 +145,11 @@ QList<LinesGridColumn> TaxaEntryController::visibleLinesColumns() const
 
 void TaxaEntryController::showProgress(const QString& text)
 {
-    window.showWarning(MainScreen::Bar::Samples, text);
-    window.warningPanel()->repaint();
+    screen.showWarning(MainScreen::Bar::Samples, text);
+    warningPanel.repaint();
 }
 
-void TaxaEntryController::SpeedButton4Click()
+void TaxaEntryController::onPasteClicked()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QString text = clipboard ? clipboard->text() : QString();
@@ -173,7 +160,7 @@ void TaxaEntryController::SpeedButton4Click()
 
 void TaxaEntryController::pasteText(const QString& text)
 {
-    const Database& db = window.data().ADOConnection1;
+    const Database& db = data.connection;
     ImportSession session(db, text, visibleLinesColumns());
     const std::optional<ImportGrid> grid =
         ReviewClipboardImport(*assistant(), session, [this](const QString& t) { showProgress(t); });
@@ -182,87 +169,59 @@ void TaxaEntryController::pasteText(const QString& text)
     showProgress(ImportTexts::inserting());
     const ImportPlan plan = BuildImportPlan(*grid, db, QLocale());
     // A database failure leaves nothing written and reaches the user as an error box.
-    const ImportOutcome outcome = sampleLines.WriteImport(plan);
+    const ImportOutcome outcome = sampleLines.writeImport(plan);
     if (!outcome.message.isEmpty())
-        window.showWarning(MainScreen::Bar::Samples, outcome.message);
+        screen.showWarning(MainScreen::Bar::Samples, outcome.message);
 }
 
 // ---- clipboard export ------------------------------------------------------------
 
-void TaxaEntryController::SpeedButton8Click()
+void TaxaEntryController::onCopyStationsClicked()
 {
     showProgress(copyingText());
-    MainData& d = window.data();
-    DataSet& stations = d.TabEstacions;
+    DataSet& stations = data.TabEstacions;
     // What the user typed into the current station counts, as when leaving it.
     stations.checkBrowseMode();
-    QString filter;
-    StationsTab* tab = window.stationsTab();
-    if (!tab->sideListPanel()->isHidden())
-        filter = filterOfRows(stations, selectedRows(tab->stationsGrid()), QStringLiteral("ID"), QStringLiteral("ID"));
-    if (filter.isEmpty())
-        filter = QStringLiteral("ID=") + QString::number(stations.asInt(QStringLiteral("ID")));
-
-    // A set of its own over the same columns: the stations table keeps its record and
-    // its scroll rules do not run for every station walked.
-    QStringList names;
-    for (const FieldInfo& f : stations.fields())
-        names << f.name;
-    DataSet copy(d.ADOConnection1, stations.source());
-    copy.setFieldNames(names);
-    copy.setReadOnly(true);
-    copy.setFilter(filter);
-    copy.setFiltered(true);
-    copy.open();
-    CopyDataSetToClipboard(copy);
-    window.hideWarning();
+    QList<int> rows;
+    if (!stationsTab.sideListPanel()->isHidden())
+        rows = selectedRows(stationsTab.stationsGrid());
+    CopyDataSetToClipboard(*OpenStationsToCopy(stations, rows));
+    screen.hideWarning();
 }
 
-void TaxaEntryController::SpeedButton7Click()
+void TaxaEntryController::onCopySamplesClicked()
 {
     showProgress(copyingText());
-    MainData& d = window.data();
-    DataSet& samples = d.TabMostra;
-    QString filter;
-    SamplesTab* tab = window.samplesTab();
+    DataSet& samples = data.TabMostra;
     QList<int> rows;
-    if (!tab->sideListPanel()->isHidden())
-        rows = selectedRows(tab->samplesGrid());
+    if (!samplesTab.sideListPanel()->isHidden())
+        rows = selectedRows(samplesTab.samplesGrid());
     if (!rows.isEmpty()) {
-        filter = filterOfRows(samples, rows, QStringLiteral("ID"), QStringLiteral("keyIDMuestra"));
         // The samples table ends on the last sample selected.
         samples.moveTo(rows.last());
     } else {
         // The stored results of the current sample are brought up to date first.
-        window.recalculateCurrentSample();
-        filter = QStringLiteral("keyIDMuestra=") + QString::number(samples.asInt(QStringLiteral("ID")));
+        RecalculateSample(samples, screen);
     }
-    DataSet query(d.ADOConnection1, QStringLiteral("Que_Muestra"));
-    query.setKeyField(QStringLiteral("keyIDMuestra"));
-    query.setReadOnly(true);
-    query.setFilter(filter);
-    query.setFiltered(true);
-    query.open();
-    CopyDataSetToClipboard(query);
-    window.hideWarning();
+    CopyDataSetToClipboard(*OpenSamplesToCopy(samples, rows));
+    screen.hideWarning();
 }
 
-void TaxaEntryController::SpeedButton20Click()
+void TaxaEntryController::onCopyLinesClicked()
 {
-    DataGrid* grid = window.samplesTab()->linesGrid();
+    DataGrid* grid = samplesTab.linesGrid();
     DataSetModel* model = grid->dataModel();
     QList<ExportColumn> columns;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (!grid->isColumnHidden(c))
             columns.append({model->columnList().at(c).field, model->headerData(c, Qt::Horizontal).toString()});
     }
-    CopyLinesGridToClipboard(window.data().TabMostraDAT, columns);
+    CopyLinesGridToClipboard(data.TabMostraDAT, columns);
 }
 
-void TaxaEntryController::SpeedButton26Click()
+void TaxaEntryController::onCopyResultsClicked()
 {
-    ResultsPanel* results = window.resultsPanel();
-    QTableWidget* table = results->grid();
+    QTableWidget* table = resultsPanel.grid();
     QList<QStringList> rows;
     for (int r = 0; r < table->rowCount(); ++r) {
         QStringList row;
@@ -275,6 +234,6 @@ void TaxaEntryController::SpeedButton26Click()
     QList<int> widths;
     for (int c = 0; c < table->columnCount(); ++c)
         widths << (table->isColumnHidden(c) ? 0 : table->columnWidth(c));
-    CopyResultsToClipboard(results->caption(), results->indexPanel()->valueText(), results->indexPanel()->classWord(),
+    CopyResultsToClipboard(resultsPanel.caption(), resultsPanel.indexPanel()->valueText(), resultsPanel.indexPanel()->classWord(),
                            rows, widths);
 }

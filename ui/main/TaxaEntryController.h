@@ -2,14 +2,18 @@
 #include "import/ImportGrid.h"
 #include "import/TaxaTree.h"
 #include "rules/SampleLines.h"
+#include "settings/AppSettings.h"
 
 #include <QObject>
 
 #include <memory>
 
-class MainWindow;
+class ResultsPanel;
+class SamplesTab;
+class StationsTab;
 class TaxaSelector;
 class ClipboardAssistant;
+class WarningPanel;
 
 // Taxa entry on the samples tab: the taxa selector tree, adding and removing lines,
 // pasting taxa lists from the clipboard through the assistant, and copying the
@@ -17,7 +21,11 @@ class ClipboardAssistant;
 class TaxaEntryController : public QObject {
     Q_OBJECT
 public:
-    explicit TaxaEntryController(MainWindow& window);
+    // The selector takes its place on the samples tab; the copy buttons are those of
+    // both tabs and of the results panel.
+    TaxaEntryController(MainData& data, MainFlags& flags, const AppSettings& settings, MainScreen& screen,
+                        StationsTab& stationsTab, SamplesTab& samplesTab, ResultsPanel& resultsPanel,
+                        WarningPanel& warningPanel, QObject* parent = nullptr);
     ~TaxaEntryController() override;
 
     // LoadTaxaTree: reads the reference taxa again and rebuilds the tree with the
@@ -32,26 +40,32 @@ public:
     QList<LinesGridColumn> visibleLinesColumns() const;
 
     // Handlers.
-    void Edit4Change();       // filter typed: the tree from the rows in memory
-    void CheckBox2Click();    // "Más frecuentes": the source query read again
-    void TreeView2MouseDown();
-    void SpeedButton41Click(); // "Eliminar todos los elementos"
-    void SpeedButton4Click();  // "Pegar datos del portapapeles"
-    void SpeedButton8Click();  // stations copy
-    void SpeedButton7Click();  // samples copy
-    void SpeedButton20Click(); // lines-grid copy
-    void SpeedButton26Click(); // results copy
+    void onFilterChanged();      // filter typed: the tree from the rows in memory
+    void onMostUsedClicked();    // "Más frecuentes": the source query read again
+    void onTaxonPressed();
+    void onRemoveAllClicked();   // "Eliminar todos los elementos"
+    void onPasteClicked();       // "Pegar datos del portapapeles"
+    void onCopyStationsClicked();
+    void onCopySamplesClicked();
+    void onCopyLinesClicked();   // the lines grid
+    void onCopyResultsClicked();
 
-    // The paste of a given text, as SpeedButton4Click does with the clipboard's.
+    // The paste of a given text, as onPasteClicked does with the clipboard's.
     void pasteText(const QString& text);
 
 private:
     void rebuildTree();
     void showProgress(const QString& text);
 
-    MainWindow& window;
+    MainData& data;
+    const AppSettings& settings;
+    MainScreen& screen;
+    StationsTab& stationsTab;
+    SamplesTab& samplesTab;
+    ResultsPanel& resultsPanel;
+    WarningPanel& warningPanel;
     SampleLines sampleLines;
     TaxaSelector* selectorWidget;
     std::unique_ptr<TaxaTreeSource> source;
-    ClipboardAssistant* Form4 = nullptr;
+    ClipboardAssistant* assistantDialog = nullptr;
 };

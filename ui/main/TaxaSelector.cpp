@@ -56,7 +56,7 @@ QTreeWidgetItem* TaxaTreeView::selectedTaxon() const
     return selected.first();
 }
 
-void TaxaTreeView::TreeView2MouseMove(const QPoint& pos)
+void TaxaTreeView::selectTaxonAt(const QPoint& pos)
 {
     clearSelection();
     QTreeWidgetItem* item = itemAt(pos);
@@ -66,14 +66,14 @@ void TaxaTreeView::TreeView2MouseMove(const QPoint& pos)
 
 void TaxaTreeView::mouseMoveEvent(QMouseEvent* event)
 {
-    TreeView2MouseMove(event->position().toPoint());
+    selectTaxonAt(event->position().toPoint());
 }
 
 void TaxaTreeView::mousePressEvent(QMouseEvent* event)
 {
     // Any button adds the taxon under the pointer; the tree's own handling would
     // collapse an order or move the selection, which here only follows the pointer.
-    TreeView2MouseMove(event->position().toPoint());
+    selectTaxonAt(event->position().toPoint());
     if (QTreeWidgetItem* item = itemAt(event->position().toPoint()); item && item->childCount() > 0
         && visualItemRect(item).left() > event->position().x()) {
         // The branch sign of an order node opens and closes it as usual.
@@ -95,24 +95,24 @@ TaxaSelector::TaxaSelector(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    TreeView2 = new TaxaTreeView(this);
-    TreeView2->setMinimumHeight(150);
-    layout->addWidget(TreeView2, 1);
+    taxaTree = new TaxaTreeView(this);
+    taxaTree->setMinimumHeight(150);
+    layout->addWidget(taxaTree, 1);
 
-    CheckBox2 = new QCheckBox(QStringLiteral("Más frecuentes"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    layout->addWidget(CheckBox2);
+    checkMostUsed = new QCheckBox(QStringLiteral("Más frecuentes"), this);
+    checkMostUsed->setObjectName(QStringLiteral("CheckBox2"));
+    layout->addWidget(checkMostUsed);
 
     auto* filterRow = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Filtro de familias:"), this);
     label->setObjectName(QStringLiteral("Label4"));
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    label->setBuddy(Edit4);
+    editFilter = new QLineEdit(this);
+    editFilter->setObjectName(QStringLiteral("Edit4"));
+    label->setBuddy(editFilter);
     filterRow->addWidget(label);
-    filterRow->addWidget(Edit4, 1);
+    filterRow->addWidget(editFilter, 1);
     layout->addLayout(filterRow);
 
-    connect(Edit4, &QLineEdit::textChanged, this, &TaxaSelector::filterChanged);
-    connect(CheckBox2, &QCheckBox::clicked, this, &TaxaSelector::mostUsedClicked);
+    connect(editFilter, &QLineEdit::textChanged, this, &TaxaSelector::filterChanged);
+    connect(checkMostUsed, &QCheckBox::clicked, this, &TaxaSelector::mostUsedClicked);
 }

@@ -7,9 +7,9 @@
 class QCheckBox;
 class QLineEdit;
 
-// TreeView2: the two-level tree of the reference taxa. The selection follows the
-// pointer over the taxa; any mouse button pressed on the tree asks for the selected
-// taxon to be added.
+// The two-level tree of the reference taxa. The selection follows the pointer over
+// the taxa; any mouse button pressed on the tree asks for the selected taxon to be
+// added.
 class TaxaTreeView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -20,11 +20,11 @@ public:
     // The selected taxon node, or nothing (no selection, or an order node).
     QTreeWidgetItem* selectedTaxon() const;
 
-    // TreeView2MouseMove: the selection on the taxon under the point, or nothing.
-    void TreeView2MouseMove(const QPoint& pos);
+    // The selection on the taxon under the point, or nothing.
+    void selectTaxonAt(const QPoint& pos);
 
 signals:
-    // TreeView2MouseDown.
+    // A mouse button pressed on the tree.
     void pressed();
 
 protected:
@@ -40,17 +40,17 @@ class TaxaSelector : public QWidget {
 public:
     explicit TaxaSelector(QWidget* parent = nullptr);
 
-    TaxaTreeView* tree() const { return TreeView2; }
-    QCheckBox* mostUsedCheck() const { return CheckBox2; }
-    QLineEdit* filterEdit() const { return Edit4; }
+    TaxaTreeView* tree() const { return taxaTree; }
+    QCheckBox* mostUsedCheck() const { return checkMostUsed; }
+    QLineEdit* filterEdit() const { return editFilter; }
 
 signals:
-    // Edit4Change and CheckBox2Click: the tree must be rebuilt.
+    // The filter typed or "Más frecuentes" clicked: the tree must be rebuilt.
     void filterChanged();
     void mostUsedClicked();
 
 private:
-    TaxaTreeView* TreeView2;
-    QCheckBox* CheckBox2;
-    QLineEdit* Edit4;
+    TaxaTreeView* taxaTree;
+    QCheckBox* checkMostUsed;
+    QLineEdit* editFilter;
 };

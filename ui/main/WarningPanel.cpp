@@ -61,7 +61,7 @@ void WarningPanel::tick()
 {
     if (width() != 350)
         setFixedWidth(350);
-    if (TimerHideWarning.tick(!isHidden()))
+    if (hideCountdown.tick(!isHidden()))
         hide();
 }
 

@@ -7,7 +7,7 @@ class QBoxLayout;
 class QLabel;
 class QTimer;
 
-// PanelWarning: the yellow panel through which expected conditions are reported,
+// The yellow panel through which expected conditions are reported,
 // placed in the bottom bar of the tab concerned and hidden by its own countdown.
 class WarningPanel : public QFrame {
     Q_OBJECT
@@ -17,9 +17,9 @@ public:
     // Moves the panel into a bar's layout, sets its HTML text and shows it.
     void showIn(QBoxLayout* bar, const QString& html);
     QString text() const;
-    WarningCountdown& countdown() { return TimerHideWarning; }
+    WarningCountdown& countdown() { return hideCountdown; }
 
-    // TimerHideWarningTimer.
+    // One second of the countdown that hides the panel.
     void tick();
 
 protected:
@@ -28,5 +28,5 @@ protected:
 private:
     QLabel* label;
     QTimer* timer;
-    WarningCountdown TimerHideWarning;
+    WarningCountdown hideCountdown;
 };

@@ -35,7 +35,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        harness = std::make_unique<MainWindowHarness>([](Database& db) {
+        harness = std::make_unique<MainWindowHarness>(MainWindowHarness::defaultSettings(), [](Database& db) {
             db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
             db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES"
                     " (1,1,'E1-a','2024-01-01',3),(2,1,'E1-b','2024-02-01',3),(3,2,'E2-a','2024-03-01',3)");
@@ -51,7 +51,8 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    int count(const char* sql) { return QueryFirstValue(window->data().ADOConnection1, sql).toInt(); }
+    MainData& data() { return harness->data(); }
+    int count(const char* sql) { return QueryFirstValue(data().connection, sql).toInt(); }
 
     std::unique_ptr<MainWindowHarness> harness;
     MainWindow* window = nullptr;
@@ -69,24 +70,24 @@ TEST_F(MainWindowTest, StationEditColoursFollowTheRecordState)
     // Typing in a field starts editing (automatic edit is on by default).
     auto* name = find<QLineEdit>("DBEdit3");
     QTest::keyClicks(name, "X");
-    EXPECT_EQ(window->data().TabEstacions.state(), DataSetState::Edit);
+    EXPECT_EQ(data().TabEstacions.state(), DataSetState::Edit);
     EXPECT_EQ(panel->fillFrom(), StateColours::EditGreen);
     EXPECT_TRUE(note->isVisibleTo(window));
 
     QTest::keyClicks(name, "Y");
-    window->data().TabEstacions.post();
-    EXPECT_EQ(QueryFirstValue(window->data().ADOConnection1, "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "UnoXY")
+    data().TabEstacions.post();
+    EXPECT_EQ(QueryFirstValue(data().connection, "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "UnoXY")
         << "the keystroke that starts the edit is kept";
     EXPECT_EQ(panel->fillFrom(), StateColours::BrowseFrom);
 }
 
 TEST_F(MainWindowTest, WithoutAutomaticEditTypingIsRefused)
 {
-    window->settings().AutoEdit = 0;
+    harness->settings().AutoEdit = 0;
     window->applyAutoEdit();
     auto* name = find<QLineEdit>("DBEdit3");
     QTest::keyClicks(name, "X");
-    EXPECT_EQ(window->data().TabEstacions.state(), DataSetState::Browse);
+    EXPECT_EQ(data().TabEstacions.state(), DataSetState::Browse);
     EXPECT_EQ(name->text(), "Uno");
     EXPECT_EQ(find<DataGrid>("DBGrid7")->editTriggers(), QAbstractItemView::NoEditTriggers)
         << "the lines grid is read-only";
@@ -94,12 +95,12 @@ TEST_F(MainWindowTest, WithoutAutomaticEditTypingIsRefused)
 
 TEST_F(MainWindowTest, NewStationShowsTheLocationHintInTheStationsBar)
 {
-    window->data().TabEstacions.insert();
-    WarningPanel* warning = window->warningPanel();
+    data().TabEstacions.insert();
+    WarningPanel* warning = harness->warningPanel();
     EXPECT_FALSE(warning->isHidden());
     EXPECT_EQ(warning->parentWidget()->objectName(), "Panel8");
     EXPECT_TRUE(warning->text().contains("doble click sobre el mapa"));
-    EXPECT_EQ(window->data().TabEstacions.asInt("ID"), 3);
+    EXPECT_EQ(data().TabEstacions.asInt("ID"), 3);
 }
 
 TEST_F(MainWindowTest, DeleteAsksAndNoKeepsEverything)
@@ -109,7 +110,7 @@ TEST_F(MainWindowTest, DeleteAsksAndNoKeepsEverything)
         asked << text;
         return false;
     };
-    window->setCurrentTab(1);
+    window->setCurrentTab(MainScreen::Tab::Samples);
     find<QToolButton>("DBNavigator2Button5")->click();
     EXPECT_EQ(asked, QStringList{"¿ Está seguro que desea  eliminar el registro actual ?"});
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 3);
@@ -138,28 +139,28 @@ TEST_F(MainWindowTest, RelatedListSelectsTheCurrentSampleAndLocatesOnClick)
     auto* list = find<QTreeWidget>("ListView2");
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_TRUE(list->topLevelItem(0)->isSelected());
-    window->setCurrentTab(0);
+    window->setCurrentTab(MainScreen::Tab::Stations);
     list->topLevelItem(1)->setSelected(true);
-    EXPECT_EQ(window->currentTab(), 1);
-    EXPECT_EQ(window->data().TabMostra.asInt("ID"), 2);
+    EXPECT_EQ(window->currentTab(), MainScreen::Tab::Samples);
+    EXPECT_EQ(data().TabMostra.asInt("ID"), 2);
 }
 
 TEST_F(MainWindowTest, SampleEditLightsTheIndicatorAndTheLinesPanel)
 {
     auto* indicator = find<QToolButton>("SpeedButton3");
     EXPECT_FALSE(indicator->isEnabled());
-    window->data().TabMostra.edit();
+    data().TabMostra.edit();
     EXPECT_TRUE(indicator->isEnabled());
     EXPECT_EQ(find<FillPanel>("AdvSmoothPanel4")->fillFrom(), StateColours::EditGreen);
     EXPECT_FALSE(find<QWidget>("AdvSmoothButton7")->isHidden());
-    window->data().TabMostra.cancel();
+    data().TabMostra.cancel();
     EXPECT_FALSE(indicator->isEnabled());
     EXPECT_TRUE(find<QWidget>("AdvSmoothButton7")->isHidden());
 }
 
 TEST_F(MainWindowTest, ATypingMistakeInTheLinesGridIsRefusedAndTheCellStaysEditable)
 {
-    window->setCurrentTab(1);
+    window->setCurrentTab(MainScreen::Tab::Samples);
     // Closes the error box as soon as it shows, remembering its text.
     QStringList shown;
     QTimer closer;
@@ -182,18 +183,19 @@ TEST_F(MainWindowTest, ATypingMistakeInTheLinesGridIsRefusedAndTheCellStaysEdita
             return editor;
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(50); // Enter commits through the event queue
+        // Enter commits through the event queue, then the view lets the editor go.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || editor->isHidden(); }, 5000));
         return editor;
     };
     auto stored = [&] {
-        return QueryFirstValue(window->data().ADOConnection1, "SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=1").toDouble();
+        return QueryFirstValue(data().connection, "SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=1").toDouble();
     };
 
     const QPointer<QLineEdit> editor = typeInto("abc");
     EXPECT_TRUE(editor.isNull() || editor->isHidden()) << "the editor closed";
     EXPECT_EQ(stored(), 3.0);
     // The message comes through the event queue; a loaded machine may need longer.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
     EXPECT_EQ(shown, QStringList{"\"abc\" no es un valor numérico válido para el campo Cantidad."});
 
     typeInto("5");
@@ -203,14 +205,14 @@ TEST_F(MainWindowTest, ATypingMistakeInTheLinesGridIsRefusedAndTheCellStaysEdita
 
 TEST_F(MainWindowTest, StationChosenInTheFinderAfterALineEditReachesTheSample)
 {
-    window->setCurrentTab(1);
+    window->setCurrentTab(MainScreen::Tab::Samples);
     // A quantity typed into a line of a browsed sample: the finder button shows while
     // the sample itself is not being edited.
-    DataSet& lines = window->data().TabMostraDAT;
+    DataSet& lines = data().TabMostraDAT;
     ASSERT_TRUE(lines.edit());
     lines.setValue("Cantidad", 7.0);
     ASSERT_TRUE(lines.post());
-    ASSERT_EQ(window->data().TabMostra.state(), DataSetState::Browse);
+    ASSERT_EQ(data().TabMostra.state(), DataSetState::Browse);
     auto* button = find<QAbstractButton>("AdvSmoothButton7");
     ASSERT_FALSE(button->isHidden());
 
@@ -232,24 +234,28 @@ TEST_F(MainWindowTest, StationChosenInTheFinderAfterALineEditReachesTheSample)
     });
     button->click();
     ASSERT_TRUE(picked);
-    EXPECT_EQ(window->data().TabMostra.asInt("IDEstacion"), 2);
-    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Edit) << "posting is up to the user";
+    EXPECT_EQ(data().TabMostra.asInt("IDEstacion"), 2);
+    EXPECT_EQ(data().TabMostra.state(), DataSetState::Edit) << "posting is up to the user";
 }
 
 TEST_F(MainWindowTest, FirstRunPopupButtons)
 {
-    window->settings().ShowInitialMsg = 1;
-    window->firstRunButtonClicked(1);
-    EXPECT_EQ(window->settings().ShowInitialMsg, 0);
-    window->firstRunButtonClicked(0);
-    EXPECT_EQ(window->currentTab(), 2);
+    harness->settings().ShowInitialMsg = 1;
+    window->afterStartup();
+    auto* dontShowAgain = find<QAbstractButton>("AdvSmoothPopup1Button1");
+    ASSERT_NE(dontShowAgain, nullptr);
+    ASSERT_TRUE(dontShowAgain->isVisible());
+    dontShowAgain->click();
+    EXPECT_EQ(harness->settings().ShowInitialMsg, 0);
+    find<QAbstractButton>("AdvSmoothPopup1Button0")->click();
+    EXPECT_EQ(window->currentTab(), MainScreen::Tab::Documents);
 }
 
 TEST_F(MainWindowTest, OtherTabsHideTheMap)
 {
-    window->setCurrentTab(2);
-    EXPECT_TRUE(window->mapPanel()->isHidden());
-    window->setCurrentTab(1);
-    EXPECT_FALSE(window->mapPanel()->isHidden());
-    EXPECT_EQ(window->dataPanel()->width(), 880);
+    window->setCurrentTab(MainScreen::Tab::Documents);
+    EXPECT_TRUE(harness->mapPanel()->isHidden());
+    window->setCurrentTab(MainScreen::Tab::Samples);
+    EXPECT_FALSE(harness->mapPanel()->isHidden());
+    EXPECT_EQ(harness->dataPanel()->width(), 880);
 }

@@ -24,7 +24,7 @@ class MetricsCallersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        harness = std::make_unique<MainWindowHarness>([](Database& db) {
+        harness = std::make_unique<MainWindowHarness>(MainWindowHarness::defaultSettings(), [](Database& db) {
             db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B')");
             db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion) VALUES"
                     " (1,1,'2024-01-05',3),(2,NULL,'2024-02-01',3)");
@@ -38,11 +38,11 @@ protected:
         });
         ASSERT_TRUE(harness->started);
         window = harness->window.get();
-        window->setCurrentTab(1);
+        window->setCurrentTab(MainScreen::Tab::Samples);
     }
     QString stored(const char* column, int id = 1)
     {
-        return QueryFirstValue(window->data().ADOConnection1,
+        return QueryFirstValue(harness->data().connection,
                                QStringLiteral("SELECT %1 FROM Tbl_Muestra WHERE ID=?").arg(column), {id});
     }
 
@@ -62,27 +62,27 @@ protected:
 
 TEST_F(MetricsCallersTest, ScrollingShowsResultsWithoutStoringThem)
 {
-    EXPECT_EQ(window->resultsPanel()->indexPanel()->classWord(), "Bueno");
+    EXPECT_EQ(harness->resultsPanel()->indexPanel()->classWord(), "Bueno");
     EXPECT_EQ(stored("R_IMEERA_B"), "") << "browsing never writes";
-    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Browse);
 }
 
 TEST_F(MetricsCallersTest, RecalcularStoresAndPostsWhenItOpenedTheEdit)
 {
     window->findChild<QToolButton*>("SpeedButton6")->click();
-    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Browse);
     EXPECT_NEAR(stored("R_IMEERA_B").toDouble(), 50.28, 0.005);
     EXPECT_EQ(stored("R_Riqueza_S"), "4");
     EXPECT_TRUE(stored("CodMuestra").startsWith("E1-"));
-    EXPECT_FALSE(window->data().TabMostra.value("R_GraphResult").toByteArray().isEmpty());
+    EXPECT_FALSE(harness->data().TabMostra.value("R_GraphResult").toByteArray().isEmpty());
 
     // Already editing: the results go into the edit buffer and the user posts.
-    window->data().TabMostra.edit();
-    window->data().ADOConnection1.exec("UPDATE Tbl_MuestraDat SET Cantidad=0 WHERE ID=4");
+    harness->data().TabMostra.edit();
+    harness->data().connection.exec("UPDATE Tbl_MuestraDat SET Cantidad=0 WHERE ID=4");
     window->findChild<QToolButton*>("SpeedButton6")->click();
-    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Edit);
+    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Edit);
     EXPECT_EQ(stored("R_Riqueza_S"), "4") << "not posted yet";
-    window->data().TabMostra.post();
+    harness->data().TabMostra.post();
     EXPECT_EQ(stored("R_Abundancia"), "90");
 }
 
@@ -91,8 +91,8 @@ TEST_F(MetricsCallersTest, ChangingTheQuantificationTypeRecomputesWithoutStoring
     QRadioButton* presence = radio("Pres./absencia");
     ASSERT_NE(presence, nullptr);
     presence->click();
-    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Edit);
-    EXPECT_EQ(window->data().TabMostra.asInt("TipoCuantificacion"), 0);
+    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Edit);
+    EXPECT_EQ(harness->data().TabMostra.asInt("TipoCuantificacion"), 0);
     const DataGrid* lines = window->findChild<DataGrid*>("DBGrid7");
     EXPECT_TRUE(lines->isColumnHidden(1)) << "presence data have no quantity column";
     EXPECT_EQ(stored("R_IMEERA_B"), "");
@@ -106,46 +106,46 @@ TEST_F(MetricsCallersTest, CancellingTheEditShowsTheStoredSampleAgain)
     const DataGrid* lines = window->findChild<DataGrid*>("DBGrid7");
     ASSERT_TRUE(lines->isColumnHidden(1));
 
-    window->data().TabMostra.cancel();
-    EXPECT_EQ(window->data().TabMostra.asInt("TipoCuantificacion"), 3);
+    harness->data().TabMostra.cancel();
+    EXPECT_EQ(harness->data().TabMostra.asInt("TipoCuantificacion"), 3);
     // The quantity column decides the paste layout: hidden, a plain two-column list
     // would be taken for several new samples.
     EXPECT_FALSE(lines->isColumnHidden(1));
-    EXPECT_EQ(window->resultsPanel()->indexPanel()->classWord(), "Bueno");
-    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(harness->resultsPanel()->indexPanel()->classWord(), "Bueno");
+    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Browse);
 }
 
 TEST_F(MetricsCallersTest, PostingALineStoresTheSampleResults)
 {
-    DataSet& lines = window->data().TabMostraDAT;
+    DataSet& lines = harness->data().TabMostraDAT;
     // While the sample is only browsed, its results are shown but not written.
     lines.edit();
     lines.setValue("Cantidad", 45.0);
     lines.post();
-    EXPECT_EQ(window->data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Browse);
     EXPECT_EQ(stored("R_Abundancia"), "");
 
-    window->data().TabMostra.edit();
+    harness->data().TabMostra.edit();
     lines.edit();
     lines.setValue("Cantidad", 50.0);
     lines.post();
-    EXPECT_EQ(window->data().TabMostra.value("R_Abundancia"), QVariant(110.0));
-    window->data().TabMostra.post();
+    EXPECT_EQ(harness->data().TabMostra.value("R_Abundancia"), QVariant(110.0));
+    harness->data().TabMostra.post();
     EXPECT_EQ(stored("R_Abundancia"), "110");
 }
 
 TEST_F(MetricsCallersTest, ASampleWithoutStationIsStoppedWithAWarningInTheSamplesBar)
 {
-    window->data().TabMostra.next();
-    EXPECT_FALSE(window->warningPanel()->isHidden());
-    EXPECT_EQ(window->warningPanel()->parentWidget()->objectName(), "Panel11");
-    EXPECT_EQ(window->resultsPanel()->indexPanel()->valueText(), "N/D");
+    harness->data().TabMostra.next();
+    EXPECT_FALSE(harness->warningPanel()->isHidden());
+    EXPECT_EQ(harness->warningPanel()->parentWidget()->objectName(), "Panel11");
+    EXPECT_EQ(harness->resultsPanel()->indexPanel()->valueText(), "N/D");
 }
 
 TEST_F(MetricsCallersTest, SuspendedMetricsDoNothing)
 {
-    window->flags().MetricsSuspended = true;
-    window->data().TabMostra.next();
-    EXPECT_TRUE(window->warningPanel()->isHidden());
-    EXPECT_EQ(window->resultsPanel()->indexPanel()->classWord(), "Bueno") << "the display stays as it was";
+    harness->flags().MetricsSuspended = true;
+    harness->data().TabMostra.next();
+    EXPECT_TRUE(harness->warningPanel()->isHidden());
+    EXPECT_EQ(harness->resultsPanel()->indexPanel()->classWord(), "Bueno") << "the display stays as it was";
 }

@@ -2,6 +2,7 @@
 #include "app/startup/StartupSequence.h"
 #include "store/StarterDatabase.h"
 #include "tests/support/QtPrinters.h"
+#include "rules/MainSession.h"
 #include "ui/main/MainWindow.h"
 #include "ui/splash/SplashWindow.h"
 
@@ -21,11 +22,12 @@ TEST(StartupSequence, ReportsSixStepsAndHandsOverTheWindow)
 {
     QTemporaryDir dir;
     CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
-    MainWindow window(AppPaths(dir.filePath("HIDROVAL")));
+    MainSession session(AppPaths(dir.filePath("HIDROVAL")));
+    MainWindow window(session);
     window.setEnabled(false);
     QPointer<SplashWindow> splash = new SplashWindow;
     splash->show();
-    StartupSequence sequence(window, splash);
+    StartupSequence sequence(session, window, window, splash);
     ASSERT_TRUE(sequence.run());
     EXPECT_EQ(sequence.reportedSteps,
               (QStringList{"Cargando configuración|1", "Conectando base de datos|2", "Cargando tablas|3",
@@ -33,8 +35,8 @@ TEST(StartupSequence, ReportsSixStepsAndHandsOverTheWindow)
     EXPECT_TRUE(window.windowTitle().startsWith("HIDROVAL "));
     EXPECT_EQ(window.windowTitle().count('.'), 3);
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_TRUE(window.flags().StartupComplete);
-    EXPECT_TRUE(window.data().TabQueTaxons.isActive());
+    EXPECT_TRUE(session.flags.StartupComplete);
+    EXPECT_TRUE(session.data.TabQueTaxons.isActive());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(splash.isNull()) << "the splash is gone once the window is handed over";
 }
@@ -48,14 +50,15 @@ TEST(StartupSequence, UnopenableDatabaseShowsTheFailureSavesSettingsAndCreatesNo
         f.open(QIODevice::WriteOnly);
         f.write("[Config]\nConnectionString=Provider=SQLite;Data Source=" + dir.filePath("nowhere.sqlite").toUtf8() + ";\n");
     }
-    MainWindow window(AppPaths(dir.filePath("HIDROVAL")));
-    StartupSequence sequence(window, nullptr);
+    MainSession session(AppPaths(dir.filePath("HIDROVAL")));
+    MainWindow window(session);
+    StartupSequence sequence(session, window, window, nullptr);
     QString shown;
     sequence.onConnectionFailure = [&](const QString& failure) { shown = failure; };
     EXPECT_FALSE(sequence.run());
     EXPECT_TRUE(shown.contains("nowhere.sqlite")) << shown.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("nowhere.sqlite")));
-    EXPECT_FALSE(window.flags().StartupComplete);
+    EXPECT_FALSE(session.flags.StartupComplete);
     QFile f(ini);
     f.open(QIODevice::ReadOnly);
     const QString saved = QString::fromUtf8(f.readAll());
@@ -68,11 +71,12 @@ TEST(StartupSequence, InstalledCopyStartsFromTheShippedDatabaseInTheUserFolder)
     QTemporaryDir dir;
     CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
     const AppPaths paths(dir.filePath("HIDROVAL"), true, dir.filePath("config"), dir.filePath("data"));
-    MainWindow window(paths);
-    StartupSequence sequence(window, nullptr);
+    MainSession session(paths);
+    MainWindow window(session);
+    StartupSequence sequence(session, window, window, nullptr);
     ASSERT_TRUE(sequence.run());
     EXPECT_TRUE(QFile::exists(dir.filePath("data/HIDROVAL.sqlite")));
-    EXPECT_EQ(window.data().ADOConnection1.filePath(), dir.filePath("data/HIDROVAL.sqlite"));
+    EXPECT_EQ(session.data.connection.filePath(), dir.filePath("data/HIDROVAL.sqlite"));
 }
 
 TEST(StartupSequence, UnopenableDatabaseOpensTheSettingsDialogWhoseChoiceIsSaved)
@@ -84,8 +88,9 @@ TEST(StartupSequence, UnopenableDatabaseOpensTheSettingsDialogWhoseChoiceIsSaved
         f.open(QIODevice::WriteOnly);
         f.write("[Config]\nConnectionString=Provider=SQLite;Data Source=/nowhere/x.sqlite;\nAutoEdit=1\n");
     }
-    MainWindow window(AppPaths(dir.filePath("HIDROVAL")));
-    StartupSequence sequence(window, nullptr);
+    MainSession session(AppPaths(dir.filePath("HIDROVAL")));
+    MainWindow window(session);
+    StartupSequence sequence(session, window, window, nullptr);
     bool dialogSeen = false;
     QTimer::singleShot(0, [&] {
         QDialog* dialog = window.findChild<QDialog*>("TForm2");

@@ -19,12 +19,12 @@ protected:
     void SetUp() override
     {
         CreateStarterDatabase(dir.filePath("db.sqlite"));
-        data.ADOConnection1.openFile(dir.filePath("db.sqlite"));
+        data.connection.openFile(dir.filePath("db.sqlite"));
         settings.AutoEdit = 1;
     }
     void seed()
     {
-        Database& db = data.ADOConnection1;
+        Database& db = data.connection;
         db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
         db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha) VALUES"
                 " (1,1,'E1-a','2024-01-01'),(2,1,'E1-b','2024-02-01'),(3,2,'E2-a','2024-03-01'),(4,NULL,'',NULL)");
@@ -36,7 +36,7 @@ protected:
         data.openTables();
         screen.take();
     }
-    int count(const char* sql) { return QueryFirstValue(data.ADOConnection1, sql).toInt(); }
+    int count(const char* sql) { return QueryFirstValue(data.connection, sql).toInt(); }
 
     QTemporaryDir dir;
     MainData data;
@@ -61,7 +61,7 @@ TEST_F(RulesTest, NewSampleInAnEmptyTableExistsAtOnceInEditState)
     const QStringList calls = screen.take();
     // Posted (browse colours, markers, related list), computed, back to edit with its colours, then
     // the scroll rule for the new record.
-    const QStringList expected = {"sampleBrowse", "tabPagerChange", "related2:0", "related2:1", "calc", "hideWarning",
+    const QStringList expected = {"sampleBrowse", "tabPagerChange", "relatedSamples:0", "relatedSamples:1", "calc", "hideWarning",
                                   "sampleEdit", "hideWarning", "sampleEdit", "panSample", "calc"};
     EXPECT_EQ(calls, expected);
 }
@@ -75,7 +75,7 @@ TEST_F(RulesTest, NewStationGetsTheNextIdentifierZerosAndTheLocationHint)
     for (const char* f : {"CoordX", "CoordY", "Altitud"})
         EXPECT_EQ(data.TabEstacions.value(f), QVariant(0.0)) << f;
     EXPECT_EQ(screen.warning, RecordRules::StationLocationHint);
-    EXPECT_TRUE(screen.calls.contains("warning:Panel8"));
+    EXPECT_TRUE(screen.calls.contains("warning:Stations"));
     EXPECT_TRUE(screen.calls.contains("stationEdit"));
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2) << "nothing written until the user posts";
     screen.take();
@@ -160,23 +160,23 @@ TEST_F(RulesTest, RelatedListRebuiltOnlyWhenTheStationChanges)
     start();
     // The first sample belongs to station 1, which is not the listed one (0) yet.
     EXPECT_EQ(flags.ListedStationID, 1);
-    ASSERT_EQ(screen.related[2].size(), 2);
-    EXPECT_EQ(screen.selected[2], 0);
+    ASSERT_EQ(screen.related[RecordingScreen::SamplesList].size(), 2);
+    EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 0);
 
     data.TabMostra.next(); // same station
-    EXPECT_FALSE(screen.take().contains("related2:2"));
-    EXPECT_EQ(screen.selected[2], 0) << "the selection does not move";
+    EXPECT_FALSE(screen.take().contains("relatedSamples:2"));
+    EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 0) << "the selection does not move";
 
     data.TabMostra.next(); // station 2
     EXPECT_EQ(flags.ListedStationID, 2);
-    ASSERT_EQ(screen.related[2].size(), 1);
-    EXPECT_EQ(screen.related[2][0].code, "E2-a");
-    EXPECT_EQ(screen.selected[2], 0);
-    EXPECT_TRUE(screen.listEnabled[2]);
+    ASSERT_EQ(screen.related[RecordingScreen::SamplesList].size(), 1);
+    EXPECT_EQ(screen.related[RecordingScreen::SamplesList][0].code, "E2-a");
+    EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 0);
+    EXPECT_TRUE(screen.listEnabled[RecordingScreen::SamplesList]);
 
     data.TabMostra.next(); // no station: lists samples whose station is 0
     EXPECT_EQ(flags.ListedStationID, 0);
-    EXPECT_TRUE(screen.related[2].isEmpty());
+    EXPECT_TRUE(screen.related[RecordingScreen::SamplesList].isEmpty());
 }
 
 // The related list follows what is stored: a sample that got its station by a post, or
@@ -187,7 +187,7 @@ TEST_F(RulesTest, RelatedListFollowsAPostedStationAndADeletedSample)
     start();
     auto codes = [&] {
         QStringList c;
-        for (const MainScreen::RelatedSample& r : screen.related[2])
+        for (const MainScreen::RelatedSample& r : screen.related[RecordingScreen::SamplesList])
             c << r.id + ":" + r.code;
         return c;
     };
@@ -195,8 +195,8 @@ TEST_F(RulesTest, RelatedListFollowsAPostedStationAndADeletedSample)
     // Deleting the current sample: the next one has the same station.
     ASSERT_TRUE(data.TabMostra.remove());
     EXPECT_EQ(codes(), QStringList{"2:E1-b"});
-    EXPECT_EQ(screen.selected[2], 0);
-    EXPECT_TRUE(screen.listEnabled[2]);
+    EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 0);
+    EXPECT_TRUE(screen.listEnabled[RecordingScreen::SamplesList]);
 
     // A new sample is listed under station 0 until its station is chosen and posted.
     ASSERT_TRUE(data.TabMostra.insert());
@@ -206,34 +206,34 @@ TEST_F(RulesTest, RelatedListFollowsAPostedStationAndADeletedSample)
     ASSERT_TRUE(data.TabMostra.post());
     EXPECT_EQ(flags.ListedStationID, 2);
     EXPECT_EQ(codes(), (QStringList{"3:E2-a", "5:E2-b"}));
-    EXPECT_EQ(screen.selected[2], 1) << "the posted sample is the selected one";
+    EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 1) << "the posted sample is the selected one";
 
     // Moving within the same station still keeps the list and its selection.
     data.TabMostra.locate("ID", 3);
-    EXPECT_EQ(screen.selected[2], 1);
+    EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 1);
 }
 
 TEST_F(RulesTest, StationsTabListFollowsTheSamplesPostedAndDeleted)
 {
     seed();
     start(); // station 1 current, with samples 1 and 2
-    ASSERT_EQ(screen.related[1].size(), 2);
+    ASSERT_EQ(screen.related[RecordingScreen::StationsList].size(), 2);
     ASSERT_TRUE(data.TabMostra.insert());
     data.TabMostra.setValue("IDEstacion", 1);
     ASSERT_TRUE(data.TabMostra.post());
-    ASSERT_EQ(screen.related[1].size(), 3);
-    EXPECT_EQ(screen.related[1].last().id, "5");
-    EXPECT_EQ(screen.selected[1], -1);
+    ASSERT_EQ(screen.related[RecordingScreen::StationsList].size(), 3);
+    EXPECT_EQ(screen.related[RecordingScreen::StationsList].last().id, "5");
+    EXPECT_EQ(screen.selected[RecordingScreen::StationsList], -1);
 
     ASSERT_TRUE(data.TabMostra.remove());
-    EXPECT_EQ(screen.related[1].size(), 2);
+    EXPECT_EQ(screen.related[RecordingScreen::StationsList].size(), 2);
 }
 
 TEST_F(RulesTest, FirstSampleWithoutStationLeavesTheListEmpty)
 {
-    data.ADOConnection1.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion) VALUES (1, NULL), (2, 0)");
+    data.connection.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion) VALUES (1, NULL), (2, 0)");
     start();
-    EXPECT_EQ(screen.related[2].size(), 0);
+    EXPECT_EQ(screen.related[RecordingScreen::SamplesList].size(), 0);
     EXPECT_EQ(flags.ListedStationID, 0);
 }
 
@@ -242,8 +242,8 @@ TEST_F(RulesTest, StationScrollListsItsSamplesWithoutSelection)
     seed();
     start();
     data.TabEstacions.next();
-    EXPECT_EQ(screen.related[1].size(), 1);
-    EXPECT_EQ(screen.selected[1], -1);
+    EXPECT_EQ(screen.related[RecordingScreen::StationsList].size(), 1);
+    EXPECT_EQ(screen.selected[RecordingScreen::StationsList], -1);
     EXPECT_TRUE(screen.calls.contains("panStation"));
     flags.SkipStationPan = true;
     flags.RegenerateMapsOnPost = true;
@@ -258,16 +258,16 @@ TEST_F(RulesTest, RelatedListSelectionSwitchesTabAndLocates)
 {
     seed();
     start();
-    rules.ListView1SelectItem(1, "1"); // the current sample: only the tab changes
+    rules.relatedSampleSelected(MainScreen::RelatedList::Stations, "1"); // the current sample: only the tab changes
     EXPECT_EQ(screen.take(), QStringList{"tab:1"});
 
-    rules.ListView1SelectItem(2, "3");
+    rules.relatedSampleSelected(MainScreen::RelatedList::Samples, "3");
     EXPECT_EQ(data.TabMostra.asInt("ID"), 3);
     EXPECT_TRUE(screen.calls.contains("selectSampleRow"));
 
-    screen.listEnabled[2] = false; // while being rebuilt
+    screen.listEnabled[RecordingScreen::SamplesList] = false; // while being rebuilt
     screen.take();
-    rules.ListView1SelectItem(2, "1");
+    rules.relatedSampleSelected(MainScreen::RelatedList::Samples, "1");
     EXPECT_TRUE(screen.take().isEmpty());
     EXPECT_EQ(data.TabMostra.asInt("ID"), 3);
 }
@@ -293,12 +293,12 @@ TEST_F(RulesTest, LinesAreAddedOnlyByTheProgram)
 TEST_F(RulesTest, BrowseStateFollowsAutoEditAndRefillsAuthors)
 {
     seed();
-    data.ADOConnection1.exec("UPDATE Tbl_Muestra SET Autor='Ríos' WHERE ID IN (1,2)");
+    data.connection.exec("UPDATE Tbl_Muestra SET Autor='Ríos' WHERE ID IN (1,2)");
     settings.AutoEdit = 0;
     start();
-    rules.ShowSampleEditState();
+    rules.showSampleEditState();
     EXPECT_TRUE(data.TabMostraDAT.autoEdit());
-    rules.ShowSampleBrowseState();
+    rules.showSampleBrowseState();
     EXPECT_FALSE(data.TabMostraDAT.autoEdit());
     EXPECT_EQ(screen.authors, QStringList{"Ríos"});
 }

@@ -1,0 +1,49 @@
+#include "rules/CopySets.h"
+
+#include <QStringList>
+
+QString FilterOfRows(const DataSet& set, const QList<int>& rows, const QString& idField, const QString& filterField)
+{
+    // The values are the table's integer identifiers, written as numbers.
+    QStringList terms;
+    const int fi = set.fieldIndex(idField);
+    for (int row : rows)
+        terms << filterField + QLatin1Char('=') + QString::number(set.rowValue(row, fi).toLongLong());
+    return terms.join(QStringLiteral(" OR "));
+}
+
+namespace {
+
+std::unique_ptr<DataSet> OpenFiltered(std::unique_ptr<DataSet> set, const QString& filter)
+{
+    set->setReadOnly(true);
+    set->setFilter(filter);
+    set->setFiltered(true);
+    set->open();
+    return set;
+}
+
+} // namespace
+
+std::unique_ptr<DataSet> OpenStationsToCopy(const DataSet& stations, const QList<int>& rows)
+{
+    QString filter = FilterOfRows(stations, rows, QStringLiteral("ID"), QStringLiteral("ID"));
+    if (filter.isEmpty())
+        filter = QStringLiteral("ID=") + QString::number(stations.asInt(QStringLiteral("ID")));
+    QStringList names;
+    for (const FieldInfo& f : stations.fields())
+        names << f.name;
+    auto copy = std::make_unique<DataSet>(stations.database(), stations.source());
+    copy->setFieldNames(names);
+    return OpenFiltered(std::move(copy), filter);
+}
+
+std::unique_ptr<DataSet> OpenSamplesToCopy(const DataSet& samples, const QList<int>& rows)
+{
+    QString filter = FilterOfRows(samples, rows, QStringLiteral("ID"), QStringLiteral("keyIDMuestra"));
+    if (filter.isEmpty())
+        filter = QStringLiteral("keyIDMuestra=") + QString::number(samples.asInt(QStringLiteral("ID")));
+    auto query = std::make_unique<DataSet>(samples.database(), QStringLiteral("Que_Muestra"));
+    query->setKeyField(QStringLiteral("keyIDMuestra"));
+    return OpenFiltered(std::move(query), filter);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "store/DataSet.h"
+
+#include <QList>
+
+#include <memory>
+
+// What the copy buttons put on the clipboard, opened as read-only sets of their own:
+// the tables keep their record and their scroll rules do not run for every row walked.
+// Rows are row numbers of the table, as its grid shows them.
+
+// "Field=value" terms of the rows' idField values joined by " OR ", naming filterField.
+QString FilterOfRows(const DataSet& set, const QList<int>& rows, const QString& idField, const QString& filterField);
+
+// The stations of those rows, or the current station when there are none, with the
+// stations table's columns.
+std::unique_ptr<DataSet> OpenStationsToCopy(const DataSet& stations, const QList<int>& rows);
+
+// Que_Muestra for the samples of those rows, or for the current sample when there are
+// none.
+std::unique_ptr<DataSet> OpenSamplesToCopy(const DataSet& samples, const QList<int>& rows);

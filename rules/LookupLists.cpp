@@ -1,0 +1,21 @@
+#include "rules/LookupLists.h"
+
+#include <QSqlQuery>
+
+QStringList CountryNames(const Database& db)
+{
+    QStringList names;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Nombre FROM Dic_Paises"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QList<StationChoice> StationChoices(const Database& db)
+{
+    QList<StationChoice> choices;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Codigo, Nombre FROM Tbl_Estaciones ORDER BY Nombre"));
+    while (q.next())
+        choices.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    return choices;
+}

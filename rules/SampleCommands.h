@@ -1,0 +1,33 @@
+#pragma once
+#include "rules/MainScreen.h"
+#include "rules/SampleLines.h"
+#include "settings/AppSettings.h"
+#include "store/DataSet.h"
+
+#include <optional>
+
+// Commands of the samples tab that act on the current sample, apart from the buttons
+// that start them.
+
+// "Recalcular": what is being typed goes into the sample, whose results are computed
+// and stored; the sample is posted only when this command opened its edit. Nothing
+// happens without a current sample.
+void RecalculateSample(DataSet& sample, MainScreen& screen);
+
+// A station chosen in the station finder becomes the current sample's station. The
+// finder also shows while only a line of the sample is edited: like a station picked
+// in the drop-down, the choice then starts the sample's edit where automatic editing
+// allows it. The sample stays in edit state (posting is up to the user). False when
+// the sample could not be edited and keeps its station.
+bool TakeStationForSample(DataSet& sample, int stationId);
+
+// A taxon pressed in the taxa selector (nothing when the press was not on a taxon):
+// the sample's edit starts where automatic editing allows; without an edit the user is
+// told the sample is not being edited. With an edit, the taxon gets its line
+// (AddSampleLine, quantity 1) and the result is true: the lines have the user's
+// attention.
+bool PickTaxonForSample(SampleLines& lines, DataSet& sample, const AppSettings& settings, MainScreen& screen,
+                        std::optional<int> taxonId);
+
+// "No se encuentra en modo edición."
+QString NotEditingText();

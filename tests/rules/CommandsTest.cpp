@@ -1,0 +1,205 @@
+// The commands of the tabs that live outside the window ("Recalcular", the station
+// chosen in the finder, a taxon picked, the station's place from the map, the copy
+// sets) and the lists the window's drop-downs and map read.
+#include "rules/CopySets.h"
+#include "rules/LookupLists.h"
+#include "rules/MarkerRows.h"
+#include "rules/RecordRules.h"
+#include "rules/SampleCommands.h"
+#include "rules/StationLocation.h"
+#include "store/QueryHelpers.h"
+#include "store/StarterDatabase.h"
+#include "tests/rules/RecordingScreen.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateStarterDatabase(dir.filePath("db.sqlite"));
+        Database& db = data.connection;
+        db.openFile(dir.filePath("db.sqlite"));
+        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal, CoordX, CoordY) VALUES"
+                " (1,'E1','Uno','B',-78.5,-0.2),(2,'E2','Dos','P',NULL,NULL)");
+        db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha) VALUES (1,1,'E1-a','2024-01-01')");
+        settings.AutoEdit = 1;
+        rules.attach();
+        data.openTables();
+        rules.applyAutoEdit();
+        screen.take();
+    }
+
+    QTemporaryDir dir;
+    MainData data;
+    MainFlags flags;
+    AppSettings settings;
+    RecordingScreen screen;
+    RecordRules rules{data, flags, settings, screen};
+};
+
+} // namespace
+
+TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
+{
+    DataSet& sample = data.TabMostra;
+    RecalculateSample(sample, screen);
+    EXPECT_EQ(sample.state(), DataSetState::Browse) << "opened and posted by the command";
+    QStringList calls = screen.take();
+    ASSERT_GE(calls.size(), 2);
+    EXPECT_EQ(calls.first(), "commitSampleFields") << "typed values count before the computation";
+    EXPECT_TRUE(calls.contains("calc:store"));
+
+    // An edit the user opened stays open: posting it is up to the user.
+    ASSERT_TRUE(sample.edit());
+    screen.take();
+    RecalculateSample(sample, screen);
+    EXPECT_EQ(sample.state(), DataSetState::Edit);
+    EXPECT_TRUE(screen.take().contains("calc:store"));
+}
+
+TEST_F(CommandsTest, RecalculateWithoutASampleDoesNothing)
+{
+    data.TabMostra.close();
+    RecalculateSample(data.TabMostra, screen);
+    EXPECT_TRUE(screen.take().isEmpty());
+}
+
+TEST_F(CommandsTest, StationFromTheFinderStartsTheEditWhereAutomaticEditAllows)
+{
+    struct Case {
+        const char* name;
+        bool autoEdit;
+        bool editing;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"browsing, automatic edit on", true, false, true},
+        {"already editing", true, true, true},
+        {"editing with automatic edit off", false, true, true},
+        {"browsing, automatic edit off", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSet& sample = data.TabMostra;
+        sample.setAutoEdit(true);
+        if (c.editing) {
+            ASSERT_TRUE(sample.edit());
+        }
+        sample.setAutoEdit(c.autoEdit);
+        EXPECT_EQ(TakeStationForSample(sample, 2), c.taken);
+        EXPECT_EQ(sample.asInt("IDEstacion"), c.taken ? 2 : 1);
+        EXPECT_EQ(sample.isEditing(), c.taken) << "the sample stays in edit state";
+        if (sample.isEditing())
+            sample.cancel();
+        EXPECT_EQ(QueryFirstValue(data.connection, "SELECT IDEstacion FROM Tbl_Muestra WHERE ID=1").toInt(), 1)
+            << "nothing stored until the user posts";
+    }
+}
+
+TEST_F(CommandsTest, LookupListsReadWhatIsStored)
+{
+    const QList<StationChoice> stations = StationChoices(data.connection);
+    ASSERT_EQ(stations.size(), 2);
+    EXPECT_EQ(stations[0].name, "Dos") << "by name";
+    EXPECT_EQ(stations[0].id, 2);
+    EXPECT_EQ(stations[1].code, "E1");
+
+    const QStringList countries = CountryNames(data.connection);
+    EXPECT_FALSE(countries.isEmpty());
+    EXPECT_EQ(countries.size(), QueryFirstValue(data.connection, "SELECT count(*) FROM Dic_Paises").toInt());
+}
+
+TEST_F(CommandsTest, MarkerRowsOfALayerAndAnUnsafeLayerName)
+{
+    const QList<MarkerRow> rows = ReadMarkerRows(data.connection, MarkerLayer::stations());
+    ASSERT_EQ(rows.size(), 2);
+    MarkerLayer unsafe = MarkerLayer::stations();
+    unsafe.source = "Tbl_Estaciones; DROP TABLE Tbl_Muestra";
+    EXPECT_ANY_THROW(ReadMarkerRows(data.connection, unsafe));
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_Muestra").toInt(), 1);
+}
+
+TEST_F(CommandsTest, CopySetsHoldTheChosenRowsOrTheCurrentRecord)
+{
+    DataSet& stations = data.TabEstacions;
+    QStringList terms = FilterOfRows(stations, {0, 1}, "ID", "keyID").split(" OR ");
+    terms.sort();
+    EXPECT_EQ(terms, (QStringList{"keyID=1", "keyID=2"}));
+    EXPECT_EQ(FilterOfRows(stations, {}, "ID", "ID"), "");
+
+    const std::unique_ptr<DataSet> current = OpenStationsToCopy(stations, {});
+    EXPECT_EQ(current->recordCount(), 1);
+    EXPECT_EQ(current->asInt("ID"), stations.asInt("ID"));
+    EXPECT_EQ(current->fields().size(), stations.fields().size()) << "the stations table's columns";
+    EXPECT_EQ(OpenStationsToCopy(stations, {0, 1})->recordCount(), 2);
+    EXPECT_EQ(stations.position(), 0) << "the table keeps its record";
+
+    const std::unique_ptr<DataSet> samples = OpenSamplesToCopy(data.TabMostra, {});
+    EXPECT_EQ(samples->recordCount(), 1);
+    EXPECT_EQ(samples->asInt("keyIDMuestra"), 1);
+}
+
+TEST_F(CommandsTest, TaxonPickedInTheSelectorNeedsTheSampleInEdit)
+{
+    SampleLines lines(data, flags, screen);
+    const int linesBefore = QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat").toInt();
+
+    // Automatic edit off: the sample stays browsing and the user is told.
+    settings.AutoEdit = 0;
+    EXPECT_FALSE(PickTaxonForSample(lines, data.TabMostra, settings, screen, 1101));
+    EXPECT_EQ(screen.warning, NotEditingText());
+    EXPECT_TRUE(screen.take().contains("warning:Samples"));
+    EXPECT_EQ(data.TabMostra.state(), DataSetState::Browse);
+
+    // Automatic edit on: the press starts the edit; a press off the taxa adds nothing.
+    settings.AutoEdit = 1;
+    EXPECT_FALSE(PickTaxonForSample(lines, data.TabMostra, settings, screen, std::nullopt));
+    EXPECT_EQ(data.TabMostra.state(), DataSetState::Edit);
+    EXPECT_FALSE(screen.take().contains("warning:Samples"));
+    EXPECT_TRUE(PickTaxonForSample(lines, data.TabMostra, settings, screen, 1101));
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1 AND IDTaxon=1101")
+                  .toInt(),
+              1);
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat").toInt(), linesBefore + 1);
+}
+
+TEST_F(CommandsTest, DoubleClickedPlaceIsStoredOnlyWhileTheStationIsEdited)
+{
+    DataSet& stations = data.TabEstacions;
+    ASSERT_TRUE(stations.locate("ID", 2));
+    EXPECT_FALSE(CaptureStationLocation(stations, flags, screen, -1.5, -77.25));
+    EXPECT_FALSE(flags.RegenerateMapsOnPost);
+
+    ASSERT_TRUE(stations.edit());
+    screen.take();
+    EXPECT_TRUE(CaptureStationLocation(stations, flags, screen, -1.5, -77.25));
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT CoordX || ' ' || CoordY FROM Tbl_Estaciones WHERE ID=2"),
+              "-77.25 -1.5");
+    EXPECT_EQ(stations.state(), DataSetState::Edit) << "edited again after the post";
+    const QStringList calls = screen.take();
+    EXPECT_TRUE(calls.contains("generateMaps")) << "the post regenerates the map pictures";
+    EXPECT_TRUE(calls.contains("tabPagerChange"));
+}
+
+TEST_F(CommandsTest, DroppedMarkerFillsTheEditBufferWhereAutomaticEditAllows)
+{
+    DataSet& stations = data.TabEstacions;
+    ASSERT_TRUE(stations.locate("ID", 2));
+    stations.setAutoEdit(false);
+    EXPECT_FALSE(MoveStationTo(stations, -3.0, -70.0)) << "refused like typing";
+    EXPECT_EQ(stations.state(), DataSetState::Browse);
+
+    stations.setAutoEdit(true);
+    EXPECT_TRUE(MoveStationTo(stations, -3.0, -70.0));
+    EXPECT_EQ(stations.state(), DataSetState::Edit);
+    EXPECT_DOUBLE_EQ(stations.asDouble("CoordX"), -70.0);
+    EXPECT_DOUBLE_EQ(stations.asDouble("CoordY"), -3.0);
+    EXPECT_TRUE(QueryFirstValue(data.connection, "SELECT CoordX FROM Tbl_Estaciones WHERE ID=2").isEmpty())
+        << "nothing stored";
+}
