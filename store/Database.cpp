@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -174,4 +175,12 @@ void Database::createFile(const QString& file)
     QFile schema(QStringLiteral(":/store/Schema.sql"));
     schema.open(QIODevice::ReadOnly);
     db.execScript(QString::fromUtf8(schema.readAll()));
+}
+
+void ProbeDatabase(const QString& connectionString)
+{
+    static QAtomicInt serial;
+    Database probe(QStringLiteral("hidroval-probe-%1").arg(serial.fetchAndAddRelaxed(1)));
+    probe.open(connectionString);
+    probe.exec(QStringLiteral("SELECT COUNT(*) FROM Tbl_Estaciones"));
 }

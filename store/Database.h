@@ -49,6 +49,11 @@ private:
     QString path;
 };
 
+// Opens the database a connection string names on a connection of its own, reads its
+// stations table and closes it again: the program's own connection stays as it is.
+// Raises DatabaseError with the engine's reason when the file cannot be used.
+void ProbeDatabase(const QString& connectionString);
+
 // Makes the compiled-in schema and reference data readable (":/store", ":/data").
 void InitStoreResources();
 

@@ -131,12 +131,8 @@ bool ConnectionStringDialog::testConnection()
     } else if (!QFileInfo(file).isFile()) {
         outcome = QStringLiteral("El archivo no existe.");
     } else {
-        // A connection of its own, closed again at once: the program's connection stays as it is.
-        static QAtomicInt serial;
         try {
-            Database probe(QStringLiteral("hidroval-probe-%1").arg(serial.fetchAndAddRelaxed(1)));
-            probe.open(connectionString());
-            probe.exec(QStringLiteral("SELECT COUNT(*) FROM Tbl_Estaciones"));
+            ProbeDatabase(connectionString());
             ok = true;
             outcome = QStringLiteral("La conexión se ha establecido correctamente.");
         } catch (const std::exception& e) {
