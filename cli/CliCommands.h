@@ -40,6 +40,8 @@ qint64 ParseSampleId(const QString& text);
 int RunRecalc(CliContext& context);  // hidroval-cli recalc DATABASE
 int RunMetrics(CliContext& context); // hidroval-cli metrics DATABASE SAMPLE_ID
 int RunPaste(CliContext& context);   // hidroval-cli paste DATABASE FILE [--titles] [--sample ID] [--strict]
+int RunScramble(CliContext& context);     // hidroval-cli scramble TEXT KEY
+int RunSignUpdater(CliContext& context);  // hidroval-cli sign-updater KEY FILE
 
 struct CliCommand {
     const char* name;

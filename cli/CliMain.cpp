@@ -20,6 +20,14 @@ const CliCommand commands[] = {
      "\"Pegar datos del portapapeles\": multimuestra crea sus estaciones y muestras; muestra simple va a la "
      "muestra --sample; --titles salta la primera fila; --strict no escribe nada si queda algún nombre sin resolver",
      RunPaste},
+    {"scramble", "TEXTO CLAVE",
+     "escribe la forma cifrada de un texto (usuario o contraseña de la cuenta de actualizaciones) para la "
+     "sección [Update] del archivo de configuración",
+     RunScramble},
+    {"sign-updater", "CLAVE ARCHIVO",
+     "firma ARCHIVO (el actualizador o el archivo de una versión) con la clave privada Ed25519 CLAVE (PEM) y "
+     "escribe la firma en ARCHIVO.sig",
+     RunSignUpdater},
 };
 
 void PrintUsage(QTextStream& s)

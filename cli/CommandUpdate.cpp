@@ -1,0 +1,48 @@
+// Helpers for whoever deploys an update server or publishes a release.
+#include "cli/CliCommands.h"
+
+#include "update/Scramble.h"
+#include "update/Signature.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+int RunScramble(CliContext& context)
+{
+    if (context.args.size() != 2)
+        throw CliError(QStringLiteral("se esperan TEXTO y CLAVE"), ExitUsage);
+    const QString& text = context.args.at(0);
+    const QString& key = context.args.at(1);
+    if (key.isEmpty())
+        throw CliError(QStringLiteral("la clave no puede estar vacía"), ExitUsage);
+    if (text.toLocal8Bit().size() > 125)
+        throw CliError(QStringLiteral("el texto no puede pasar de 125 bytes"), ExitUsage);
+    context.out << ScrambleText(text, key) << '\n';
+    return ExitOk;
+}
+
+int RunSignUpdater(CliContext& context)
+{
+    if (context.args.size() != 2)
+        throw CliError(QStringLiteral("se esperan CLAVE y ARCHIVO"), ExitUsage);
+    const QString& keyFile = context.args.at(0);
+    const QString& file = context.args.at(1);
+    QFile data(file);
+    if (!data.open(QIODevice::ReadOnly))
+        throw CliError(QStringLiteral("no se puede leer \"%1\": %2").arg(file, data.errorString()));
+    QByteArray signature, publicKey;
+    try {
+        signature = SignDetached(data.readAll(), keyFile);
+        publicKey = PublicKeyOf(keyFile);
+    } catch (const std::runtime_error& e) {
+        throw CliError(QString::fromUtf8(e.what()));
+    }
+    QSaveFile out(SignatureFileOf(file));
+    if (!out.open(QIODevice::WriteOnly) || out.write(signature) != signature.size() || !out.commit())
+        throw CliError(QStringLiteral("no se puede escribir \"%1\": %2").arg(SignatureFileOf(file), out.errorString()));
+    // The public half, to compare with the key the program was built with.
+    context.out << SignatureFileOf(file) << '\n' << "clave pública: " << publicKey.toHex() << '\n';
+    return ExitOk;
+}
