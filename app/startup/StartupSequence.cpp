@@ -7,6 +7,9 @@
 #include "ui/main/MapController.h"
 #include "ui/main/StartupScreen.h"
 #include "ui/splash/SplashWindow.h"
+#include "update/ConnectionProbe.h"
+#include "update/Signature.h"
+#include "update/UpdateCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +19,7 @@
 #include <QThread>
 
 StartupSequence::StartupSequence(MainSession& se, QWidget& w, StartupScreen& sc, SplashWindow* s)
-    : session(se), window(w), screen(sc), splash(s)
+    : updatePublicKey(ReleasePublicKey()), session(se), window(w), screen(sc), splash(s)
 {
     // The settings dialog shows the connection string in use, for the user to correct
     // it; the next start uses what the dialog leaves.
@@ -66,6 +69,22 @@ bool StartupSequence::openDatabase()
     }
 }
 
+void StartupSequence::checkForUpdate()
+{
+    // Without a configured server nothing is contacted. An installed copy whose folder
+    // the user cannot write is not checked either: no updater could replace its files.
+    if (!updateSettings.enabled() || session.paths.usesUserFolders())
+        return;
+    if (!InternetAvailable(updateSettings.ProbeHost, updateSettings.ProbePort))
+        return;
+    const UpdateCheckResult found =
+        CheckForUpdate(ProductName, session.paths.executableDir(), updateSettings, updatePublicKey);
+    if (found.newVersion)
+        screen.showNewVersionNotice();
+    if (found.updaterRejected)
+        screen.showStartupWarning(QStringLiteral("No se pudo verificar la actualización descargada: se ha descartado."));
+}
+
 void StartupSequence::fadeOutSplash()
 {
     if (!splash)
@@ -89,6 +108,7 @@ bool StartupSequence::run()
     reportStartupStep(QStringLiteral("Conectando base de datos"), 2);
     session.settings = ReadSettings(settingsFile, session.paths);
     session.mapPosition = ReadMapPosition(settingsFile);
+    updateSettings = ReadUpdateSettings(settingsFile);
     if (!openDatabase())
         return false;
 
@@ -106,6 +126,7 @@ bool StartupSequence::run()
     reportStartupStep(QString(), 5);
     screen.loadDocumentLists();
     screen.startupComplete();
+    checkForUpdate();
 
     reportStartupStep(QStringLiteral("Carga finalizada"), 6);
     QThread::msleep(10);

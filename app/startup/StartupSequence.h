@@ -1,6 +1,8 @@
 #pragma once
 #include "rules/MainSession.h"
+#include "update/UpdateSettings.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -35,13 +37,18 @@ public:
     QStringList reportedSteps;
     // Fade-out pause per alpha step in milliseconds (0 in tests).
     int fadePauseMs = 0;
+    // The key a downloaded updater must be signed with: the release key built into the
+    // program (tests give their own).
+    QByteArray updatePublicKey;
 
 private:
     bool openDatabase();
+    void checkForUpdate();
     void fadeOutSplash();
 
     MainSession& session;
     QWidget& window;
     StartupScreen& screen;
     QPointer<SplashWindow> splash;
+    UpdateSettings updateSettings; // read with the other settings, used at the end
 };

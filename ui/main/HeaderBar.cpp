@@ -38,20 +38,6 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
     subtitle->setStyleSheet(QStringLiteral("color: #7a7a7a; font-size: 9px;"));
     layout->addWidget(subtitle);
 
-    panelNewVersion = new QFrame(this);
-    panelNewVersion->setObjectName(QStringLiteral("PanelNewVersion"));
-    panelNewVersion->setCursor(Qt::PointingHandCursor);
-    panelNewVersion->setStyleSheet(QStringLiteral("#PanelNewVersion { background: #fff3c4; border: 1px solid #e0b000; border-radius: 4px; }"));
-    auto* nv = new QHBoxLayout(panelNewVersion);
-    nv->setContentsMargins(6, 2, 6, 2);
-    auto* nvIcon = new QLabel(panelNewVersion);
-    nvIcon->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));
-    nv->addWidget(nvIcon);
-    nv->addWidget(new QLabel(QStringLiteral("Hay una nueva versión disponible. Pulse aquí para instalarla."), panelNewVersion));
-    panelNewVersion->installEventFilter(this);
-    panelNewVersion->hide();
-    layout->addWidget(panelNewVersion);
-
     layout->addStretch(1);
 
     auto* makers = new QLabel(QStringLiteral("<span style='color:#5a6a75; font-size:10px;'><i>Proyecto HIDROVAL<br>Evaluación de ríos altoandinos</i></span>"), this);
@@ -68,6 +54,27 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         layout->addWidget(b);
     }
+    // The notice sits at the right end; only its text reacts to a click.
+    newVersionNotice = new QFrame(this);
+    newVersionNotice->setObjectName(QStringLiteral("PanelNewVersion"));
+    newVersionNotice->setFixedWidth(268);
+    newVersionNotice->setStyleSheet(QStringLiteral("#PanelNewVersion { background: #fff3c4; border: 1px solid #e0b000; border-radius: 4px; }"));
+    auto* noticeLayout = new QHBoxLayout(newVersionNotice);
+    noticeLayout->setContentsMargins(6, 1, 6, 1);
+    auto* newVersionIcon = new QLabel(newVersionNotice);
+    newVersionIcon->setObjectName(QStringLiteral("Image4"));
+    newVersionIcon->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(24, 24));
+    noticeLayout->addWidget(newVersionIcon);
+    newVersionText = new QLabel(QStringLiteral("Hay una nueva versión disponible. Pulse aquí para instalarla."), newVersionNotice);
+    newVersionText->setObjectName(QStringLiteral("StaticText11"));
+    newVersionText->setWordWrap(true);
+    newVersionText->setCursor(Qt::PointingHandCursor);
+    newVersionText->setStyleSheet(QStringLiteral("color: #7a4a00; font-weight: bold; font-size: 11px;"));
+    newVersionText->installEventFilter(this);
+    noticeLayout->addWidget(newVersionText, 1);
+    newVersionNotice->hide();
+    layout->addWidget(newVersionNotice);
+
     connect(buttonSettings, &QToolButton::clicked, this, &HeaderBar::settingsRequested);
     connect(buttonAbout, &QToolButton::clicked, this, &HeaderBar::aboutRequested);
     connect(buttonHelp, &QToolButton::clicked, this, &HeaderBar::helpRequested);
@@ -80,7 +87,7 @@ bool HeaderBar::eventFilter(QObject* watched, QEvent* event)
             emit aboutRequested();
             return true;
         }
-        if (watched == panelNewVersion) {
+        if (watched == newVersionText) {
             emit newVersionClicked();
             return true;
         }

@@ -15,7 +15,7 @@ public:
     PictureButton* settingsButton() const { return buttonSettings; }
     PictureButton* aboutButton() const { return buttonAbout; }
     PictureButton* helpButton() const { return buttonHelp; }
-    QFrame* newVersionPanel() const { return panelNewVersion; }
+    QFrame* newVersionPanel() const { return newVersionNotice; }
     // The program's logo from its icons folder, when there.
     void setLogo(const QString& file);
 
@@ -34,5 +34,6 @@ private:
     PictureButton* buttonSettings;
     PictureButton* buttonAbout;
     PictureButton* buttonHelp;
-    QFrame* panelNewVersion;
+    QFrame* newVersionNotice;
+    QLabel* newVersionText;
 };

@@ -27,6 +27,7 @@
 #include "ui/main/StationPicker.h"
 #include "ui/main/StationsTab.h"
 #include "ui/main/WarningPanel.h"
+#include "ui/update/UpdaterRunner.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -146,6 +147,7 @@ void MainWindow::connectAreas()
     connect(header, &HeaderBar::helpRequested, this, [] { ShowHelpContext(HelpContexts::General); });
     connect(header, &HeaderBar::aboutRequested, this, &MainWindow::onAboutRequested);
     connect(header, &HeaderBar::settingsRequested, this, &MainWindow::showSettings);
+    connect(header, &HeaderBar::newVersionClicked, this, &MainWindow::onNewVersionClicked);
     connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
     // The station drop-down of the samples is read again only after stations changed.
     const auto stale = [this] { stationListStale = true; };
@@ -259,6 +261,16 @@ void MainWindow::startupComplete()
     session.flags.StartupComplete = true;
     applyAutoEdit();
     tabPagerChange();
+}
+
+void MainWindow::showNewVersionNotice()
+{
+    header->newVersionPanel()->show();
+}
+
+void MainWindow::showStartupWarning(const QString& text)
+{
+    showWarning(Bar::Stations, text);
 }
 
 void MainWindow::afterStartup()
@@ -439,6 +451,14 @@ void MainWindow::saveSettings()
 {
     session.mapPosition = mapController->position();
     SaveSettings(session.paths, session.settings, session.mapPosition);
+}
+
+void MainWindow::onNewVersionClicked()
+{
+    // The updater replaces the program's files once it has closed, through the
+    // ordinary close with its settings save.
+    if (RunUpdater(this, true) == 0)
+        close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

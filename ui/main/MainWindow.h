@@ -55,6 +55,8 @@ public:
     void loadDocumentLists() override;
     void startupComplete() override;
     bool showSettings() override;
+    void showNewVersionNotice() override;
+    void showStartupWarning(const QString& text) override;
 
     // MainScreen
     void showWarning(Bar bar, const QString& html) override;
@@ -89,6 +91,9 @@ private:
     void onFindStationClicked();
     void onRecalculateClicked();
     void onFirstRunButtonClicked(int index);
+    // StaticText11Click: a click on the new-version notice starts the updater and
+    // closes the program.
+    void onNewVersionClicked();
 
     MainSession& session;
     RecordRules recordRules;

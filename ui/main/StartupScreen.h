@@ -20,4 +20,9 @@ public:
     // The settings dialog, for the user to correct what kept the database closed;
     // true when accepted.
     virtual bool showSettings() = 0;
+    // The header's notice that a newer version waits on the server; a click on it
+    // starts the updater.
+    virtual void showNewVersionNotice() = 0;
+    // A line in the warning panel about what went wrong at start-up without stopping it.
+    virtual void showStartupWarning(const QString& text) = 0;
 };
