@@ -6,13 +6,14 @@
 // UnscrambleText) with its two keys. An empty Host switches the check off, which is the
 // built-in default: a program whose server has not been configured contacts nothing.
 struct UpdateSettings {
-    QString Host;      // "name" or "name:port" of the FTP server; empty: no check
-    QString User;      // scrambled account name
-    QString Password;  // scrambled account password
-    QString UserKey;   // 22 lower-case letters
+    QString Host;        // "name" or "name:port" of the FTP server; empty: no check
+    QString User;        // scrambled account name
+    QString Password;    // scrambled account password
+    QString UserKey;     // 22 lower-case letters
     QString PasswordKey; // 38 hexadecimal digits
-    QString ProbeHost; // a well-known host that answers on ProbePort, to tell whether
-    int ProbePort = 80; // the machine is on line at all
+    // A well-known host that answers on ProbePort: whether the machine is on line at all.
+    QString ProbeHost;
+    int ProbePort = 80;
 
     bool enabled() const { return !Host.trimmed().isEmpty(); }
     QString userName() const;     // unscrambled
