@@ -178,9 +178,10 @@ TEST_F(UpdateCheckTest, UpdaterWithinAMinuteOfTheServersIsNotFetchedAgain)
         }
         EXPECT_TRUE(check().newVersion) << c.what;
         EXPECT_EQ(ReadAll(local(QStringLiteral("AppUpdater"))), c.fetched ? UpdaterProgram : earlier) << c.what;
-        if (c.fetched) // a fetched copy carries the server's time
+        if (c.fetched) { // a fetched copy carries the server's time
             EXPECT_EQ(QFileInfo(local(QStringLiteral("AppUpdater"))).lastModified().toSecsSinceEpoch(),
                       published.toSecsSinceEpoch());
+        }
     }
 }
 
