@@ -40,6 +40,7 @@ qint64 ParseSampleId(const QString& text);
 int RunRecalc(CliContext& context);  // hidroval-cli recalc DATABASE
 int RunMetrics(CliContext& context); // hidroval-cli metrics DATABASE SAMPLE_ID
 int RunPaste(CliContext& context);   // hidroval-cli paste DATABASE FILE [--titles] [--sample ID] [--strict]
+int RunStationMaps(CliContext& context); // hidroval-cli station-maps DATABASE [--station ID ...] [--settings FILE]
 
 struct CliCommand {
     const char* name;

@@ -20,6 +20,11 @@ const CliCommand commands[] = {
      "\"Pegar datos del portapapeles\": multimuestra crea sus estaciones y muestras; muestra simple va a la "
      "muestra --sample; --titles salta la primera fila; --strict no escribe nada si queda algún nombre sin resolver",
      RunPaste},
+    {"station-maps", "DATABASE [--station ID ...] [--settings FILE]",
+     "dibuja y guarda los tres mapas de las estaciones indicadas (de todas si no se indica ninguna) como el "
+     "botón \"Generar mapas\", con la caché de teselas y la red; --settings toma las cartografías de otro "
+     "archivo de configuración",
+     RunStationMaps},
 };
 
 void PrintUsage(QTextStream& s)
