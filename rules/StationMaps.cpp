@@ -68,8 +68,9 @@ void GenerateStationMaps(StationMapsContext& c)
     const DataSetState remembered = stations.state();
     if (remembered != DataSetState::Edit) {
         step(StationMapsStep::Edit);
-        if (remembered != DataSetState::Insert)
-            stations.edit();
+        // A record that refuses the edit (a rule aborted it) gets no pictures.
+        if (remembered != DataSetState::Insert && !stations.edit())
+            return;
     }
     const QVector<StationPictureView> views =
         StationPictureViews(coordX, coordY, c.settings.MapServerTopo, c.settings.MapServerOrto);

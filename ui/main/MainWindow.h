@@ -88,6 +88,7 @@ private:
     void onAboutRequested();
     void onFindStationClicked();
     void onRecalculateClicked();
+    void onGenerateMapsClicked();
     void onFirstRunButtonClicked(int index);
 
     MainSession& session;
