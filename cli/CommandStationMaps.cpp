@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -74,8 +75,14 @@ int RunStationMaps(CliContext& c)
     }
     const std::unique_ptr<Database> db = OpenHidrovalDatabase(path);
 
-    // The cartographies and tile servers of the program's own settings file.
-    const AppPaths program(AppPaths::current().executableDir() + QStringLiteral("HIDROVAL"));
+    // The cartographies and tile servers of the program's own settings file (HIDROVAL.INI
+    // beside it, or in the user's folders for an installed copy), not this command's.
+    const AppPaths self = AppPaths::current();
+    const AppPaths program = self.usesUserFolders()
+        ? AppPaths(self.executableDir() + QStringLiteral("HIDROVAL"), true,
+                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/HIDROVAL"),
+                   QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/HIDROVAL"))
+        : AppPaths(self.executableDir() + QStringLiteral("HIDROVAL"));
     if (settingsFile.isEmpty())
         settingsFile = SettingsFilePath(program);
     const AppSettings settings = ReadSettings(settingsFile, program);
