@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,4 +228,34 @@ TEST_F(Compaction, AMissingFileIsNotCreated)
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(QFile::exists(CompactionFilesFor(missing).copy));
     EXPECT_EQ(CompactDatabaseFile(QString()).outcome, CompactionResult::Skipped);
+}
+
+TEST_F(Compaction, NobodyWritesIntoTheDatabaseWhileItsCopyIsMadeAndCompared)
+{
+    // Another connection tries to write at every step: the lock taken at the start turns
+    // it away, so the copy that replaces the database holds everything the database holds.
+    Database other(connectionName());
+    other.openFile(path);
+    other.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
+    QSet<CompactionStep> refused;
+    int accepted = 0;
+    const CompactionResult result = CompactDatabaseFile(path, [&](CompactionStep step) {
+        try {
+            other.exec(QStringLiteral("UPDATE Tbl_Estaciones SET Nombre = 'cambiado' WHERE ID = 1"));
+            ++accepted;
+        } catch (const DatabaseError&) {
+            refused.insert(step);
+        }
+        return false;
+    });
+    other.close();
+    ASSERT_EQ(result.outcome, CompactionResult::Compacted) << result.reason.toStdString();
+    EXPECT_EQ(accepted, 0);
+    EXPECT_EQ(refused, QSet<CompactionStep>({CompactionStep::Copy, CompactionStep::Check, CompactionStep::HardLink,
+                                             CompactionStep::Rename}));
+    Database db(connectionName());
+    db.openFile(path);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Nombre FROM Tbl_Estaciones WHERE ID = 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Río 1"));
 }
