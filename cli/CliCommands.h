@@ -42,6 +42,7 @@ int RunMetrics(CliContext& context); // hidroval-cli metrics DATABASE SAMPLE_ID
 int RunPaste(CliContext& context);   // hidroval-cli paste DATABASE FILE [--titles] [--sample ID] [--strict]
 int RunScramble(CliContext& context);     // hidroval-cli scramble TEXT KEY
 int RunSignUpdater(CliContext& context);  // hidroval-cli sign-updater KEY FILE
+int RunStationMaps(CliContext& context); // hidroval-cli station-maps DATABASE [--station ID ...] [--settings FILE]
 
 struct CliCommand {
     const char* name;

@@ -28,6 +28,11 @@ const CliCommand commands[] = {
      "firma ARCHIVO (el actualizador o el archivo de una versión) con la clave privada Ed25519 CLAVE (PEM) y "
      "escribe la firma en ARCHIVO.sig",
      RunSignUpdater},
+    {"station-maps", "DATABASE [--station ID ...] [--settings FILE]",
+     "dibuja y guarda los tres mapas de las estaciones indicadas (de todas si no se indica ninguna) como el "
+     "botón \"Generar mapas\", con la caché de teselas y la red; --settings toma las cartografías de otro "
+     "archivo de configuración",
+     RunStationMaps},
 };
 
 void PrintUsage(QTextStream& s)

@@ -259,3 +259,32 @@ TEST_F(MainWindowTest, OtherTabsHideTheMap)
     EXPECT_FALSE(harness->mapPanel()->isHidden());
     EXPECT_EQ(harness->dataPanel()->width(), 880);
 }
+
+TEST(MainWindowClose, CompactsTheDatabaseOnlyWhenTheSettingSaysSo)
+{
+    for (const int compact : {0, 1}) {
+        SCOPED_TRACE(compact);
+        MainWindowHarness h(MainWindowHarness::defaultSettings(), [](Database& db) {
+            db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo) VALUES (1, 'E1')");
+        });
+        ASSERT_TRUE(h.started);
+        h.settings().CompactDB = compact;
+        QFile live(h.dir.filePath("HIDROVAL.sqlite"));
+        ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+        const QByteArray before = live.readAll();
+        live.close();
+        EXPECT_TRUE(h.window->close());
+        EXPECT_FALSE(h.window->isVisible());
+        EXPECT_TRUE(QFile::exists(h.dir.filePath("HIDROVAL.INI")));
+        EXPECT_EQ(QFile::exists(h.dir.filePath("HIDROVAL.orig.sqlite")), compact == 1);
+        EXPECT_FALSE(QFile::exists(h.dir.filePath("HIDROVAL.tmp.sqlite")));
+        if (compact == 1) {
+            QFile previous(h.dir.filePath("HIDROVAL.orig.sqlite"));
+            ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+            EXPECT_EQ(previous.readAll(), before);
+            Database db("after-close");
+            ASSERT_NO_THROW(db.openFile(h.dir.filePath("HIDROVAL.sqlite")));
+            EXPECT_EQ(QueryFirstValue(db, "SELECT Codigo FROM Tbl_Estaciones WHERE ID = 1"), QStringLiteral("E1"));
+        }
+    }
+}

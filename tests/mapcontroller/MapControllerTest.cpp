@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -335,7 +337,8 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     const QPoint at(40, 300);
     const WebMercator::LatLon point = map->viewport().toLatLon(at);
     QTest::mouseDClick(map, Qt::LeftButton, {}, at);
-    EXPECT_EQ(regenerateSeen, QList<bool>{true});
+    // The capture's post regenerates the pictures, whose own post finds the flag clear.
+    EXPECT_EQ(regenerateSeen, QList<bool>({true, false}));
     EXPECT_FALSE(flags().RegenerateMapsOnPost);
     EXPECT_EQ(stations().state(), DataSetState::Edit);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=1").toDouble(), point.longitude);
@@ -476,4 +479,50 @@ TEST_F(MapControllerTest, EnteringACoordinateEditShowsTheLocationHint)
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(window->findChild<QLineEdit*>("DBEditAltitud"), &in);
     EXPECT_TRUE(harness->warningPanel()->isHidden());
+}
+
+TEST_F(MapControllerTest, GenerarMapasStoresThePicturesAndGivesTheMapBack)
+{
+    ASSERT_EQ(stations().asInt("ID"), 1);
+    map->setZoom(7);
+    map->panTo(-2.0, -79.0);
+    const MapState before = map->state();
+    const QSize size = map->size();
+    PictureButton* button = harness->stationsTab()->generateMapsButton();
+    EXPECT_EQ(button->text(), QStringLiteral("Generar mapas"));
+
+    // The window takes no input while the pictures are made, and shows them in the map's place.
+    bool disabledMeanwhile = false, previewMeanwhile = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        disabledMeanwhile |= !window->isEnabled();
+        previewMeanwhile |= window->findChild<QWidget*>("StationMapsPreview") != nullptr;
+    });
+    watch.start(5);
+    QTest::mouseClick(button, Qt::LeftButton);
+    watch.stop();
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_TRUE(previewMeanwhile);
+
+    EXPECT_EQ(stations().state(), DataSetState::Browse);
+    for (const char* field : {"ImgMapaSituacion", "ImgMapaEmplazamiento", "ImgOrtoEmplazamiento"}) {
+        QSqlQuery q = harness->data().connection.exec(QStringLiteral("SELECT %1 FROM Tbl_Estaciones WHERE ID=1").arg(field));
+        ASSERT_TRUE(q.next());
+        const QImage image = QImage::fromData(q.value(0).toByteArray(), "PNG");
+        EXPECT_EQ(image.size(), QSize(250, 250)) << field;
+    }
+    // The picture frames of the station show them.
+    const QLabel* frame = window->findChild<QLabel*>("DBImage1");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->pixmap().isNull());
+
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_EQ(map->size(), size);
+    EXPECT_EQ(window->findChild<QWidget*>("StationMapsPreview"), nullptr);
+    EXPECT_EQ(map->zoom(), before.zoom);
+    EXPECT_EQ(map->tileServer(), before.tileServer);
+    EXPECT_DOUBLE_EQ(map->centreLatitude(), before.latitude);
+    EXPECT_DOUBLE_EQ(map->centreLongitude(), before.longitude);
+    EXPECT_EQ(map->markerCount(), before.markers.size());
 }

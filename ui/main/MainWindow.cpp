@@ -28,6 +28,8 @@
 #include "ui/main/StationsTab.h"
 #include "ui/main/WarningPanel.h"
 #include "ui/update/UpdaterRunner.h"
+#include "rules/CloseSequence.h"
+#include "ui/closing/CompactionView.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -159,6 +161,7 @@ void MainWindow::connectAreas()
     connect(samplesTab->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
             [this](const QString& caption) { recordRules.relatedSampleSelected(RelatedList::Samples, caption); });
     connect(stationsTab->panToStationButton(), &QToolButton::clicked, this, [this] { panToStation(); });
+    connect(stationsTab->generateMapsButton(), &QToolButton::clicked, this, &MainWindow::onGenerateMapsClicked);
     connect(samplesTab->panToSampleButton(), &QToolButton::clicked, this, [this] { panToSample(); });
     // Choosing a station, the date or the quantification type recomputes without storing.
     connect(samplesTab, &SamplesTab::sampleFieldChanged, this, [this](const QString&) { calcMetrics(false); });
@@ -416,7 +419,18 @@ void MainWindow::tabPagerChange()
     mapController->loadMarkersOfActiveTab();
 }
 
-void MainWindow::generateStationMaps() {}
+void MainWindow::generateStationMaps()
+{
+    mapController->generateStationMaps();
+}
+
+// "Generar mapas": what was typed into the station's fields goes into the record first,
+// so that the pictures are made of the place shown.
+void MainWindow::onGenerateMapsClicked()
+{
+    stationsTab->binder()->commitPending();
+    generateStationMaps();
+}
 
 void MainWindow::calcMetrics(bool storeResults)
 {
@@ -471,5 +485,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    CompactionView compaction(this);
+    CompactDatabase(session.data, session.settings, compaction);
     QMainWindow::closeEvent(event);
 }

@@ -90,6 +90,7 @@ private:
     void onAboutRequested();
     void onFindStationClicked();
     void onRecalculateClicked();
+    void onGenerateMapsClicked();
     void onFirstRunButtonClicked(int index);
     // StaticText11Click: a click on the new-version notice starts the updater and
     // closes the program.

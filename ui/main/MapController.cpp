@@ -1,16 +1,19 @@
 #include "ui/main/MapController.h"
 
 #include "settings/IniFile.h"
+#include "map/StationPictures.h"
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
 #include "rules/MarkerRows.h"
 #include "rules/StationLocation.h"
+#include "rules/StationMaps.h"
 #include "store/QueryHelpers.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/PictureButton.h"
 #include "ui/main/MapPanel.h"
 #include "ui/main/StationsTab.h"
 #include "ui/map/MapWidget.h"
+#include "ui/stationmaps/StationMapsView.h"
 
 #include <QDir>
 #include <QEvent>
@@ -175,6 +178,19 @@ void MapController::panToSample()
     if (!marker || marker->longitude == 0 || marker->latitude == 0)
         return;
     map->panTo(marker->latitude, marker->longitude);
+}
+
+void MapController::generateStationMaps()
+{
+    DataSet& station = session.data.TabEstacions;
+    if (!station.isActive() || (station.isEmpty() && station.state() != DataSetState::Insert))
+        return;
+    OffscreenMapPainter painter(map->tileFetcher(), map->tileSettings());
+    // The window that takes no input meanwhile is the one the map panel stands in.
+    StationMapsView view(panel.window(), map, panel.mapArea()->parentWidget());
+    StationMapsContext context{station, session.settings, view, painter, MapStateFilePath(),
+                               session.paths.executableDir()};
+    GenerateStationMaps(context);
 }
 
 MapPosition MapController::position() const

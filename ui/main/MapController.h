@@ -44,6 +44,9 @@ public:
     const MarkerLayer* loadedLayer() const { return layer; }
     void panToStation();
     void panToSample();
+    // GenerateStationMaps on the current station: its three pictures drawn off screen
+    // with this map's tiles, shown in the map's place meanwhile, the map given back.
+    void generateStationMaps();
     // Centre and zoom for the settings file.
     MapPosition position() const;
     // After the settings dialog: tile servers and their settings.

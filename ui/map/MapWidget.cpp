@@ -1,11 +1,10 @@
 #include "ui/map/MapWidget.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include "map/StationPictures.h"
+
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -245,33 +244,8 @@ QImage MapWidget::screenShot()
 QImage MapWidget::renderOffscreen(const QSize& size, double latitude, double longitude, int zoom, int tileServer,
                                   int timeoutMs)
 {
-    MapRenderer offscreen(fetcher);
-    offscreen.setServer(TileServers::resolve(tileServer, settings));
-    MapViewport target;
-    target.latitude = WebMercator::clampLatitude(latitude);
-    target.longitude = WebMercator::wrapLongitude(longitude);
-    target.zoom = WebMercator::clampZoom(zoom);
-    target.size = size;
-
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(50);
-    connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(fetcher, &TileFetcher::tileReady, &loop, &QEventLoop::quit);
-    connect(fetcher, &TileFetcher::tileFailed, &loop, &QEventLoop::quit);
-    tick.start();
-    // Window events go on (timers, repaints, other downloads) but no user input reaches
-    // the program while the picture is being made.
-    while (offscreen.requestTiles(target) > 0 && clock.elapsed() < timeoutMs)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    offscreen.paint(painter, target, &markerSet, nullptr);
-    painter.end();
-    return image;
+    OffscreenMapPainter painter(fetcher, settings);
+    return painter.render({QString(), latitude, longitude, zoom, tileServer}, &markerSet, size, timeoutMs);
 }
 
 void MapWidget::tileArrived(const TileKey& key)

@@ -1,0 +1,143 @@
+// hidroval-cli station-maps DATABASE [--station ID ...] [--settings FILE]: draws and
+// stores the three map pictures of the given stations (all of them when none is given),
+// as "Generar mapas" does for one, from the tile cache and the network, without windows.
+// Everything happens in one transaction: on any failure nothing is written.
+#include "cli/CliCommands.h"
+
+#include "map/StationPictures.h"
+#include "map/TileFetcher.h"
+#include "map/TileServers.h"
+#include "rules/StationMaps.h"
+#include "settings/AppSettings.h"
+#include "settings/IniFile.h"
+#include "store/DataSet.h"
+#include "store/Database.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The map of a program without windows: nothing to shrink, nothing to give back.
+class NoMapScreen : public StationMapsScreen {
+public:
+    explicit NoMapScreen(std::function<void()> pictureDone) : done(std::move(pictureDone)) {}
+    MapState mapState() const override { return {}; }
+    void setMapState(const MapState&) override {}
+    void beginStationMaps() override {}
+    void showStationMap(int, int, const QImage&) override { done(); }
+    void endStationMaps() override {}
+
+private:
+    std::function<void()> done;
+};
+
+QMap<QString, QString> TileSettingsOf(const QString& settingsFile)
+{
+    const IniFile ini(settingsFile);
+    QMap<QString, QString> values;
+    for (const QString& key : TileServers::settingKeys()) {
+        const QString value = ini.readString(QStringLiteral("Map"), key, QString());
+        if (!value.isEmpty())
+            values.insert(key, value);
+    }
+    return values;
+}
+
+} // namespace
+
+int RunStationMaps(CliContext& c)
+{
+    if (c.args.isEmpty())
+        throw CliError(QStringLiteral("falta la base de datos"), ExitUsage);
+    const QString path = c.args.at(0);
+    QList<int> ids;
+    QString settingsFile;
+    for (int i = 1; i < c.args.size(); ++i) {
+        const QString& option = c.args.at(i);
+        if ((option != QLatin1String("--station") && option != QLatin1String("--settings")) || i + 1 >= c.args.size())
+            throw CliError(QStringLiteral("argumento no reconocido: \"%1\"").arg(option), ExitUsage);
+        const QString value = c.args.at(++i);
+        if (option == QLatin1String("--settings")) {
+            settingsFile = value;
+            continue;
+        }
+        bool ok = false;
+        ids << value.toInt(&ok);
+        if (!ok)
+            throw CliError(QStringLiteral("identificador de estación no válido: \"%1\"").arg(value), ExitUsage);
+    }
+    const std::unique_ptr<Database> db = OpenHidrovalDatabase(path);
+
+    // The cartographies and tile servers of the program's own settings file (HIDROVAL.INI
+    // beside it, or in the user's folders for an installed copy), not this command's.
+    const AppPaths self = AppPaths::current();
+    const AppPaths program = self.usesUserFolders()
+        ? AppPaths(self.executableDir() + QStringLiteral("HIDROVAL"), true,
+                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/HIDROVAL"),
+                   QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/HIDROVAL"))
+        : AppPaths(self.executableDir() + QStringLiteral("HIDROVAL"));
+    if (settingsFile.isEmpty())
+        settingsFile = SettingsFilePath(program);
+    const AppSettings settings = ReadSettings(settingsFile, program);
+
+    if (ids.isEmpty()) {
+        QSqlQuery q = db->exec(QStringLiteral("SELECT ID FROM Tbl_Estaciones ORDER BY ID"));
+        while (q.next())
+            ids << q.value(0).toInt();
+    }
+    DataSet stations(*db, QStringLiteral("Tbl_Estaciones"));
+    stations.open();
+    for (int id : std::as_const(ids))
+        if (!stations.locate(QStringLiteral("ID"), id))
+            throw CliError(QStringLiteral("no existe la estación %1").arg(id));
+
+    TileFetcher fetcher;
+    fetcher.setCacheFolder(WithTrailingDelimiter(QDir::tempPath()) + QStringLiteral("HIDROVAL.MapCache"));
+    OffscreenMapPainter painter(&fetcher, TileSettingsOf(settingsFile));
+
+    // On a terminal one line rewritten in place; otherwise a line per station.
+    const bool terminal = isatty(fileno(stderr));
+    const int total = int(ids.size());
+    int station = 0, pictures = 0;
+    NoMapScreen screen([&] {
+        ++pictures;
+        if (terminal || pictures % 3 == 0) {
+            c.err << (terminal ? "\r" : "") << "Mapas: estación " << station << " de " << total << ", "
+                  << pictures << " mapas" << (terminal ? "" : "\n");
+            c.err.flush();
+        }
+    });
+    // The map's state file of a run without windows goes with the run.
+    QTemporaryDir stateDir;
+    StationMapsContext context{stations, settings, screen, painter, stateDir.filePath(QStringLiteral("HIDROVAL.MapStat.txt")),
+                               AppPaths::current().executableDir()};
+
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        Transaction transaction(*db);
+        for (int id : std::as_const(ids)) {
+            ++station;
+            stations.locate(QStringLiteral("ID"), id);
+            GenerateStationMaps(context);
+        }
+        transaction.commit();
+    } catch (const StationMapsError& e) {
+        throw CliError(e.text + QStringLiteral("; no se ha guardado nada."));
+    } catch (const DatabaseError& e) {
+        throw CliError(QStringLiteral("error de la base de datos: %1; no se ha guardado nada.").arg(e.message()));
+    }
+    if (terminal)
+        c.err << '\n';
+    c.out << "Estaciones: " << total << '\n';
+    c.out << "Mapas guardados: " << pictures << '\n';
+    c.out << "Tiempo: " << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s\n";
+    return ExitOk;
+}

@@ -1,0 +1,81 @@
+#include "map/StationPictures.h"
+
+#include "map/MarkerSet.h"
+#include "map/TileFetcher.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPainter>
+#include <QTimer>
+
+QVector<StationPictureView> StationPictureViews(double coordX, double coordY, int mapServerTopo, int mapServerOrto)
+{
+    return {
+        {QStringLiteral("ImgMapaSituacion"), coordY - 1e-10, coordX + 1e-10, 4, mapServerTopo},
+        {QStringLiteral("ImgMapaEmplazamiento"), coordY, coordX - 1e-10, 10, mapServerTopo},
+        {QStringLiteral("ImgOrtoEmplazamiento"), coordY, coordX + 1e-10, 10, mapServerOrto},
+    };
+}
+
+OffscreenMapPainter::OffscreenMapPainter(TileFetcher* fetcher, const QMap<QString, QString>& tileSettings)
+    : fetcher(fetcher), settings(tileSettings)
+{
+}
+
+QImage OffscreenMapPainter::render(const StationPictureView& picture, const MarkerSet* markers, QSize size,
+                                   int timeoutMs)
+{
+    MapRenderer renderer(fetcher);
+    renderer.setServer(TileServers::resolve(picture.tileServer, settings));
+    MapViewport view;
+    view.latitude = WebMercator::clampLatitude(picture.latitude);
+    view.longitude = WebMercator::wrapLongitude(picture.longitude);
+    view.zoom = WebMercator::clampZoom(picture.zoom);
+    view.size = size;
+
+    if (renderer.requestTiles(view) > 0) {
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
+        QTimer tick;
+        tick.setInterval(50);
+        QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(fetcher, &TileFetcher::tileReady, &loop, &QEventLoop::quit);
+        QObject::connect(fetcher, &TileFetcher::tileFailed, &loop, &QEventLoop::quit);
+        tick.start();
+        // Timers, repaints and downloads go on; clicks and keys wait until the end.
+        while (renderer.requestTiles(view) > 0 && clock.elapsed() < timeoutMs)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    renderer.paint(painter, view, markers, nullptr);
+    painter.end();
+    return image;
+}
+
+QByteArray EncodeStationPicture(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+QImage DecodeStationPicture(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    // The header decides; the formats are tried by name when it does not.
+    QImage image = QImage::fromData(bytes);
+    for (const char* format : {"PNG", "BMP", "JPEG"}) {
+        if (!image.isNull())
+            break;
+        image = QImage::fromData(bytes, format);
+    }
+    return image;
+}

@@ -1,0 +1,255 @@
+#include "store/DatabaseCompaction.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+const QString CompactionFailedMessage = QStringLiteral(
+    "No se pudo compactar la base de datos. Posiblemente sea debido a que actualmente se esté accediendo "
+    "mediante otra aplicación.");
+const QString CompactionFailedTitle = QStringLiteral("ERROR");
+
+namespace {
+
+// The tables whose rows the copy must hold to the last one before it replaces anything.
+constexpr std::array<const char*, 4> CheckedTables = {"Tbl_Estaciones", "Tbl_Muestra", "Tbl_MuestraDat",
+                                                      "Tbl_Taxones"};
+
+// How long a lock held by someone else is waited for before the compaction gives up.
+constexpr int BusyWaitMs = 500;
+
+QString WithExtensionReplaced(const QString& path, const QString& extension)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        return path + extension;
+    return path.left(dot) + extension;
+}
+
+QString ExtensionOf(const QString& path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? path.mid(dot) : QString();
+}
+
+std::filesystem::path NativePath(const QString& path)
+{
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String());
+}
+
+// One connection of the compaction, closed with the object.
+class Connection {
+public:
+    Connection(const QString& file, int flags)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr) != SQLITE_OK) {
+            error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+            close();
+            return;
+        }
+        sqlite3_busy_timeout(db, BusyWaitMs);
+    }
+    ~Connection() { close(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isOpen() const { return db != nullptr; }
+    void close()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    bool exec(const char* sql)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+            return true;
+        error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+        sqlite3_free(message);
+        return false;
+    }
+
+    // The first column of the first row, as text; nothing on failure.
+    std::optional<QString> text(const QString& sql, const QString& bound = {})
+    {
+        sqlite3_stmt* statement = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+            return std::nullopt;
+        }
+        const QByteArray value = bound.toUtf8();
+        if (!bound.isNull())
+            sqlite3_bind_text(statement, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        std::optional<QString> result;
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        else if (rc == SQLITE_DONE)
+            result = QString();
+        else
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+    QString error;
+
+private:
+    sqlite3* db = nullptr;
+};
+
+// Other processes with the file open. SQLite locks only show connections inside a
+// transaction; an idle sqlite3 shell or a second copy of the program would go on
+// writing into the file that becomes ".orig" after the swap, so they count as holding it.
+bool OtherProcessHasOpen(const QString& file)
+{
+#ifdef Q_OS_LINUX
+    struct stat target;
+    if (::stat(QFile::encodeName(file).constData(), &target) != 0)
+        return false;
+    const QString self = QString::number(::getpid());
+    const QDir proc(QStringLiteral("/proc"));
+    const QStringList pids = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        if (pid == self || !pid.front().isDigit())
+            continue;
+        const QDir fds(proc.filePath(pid + QStringLiteral("/fd")));
+        const QStringList entries = fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& fd : entries) {
+            struct stat opened;
+            if (::stat(QFile::encodeName(fds.filePath(fd)).constData(), &opened) == 0 && opened.st_dev == target.st_dev
+                && opened.st_ino == target.st_ino)
+                return true;
+        }
+    }
+#else
+    Q_UNUSED(file);
+#endif
+    return false;
+}
+
+} // namespace
+
+CompactionFiles CompactionFilesFor(const QString& database)
+{
+    const QString extension = ExtensionOf(database);
+    return {database, WithExtensionReplaced(database, QStringLiteral(".tmp") + extension),
+            WithExtensionReplaced(database, QStringLiteral(".orig") + extension)};
+}
+
+std::optional<QString> CompactionTarget(const QString& connectionString)
+{
+    static const QString key = QStringLiteral("Data Source=");
+    const qsizetype at = connectionString.indexOf(key, 0, Qt::CaseSensitive);
+    if (at < 0)
+        return std::nullopt;
+    QString file = connectionString.mid(at + key.size(), 200);
+    const qsizetype semicolon = file.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0)
+        file.truncate(semicolon);
+    return file;
+}
+
+CompactionResult CompactDatabaseFile(const QString& database, const CompactionFault& fault)
+{
+    CompactionResult result;
+    const CompactionFiles files = CompactionFilesFor(database);
+    const QFileInfo info(database);
+    if (database.isEmpty() || !info.isFile()) {
+        // A name the connection did not use (cut at 200 characters, say): there is
+        // nothing of the user's to compact, and nothing is created in its place.
+        result.reason = QStringLiteral("no existe el archivo \"%1\"").arg(database);
+        return result;
+    }
+    result.sizeBefore = info.size();
+    const auto failsAt = [&](CompactionStep step) { return fault && fault(step); };
+    const auto failed = [&](const QString& reason) {
+        QFile::remove(files.copy);
+        result.outcome = CompactionResult::Failed;
+        result.reason = reason;
+        return result;
+    };
+
+    // A copy left by an earlier failed run goes first; one that cannot go stops here.
+    if (QFileInfo::exists(files.copy) && !QFile::remove(files.copy)) {
+        result.outcome = CompactionResult::Failed;
+        result.reason = QStringLiteral("no se puede borrar la copia anterior \"%1\"").arg(files.copy);
+        return result;
+    }
+    if (OtherProcessHasOpen(database))
+        return failed(QStringLiteral("otro programa tiene abierta la base de datos"));
+
+    Connection live(database, SQLITE_OPEN_READWRITE);
+    if (!live.isOpen())
+        return failed(live.error);
+    // The lock is taken once and kept until the swap is done: nobody writes into D while
+    // its copy is made and compared, and a holder of any lock makes this fail at once.
+    if (!live.exec("PRAGMA locking_mode=EXCLUSIVE") || !live.exec("BEGIN EXCLUSIVE") || !live.exec("COMMIT"))
+        return failed(live.error);
+    const std::optional<QString> journal = live.text(QStringLiteral("PRAGMA journal_mode"));
+    if (!journal || journal->compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return failed(QStringLiteral("modo de diario no admitido"));
+
+    if (failsAt(CompactionStep::Copy) || !live.text(QStringLiteral("VACUUM INTO ?1"), files.copy))
+        return failed(QStringLiteral("no se pudo escribir la copia: %1").arg(live.error));
+
+    {
+        Connection copy(files.copy, SQLITE_OPEN_READONLY);
+        const std::optional<QString> integrity =
+            copy.isOpen() ? copy.text(QStringLiteral("PRAGMA integrity_check")) : std::nullopt;
+        if (failsAt(CompactionStep::Check) || integrity != QStringLiteral("ok"))
+            return failed(QStringLiteral("la copia no supera la comprobación de integridad"));
+        for (const char* table : CheckedTables) {
+            const QString count = QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(table));
+            const std::optional<QString> before = live.text(count);
+            if (!before || copy.text(count) != before)
+                return failed(QStringLiteral("la copia no tiene las mismas filas en %1").arg(QLatin1String(table)));
+        }
+    }
+    result.sizeAfter = QFileInfo(files.copy).size();
+
+    // The file as it was stays reachable as ".orig" before D's name moves to the copy.
+    if (QFileInfo::exists(files.previous) && !QFile::remove(files.previous))
+        return failed(QStringLiteral("no se puede borrar \"%1\"").arg(files.previous));
+    std::error_code error;
+    if (!failsAt(CompactionStep::HardLink))
+        std::filesystem::create_hard_link(NativePath(database), NativePath(files.previous), error);
+    if (failsAt(CompactionStep::HardLink) || error) {
+        QFile::remove(files.previous);
+        if (failsAt(CompactionStep::BackupCopy) || !QFile::copy(database, files.previous)) {
+            QFile::remove(files.previous);
+            return failed(QStringLiteral("no se pudo conservar la base de datos anterior"));
+        }
+    }
+
+    // A journal beside D would be taken for the copy's after the rename.
+    for (const char* suffix : {"-journal", "-wal"})
+        if (QFileInfo::exists(database + QLatin1String(suffix)))
+            return failed(QStringLiteral("hay un diario pendiente junto a la base de datos"));
+    error.clear();
+    if (!failsAt(CompactionStep::Rename))
+        std::filesystem::rename(NativePath(files.copy), NativePath(database), error);
+    if (failsAt(CompactionStep::Rename) || error)
+        return failed(QStringLiteral("no se pudo sustituir la base de datos: %1")
+                          .arg(QString::fromStdString(error.message())));
+    live.close();
+    result.outcome = CompactionResult::Compacted;
+    return result;
+}

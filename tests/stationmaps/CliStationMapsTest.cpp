@@ -1,0 +1,94 @@
+#include "map/StationPictures.h"
+#include "store/Database.h"
+#include "store/StarterDatabase.h"
+#include "tests/map/LoopbackTileServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// Runs hidroval-cli with its own temporary folder (and so its own tile cache), while
+// this process's event loop keeps the loopback tile server answering.
+CliRun RunStationMapsCli(const QString& tempFolder, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tempFolder);
+    p.setProcessEnvironment(env);
+    p.start(QDir(qEnvironmentVariable("HIDROVAL_RUNTIME_DIR")).filePath("hidroval-cli"),
+            QStringList{"station-maps"} + args);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QImage Stored(const QString& database, int id, const char* field)
+{
+    Database db(QStringLiteral("check-") + QUuid::createUuid().toString());
+    db.openFile(database);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Tbl_Estaciones WHERE ID = ?").arg(QLatin1String(field)), {id});
+    q.next();
+    return DecodeStationPicture(q.value(0).toByteArray());
+}
+
+} // namespace
+
+TEST(CliStationMaps, StoresThePicturesOfTheGivenStationsInOneTransaction)
+{
+    QTemporaryDir dir;
+    LoopbackTileServer server;
+    ASSERT_TRUE(server.start());
+    const QString database = dir.filePath("HIDROVAL.sqlite");
+    CreateStarterDatabase(database);
+    {
+        Database db(QStringLiteral("seed"));
+        db.openFile(database);
+        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, CoordY) VALUES "
+                "(1, 'E1', 'Uno', -60.2, -13.75), (2, 'E2', 'Dos', -78.5, -0.2), (3, 'E3', 'Tres', -70, -15)");
+    }
+    const QString settings = dir.filePath("HIDROVAL.INI");
+    {
+        QFile ini(settings);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Map]\nArcGisWorldTopoMapUrl=%1\nArcGisWorldImageryUrl=%1\n")
+                      .arg(server.urlTemplate())
+                      .toUtf8());
+    }
+
+    // A station that does not exist writes nothing.
+    CliRun run = RunStationMapsCli(dir.path(), {database, "--station", "1", "--station", "9", "--settings", settings});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("no existe la estación 9")) << run.err.toStdString();
+    EXPECT_TRUE(Stored(database, 1, "ImgMapaSituacion").isNull());
+
+    run = RunStationMapsCli(dir.path(), {database, "--station", "1", "--station", "2", "--settings", settings});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Mapas guardados: 6")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("Mapas: estación 2 de 2")) << run.err.toStdString();
+    const QImage site = Stored(database, 2, "ImgMapaEmplazamiento");
+    ASSERT_EQ(site.size(), QSize(250, 250));
+    const QPoint tile = WebMercator::tileAt(-0.2, -78.5, 10);
+    EXPECT_EQ(site.pixelColor(125, 130).rgb(), LoopbackTileServer::colourOf(10, tile.x(), tile.y()).rgb());
+    EXPECT_TRUE(Stored(database, 3, "ImgMapaSituacion").isNull()) << "not asked for";
+
+    // Without a station every one is drawn; with the server gone the tiles come from the cache.
+    server.stop();
+    run = RunStationMapsCli(dir.path(), {database, "--settings", settings});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Estaciones: 3")) << run.out.toStdString();
+    EXPECT_EQ(Stored(database, 2, "ImgMapaEmplazamiento").pixelColor(125, 130).rgb(),
+              LoopbackTileServer::colourOf(10, tile.x(), tile.y()).rgb());
+    EXPECT_EQ(Stored(database, 3, "ImgOrtoEmplazamiento").size(), QSize(250, 250));
+}

@@ -1,0 +1,336 @@
+#include "map/StationPictures.h"
+#include "map/TileFetcher.h"
+#include "rules/MainData.h"
+#include "rules/StationMaps.h"
+#include "store/StarterDatabase.h"
+#include "tests/map/LoopbackTileServer.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+namespace {
+
+const QColor Background(0xe5, 0xe3, 0xdf);
+
+// Stands in for the main window: keeps the map's state and records the calls.
+class RecordingMapScreen : public StationMapsScreen {
+public:
+    MapState state;
+    QStringList calls;
+    QList<QImage> shown;
+
+    MapState mapState() const override { return state; }
+    void setMapState(const MapState& s) override
+    {
+        state = s;
+        calls << "setMapState";
+    }
+    void beginStationMaps() override { calls << "begin"; }
+    void showStationMap(int number, int count, const QImage& picture) override
+    {
+        calls << QStringLiteral("show %1/%2").arg(number).arg(count);
+        shown << picture;
+    }
+    void endStationMaps() override { calls << "end"; }
+};
+
+// The colour of the tile under a pixel of a 250 x 250 picture centred on a point.
+QColor TileColourAt(double latitude, double longitude, int zoom, QPoint pixel)
+{
+    MapViewport view;
+    view.latitude = latitude;
+    view.longitude = longitude;
+    view.zoom = zoom;
+    view.size = StationPictureSize;
+    const WebMercator::LatLon point = view.toLatLon(pixel);
+    const QPoint tile = WebMercator::tileAt(point.latitude, point.longitude, zoom);
+    return LoopbackTileServer::colourOf(zoom, tile.x(), tile.y());
+}
+
+// A starter database with two stations near each other, the main window's station
+// table on the first, and two loopback tile servers standing for the topographic and
+// the orthophoto cartography.
+class StationMaps : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(topo.start());
+        ASSERT_TRUE(orto.start());
+        CreateStarterDatabase(dir.filePath("db.sqlite"));
+        data.connection.openFile(dir.filePath("db.sqlite"));
+        data.connection.exec(
+            "INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, CoordY) VALUES "
+            "(1, 'E1', 'Uno', -60.2, -13.75), (2, 'E2', 'Dos', -60.15, -13.70), (3, 'E3', 'Sin ubicar', 0, 0)");
+        data.openTables();
+        settings.MapServerTopo = TileServerIndex::ArcGisWorldTopoMap;
+        settings.MapServerOrto = TileServerIndex::ArcGisWorldImagery;
+        fetcher.setCacheFolder(dir.filePath("HIDROVAL.MapCache"));
+        // The map as the user left it: another place, zoom and server, both stations shown.
+        screen.state.latitude = 10;
+        screen.state.longitude = 20;
+        screen.state.zoom = 6;
+        screen.state.tileServer = TileServerIndex::ArcGisWorldImagery;
+        for (int id : {1, 2}) {
+            MapMarker m;
+            m.Tag = id;
+            m.latitude = id == 1 ? -13.75 : -13.70;
+            m.longitude = id == 1 ? -60.2 : -60.15;
+            screen.state.markers << m;
+        }
+        before = screen.state;
+    }
+
+    QMap<QString, QString> tileSettings() const
+    {
+        return {{"ArcGisWorldTopoMapUrl", topo.urlTemplate()}, {"ArcGisWorldImageryUrl", orto.urlTemplate()}};
+    }
+
+    StationMapsContext context(OffscreenMapPainter& painter)
+    {
+        return {data.TabEstacions, settings, screen, painter, dir.filePath("HIDROVAL.MapStat.txt"), QString()};
+    }
+
+    void generate(const StationMapsFault& fault = {})
+    {
+        OffscreenMapPainter painter(&fetcher, tileSettings());
+        StationMapsContext c = context(painter);
+        c.fault = fault;
+        GenerateStationMaps(c);
+    }
+
+    QImage stored(const char* field, int id = 1)
+    {
+        QSqlQuery q = data.connection.exec(
+            QStringLiteral("SELECT %1 FROM Tbl_Estaciones WHERE ID = ?").arg(QLatin1String(field)), {id});
+        q.next();
+        return DecodeStationPicture(q.value(0).toByteArray());
+    }
+
+    void expectMapBack()
+    {
+        EXPECT_EQ(screen.state, before);
+        EXPECT_EQ(screen.calls.count("begin"), screen.calls.count("end"));
+        if (!screen.calls.isEmpty()) {
+            EXPECT_EQ(screen.calls.last(), "end");
+        }
+    }
+
+    QTemporaryDir dir;
+    LoopbackTileServer topo, orto;
+    TileFetcher fetcher;
+    MainData data;
+    AppSettings settings;
+    RecordingMapScreen screen;
+    MapState before;
+};
+
+} // namespace
+
+TEST(StationPictureViews, ZoomServerAndCentreOfEachPicture)
+{
+    const QVector<StationPictureView> views = StationPictureViews(-60.2, -13.75, 7, 9);
+    ASSERT_EQ(views.size(), 3);
+    EXPECT_EQ(views[0].field, "ImgMapaSituacion");
+    EXPECT_EQ(views[0].zoom, 4);
+    EXPECT_EQ(views[0].tileServer, 7);
+    EXPECT_DOUBLE_EQ(views[0].latitude, -13.75 - 1e-10);
+    EXPECT_DOUBLE_EQ(views[0].longitude, -60.2 + 1e-10);
+    EXPECT_EQ(views[1].field, "ImgMapaEmplazamiento");
+    EXPECT_EQ(views[1].zoom, 10);
+    EXPECT_EQ(views[1].tileServer, 7);
+    EXPECT_DOUBLE_EQ(views[1].latitude, -13.75);
+    EXPECT_DOUBLE_EQ(views[1].longitude, -60.2 - 1e-10);
+    EXPECT_EQ(views[2].field, "ImgOrtoEmplazamiento");
+    EXPECT_EQ(views[2].zoom, 10);
+    EXPECT_EQ(views[2].tileServer, 9);
+    EXPECT_DOUBLE_EQ(views[2].latitude, -13.75);
+    EXPECT_DOUBLE_EQ(views[2].longitude, -60.2 + 1e-10);
+}
+
+TEST_F(StationMaps, ThreePicturesOfTheStationWithOnlyItsOwnMarker)
+{
+    generate();
+    const double lat = -13.75, lon = -60.2;
+    const struct {
+        const char* field;
+        int zoom;
+    } pictures[] = {{"ImgMapaSituacion", 4}, {"ImgMapaEmplazamiento", 10}, {"ImgOrtoEmplazamiento", 10}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.field);
+        const QImage image = stored(p.field);
+        ASSERT_EQ(image.size(), QSize(250, 250));
+        for (const QPoint corner : {QPoint(2, 2), QPoint(247, 2), QPoint(2, 247), QPoint(247, 247)})
+            EXPECT_EQ(image.pixelColor(corner).rgb(), TileColourAt(lat, lon, p.zoom, corner).rgb());
+        // The station's pin stands on the centre; nothing stands on its neighbour.
+        EXPECT_GT(image.pixelColor(125 - 6, 125 - 22).red(), 150);
+        EXPECT_LT(image.pixelColor(125 - 6, 125 - 22).green(), 100);
+        if (p.zoom == 10) {
+            const QPoint other = MapViewport{lat, lon, 10, QSize(250, 250)}.toScreen(-13.70, -60.15).toPoint();
+            ASSERT_TRUE(QRect(0, 40, 250, 210).contains(other));
+            const QPoint head = other - QPoint(6, 22);
+            EXPECT_EQ(image.pixelColor(head).rgb(), TileColourAt(lat, lon, 10, head).rgb());
+        }
+    }
+    // Each server was asked for its own pictures only.
+    for (const QString& path : orto.paths())
+        EXPECT_TRUE(path.startsWith("/10/")) << path.toStdString();
+    EXPECT_TRUE(std::any_of(topo.paths().cbegin(), topo.paths().cend(), [](const QString& p) { return p.startsWith("/4/"); }));
+    EXPECT_TRUE(std::any_of(topo.paths().cbegin(), topo.paths().cend(), [](const QString& p) { return p.startsWith("/10/"); }));
+
+    EXPECT_EQ(screen.calls, QStringList({"begin", "show 1/3", "show 2/3", "show 3/3", "setMapState", "end"}));
+    expectMapBack();
+    EXPECT_TRUE(QFile::exists(dir.filePath("HIDROVAL.MapStat.txt")));
+}
+
+TEST_F(StationMaps, AnUnlocatedStationGetsPicturesOfLatitudeZeroLongitudeZeroWithoutMarker)
+{
+    ASSERT_TRUE(data.TabEstacions.locate("ID", 3));
+    generate();
+    const QImage image = stored("ImgMapaSituacion", 3);
+    ASSERT_EQ(image.size(), QSize(250, 250));
+    for (const QPoint pixel : {QPoint(2, 2), QPoint(247, 247), QPoint(125 - 6, 125 - 22)})
+        EXPECT_EQ(image.pixelColor(pixel).rgb(), TileColourAt(0, 0, 4, pixel).rgb());
+    EXPECT_FALSE(stored("ImgOrtoEmplazamiento", 3).isNull());
+}
+
+TEST_F(StationMaps, BrowsedAndInsertedStationsArePostedAnEditedOneStaysInEdit)
+{
+    const struct {
+        const char* name;
+        DataSetState start;
+        DataSetState end;
+        bool storedNow;
+    } cases[] = {
+        {"browse", DataSetState::Browse, DataSetState::Browse, true},
+        {"edit", DataSetState::Edit, DataSetState::Edit, false},
+        {"insert", DataSetState::Insert, DataSetState::Browse, true},
+    };
+    int nextId = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSet& st = data.TabEstacions;
+        ASSERT_TRUE(st.locate("ID", 1));
+        data.connection.exec("UPDATE Tbl_Estaciones SET ImgMapaSituacion = NULL WHERE ID = 1");
+        st.refresh();
+        int id = 1;
+        if (c.start == DataSetState::Edit)
+            st.edit();
+        if (c.start == DataSetState::Insert) {
+            ASSERT_TRUE(st.insert());
+            id = nextId++;
+            st.setValue("ID", id);
+            st.setValue("CoordX", -60.2);
+            st.setValue("CoordY", -13.75);
+        }
+        ASSERT_EQ(st.state(), c.start);
+        generate();
+        EXPECT_EQ(st.state(), c.end);
+        EXPECT_EQ(st.asInt("ID"), id);
+        EXPECT_EQ(DecodeStationPicture(st.value("ImgMapaSituacion").toByteArray()).size(), QSize(250, 250));
+        EXPECT_EQ(stored("ImgMapaSituacion", id).isNull(), !c.storedNow);
+        if (st.isEditing())
+            st.post();
+        EXPECT_EQ(stored("ImgOrtoEmplazamiento", id).size(), QSize(250, 250));
+        expectMapBack();
+    }
+}
+
+TEST_F(StationMaps, TheMapAndTheWindowComeBackWhateverStepFails)
+{
+    const QByteArray old = EncodeStationPicture(QImage(8, 8, QImage::Format_RGB32));
+    const struct {
+        StationMapsStep failing;
+        bool raises;
+        bool picturesChanged;
+    } cases[] = {
+        {StationMapsStep::SaveState, true, false}, {StationMapsStep::Edit, true, false},
+        {StationMapsStep::Render, false, false},   {StationMapsStep::Store, false, false},
+        {StationMapsStep::Post, true, true},       {StationMapsStep::LoadState, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.failing));
+        DataSet& st = data.TabEstacions;
+        if (st.isEditing())
+            st.cancel();
+        data.connection.exec("UPDATE Tbl_Estaciones SET ImgMapaSituacion = ? WHERE ID = 1", {old});
+        st.refresh();
+        ASSERT_TRUE(st.locate("ID", 1));
+        screen.calls.clear();
+        // The state file holds something else than the map: only a read-back that
+        // failed leaves the state kept in memory.
+        const auto fail = [&](StationMapsStep step) {
+            if (step == c.failing)
+                throw std::runtime_error("forced");
+        };
+        if (c.raises)
+            EXPECT_ANY_THROW(generate(fail));
+        else
+            EXPECT_NO_THROW(generate(fail));
+        if (c.failing == StationMapsStep::SaveState) {
+            EXPECT_TRUE(screen.calls.isEmpty()) << "nothing changed";
+            EXPECT_EQ(st.state(), DataSetState::Browse);
+        }
+        const QByteArray now = st.value("ImgMapaSituacion").toByteArray();
+        EXPECT_EQ(now != old, c.picturesChanged);
+        expectMapBack();
+    }
+}
+
+TEST_F(StationMaps, AStateFileThatCannotBeWrittenStopsBeforeAnythingChanges)
+{
+    OffscreenMapPainter painter(&fetcher, tileSettings());
+    StationMapsContext c = context(painter);
+    c.stateFile = dir.filePath("no/such/folder/HIDROVAL.MapStat.txt");
+    EXPECT_THROW(GenerateStationMaps(c), StationMapsError);
+    EXPECT_TRUE(screen.calls.isEmpty());
+    EXPECT_EQ(data.TabEstacions.state(), DataSetState::Browse);
+    EXPECT_TRUE(stored("ImgMapaSituacion").isNull());
+}
+
+TEST_F(StationMaps, WithoutNetworkAndCacheThePicturesAreStoredWithoutTiles)
+{
+    // The test program sends every request for another machine to a proxy that is not there.
+    const QMap<QString, QString> unreachable = {{"ArcGisWorldTopoMapUrl", "http://tiles.example.invalid/{z}/{x}/{y}.png"},
+                                                {"ArcGisWorldImageryUrl", "http://tiles.example.invalid/{z}/{x}/{y}.png"}};
+    OffscreenMapPainter painter(&fetcher, unreachable);
+    StationMapsContext c = context(painter);
+    QElapsedTimer clock;
+    clock.start();
+    GenerateStationMaps(c);
+    for (const char* field : {"ImgMapaSituacion", "ImgMapaEmplazamiento", "ImgOrtoEmplazamiento"}) {
+        const QImage image = stored(field);
+        ASSERT_EQ(image.size(), QSize(250, 250)) << field;
+        EXPECT_EQ(image.pixelColor(2, 2).rgb(), Background.rgb()) << field;
+    }
+    expectMapBack();
+}
+
+TEST(StationPictureFormats, StoredAsPngAndReadFromPngBmpAndJpeg)
+{
+    QImage picture(250, 250, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    const QByteArray png = EncodeStationPicture(picture);
+    EXPECT_TRUE(png.startsWith("\x89PNG"));
+    for (const char* format : {"PNG", "BMP", "JPEG"}) {
+        SCOPED_TRACE(format);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, format));
+        const QImage read = DecodeStationPicture(bytes);
+        ASSERT_EQ(read.size(), picture.size());
+        const QColor centre = read.pixelColor(125, 125);
+        EXPECT_NEAR(centre.blue(), 200, 4);
+        EXPECT_NEAR(centre.red(), 40, 4);
+        // The picture frames of the stations tab read the field the same way.
+        QPixmap frame;
+        EXPECT_TRUE(frame.loadFromData(bytes));
+    }
+    EXPECT_TRUE(DecodeStationPicture(QByteArray("not a picture")).isNull());
+    EXPECT_TRUE(DecodeStationPicture(QByteArray()).isNull());
+}
