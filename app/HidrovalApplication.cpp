@@ -10,6 +10,7 @@ HidrovalApplication::HidrovalApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("HIDROVAL"));
     setApplicationDisplayName(QStringLiteral("HIDROVAL"));
     setOrganizationName(QStringLiteral("HIDROVAL"));
+    setDesktopFileName(QStringLiteral(HIDROVAL_APP_ID));
     // Without a regional setting (the bare "C" locale) numbers and dates follow the
     // program's own language, as hidroval-cli does.
     if (QLocale().language() == QLocale::C)

@@ -1,5 +1,6 @@
 // HIDROVAL: ecological quality of high-Andean rivers from benthic macroinvertebrates.
 #include "app/HidrovalApplication.h"
+#include "app/TerminationRequest.h"
 #include "settings/AppPaths.h"
 #include "app/startup/StartupSequence.h"
 #include "ui/main/MainWindow.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     HidrovalApplication app(argc, argv);
+    TerminationRequest termination;
 
     // The main window first (it is the application's window), then the splash,
     // visible at once. The program takes no command-line arguments.
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
         startupTimer.stop();
         if (sequence.run())
             window.afterStartup();
+        termination.startupFinished();
     });
     startupTimer.start();
     return app.exec();

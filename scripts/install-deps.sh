@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages HIDROVAL needs to build, run and test, when missing.
+# With the argument "package", also the tools that build and check its Debian package
+# (scripts/package.sh).
 set -euo pipefail
 
 packages=(
@@ -9,7 +11,11 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev libssl-dev python3-pyftpdlib
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-dejavu-core
+  desktop-file-utils appstream
 )
+if [ "${1:-}" = "package" ]; then
+  packages+=(dpkg-dev file lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,46 +16,79 @@ QString ReplaceExtension(const QString& path, const QString& extension)
     return path + extension;
 }
 
-AppPaths AppPaths::current()
+namespace {
+
+QString withSlash(QString dir)
 {
-    const QString exe = QCoreApplication::applicationFilePath();
-    const QFileInfo dir(QFileInfo(exe).absolutePath());
-    const bool writable = dir.isWritable();
-    if (writable)
-        return AppPaths(exe);
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/HIDROVAL");
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/HIDROVAL");
-    return AppPaths(exe, true, config, data);
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
 }
 
-AppPaths::AppPaths(const QString& executablePath, bool userFolders, const QString& configDir, const QString& dataDir)
-    : exe(executablePath), user(userFolders), config(configDir), data(dataDir)
+// The installed resource folder of the executable, or an empty string when the
+// executable does not stand in an installed layout.
+QString installedResources(const QString& executablePath)
 {
+    const QDir exeDir = QFileInfo(executablePath).absoluteDir();
+    const QFileInfo shared(exeDir.filePath(AppPaths::installedResourceDir()));
+    if (!shared.isDir())
+        return {};
+    return withSlash(QDir::cleanPath(shared.absoluteFilePath()));
+}
+
+QString userFolder(QStandardPaths::StandardLocation location)
+{
+    return QStandardPaths::writableLocation(location) + QStringLiteral("/HIDROVAL");
+}
+
+} // namespace
+
+AppPaths AppPaths::current()
+{
+    const UserFolders folders{userFolder(QStandardPaths::GenericConfigLocation),
+                              userFolder(QStandardPaths::GenericDataLocation),
+                              userFolder(QStandardPaths::GenericCacheLocation)};
+    return locate(QCoreApplication::applicationFilePath(), folders);
+}
+
+AppPaths AppPaths::locate(const QString& executablePath, const UserFolders& folders)
+{
+    // An installed copy uses the user folders even when its prefix happens to be
+    // writable (root, or a prefix in the user's home): the prefix holds what the
+    // package manager put there and nothing else.
+    const bool installed = !installedResources(executablePath).isEmpty();
+    const bool writable = QFileInfo(QFileInfo(executablePath).absolutePath()).isWritable();
+    return AppPaths(executablePath, installed || !writable, folders);
+}
+
+AppPaths::AppPaths(const QString& executablePath, bool userFolders, const UserFolders& userDirs)
+    : exe(executablePath), user(userFolders), folders(userDirs)
+{
+    resources = installedResources(exe);
+    if (resources.isEmpty())
+        resources = executableDir();
 }
 
 QString AppPaths::executableDir() const
 {
-    QString d = QFileInfo(exe).absolutePath();
-    if (!d.endsWith(QLatin1Char('/')))
-        d += QLatin1Char('/');
-    return d;
+    return withSlash(QFileInfo(exe).absolutePath());
 }
 
 QString AppPaths::defaultSettingsPath() const
 {
     const QString name = ReplaceExtension(QFileInfo(exe).fileName(), QStringLiteral(".INI"));
-    return user ? QDir(config).filePath(name) : ReplaceExtension(exe, QStringLiteral(".INI"));
+    return user ? QDir(folders.config).filePath(name) : ReplaceExtension(exe, QStringLiteral(".INI"));
 }
 
 QString AppPaths::defaultDatabasePath() const
 {
     const QString name = ReplaceExtension(QFileInfo(exe).fileName(), QStringLiteral(".sqlite"));
-    return user ? QDir(data).filePath(name) : ReplaceExtension(exe, QStringLiteral(".sqlite"));
+    return user ? QDir(folders.data).filePath(name) : ReplaceExtension(exe, QStringLiteral(".sqlite"));
 }
 
 QString AppPaths::starterDatabasePath() const
 {
-    return ReplaceExtension(exe, QStringLiteral(".sqlite"));
+    return resources + ReplaceExtension(QFileInfo(exe).fileName(), QStringLiteral(".sqlite"));
 }
 
 QString AppPaths::defaultConnectionString() const
@@ -63,7 +96,16 @@ QString AppPaths::defaultConnectionString() const
     return ConnectionString::forFile(defaultDatabasePath());
 }
 
-QString AppPaths::defaultDocumentsPath() const { return executableDir() + QStringLiteral("PDF/"); }
-QString AppPaths::iconsDir() const { return executableDir() + QStringLiteral("icons/"); }
-QString AppPaths::helpDir() const { return executableDir() + QStringLiteral("help/"); }
-QString AppPaths::creditsPage() const { return executableDir() + QStringLiteral("creditos.htm"); }
+QString AppPaths::tileCacheFolder() const
+{
+    // The cache folder is emptied as a whole by the settings dialog, so it is a folder
+    // of its own inside the user's cache folder.
+    if (user && !folders.cache.isEmpty())
+        return QDir(folders.cache).filePath(QStringLiteral("MapCache"));
+    return withSlash(QDir::tempPath()) + QStringLiteral("HIDROVAL.MapCache");
+}
+
+QString AppPaths::defaultDocumentsPath() const { return resources + QStringLiteral("PDF/"); }
+QString AppPaths::iconsDir() const { return resources + QStringLiteral("icons/"); }
+QString AppPaths::helpDir() const { return resources + QStringLiteral("help/"); }
+QString AppPaths::creditsPage() const { return resources + QStringLiteral("creditos.htm"); }

@@ -4,7 +4,6 @@
 #include "settings/Version.h"
 #include "store/ConnectionString.h"
 #include "store/QueryHelpers.h"
-#include "ui/main/MapController.h"
 #include "ui/main/StartupScreen.h"
 #include "ui/splash/SplashWindow.h"
 #include "update/ConnectionProbe.h"
@@ -114,9 +113,9 @@ bool StartupSequence::run()
 
     reportStartupStep(QStringLiteral("Cargando tablas"), 3);
     session.data.openTables();
-    // The map: its disk cache in the temporary folder, then the centre and zoom of the
-    // last run.
-    screen.startMap(MapController::defaultCacheFolder(), session.mapPosition);
+    // The map: its disk cache (the temporary folder, or the user's cache folder for an
+    // installed copy), then the centre and zoom of the last run.
+    screen.startMap(session.paths.tileCacheFolder(), session.mapPosition);
 
     reportStartupStep(QStringLiteral("Cargando datos auxiliares"), 4);
     screen.loadLists();

@@ -70,7 +70,7 @@ TEST(StartupSequence, InstalledCopyStartsFromTheShippedDatabaseInTheUserFolder)
 {
     QTemporaryDir dir;
     CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
-    const AppPaths paths(dir.filePath("HIDROVAL"), true, dir.filePath("config"), dir.filePath("data"));
+    const AppPaths paths(dir.filePath("HIDROVAL"), true, {dir.filePath("config"), dir.filePath("data"), dir.filePath("cache")});
     MainSession session(paths);
     MainWindow window(session);
     StartupSequence sequence(session, window, window, nullptr);

@@ -19,7 +19,8 @@ set(window_free_levels
   metrics 2 import 2 export 2 map 2 documents 2 report 2 update 2
   rules 3
   cli 4 updater 4)
-set(above_windows ui app tests bench tools)
+# packaging/ holds no code: it installs the programs, so it stands above all of them.
+set(above_windows ui app tests bench tools packaging)
 
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "SOURCE_DIR must name the source tree")

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
@@ -359,6 +361,23 @@ bool WriteLogo(const QString& path)
     p.drawPath(badge);
     p.end();
     return image.save(path);
+}
+
+bool WriteAppIcons(const QString& themeFolder, const QString& name)
+{
+    const QString full = QDir(themeFolder).filePath(QStringLiteral("logo-full.png"));
+    if (!QDir().mkpath(themeFolder) || !WriteLogo(full))
+        return false;
+    const QImage logo(full);
+    QFile::remove(full);
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(themeFolder).arg(size);
+        const QImage icon = size == logo.width() ? logo
+                                                 : logo.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (!QDir().mkpath(folder) || !icon.save(QStringLiteral("%1/%2.png").arg(folder, name)))
+            return false;
+    }
+    return true;
 }
 
 bool WriteEmblem(const QString& path, const QString& text, int red, int green, int blue)

@@ -7,6 +7,8 @@
 bool WriteDocumentThumbnail(const QString& path, const QString& title, const QString& subtitle, int motif);
 bool WriteWebThumbnail(const QString& path, const QString& title, const QString& subtitle, bool insect);
 bool WriteLogo(const QString& path);
+// The logo as the program's icon in an icon theme folder, one PNG per usual size.
+bool WriteAppIcons(const QString& themeFolder, const QString& name);
 bool WriteEmblem(const QString& path, const QString& text, int red, int green, int blue);
 
 // The motifs drawn on a document thumbnail's page.

@@ -1,5 +1,7 @@
 // Writes the documents, pictures and pages that sit beside the program: the PDF documents
 // of the documents tab, the thumbnails of both tabs, the logos and the credits page. Run by the build: hidroval_docgen <source folder> <program folder>.
+// With --app-icons <theme folder> <name> it writes instead the program's icon for the
+// desktop menu at the usual sizes of an icon theme (<theme folder>/<n>x<n>/apps/<name>.png).
 #include "PdfBook.h"
 #include "Pictures.h"
 
@@ -122,6 +124,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--app-icons")
+        return WriteAppIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     if (argc != 3) {
         std::fprintf(stderr, "usage: hidroval_docgen <source folder> <program folder>\n");
         return 2;

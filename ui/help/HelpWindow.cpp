@@ -1,9 +1,9 @@
 #include "ui/help/HelpWindow.h"
 
 #include "ui/help/HelpContext.h"
+#include "settings/AppPaths.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QShortcut>
@@ -68,7 +68,7 @@ QString HelpWindow::currentPage() const
 
 QString DefaultHelpFolder()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+    return AppPaths::current().helpDir();
 }
 
 HelpWindow* ShowHelpContext(int context)

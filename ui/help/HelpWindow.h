@@ -28,7 +28,7 @@ private:
     QToolButton* forwardButton = nullptr;
 };
 
-// The folder with the help pages beside the running executable ("help/").
+// The running program's help pages: "help/" among the files that ship with it.
 QString DefaultHelpFolder();
 
 // Opens the help window (one for the whole program, created on first use) at the page of

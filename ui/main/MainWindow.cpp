@@ -104,14 +104,14 @@ void MainWindow::buildWindow()
     documentsPage->setProperty("helpContext", 130);
     documentsPage->setLayout(new QVBoxLayout);
     documentsPage->layout()->setContentsMargins(0, 0, 0, 0);
-    documentsTab = new DocumentsTab(session.paths.executableDir(), session.paths.defaultDocumentsPath(), documentsPage);
+    documentsTab = new DocumentsTab(session.paths.resourceDir(), session.paths.defaultDocumentsPath(), documentsPage);
     documentsPage->layout()->addWidget(documentsTab);
     linksPage = new QWidget(tabPager);
     linksPage->setObjectName(QStringLiteral("TabEnlaces"));
     linksPage->setProperty("helpContext", 140);
     linksPage->setLayout(new QVBoxLayout);
     linksPage->layout()->setContentsMargins(0, 0, 0, 0);
-    linksTab = new LinksTab(session.paths.executableDir(), linksPage);
+    linksTab = new LinksTab(session.paths.resourceDir(), linksPage);
     linksPage->layout()->addWidget(linksTab);
     tabPager->addTab(stationsTab, QStringLiteral("ESTACIONES"));
     tabPager->addTab(samplesTab, QStringLiteral("MUESTREOS"));
@@ -228,7 +228,7 @@ void MainWindow::loadDocumentLists()
 void MainWindow::onAboutRequested()
 {
     if (!aboutDialog)
-        aboutDialog = new AboutDialog(session.paths.executableDir(), this);
+        aboutDialog = new AboutDialog(session.paths.resourceDir(), this);
     const ExecutableVersion v = ReadExecutableVersion();
     aboutDialog->showAbout(v.major, v.minor, v.release, v.build);
 }
@@ -238,7 +238,7 @@ bool MainWindow::showSettings()
     if (!settingsDialog)
         settingsDialog = new SettingsDialog(this);
     settingsDialog->setMap(mapController->widget());
-    settingsDialog->setMapCacheFolder(MapController::defaultCacheFolder());
+    settingsDialog->setMapCacheFolder(session.paths.tileCacheFolder());
     // The dialog works on the settings members; what it changes is written at close.
     const bool accepted = settingsDialog->editSettings(session.settings, mapController->cartography());
     if (accepted)

@@ -72,11 +72,6 @@ MapController::MapController(MainSession& s, MainScreen& sc, MapPanel& p, Statio
     onMapBoundsChanged();
 }
 
-QString MapController::defaultCacheFolder()
-{
-    return WithTrailingDelimiter(QDir::tempPath()) + QStringLiteral("HIDROVAL.MapCache");
-}
-
 QMap<QString, QString> MapController::readTileSettings(const QString& settingsFile)
 {
     const IniFile ini(settingsFile);
@@ -128,7 +123,7 @@ void MapController::loadMarkers(const MarkerLayer& markerLayer)
     map->setClusterable(true);
     layer = nullptr;
 
-    QVector<MapMarker> markers = BuildLayerMarkers(markerLayer, rows, session.paths.executableDir());
+    QVector<MapMarker> markers = BuildLayerMarkers(markerLayer, rows, session.paths.resourceDir());
     layer = &markerLayer;
     // The current station's marker is the one the user may drag to a new place, as the
     // location hint says; it stays so across reloads, not only after a move.

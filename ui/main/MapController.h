@@ -25,8 +25,6 @@ public:
     MapController(MainSession& session, MainScreen& screen, MapPanel& panel, StationsTab& stationsTab,
                   QObject* parent = nullptr);
 
-    // The user's temporary folder followed by "HIDROVAL.MapCache".
-    static QString defaultCacheFolder();
     // The tile-server keys of section Map of a settings file (replacement templates,
     // their hosts and attributions, API keys) that hold a value.
     static QMap<QString, QString> readTileSettings(const QString& settingsFile);
