@@ -78,11 +78,7 @@ int RunStationMaps(CliContext& c)
     // The cartographies and tile servers of the program's own settings file (HIDROVAL.INI
     // beside it, or in the user's folders for an installed copy), not this command's.
     const AppPaths self = AppPaths::current();
-    const AppPaths program = self.usesUserFolders()
-        ? AppPaths(self.executableDir() + QStringLiteral("HIDROVAL"), true,
-                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/HIDROVAL"),
-                   QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/HIDROVAL"))
-        : AppPaths(self.executableDir() + QStringLiteral("HIDROVAL"));
+    const AppPaths program = AppPaths::locate(self.executableDir() + QStringLiteral("HIDROVAL"), AppPaths::currentUserFolders());
     if (settingsFile.isEmpty())
         settingsFile = SettingsFilePath(program);
     const AppSettings settings = ReadSettings(settingsFile, program);

@@ -43,12 +43,15 @@ QString userFolder(QStandardPaths::StandardLocation location)
 
 } // namespace
 
+AppPaths::UserFolders AppPaths::currentUserFolders()
+{
+    return {userFolder(QStandardPaths::GenericConfigLocation), userFolder(QStandardPaths::GenericDataLocation),
+            userFolder(QStandardPaths::GenericCacheLocation)};
+}
+
 AppPaths AppPaths::current()
 {
-    const UserFolders folders{userFolder(QStandardPaths::GenericConfigLocation),
-                              userFolder(QStandardPaths::GenericDataLocation),
-                              userFolder(QStandardPaths::GenericCacheLocation)};
-    return locate(QCoreApplication::applicationFilePath(), folders);
+    return locate(QCoreApplication::applicationFilePath(), currentUserFolders());
 }
 
 AppPaths AppPaths::locate(const QString& executablePath, const UserFolders& folders)

@@ -21,6 +21,8 @@ public:
 
     // For the running program, with the XDG folders of the user who runs it.
     static AppPaths current();
+    // The XDG folders of the user who runs the program, each with "HIDROVAL" appended.
+    static UserFolders currentUserFolders();
     // Decides for an executable at the given path where its files are, as current()
     // does, with the given user folders.
     static AppPaths locate(const QString& executablePath, const UserFolders& folders);
