@@ -1,0 +1,129 @@
+#include "report/ReportPainter.h"
+
+#include "report/ReportArtwork.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace {
+
+QFont pageFont(const TextStyle& style)
+{
+    QFont font(style.family);
+    font.setPointSizeF(style.points);
+    font.setBold(style.bold);
+    // Glyphs placed as the font designs them, whatever the resolution, so that a
+    // line of text is as long on the screen as on paper.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+// A box one line high shows its whole text on that line: a text too wide for it is
+// written smaller, down to 7 points (rather than broken onto a line the box cuts off).
+QFont fittedFont(QPainter& painter, const LayoutItem& item, const QRectF& box)
+{
+    QFont font = pageFont(item.style);
+    if (item.text.contains(QLatin1Char('\n')))
+        return font;
+    const QFontMetricsF metrics(font, painter.device());
+    if (metrics.height() * 2 <= box.height() + 0.5)
+        return font; // room for more lines: words wrap
+    const double width = metrics.horizontalAdvance(item.text);
+    if (width <= box.width())
+        return font;
+    font.setPointSizeF(std::max(7.0, item.style.points * box.width() / width * 0.98));
+    return font;
+}
+
+} // namespace
+
+QImage DecodeReportPicture(const QByteArray& data, bool whiteTransparent)
+{
+    QImage image = QImage::fromData(data);
+    if (image.isNull())
+        return image;
+    // Always with an alpha channel: the PDF writer then keeps the picture lossless
+    // and stores it once as JPEG of the report's own quality.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    if (!whiteTransparent)
+        return image;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0x00ffffff) == 0x00ffffff)
+                line[x] = 0;
+    }
+    return image;
+}
+
+void PaintReportPage(QPainter& painter, const LayoutPage& page)
+{
+    const double dpm = painter.device()->logicalDpiX() / 25.4; // device pixels per millimetre
+    auto toDevice = [dpm](const QRectF& mm) {
+        return QRectF(mm.x() * dpm, mm.y() * dpm, mm.width() * dpm, mm.height() * dpm);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const LayoutItem& item : page.items) {
+        const QRectF r = toDevice(item.rect);
+        switch (item.kind) {
+        case LayoutItem::Text:
+            painter.setFont(fittedFont(painter, item, r));
+            painter.setPen(item.style.colour);
+            painter.drawText(r, int(item.style.alignment) | Qt::TextWordWrap, item.text);
+            break;
+        case LayoutItem::Fill:
+            painter.fillRect(r, item.colour);
+            break;
+        case LayoutItem::Line: {
+            const double w = item.lineWidth * dpm;
+            if (item.doubleLine) {
+                // Two strokes of a third of the width with a third between them.
+                painter.setPen(QPen(item.colour, w / 3, Qt::SolidLine, Qt::FlatCap));
+                painter.drawLine(QPointF(r.left(), r.top() - w / 3), QPointF(r.right(), r.top() - w / 3));
+                painter.drawLine(QPointF(r.left(), r.top() + w / 3), QPointF(r.right(), r.top() + w / 3));
+            } else {
+                painter.setPen(QPen(item.colour, w, Qt::SolidLine, Qt::FlatCap));
+                painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
+            }
+            break;
+        }
+        case LayoutItem::Frame:
+            painter.setPen(QPen(item.colour, item.lineWidth * dpm));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r);
+            break;
+        case LayoutItem::Picture: {
+            const QImage image = DecodeReportPicture(item.picture, item.whiteTransparent);
+            if (image.isNull())
+                break;
+            QSizeF size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            const QRectF target(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2,
+                                size.width(), size.height());
+            painter.drawImage(target, image);
+            break;
+        }
+        case LayoutItem::Artwork:
+            PaintReportArtwork(painter, item.text, r);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+QImage RenderReportPage(const LayoutPage& page, int dotsPerInch)
+{
+    const double dpm = dotsPerInch / 25.4;
+    QImage image(qRound(PageWidthMm * dpm), qRound(PageHeightMm * dpm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+    image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintReportPage(painter, page);
+    painter.end();
+    return image;
+}
