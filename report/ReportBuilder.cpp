@@ -4,6 +4,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 
 #include <cmath>
 
@@ -50,6 +53,7 @@ public:
                 item.text = ReportValueText(fieldValue.isValid() ? fieldValue : sample.value(field), e.format, locale);
             if (item.text.isEmpty())
                 return; // an empty value draws nothing
+            item.style.points = FittedPoints(item.text, item.style, item.rect);
             break;
         case LayoutItem::Picture:
             item.picture = sample.value(field).toByteArray();
@@ -81,6 +85,31 @@ public:
 };
 
 } // namespace
+
+double FittedPoints(const QString& text, const TextStyle& style, const QRectF& box)
+{
+    if (text.contains(QLatin1Char('\n')))
+        return style.points;
+    // Measured in points: an image of 72 dots per inch as the measuring device.
+    static const QImage device = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(72 / 0.0254));
+        i.setDotsPerMeterY(qRound(72 / 0.0254));
+        return i;
+    }();
+    QFont font(style.family);
+    font.setPointSizeF(style.points);
+    font.setBold(style.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font, &device);
+    constexpr double mmPerPoint = 25.4 / 72.0;
+    if (metrics.height() * 2 * mmPerPoint <= box.height())
+        return style.points; // room for more lines: words wrap
+    const double width = metrics.horizontalAdvance(text) * mmPerPoint;
+    if (width <= box.width())
+        return style.points;
+    return std::max(7.0, style.points * box.width() / width * 0.98);
+}
 
 QString ReportValueText(const QVariant& value, ValueFormat format, const QLocale& locale)
 {

@@ -15,3 +15,8 @@ ReportLayout LayOutReport(const QList<ReportSample>& samples, const QLocale& loc
 
 // A field's value as the report prints it: empty for NULL.
 QString ReportValueText(const QVariant& value, ValueFormat format, const QLocale& locale);
+
+// The size a text is written in: its style's, or smaller (down to 7 points) when
+// the box holds one line and the text is too wide for it, so that the whole value
+// shows on that line rather than breaking onto a line the box cuts off.
+double FittedPoints(const QString& text, const TextStyle& style, const QRectF& box);

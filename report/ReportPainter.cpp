@@ -2,7 +2,6 @@
 
 #include "report/ReportArtwork.h"
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -17,23 +16,6 @@ QFont pageFont(const TextStyle& style)
     // line of text is as long on the screen as on paper.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
-    return font;
-}
-
-// A box one line high shows its whole text on that line: a text too wide for it is
-// written smaller, down to 7 points (rather than broken onto a line the box cuts off).
-QFont fittedFont(QPainter& painter, const LayoutItem& item, const QRectF& box)
-{
-    QFont font = pageFont(item.style);
-    if (item.text.contains(QLatin1Char('\n')))
-        return font;
-    const QFontMetricsF metrics(font, painter.device());
-    if (metrics.height() * 2 <= box.height() + 0.5)
-        return font; // room for more lines: words wrap
-    const double width = metrics.horizontalAdvance(item.text);
-    if (width <= box.width())
-        return font;
-    font.setPointSizeF(std::max(7.0, item.style.points * box.width() / width * 0.98));
     return font;
 }
 
@@ -72,7 +54,7 @@ void PaintReportPage(QPainter& painter, const LayoutPage& page)
         const QRectF r = toDevice(item.rect);
         switch (item.kind) {
         case LayoutItem::Text:
-            painter.setFont(fittedFont(painter, item, r));
+            painter.setFont(pageFont(item.style));
             painter.setPen(item.style.colour);
             painter.drawText(r, int(item.style.alignment) | Qt::TextWordWrap, item.text);
             break;

@@ -86,15 +86,21 @@ private:
     QByteArray page(const LayoutPage& page, bool breakBefore)
     {
         QByteArray frames, shapes;
+        QList<QRectF> filled;
+        QList<QColor> fills;
         for (const LayoutItem& item : page.items) {
             switch (item.kind) {
-            case LayoutItem::Text:
-                frames += text(item);
+            case LayoutItem::Text: {
+                const qsizetype f = filled.indexOf(item.rect);
+                frames += text(item, f < 0 ? QColor() : fills.at(f));
                 break;
+            }
             case LayoutItem::Line:
                 shapes += line(item);
                 break;
             case LayoutItem::Fill:
+                filled.append(item.rect);
+                fills.append(item.colour);
                 shapes += shape(item.rect, "1", {"{\\sp{\\sn fFilled}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv "
                                                      + QByteArray::number(bgr(item.colour)) + "}}{\\sp{\\sn fLine}{\\sv 0}}"});
                 break;
@@ -116,25 +122,33 @@ private:
         return frames + "\\pard\\plain" + (breakBefore ? "\\pagebb" : "") + "\\fs2 " + shapes + "\\par\n";
     }
 
-    QByteArray text(const LayoutItem& item)
+    // A frame as tall as its lines, so that it covers no line drawn under the text;
+    // a text on a filled box (the taxa list's header) is a frame of the box's size
+    // with the box's colour behind it and the text moved down to the box's middle.
+    QByteArray text(const LayoutItem& item, const QColor& fill)
     {
-        // A frame holds one paragraph at its top; a text centred or bottom-aligned in
-        // its box is placed where its lines sit in that box.
         // A line of these sans-serif faces is 1.15 times the size of the font.
         const int lines = int(item.text.count(QLatin1Char('\n'))) + 1;
         const double textHeight = std::min(item.rect.height(), item.style.points * 1.15 * lines * 25.4 / 72.0);
-        double top = item.rect.top();
-        if (item.style.alignment & Qt::AlignVCenter)
-            top += (item.rect.height() - textHeight) / 2;
-        else if (item.style.alignment & Qt::AlignBottom)
-            top += item.rect.height() - textHeight;
+        double top = item.rect.top(), height = textHeight, spaceBefore = 0;
+        const double free = item.rect.height() - textHeight;
+        const double offset = item.style.alignment & Qt::AlignVCenter ? free / 2 : item.style.alignment & Qt::AlignBottom ? free : 0;
+        if (fill.isValid()) {
+            height = item.rect.height();
+            spaceBefore = offset;
+        } else {
+            top += offset;
+        }
         QByteArray out = "\\pard\\plain\\phpg\\pvpg\\posx" + QByteArray::number(twips(item.rect.left())) + "\\posy"
                          + QByteArray::number(twips(top)) + "\\absw" + QByteArray::number(twips(item.rect.width()))
-                         + "\\absh-" + QByteArray::number(twips(item.rect.bottom() - top)) + "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0"
-                         + (item.style.alignment & Qt::AlignRight ? "\\qr" : "\\ql") + "\\sl0\\sa0\\sb0\\f"
-                         + QByteArray::number(fontIndex(item.style.family)) + "\\fs"
-                         + QByteArray::number(qRound(item.style.points * 2)) + (item.style.bold ? "\\b" : "") + "\\cf"
-                         + QByteArray::number(colourIndex(item.style.colour)) + ' ' + rtfText(item.text) + "\\par\n";
+                         + "\\absh-" + QByteArray::number(twips(height)) + "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0"
+                         + (item.style.alignment & Qt::AlignRight ? "\\qr" : "\\ql") + "\\sl0\\sa0\\sb"
+                         + QByteArray::number(twips(spaceBefore));
+        if (fill.isValid())
+            out += "\\cbpat" + QByteArray::number(colourIndex(fill)) + "\\shading0";
+        out += "\\f" + QByteArray::number(fontIndex(item.style.family)) + "\\fs" + QByteArray::number(int(std::floor(item.style.points * 2 + 1e-6)))
+               + (item.style.bold ? "\\b" : "") + "\\cf" + QByteArray::number(colourIndex(item.style.colour)) + ' '
+               + rtfText(item.text) + "\\par\n";
         return out;
     }
 
