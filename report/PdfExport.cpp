@@ -23,8 +23,8 @@ namespace {
 constexpr int pdfResolution = 1200;
 constexpr int pictureQuality = 95;
 
-// Qt keeps pictures with an alpha channel lossless, and the painter hands every
-// picture over in that form (DecodeReportPicture); their colour data becomes JPEG here.
+// Qt writes the pictures lossless (LosslessImageRendering); their colour data
+// becomes JPEG here, any transparency staying in its own soft mask.
 void pictureStreamsToJpeg(QPDF& pdf)
 {
     for (QPDFObjectHandle object : pdf.getAllObjects()) {
@@ -105,6 +105,8 @@ QByteArray ReportPdfBytes(const ReportLayout& layout, const ReportProgress& prog
                 *error = QStringLiteral("no se pudo preparar el PDF");
             return {};
         }
+        // Pictures go in lossless; pictureStreamsToJpeg encodes them at the report's quality.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
         const int pages = int(layout.pages.size());
         for (int i = 0; i < pages; ++i) {
             if (i > 0)
