@@ -2,6 +2,8 @@
 
 #include "report/ReportArtwork.h"
 
+#include <QCache>
+#include <QCryptographicHash>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -19,24 +21,36 @@ QFont pageFont(const TextStyle& style)
     return font;
 }
 
-} // namespace
-
-QImage DecodeReportPicture(const QByteArray& data, bool whiteTransparent)
+QImage decodePicture(const QByteArray& data, bool whiteTransparent)
 {
     QImage image = QImage::fromData(data);
     if (image.isNull())
         return image;
-    // Always with an alpha channel: the PDF writer then keeps the picture lossless
-    // and stores it once as JPEG of the report's own quality.
-    image = image.convertToFormat(QImage::Format_ARGB32);
     if (!whiteTransparent)
         return image;
+    image = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
             if ((line[x] & 0x00ffffff) == 0x00ffffff)
                 line[x] = 0;
     }
+    return image;
+}
+
+
+} // namespace
+
+QImage DecodeReportPicture(const QByteArray& data, bool whiteTransparent)
+{
+    // The samples of one station share its map pictures: the same picture decoded
+    // once is the same image to the PDF writer, which then stores it once.
+    static QCache<QByteArray, QImage> decoded(64);
+    const QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha1) + char(whiteTransparent);
+    if (const QImage* cached = decoded.object(key))
+        return *cached;
+    const QImage image = decodePicture(data, whiteTransparent);
+    decoded.insert(key, new QImage(image));
     return image;
 }
 

@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QFile>
 #include <QImageReader>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -122,16 +123,18 @@ TEST(ReportPdf, DocumentInformationEmbeddedFontsAndJpegPictures)
 {
     REQUIRE_TOOL("pdfinfo");
     ReportFixture f;
+    // Two samples of one station, with the same index class.
     const qint64 id = f.addSample(3, true);
+    const qint64 other = f.addSample(4, true);
     const QString pdf = QDir(f.folder()).filePath(QStringLiteral("informe.pdf"));
-    ASSERT_TRUE(WriteReportPdf(LayOutReport(LoadReportSamples(f.db(), {id}), spanish), pdf).ok);
+    ASSERT_TRUE(WriteReportPdf(LayOutReport(LoadReportSamples(f.db(), {id, other}), spanish), pdf).ok);
     const struct {
         const char* key;
         const char* value;
     } info[] = {{"Title", "Informe HIDROVAL"}, {"Author", "HIDROVAL"}, {"Subject", "HIDROVAL PDF export"}, {"Producer", "HIDROVAL"}};
     for (const auto& i : info)
         EXPECT_EQ(PdfInfoValue(pdf, QString::fromLatin1(i.key)), QString::fromLatin1(i.value)) << i.key;
-    EXPECT_EQ(PdfInfoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(PdfInfoValue(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
 
     // pdffonts: name type encoding emb sub uni ...; every font embedded.
     const QStringList fonts = RunTool(FindTool(QStringLiteral("pdffonts")), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
@@ -140,20 +143,22 @@ TEST(ReportPdf, DocumentInformationEmbeddedFontsAndJpegPictures)
         EXPECT_TRUE(line.contains(QLatin1String(" yes "))) << line.toStdString();
 
     // Three maps and the index picture, all JPEG (a transparency would be a soft
-    // mask of its own).
+    // mask of its own), each stored once for both pages.
     const QStringList images = RunTool(FindTool(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf})
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
-    int pictures = 0, masks = 0;
+    int masks = 0;
+    QSet<QString> objects; // pdfimages lists a picture on every page that shows it
     for (const QString& line : images) {
         const QStringList cols = line.simplified().split(QLatin1Char(' '));
         if (cols.value(2) == QLatin1String("smask")) {
             ++masks;
             continue;
         }
-        ++pictures;
+        objects.insert(cols.value(10));
         EXPECT_EQ(cols.value(8), QStringLiteral("jpeg")) << line.toStdString();
     }
-    EXPECT_EQ(pictures, 4);
+    EXPECT_EQ(images.size(), 8);
+    EXPECT_EQ(objects.size(), 4);
     EXPECT_EQ(masks, 0);
 
     // The quality the JPEG encoder was given, as ImageMagick estimates it.
