@@ -21,6 +21,12 @@ QFont pageFont(const TextStyle& style)
     return font;
 }
 
+bool oneLineBox(const LayoutItem& item)
+{
+    constexpr double mmPerPoint = 25.4 / 72.0;
+    return !item.text.contains(QLatin1Char('\n')) && item.rect.height() < 2 * 1.15 * item.style.points * mmPerPoint;
+}
+
 QImage decodePicture(const QByteArray& data, bool whiteTransparent)
 {
     QImage image = QImage::fromData(data);
@@ -70,7 +76,9 @@ void PaintReportPage(QPainter& painter, const LayoutPage& page)
         case LayoutItem::Text:
             painter.setFont(pageFont(item.style));
             painter.setPen(item.style.colour);
-            painter.drawText(r, int(item.style.alignment) | Qt::TextWordWrap, item.text);
+            // A box one line high keeps its text on that line (the layout has already
+            // made it fit); taller boxes let the words wrap.
+            painter.drawText(r, int(item.style.alignment) | (oneLineBox(item) ? 0 : int(Qt::TextWordWrap)), item.text);
             break;
         case LayoutItem::Fill:
             painter.fillRect(r, item.colour);

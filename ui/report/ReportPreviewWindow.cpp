@@ -2,6 +2,7 @@
 
 #include "report/ReportPainter.h"
 #include "ui/report/ReportPagesView.h"
+#include "ui/report/ToolbarIcons.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -38,11 +39,11 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget* parent) : QDialog(parent)
     toolbar->setFixedHeight(65);
     auto* bar = new QHBoxLayout(toolbar);
     bar->setContentsMargins(5, 5, 5, 5);
-    printTool = toolButton(QStringLiteral("AdvSmoothButton1"), QStringLiteral("Imprimir"), QStyle::SP_DialogSaveButton);
-    exportTool = toolButton(QStringLiteral("AdvSmoothButton3"), QStringLiteral("Exportar a archivo"), QStyle::SP_DriveFDIcon);
-    zoomInTool = toolButton(QStringLiteral("AdvSmoothButton5"), QStringLiteral("Acercar"), QStyle::SP_ArrowUp);
-    zoomOutTool = toolButton(QStringLiteral("AdvSmoothButton6"), QStringLiteral("Alejar"), QStyle::SP_ArrowDown);
-    closeTool = toolButton(QStringLiteral("AdvSmoothButton8"), QStringLiteral("Cerrar vista preliminar"), QStyle::SP_DialogCloseButton);
+    printTool = toolButton(QStringLiteral("AdvSmoothButton1"), QStringLiteral("Imprimir"), int(ToolbarIcons::Kind::Print));
+    exportTool = toolButton(QStringLiteral("AdvSmoothButton3"), QStringLiteral("Exportar a archivo"), int(ToolbarIcons::Kind::Export));
+    zoomInTool = toolButton(QStringLiteral("AdvSmoothButton5"), QStringLiteral("Acercar"), int(ToolbarIcons::Kind::ZoomIn));
+    zoomOutTool = toolButton(QStringLiteral("AdvSmoothButton6"), QStringLiteral("Alejar"), int(ToolbarIcons::Kind::ZoomOut));
+    closeTool = toolButton(QStringLiteral("AdvSmoothButton8"), QStringLiteral("Cerrar vista preliminar"), int(ToolbarIcons::Kind::Close));
     for (QToolButton* b : {printTool, exportTool, zoomInTool, zoomOutTool})
         bar->addWidget(b);
     bar->addStretch(1);
@@ -141,7 +142,7 @@ QToolButton* ReportPreviewWindow::toolButton(const QString& name, const QString&
     b->setToolTip(hint);
     b->setFixedSize(54, 53);
     b->setCursor(Qt::PointingHandCursor);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    b->setIcon(ToolbarIcons::icon(ToolbarIcons::Kind(icon)));
     b->setIconSize(QSize(28, 28));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->installEventFilter(this);
