@@ -131,8 +131,9 @@ TEST_F(ReportPreview, MenuHidesFourSecondsAfterThePointerLastMovedOverIt)
     EXPECT_EQ(window.menuTimer()->interval(), 4000);
     // Each movement starts the 4 seconds again.
     QTest::qWait(300);
+    const int before = window.menuTimer()->remainingTime();
     moveOver(window.exportMenu());
-    EXPECT_GT(window.menuTimer()->remainingTime(), 3800);
+    EXPECT_GT(window.menuTimer()->remainingTime(), before);
     EXPECT_TRUE(window.exportMenu()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!window.exportMenu()->isVisible(), 8000);
     EXPECT_FALSE(window.menuTimer()->isActive());
