@@ -67,7 +67,7 @@ QString FormatMetric(double value, int decimals, const QLocale& locale)
 {
     if (value == NoDataValue)
         return QStringLiteral("N/D");
-    if (decimals < 0 || decimals > 7 || !std::isfinite(value))
+    if (decimals < 0 || decimals > 6 || !std::isfinite(value))
         return FormatGeneral(value, locale);
 
     QString integerPart, fractionPart;

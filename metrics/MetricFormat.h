@@ -4,7 +4,7 @@
 #include <QString>
 
 // A metric value as the results grid, the report and the clipboard show it: "N/D"
-// for NoDataValue (exact equality); otherwise, for 0 to 7 decimals, the value rounded
+// for NoDataValue (exact equality); otherwise, for 0 to 6 decimals, the value rounded
 // half away from zero to that many decimals, thousands grouped and at least one
 // integer digit, with the locale's separators (1234.5 with 2 decimals: "1.234,50" in
 // Spanish, "1,234.50" in English); for any other number of decimals the general

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -84,6 +85,25 @@ public:
     QList<LayoutPage> pages;
 };
 
+// Coordinates: thousands grouped and seven decimals with the locale's separators
+// (the metrics' own format goes to six decimals).
+QString SevenDecimals(double value, const QLocale& locale)
+{
+    const QString digits = QString::number(std::fabs(value), 'f', 7);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const QString integerPart = digits.left(point);
+    QString text;
+    for (qsizetype i = 0; i < integerPart.size(); ++i) {
+        if (i > 0 && (integerPart.size() - i) % 3 == 0)
+            text += locale.groupSeparator();
+        text += integerPart.at(i);
+    }
+    text += locale.decimalPoint() + digits.mid(point + 1);
+    if (value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        text.prepend(locale.negativeSign());
+    return text;
+}
+
 } // namespace
 
 double FittedPoints(const QString& text, const TextStyle& style, const QRectF& box)
@@ -126,7 +146,7 @@ QString ReportValueText(const QVariant& value, ValueFormat format, const QLocale
         const double v = value.toDouble(&ok);
         if (!ok)
             return value.toString();
-        return FormatMetric(v, format == ValueFormat::Decimals2 ? 2 : 7, locale);
+        return format == ValueFormat::Decimals2 ? FormatMetric(v, 2, locale) : SevenDecimals(v, locale);
     }
     case ValueFormat::ShortDate: {
         QDate date = value.toDate();

@@ -245,6 +245,8 @@ TEST(ReportValues, NumbersAndDatesInTheLocale)
         {-0.001, ValueFormat::Decimals2, "0,00", "0.00"},
         {-65.58765432, ValueFormat::Decimals7, "-65,5876543", "-65.5876543"},
         {3950.0, ValueFormat::Decimals7, "3.950,0000000", "3,950.0000000"},
+        {-0.00000001, ValueFormat::Decimals7, "0,0000000", "0.0000000"},
+        {0.00000006, ValueFormat::Decimals7, "0,0000001", "0.0000001"},
         {QStringLiteral("2019-04-15"), ValueFormat::ShortDate, "15/4/2019", "4/15/2019"},
         {QDate(2012, 12, 18), ValueFormat::ShortDate, "18/12/2012", "12/18/2012"},
         {42, ValueFormat::Integer, "42", "42"},
