@@ -14,6 +14,9 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +98,20 @@ TEST_F(ReportPreview, ZoomStepsMultiplyByOnePointThreeThree)
     QTest::mouseClick(window.zoomOutButton(), Qt::LeftButton);
     QTest::mouseClick(window.zoomOutButton(), Qt::LeftButton);
     EXPECT_NEAR(window.zoom(), 1.0, 1e-12);
+}
+
+TEST_F(ReportPreview, WheelScrollsThePagesWithoutZoomingAndAThumbnailBringsItsPage)
+{
+    QScrollBar* bar = window.pagesArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 240);
+    bar->setValue(0);
+    QWheelEvent wheel(QPointF(5, 5), window.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &wheel);
+    EXPECT_EQ(bar->value(), 240);
+    EXPECT_DOUBLE_EQ(window.zoom(), 1.0);
+    window.thumbnails()->setCurrentRow(1);
+    EXPECT_GT(bar->value(), 1000); // the second page starts below the first, 1123 pixels high
 }
 
 TEST_F(ReportPreview, ButtonsTurnOrangeUnderThePointerAndGreyAfter)
