@@ -116,6 +116,8 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget* parent) : QDialog(parent)
     hideMenuTimer = new QTimer(this);
     hideMenuTimer->setObjectName(QStringLiteral("TimerHideMenu"));
     hideMenuTimer->setInterval(MenuHideMs);
+    // Counted from the last movement itself, not rounded to a coarse tick.
+    hideMenuTimer->setTimerType(Qt::PreciseTimer);
     connect(hideMenuTimer, &QTimer::timeout, this, [this] {
         menu->hide();
         hideMenuTimer->stop();
