@@ -80,8 +80,10 @@ int RunStationMaps(CliContext& c)
     const AppPaths self = AppPaths::current();
     const AppPaths program = self.usesUserFolders()
         ? AppPaths(self.executableDir() + QStringLiteral("HIDROVAL"), true,
-                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/HIDROVAL"),
-                   QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/HIDROVAL"))
+                   AppPaths::UserFolders{
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/HIDROVAL"),
+                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/HIDROVAL"),
+                       QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/HIDROVAL")})
         : AppPaths(self.executableDir() + QStringLiteral("HIDROVAL"));
     if (settingsFile.isEmpty())
         settingsFile = SettingsFilePath(program);
