@@ -43,6 +43,7 @@ int RunPaste(CliContext& context);   // hidroval-cli paste DATABASE FILE [--titl
 int RunScramble(CliContext& context);     // hidroval-cli scramble TEXT KEY
 int RunSignUpdater(CliContext& context);  // hidroval-cli sign-updater KEY FILE
 int RunStationMaps(CliContext& context); // hidroval-cli station-maps DATABASE [--station ID ...] [--settings FILE]
+int RunReport(CliContext& context);  // hidroval-cli report DATABASE (--sample ID ... | --all) --out FILE
 
 struct CliCommand {
     const char* name;

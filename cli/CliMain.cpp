@@ -33,6 +33,10 @@ const CliCommand commands[] = {
      "botón \"Generar mapas\", con la caché de teselas y la red; --settings toma las cartografías de otro "
      "archivo de configuración",
      RunStationMaps},
+    {"report", "DATABASE (--sample ID ... | --all) --out ARCHIVO.pdf|.rtf|.jpg",
+     "escribe el informe de las muestras (el del botón \"Previsualizar informe\"), una sección por muestra en el "
+     "orden de Que_Muestra; con .jpg, una imagen por página (ARCHIVO-1.jpg, ARCHIVO-2.jpg...)",
+     RunReport},
 };
 
 void PrintUsage(QTextStream& s)

@@ -10,7 +10,9 @@ packages=(
   qt6-pdf-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev libgl1-mesa-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev python3-pyftpdlib
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick fonts-dejavu-core
+  libqpdf-dev
+  xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2
+  poppler-utils libreoffice-writer-nogui
   desktop-file-utils appstream
 )
 if [ "${1:-}" = "package" ]; then

@@ -23,6 +23,7 @@
 #include "metrics/CalcMetrics.h"
 #include "metrics/MetricFormat.h"
 #include "ui/main/RelatedSamplesPanel.h"
+#include "ui/main/ReportController.h"
 #include "ui/main/SamplesTab.h"
 #include "ui/main/StationPicker.h"
 #include "ui/main/StationsTab.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(MainSession& s, QWidget* parent)
     mapController = new MapController(session, *this, *mapPanel, *stationsTab, this);
     taxaEntry = new TaxaEntryController(session.data, session.flags, session.settings, *this, *stationsTab,
                                         *samplesTab, *resultsPanel, *warningPanel, this);
+    reportController = new ReportController(session.data, *this, *samplesTab, *warningPanel, this);
     connectAreas();
     recordRules.attach();
 }

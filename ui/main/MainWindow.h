@@ -13,6 +13,7 @@ class FirstRunPopup;
 class HeaderBar;
 class LinksTab;
 class MapController;
+class ReportController;
 class MapPanel;
 class QFrame;
 class QTabWidget;
@@ -115,6 +116,7 @@ private:
     QToolButton* sampleEditIndicator;
     MapController* mapController;
     TaxaEntryController* taxaEntry;
+    ReportController* reportController;
     AboutDialog* aboutDialog = nullptr;
     StationFinderDialog* stationFinder = nullptr;
     SettingsDialog* settingsDialog = nullptr;

@@ -1,0 +1,75 @@
+#include "ui/main/ReportController.h"
+
+#include "report/ReportBuilder.h"
+#include "report/ReportData.h"
+#include "rules/MainData.h"
+#include "rules/MainScreen.h"
+#include "ui/common/DataGrid.h"
+#include "ui/main/SamplesTab.h"
+#include "ui/main/WarningPanel.h"
+#include "ui/report/ReportPreviewWindow.h"
+
+#include <QItemSelectionModel>
+#include <QToolButton>
+
+#include <exception>
+
+ReportController::ReportController(MainData& d, MainScreen& sc, SamplesTab& samples, WarningPanel& warning,
+                                   QObject* parent)
+    : QObject(parent), data(d), screen(sc), samplesTab(samples), warningPanel(warning)
+{
+    setObjectName(QStringLiteral("ReportController"));
+    connect(samplesTab.reportButton(), &QToolButton::clicked, this, &ReportController::onReportClicked);
+}
+
+ReportPreviewWindow* ReportController::previewWindow()
+{
+    // A dialog of the main window, which holds the samples tab.
+    if (!preview)
+        preview = new ReportPreviewWindow(samplesTab.window());
+    return preview;
+}
+
+QList<qint64> ReportController::chosenSamples()
+{
+    QList<qint64> ids;
+    DataSet& samplesTable = data.TabMostra;
+    try {
+        QItemSelectionModel* selection = samplesTab.samplesGrid()->selectionModel();
+        const QModelIndexList rows = selection ? selection->selectedRows() : QModelIndexList();
+        if (samplesTab.sideListPanel()->isVisible() && !rows.isEmpty()) {
+            for (const QModelIndex& row : rows) {
+                if (samplesTable.moveTo(row.row()))
+                    ids << samplesTable.value(QStringLiteral("ID")).toLongLong();
+            }
+        } else if (samplesTable.isActive() && !samplesTable.isEmpty()) {
+            screen.calcMetrics(true);
+            ids << samplesTable.value(QStringLiteral("ID")).toLongLong();
+        }
+    } catch (const std::exception&) {
+        // Silent, like every failure of the report: what was gathered so far counts.
+    }
+    return ids;
+}
+
+void ReportController::onReportClicked()
+{
+    warningPanel.showIn(samplesTab.bottomBar(), QStringLiteral("Preparando informe..."));
+    warningPanel.setFixedWidth(350);
+    warningPanel.repaint();
+    const QList<qint64> ids = chosenSamples();
+    try {
+        // The report reads what is stored, never the record being edited.
+        const ReportLayout layout = LayOutReport(LoadReportSamples(data.connection, ids), QLocale());
+        if (!layout.pages.isEmpty()) {
+            ReportPreviewWindow* window = previewWindow();
+            window->setReport(layout);
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+            window->exec();
+        }
+    } catch (const std::exception&) {
+    }
+    warningPanel.hide();
+    warningPanel.setMinimumWidth(0);
+    warningPanel.setMaximumWidth(QWIDGETSIZE_MAX);
+}
