@@ -6,6 +6,7 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-pdf-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev libgl1-mesa-dev
+  qt6-translations-l10n
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-dejavu-core
