@@ -67,9 +67,10 @@ TEST(ResultsPanel, ShowsAComputation)
     EXPECT_EQ(panel.indexPanel()->picture().size(), panel.indexPanel()->size());
 }
 
-TEST(ResultsPanel, StopLeavesCaptionsAndColour)
+TEST(ResultsPanel, StopLeavesTheCaptionsAndShowsNDOnTheNoIndexColour)
 {
     ResultsPanel panel;
+    EXPECT_EQ(panel.indexPanel()->shown().colour, NoIndexColour) << "a new panel shows N/D";
     panel.showOutcome(ForestOutcome());
     panel.showOutcome(StoppedOutcome());
     EXPECT_EQ(panel.caption(), "RESULTADO IMEERA B:");
@@ -80,7 +81,9 @@ TEST(ResultsPanel, StopLeavesCaptionsAndColour)
     EXPECT_EQ(shown.valueText, "N/D");
     EXPECT_TRUE(shown.classWord.isEmpty());
     EXPECT_FALSE(shown.hasIndex);
-    EXPECT_EQ(shown.colour, IndexClassColour(1)); // the previous class colour stays
+    // Not the previous sample's class colour: "N/D" never stands on a class colour.
+    EXPECT_EQ(shown.colour, NoIndexColour);
+    EXPECT_EQ(shown, ClassifyIndex(VegetationType::Forest, NoDataValue)) << "as a sample without an index";
 }
 
 TEST(ResultsPanel, WithoutIndexPaleRed)

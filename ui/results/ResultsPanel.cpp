@@ -41,7 +41,6 @@ void IndexClassPanel::resetDisplay()
 void IndexClassPanel::showIndex(VegetationType variant, double value)
 {
     index = std::make_pair(variant, value);
-    colour = ClassifyIndex(variant, value, height()).colour;
     update();
 }
 
@@ -49,9 +48,11 @@ IndexClass IndexClassPanel::shown() const
 {
     if (index)
         return ClassifyIndex(index->first, index->second, height());
+    // "N/D" always stands on the no-index colour: the previous sample's class colour
+    // would tell of a class this sample does not have.
     IndexClass reset;
     reset.valueText = QStringLiteral("N/D");
-    reset.colour = colour;
+    reset.colour = NoIndexColour;
     return reset;
 }
 
