@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QTableWidget>
 
 namespace {
@@ -94,6 +95,21 @@ TEST(ResultsPanel, WithoutIndexPaleRed)
     panel.showOutcome(o);
     EXPECT_EQ(panel.indexPanel()->valueText(), "N/D");
     EXPECT_EQ(panel.indexPanel()->shown().colour, QColor(255, 220, 220));
+}
+
+TEST(ResultsPanel, EveryCaptionShowsWhole)
+{
+    ResultsPanel panel;
+    panel.showOutcome(ForestOutcome());
+    for (int r = 0; r < panel.grid()->rowCount(); ++r) {
+        const QString caption = Cell(panel, r, 0);
+        // The delegate's font, bold for a marked row, and its 4-pixel margins.
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(13);
+        font.setBold(caption.startsWith(QLatin1String("(*)")));
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(caption) + 8, panel.grid()->columnWidth(0)) << caption.toStdString();
+    }
+    EXPECT_LE(panel.grid()->columnWidth(0) + panel.grid()->columnWidth(1), IndexClassPanelSize.width());
 }
 
 TEST(ResultsGridDelegate, NumericTexts)
