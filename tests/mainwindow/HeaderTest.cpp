@@ -1,4 +1,5 @@
 #include "tests/support/MainWindowHarness.h"
+#include "tests/support/QtPrinters.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/common/PictureButton.h"
 #include "ui/documents/DocumentsTab.h"

@@ -1,5 +1,6 @@
 #include "map/TileServers.h"
 #include "store/ConnectionString.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/common/PictureButton.h"
 #include "ui/help/HelpContext.h"
