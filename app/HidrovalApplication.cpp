@@ -1,20 +1,14 @@
 #include "app/HidrovalApplication.h"
 
+#include "app/startup/ApplicationSetup.h"
 #include "store/DatabaseError.h"
 
-#include <QLocale>
 #include <QMessageBox>
 
 HidrovalApplication::HidrovalApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("HIDROVAL"));
-    setApplicationDisplayName(QStringLiteral("HIDROVAL"));
-    setOrganizationName(QStringLiteral("HIDROVAL"));
+    SetUpApplication(*this);
     setDesktopFileName(QStringLiteral(HIDROVAL_APP_ID));
-    // Without a regional setting (the bare "C" locale) numbers and dates follow the
-    // program's own language, as hidroval-cli does.
-    if (QLocale().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
 }
 
 bool HidrovalApplication::notify(QObject* receiver, QEvent* event)

@@ -1,5 +1,7 @@
 #include "export/ClipboardExport.h"
 
+#include "store/DateText.h"
+
 #include <QClipboard>
 #include <QDate>
 #include <QDateTime>
@@ -20,14 +22,6 @@ QString oneCell(QString text)
             c = QLatin1Char(' ');
     }
     return text;
-}
-
-QString shortDateFormat(const QLocale& locale)
-{
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
 }
 
 void putOnClipboard(const QString& text)
@@ -55,13 +49,13 @@ QString FieldValueText(const QVariant& value, FieldType type, const QLocale& loc
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Date:
         if (value.canConvert<QDate>() && value.toDate().isValid())
-            return locale.toString(value.toDate(), shortDateFormat(locale));
+            return DisplayDateText(value.toDate(), locale);
         return value.toString();
     case FieldType::DateTime: {
         const QDateTime dt = value.toDateTime();
         if (!dt.isValid())
             return value.toString();
-        QString text = locale.toString(dt.date(), shortDateFormat(locale));
+        QString text = DisplayDateText(dt.date(), locale);
         if (dt.time() != QTime(0, 0))
             text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
         return text;

@@ -1,8 +1,8 @@
 #include "metrics/MetricFormat.h"
 
 #include "metrics/SampleMetrics.h"
+#include "store/DateText.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdio>
@@ -100,13 +100,10 @@ QString FormatMetric(double value, int decimals, const QLocale& locale)
 
 QString SampleDateFormat(const QLocale& locale)
 {
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression year(QStringLiteral("y+"));
-    format.replace(year, QStringLiteral("yyyy"));
-    return format;
+    return DisplayDateFormat(locale);
 }
 
 QString SampleDateText(const QDate& date, const QLocale& locale)
 {
-    return locale.toString(date, SampleDateFormat(locale));
+    return DisplayDateText(date, locale);
 }

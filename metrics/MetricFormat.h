@@ -15,7 +15,8 @@ QString FormatMetric(double value, int decimals, const QLocale& locale = QLocale
 // locale's decimal separator and no grouping: 50, -3, 0,25.
 QString FormatGeneral(double value, const QLocale& locale = QLocale());
 
-// The date of a sample as its date field shows it: the locale's short date, with the
-// year written in full (18/12/2012), so that the sample code names one date only.
+// The date of a sample as its date field shows it, which is how every date is shown
+// (DisplayDateFormat: the locale's short date with the year in full, 18/12/2012), so
+// that the sample code names one date only.
 QString SampleDateFormat(const QLocale& locale = QLocale());
 QString SampleDateText(const QDate& date, const QLocale& locale = QLocale());

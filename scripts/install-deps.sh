@@ -8,6 +8,7 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-pdf-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev libgl1-mesa-dev
+  qt6-translations-l10n
   libsqlite3-dev libcurl4-openssl-dev libssl-dev python3-pyftpdlib
   libgtest-dev libgmock-dev libbenchmark-dev
   libqpdf-dev

@@ -1,5 +1,7 @@
 #include "store/DataSetModel.h"
 
+#include "store/DateText.h"
+
 #include <QLocale>
 
 DataSetModel::DataSetModel(DataSet* dataSet, QList<Column> cols, QObject* parent)
@@ -92,7 +94,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::DisplayRole && !v.isNull()) {
         if (v.typeId() == QMetaType::QDate)
-            return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+            return DisplayDateText(v.toDate());
         if (v.typeId() == QMetaType::Double)
             return QLocale().toString(v.toDouble(), 'g', 15);
         if (v.typeId() == QMetaType::Bool)

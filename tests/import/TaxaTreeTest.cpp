@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 const QLocale spanish(QLocale::Spanish, QLocale::Spain);
@@ -95,3 +98,20 @@ TEST(TaxonIdFromNodeText, IntegerAfterTheLastHash)
 }
 
 } // namespace
+
+// The user manual's account of the family filter is what the filter does: its examples
+// give the same answer on the reference list.
+TEST(LoadTaxaTree, TheManualsFilterExamplesHold)
+{
+    QFile manual(QDir(qEnvironmentVariable("HIDROVAL_SOURCE_DIR")).filePath(QStringLiteral("tools/docgen/content/manual.html")));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << manual.fileName().toStdString();
+    const QString text = QString::fromUtf8(manual.readAll()).simplified();
+    EXPECT_FALSE(text.contains(QStringLiteral("contienen el texto"))) << "the filter does not match inside words";
+    EXPECT_TRUE(text.contains(QStringLiteral("una palabra del nombre que empieza por el texto escrito")));
+    EXPECT_TRUE(text.contains(QStringLiteral("«baet» muestra Baetidae, pero «etidae» no muestra nada")));
+
+    TestDatabase t;
+    TaxaTreeSource source(t.db(), spanish);
+    EXPECT_EQ(shape(source.tree(false, QStringLiteral("baet"))), QStringList{QStringLiteral("Ephemeroptera: Baetidae #1101")});
+    EXPECT_TRUE(source.tree(false, QStringLiteral("etidae")).isEmpty());
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QTableWidget>
 
 namespace {
@@ -67,9 +68,10 @@ TEST(ResultsPanel, ShowsAComputation)
     EXPECT_EQ(panel.indexPanel()->picture().size(), panel.indexPanel()->size());
 }
 
-TEST(ResultsPanel, StopLeavesCaptionsAndColour)
+TEST(ResultsPanel, StopLeavesTheCaptionsAndShowsNDOnTheNoIndexColour)
 {
     ResultsPanel panel;
+    EXPECT_EQ(panel.indexPanel()->shown().colour, NoIndexColour) << "a new panel shows N/D";
     panel.showOutcome(ForestOutcome());
     panel.showOutcome(StoppedOutcome());
     EXPECT_EQ(panel.caption(), "RESULTADO IMEERA B:");
@@ -80,7 +82,9 @@ TEST(ResultsPanel, StopLeavesCaptionsAndColour)
     EXPECT_EQ(shown.valueText, "N/D");
     EXPECT_TRUE(shown.classWord.isEmpty());
     EXPECT_FALSE(shown.hasIndex);
-    EXPECT_EQ(shown.colour, IndexClassColour(1)); // the previous class colour stays
+    // Not the previous sample's class colour: "N/D" never stands on a class colour.
+    EXPECT_EQ(shown.colour, NoIndexColour);
+    EXPECT_EQ(shown, ClassifyIndex(VegetationType::Forest, NoDataValue)) << "as a sample without an index";
 }
 
 TEST(ResultsPanel, WithoutIndexPaleRed)
@@ -91,6 +95,21 @@ TEST(ResultsPanel, WithoutIndexPaleRed)
     panel.showOutcome(o);
     EXPECT_EQ(panel.indexPanel()->valueText(), "N/D");
     EXPECT_EQ(panel.indexPanel()->shown().colour, QColor(255, 220, 220));
+}
+
+TEST(ResultsPanel, EveryCaptionShowsWhole)
+{
+    ResultsPanel panel;
+    panel.showOutcome(ForestOutcome());
+    for (int r = 0; r < panel.grid()->rowCount(); ++r) {
+        const QString caption = Cell(panel, r, 0);
+        // The delegate's font, bold for a marked row, and its 4-pixel margins.
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(13);
+        font.setBold(caption.startsWith(QLatin1String("(*)")));
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(caption) + 8, panel.grid()->columnWidth(0)) << caption.toStdString();
+    }
+    EXPECT_LE(panel.grid()->columnWidth(0) + panel.grid()->columnWidth(1), IndexClassPanelSize.width());
 }
 
 TEST(ResultsGridDelegate, NumericTexts)

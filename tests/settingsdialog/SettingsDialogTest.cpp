@@ -1,6 +1,8 @@
 #include "map/TileServers.h"
 #include "store/ConnectionString.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
+#include "ui/common/PictureButton.h"
 #include "ui/help/HelpContext.h"
 #include "ui/map/MapWidget.h"
 #include "ui/settings/ConnectionStringDialog.h"
@@ -11,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -442,3 +446,29 @@ TEST_F(DialogFixture, ClearCacheUsesTheFolderGiven)
 }
 
 } // namespace
+
+TEST_F(DialogFixture, AButtonThatClosedTheDialogIsGreyAtTheNextOpening)
+{
+    AppSettings s = sampleSettings();
+    const QList<const char*> buttons = {"AdvSmoothButton8", "AdvSmoothButton1"}; // accept, cancel
+    for (const char* name : buttons) {
+        QColor underThePointer;
+        run(s, 0, [&] {
+            auto* button = child<PictureButton>(dialog, name);
+            QCursor::setPos(button->mapToGlobal(button->rect().center()));
+            QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+            QCoreApplication::sendEvent(button, &enter);
+            underThePointer = button->colour();
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        EXPECT_EQ(underThePointer, PictureButton::HoverColour) << name;
+        // The pointer goes elsewhere while the dialog is closed: no leave event reaches it.
+        QCursor::setPos(-500, -500);
+        QColor atOpening;
+        run(s, 0, [&] {
+            atOpening = child<PictureButton>(dialog, name)->colour();
+            click("AdvSmoothButton1");
+        });
+        EXPECT_EQ(atOpening, PictureButton::NormalColour) << name;
+    }
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,3 +13,4 @@ inline void PrintTo(const QVariant& v, std::ostream* os)
 {
     *os << (v.isNull() ? std::string("NULL") : std::string(v.typeName()) + ":" + v.toString().toStdString());
 }
+inline void PrintTo(const QColor& c, std::ostream* os) { *os << "rgb(" << c.red() << ", " << c.green() << ", " << c.blue() << ')'; }

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentEntries.h"
 #include "ui/common/PictureButton.h"
+#include "ui/help/HelpWindow.h"
 
 #include <QDir>
 #include <QFrame>
@@ -31,6 +32,8 @@ AboutDialog::AboutDialog(const QString& executableFolder, QWidget* parent)
     setFixedSize(864, 575);
     setModal(true);
     setWindowTitle(QStringLiteral("Acerca de HIDROVAL"));
+    // Modal, it keeps the main window's F1 from the user: it has a key of its own.
+    InstallHelpKey(this);
     const QDir icons(QDir(exeFolder).filePath(QStringLiteral("icons")));
     setWindowIcon(QIcon(icons.filePath(QStringLiteral("logo.png"))));
 

@@ -4,6 +4,8 @@
 #include "import/ImportTexts.h"
 #include "ui/assistant/ImportGridModel.h"
 #include "ui/common/PictureButton.h"
+#include "ui/help/HelpContext.h"
+#include "ui/help/HelpWindow.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -100,7 +102,8 @@ ClipboardAssistant::ClipboardAssistant(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Asistente portapapeles"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setProperty("helpContext", HelpContext);
+    // F1 opens the assistant's page: the main window's key does not reach a modal dialog.
+    InstallHelpKey(this, HelpContext);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(13);
     setFont(tahoma);

@@ -3,6 +3,8 @@
 #include "store/DatabaseError.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -79,4 +81,32 @@ void DataGrid::selectCurrentRowOnly()
     clearSelection();
     if (set.position() >= 0)
         selectRow(set.position());
+}
+
+void DataGrid::setFullTextToolTips(int column)
+{
+    fullTextColumn = column;
+}
+
+QString DataGrid::cellToolTip(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() != fullTextColumn)
+        return toolTip();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return toolTip();
+    return toolTip().isEmpty() ? text : text + QLatin1Char('\n') + toolTip();
+}
+
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && fullTextColumn >= 0) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && index.column() == fullTextColumn) {
+            QToolTip::showText(help->globalPos(), cellToolTip(index), viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
 }

@@ -13,10 +13,19 @@ public:
     DataSet& dataSet() const { return set; }
     // Clears the multi-selection and selects the current row only.
     void selectCurrentRowOnly();
+    // The cells of `column` show their whole text in the tooltip, followed by the grid's
+    // own hint, for texts cut short by a narrow column.
+    void setFullTextToolTips(int column);
+    // The tooltip of a cell (the grid's own hint where the cell has none of its own).
+    QString cellToolTip(const QModelIndex& index) const;
+
+protected:
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void followDataSet(int row);
     DataSet& set;
     DataSetModel* model;
     bool following = false;
+    int fullTextColumn = -1;
 };

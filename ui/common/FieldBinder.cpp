@@ -2,6 +2,7 @@
 
 #include "store/DataSet.h"
 #include "store/DatabaseError.h"
+#include "store/DateText.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -27,7 +28,7 @@ QString displayText(const DataSet& set, const QString& field)
         return locale.toString(v.toDouble(), 'g', 15);
     }
     if (v.typeId() == QMetaType::QDate)
-        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+        return DisplayDateText(v.toDate());
     return v.toString();
 }
 

@@ -1,5 +1,9 @@
 #include "ui/common/PictureButton.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QTimer>
+
 const QColor PictureButton::HoverColour(250, 140, 100);
 const QColor PictureButton::NormalColour(128, 128, 128);
 const QString PictureButton::DefaultFace = QStringLiteral("border-radius: 4px; padding: 4px 8px; font-weight: bold;");
@@ -12,6 +16,9 @@ PictureButton::PictureButton(const QString& name, const QString& hint, QWidget* 
     setCursor(Qt::PointingHandCursor);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setColour(NormalColour);
+    // After whatever the click does (a dialog opened or closed by it has no leave event
+    // for the button), the colour follows the pointer again.
+    connect(this, &QToolButton::clicked, this, [this] { QTimer::singleShot(0, this, &PictureButton::followPointer); });
 }
 
 void PictureButton::setColour(const QColor& colour)
@@ -36,4 +43,28 @@ void PictureButton::leaveEvent(QEvent* event)
 {
     setColour(NormalColour);
     QToolButton::leaveEvent(event);
+}
+
+void PictureButton::showEvent(QShowEvent* event)
+{
+    followPointer();
+    QToolButton::showEvent(event);
+}
+
+void PictureButton::hideEvent(QHideEvent* event)
+{
+    // A button hidden under the pointer (its dialog closed by it) gets no leave event:
+    // it would come back orange at the next showing.
+    setColour(NormalColour);
+    QToolButton::hideEvent(event);
+}
+
+void PictureButton::followPointer()
+{
+    bool over = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window())
+        over = false;
+    const QColor wanted = over ? HoverColour : NormalColour;
+    if (wanted != current)
+        setColour(wanted);
 }

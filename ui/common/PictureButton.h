@@ -23,8 +23,16 @@ public:
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Orange when the pointer is over the button and no modal window shuts it out.
+    // Asked after anything that may have moved the button from under the pointer
+    // without a leave event: a click that opened a modal window or closed the button's
+    // own window, a showing.
+    void followPointer();
+
     QColor current;
     QString face = DefaultFace;
 };

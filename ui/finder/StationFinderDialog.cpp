@@ -1,6 +1,8 @@
 #include "ui/finder/StationFinderDialog.h"
 
 #include "store/Database.h"
+#include "ui/help/HelpContext.h"
+#include "ui/help/HelpWindow.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -61,6 +63,8 @@ StationFinderDialog::StationFinderDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Buscador de estaciones"));
+    // Modal, it keeps the main window's F1 from the user: it has a key of its own.
+    InstallHelpKey(this);
 
     model = new FinderStationModel(this);
     stationView = new QTreeView(this);

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -19,6 +20,30 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(8);
+
+    // The program menu: what the header's buttons do, the manual, and the way out.
+    buttonMenu = new QToolButton(this);
+    buttonMenu->setObjectName(QStringLiteral("MenuButton"));
+    buttonMenu->setText(QStringLiteral("☰"));
+    buttonMenu->setToolTip(QStringLiteral("Menú"));
+    buttonMenu->setAutoRaise(true);
+    buttonMenu->setFixedSize(34, 32);
+    buttonMenu->setStyleSheet(QStringLiteral("QToolButton { font-size: 20px; color: #40505a; }"
+                                             " QToolButton::menu-indicator { image: none; }"));
+    menu = new QMenu(buttonMenu);
+    menu->setObjectName(QStringLiteral("ProgramMenu"));
+    connect(menu->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Configuración...")),
+            &QAction::triggered, this, &HeaderBar::settingsRequested);
+    connect(menu->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Manual de uso")),
+            &QAction::triggered, this, &HeaderBar::manualRequested);
+    connect(menu->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("Acerca de HIDROVAL...")),
+            &QAction::triggered, this, &HeaderBar::aboutRequested);
+    menu->addSeparator();
+    connect(menu->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Salir")),
+            &QAction::triggered, this, &HeaderBar::quitRequested);
+    buttonMenu->setMenu(menu);
+    buttonMenu->setPopupMode(QToolButton::InstantPopup);
+    layout->addWidget(buttonMenu);
 
     logoImage = new QLabel(this);
     logoImage->setObjectName(QStringLiteral("Image3"));

@@ -2,11 +2,14 @@
 #include <QFrame>
 
 class QLabel;
+class QMenu;
+class QToolButton;
 class PictureButton;
 
-// The header of the main window: logo and title (both open the about
-// window), the subtitle, the makers' box, the settings, about and help buttons,
-// and the new-version notice, hidden until an update is found.
+// The header of the main window: the program menu at its left (settings, manual,
+// about, quit), logo and title (both open the about window), the subtitle, the makers'
+// box, the settings, about and help buttons, and the new-version notice, hidden until
+// an update is found.
 class HeaderBar : public QFrame {
     Q_OBJECT
 public:
@@ -16,6 +19,8 @@ public:
     PictureButton* aboutButton() const { return buttonAbout; }
     PictureButton* helpButton() const { return buttonHelp; }
     QFrame* newVersionPanel() const { return newVersionNotice; }
+    QToolButton* menuButton() const { return buttonMenu; }
+    QMenu* programMenu() const { return menu; }
     // The program's logo from its icons folder, when there.
     void setLogo(const QString& file);
 
@@ -23,12 +28,16 @@ signals:
     void aboutRequested();
     void settingsRequested();
     void helpRequested();
+    void manualRequested();
+    void quitRequested();
     void newVersionClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QToolButton* buttonMenu;
+    QMenu* menu;
     QLabel* logoImage;
     QLabel* title;
     PictureButton* buttonSettings;

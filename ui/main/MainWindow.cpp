@@ -133,14 +133,17 @@ void MainWindow::buildWindow()
     warningPanel = new WarningPanel(samplesTab);
     warningPanel->hide();
 
-    // Lit while a sample is being edited; it does nothing when pressed.
+    // Lit while a sample is being edited; it does nothing when pressed. A pencil, so
+    // that it is not taken for the program menu beside it.
     sampleEditIndicator = new QToolButton(header);
     sampleEditIndicator->setObjectName(QStringLiteral("SpeedButton3"));
-    sampleEditIndicator->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    sampleEditIndicator->setText(QStringLiteral("✎"));
+    sampleEditIndicator->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; color: #1d6f2f; }"
+                                                      " QToolButton:disabled { color: #b8c0c5; }"));
     sampleEditIndicator->setAutoRaise(true);
     sampleEditIndicator->setEnabled(false);
     sampleEditIndicator->setToolTip(QStringLiteral("Muestra en edición"));
-    static_cast<QHBoxLayout*>(header->layout())->insertWidget(0, sampleEditIndicator);
+    static_cast<QHBoxLayout*>(header->layout())->insertWidget(1, sampleEditIndicator);
 
     dataPanel->setFixedWidth(880);
 }
@@ -152,6 +155,8 @@ void MainWindow::connectAreas()
     connect(header, &HeaderBar::aboutRequested, this, &MainWindow::onAboutRequested);
     connect(header, &HeaderBar::settingsRequested, this, &MainWindow::showSettings);
     connect(header, &HeaderBar::newVersionClicked, this, &MainWindow::onNewVersionClicked);
+    connect(header, &HeaderBar::manualRequested, this, &MainWindow::showManual);
+    connect(header, &HeaderBar::quitRequested, this, &MainWindow::close);
     connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
     // The station drop-down of the samples is read again only after stations changed.
     const auto stale = [this] { stationListStale = true; };
@@ -291,11 +296,16 @@ void MainWindow::afterStartup()
     firstRunPopup->raise();
 }
 
+void MainWindow::showManual()
+{
+    documentsTab->showDocument(QStringLiteral("Manual.HIDROVAL.pdf"));
+    tabPager->setCurrentWidget(documentsPage);
+}
+
 void MainWindow::onFirstRunButtonClicked(int index)
 {
     if (index == 0) {
-        documentsTab->showDocument(QStringLiteral("Manual.HIDROVAL.pdf"));
-        tabPager->setCurrentWidget(documentsPage);
+        showManual();
     }
     else if (index == 1)
         session.settings.ShowInitialMsg = 0;

@@ -45,6 +45,8 @@ public:
     void saveSettings();
     // After start-up: the first-run popup, unless the user turned it off.
     void afterStartup();
+    // The user manual in the documents tab (the first-run popup and the program menu).
+    void showManual();
 
     // The delete confirmation asks through this (tests answer it).
     std::function<bool(const QString&)> askConfirmation;

@@ -33,7 +33,12 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent)
     bar->setStyleSheet(QStringLiteral("#PanelMapBar { background: #202020; } QLabel { color: #e0e0e0; }"));
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(8, 4, 8, 4);
-    auto* scaleBox = new QVBoxLayout;
+    // The scale may be cut when the window is narrowed and the map with it: the data
+    // panel keeps its width, and the window still fits a 1024-pixel screen.
+    auto* scaleArea = new QWidget(bar);
+    scaleArea->setMinimumWidth(1);
+    auto* scaleBox = new QVBoxLayout(scaleArea);
+    scaleBox->setContentsMargins(0, 0, 0, 0);
     scaleBox->setSpacing(1);
     scaleText = new QLabel(bar);
     scaleText->setObjectName(QStringLiteral("LabelScale"));
@@ -44,11 +49,20 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent)
     scaleLine->setFixedWidth(100);
     scaleLine->setStyleSheet(QStringLiteral("#PanelScale { background: white; border: 1px solid #808080; }"));
     scaleBox->addWidget(scaleLine);
-    bl->addLayout(scaleBox);
+    bl->addWidget(scaleArea, 0);
     bl->addStretch(1);
     buttonChangeMap = new PictureButton(QStringLiteral("AdvSmoothButtonChangeMap"), QStringLiteral("Cambiar cartografía"), bar);
     buttonChangeMap->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
     buttonChangeMap->setText(QStringLiteral("Ortoimagen"));
+    // On a narrow map only its picture shows; the hint names it.
+    buttonChangeMap->setMinimumWidth(34);
     bl->addWidget(buttonChangeMap);
     layout->addWidget(bar);
+}
+
+void MapPanel::resizeEvent(QResizeEvent* event)
+{
+    // A map narrowed with the window keeps the cartography button whole, as a picture.
+    buttonChangeMap->setToolButtonStyle(width() < 260 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    QFrame::resizeEvent(event);
 }

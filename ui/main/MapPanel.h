@@ -16,6 +16,9 @@ public:
     QFrame* scaleBar() const { return scaleLine; }
     PictureButton* changeMapButton() const { return buttonChangeMap; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QVBoxLayout* area;
     QFrame* scaleLine;

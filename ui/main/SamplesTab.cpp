@@ -15,7 +15,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -90,69 +91,98 @@ QWidget* SamplesTab::buildFields(MainData& data)
     panelSample = new FillPanel(QStringLiteral("AdvSmoothPanel7"), QString());
     fields = new FieldBinder(data.TabMostra, this);
     fields->userChanged = [this](const QString& field) { emit sampleFieldChanged(field); };
+    // The fields side by side, in three rows, so that the lines and the results below
+    // keep the height of a laptop screen.
     auto* columns = new QHBoxLayout;
+    columns->setSpacing(10);
     panelSample->body()->addLayout(columns);
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight);
-    columns->addLayout(form, 3);
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(6);
+    form->setVerticalSpacing(4);
+    columns->addLayout(form, 1);
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, panelSample);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setBuddy(buddy);
+        return l;
+    };
 
     auto* id = new QLineEdit(panelSample);
     id->setObjectName(QStringLiteral("DBEdit8"));
     id->setToolTip(QStringLiteral("Código interno autonumérico"));
-    id->setMaximumWidth(90);
+    id->setMaximumWidth(70);
     fields->bindReadOnly(id, QStringLiteral("ID"));
-    form->addRow(QStringLiteral("ID"), id);
+    form->addWidget(label(QStringLiteral("ID"), id), 0, 0);
+    form->addWidget(id, 0, 1);
     auto* code = new QLineEdit(panelSample);
     code->setObjectName(QStringLiteral("DBEdit9"));
     code->setToolTip(QStringLiteral("Código (definible por usuario)"));
     fields->bindReadOnly(code, QStringLiteral("CodMuestra"));
-    form->addRow(QStringLiteral("Código muestra"), code);
+    form->addWidget(label(QStringLiteral("Código muestra"), code), 0, 2);
+    form->addWidget(code, 0, 3);
 
     dateEdit = new QDateEdit(panelSample);
     dateEdit->setObjectName(QStringLiteral("DBAdvSmoothDatePicker2"));
-    dateEdit->setMaximumWidth(160);
+    dateEdit->setMinimumWidth(110);
     // The same day-month-year text as the sample code built from it.
     dateEdit->setDisplayFormat(SampleDateFormat());
     fields->bindDate(dateEdit, QStringLiteral("Fecha"));
-    form->addRow(QStringLiteral("Fecha"), dateEdit);
+    form->addWidget(label(QStringLiteral("Fecha"), dateEdit), 0, 4);
+    form->addWidget(dateEdit, 0, 5);
 
     stationChoice = new StationPicker(panelSample);
     fields->bindLookupCombo(stationChoice, QStringLiteral("IDEstacion"));
-    form->addRow(QStringLiteral("Estación"), stationChoice);
+    form->addWidget(label(QStringLiteral("Estación"), stationChoice), 1, 0);
+    form->addWidget(stationChoice, 1, 1, 1, 3);
 
     comboAuthor = new QComboBox(panelSample);
     comboAuthor->setObjectName(QStringLiteral("DBComboBox3"));
+    comboAuthor->setMinimumWidth(110);
     fields->bindComboText(comboAuthor, QStringLiteral("Autor"));
-    form->addRow(QStringLiteral("Autor"), comboAuthor);
+    form->addWidget(label(QStringLiteral("Autor"), comboAuthor), 1, 4);
+    form->addWidget(comboAuthor, 1, 5);
 
     auto* remarks = new QPlainTextEdit(panelSample);
     remarks->setObjectName(QStringLiteral("DBMemo3"));
-    remarks->setFixedHeight(50);
+    remarks->setFixedHeight(42);
     fields->bindMemo(remarks, QStringLiteral("Observaciones"));
-    form->addRow(QStringLiteral("Observaciones"), remarks);
+    form->addWidget(label(QStringLiteral("Observaciones"), remarks), 2, 0, Qt::AlignRight | Qt::AlignTop);
+    form->addWidget(remarks, 2, 1, 1, 5);
+    form->setColumnStretch(3, 2);
+    form->setColumnStretch(5, 1);
 
     auto* right = new QVBoxLayout;
-    columns->addLayout(right, 2);
+    right->setSpacing(4);
+    columns->addLayout(right);
     auto* typeBox = new QGroupBox(QStringLiteral("Tipo de datos"), panelSample);
     typeBox->setObjectName(QStringLiteral("DBRadioGroup3"));
-    auto* tl = new QVBoxLayout(typeBox);
+    auto* tl = new QGridLayout(typeBox);
+    tl->setContentsMargins(6, 2, 6, 2);
+    tl->setVerticalSpacing(0);
     quantificationType = new QButtonGroup(typeBox);
+    int position = 0;
     for (const QString& text : {QStringLiteral("Pres./absencia"), QStringLiteral("Rango (1-5)"),
                                 QStringLiteral("Porcent. (%)"), QStringLiteral("Cant. (ind/m2)")}) {
         auto* r = new QRadioButton(text, typeBox);
         quantificationType->addButton(r);
-        tl->addWidget(r);
+        // In the order of their stored values, down the first column, then the second.
+        tl->addWidget(r, position % 2, position / 2);
+        ++position;
     }
     fields->bindRadioGroup(quantificationType, QStringLiteral("TipoCuantificacion"), {0, 1, 2, 3});
     right->addWidget(typeBox);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
     buttonPanToSample =
         new PictureButton(QStringLiteral("AdvSmoothButtonMapPanToMostra"), QStringLiteral("Situar sobre el mapa"), panelSample);
     buttonPanToSample->setText(QStringLiteral("Situar sobre el mapa"));
-    right->addWidget(buttonPanToSample);
+    buttons->addWidget(buttonPanToSample);
     buttonFindStation = new PictureButton(QStringLiteral("AdvSmoothButton7"), QStringLiteral("Buscar estación"), panelSample);
     buttonFindStation->setText(QStringLiteral("Buscar estación"));
     buttonFindStation->hide();
-    right->addWidget(buttonFindStation);
+    buttons->addWidget(buttonFindStation);
+    buttons->addStretch(1);
+    right->addLayout(buttons);
     right->addStretch(1);
     return panelSample;
 }
@@ -164,7 +194,7 @@ QWidget* SamplesTab::buildLinesAndResults(MainData& data)
     layout->setContentsMargins(0, 4, 0, 0);
 
     panelTaxaSelector = new FillPanel(QStringLiteral("AdvSmoothPanel1"), QStringLiteral("SELECTOR DE TAXONES"), row);
-    panelTaxaSelector->setMinimumWidth(220);
+    panelTaxaSelector->setMinimumWidth(180);
     layout->addWidget(panelTaxaSelector, 3);
 
     panelLines = new FillPanel(QStringLiteral("AdvSmoothPanel4"), QStringLiteral("TAXONES ENCONTRADOS"), row);
@@ -173,9 +203,14 @@ QWidget* SamplesTab::buildLinesAndResults(MainData& data)
                             {QStringLiteral("Cantidad"), QStringLiteral("CANT")}},
                            QStringLiteral("DBGrid7"), panelLines);
     linesTable->setToolTip(QStringLiteral("Pulse Ctrl-Supr para eliminar linea"));
-    linesTable->setMinimumHeight(150);
+    linesTable->setMinimumHeight(80);
+    // The name ends with the family, what the user looks for: a name too long for the
+    // column loses its middle, and its tooltip tells it whole.
+    linesTable->setTextElideMode(Qt::ElideMiddle);
+    linesTable->setFullTextToolTips(0);
+    linesTable->setWordWrap(false);
     linesTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    linesTable->horizontalHeader()->resizeSection(1, 80);
+    linesTable->horizontalHeader()->resizeSection(1, 60);
     linesTable->installEventFilter(this);
     // A quantity typed into the grid is stored when its cell is left, so that the
     // sample's results follow at once.
@@ -193,12 +228,14 @@ QWidget* SamplesTab::buildLinesAndResults(MainData& data)
     buttonRemoveAll = button(QStringLiteral("AdvSmoothButton2"), QStringLiteral("Eliminar todos los elementos"));
     buttonCopyLines = button(QStringLiteral("AdvSmoothButton3"), QStringLiteral("Copiar tabla al portapapeles"));
     buttonPaste = button(QStringLiteral("AdvSmoothButton4"), QStringLiteral("Pegar datos del portapapeles"));
-    layout->addWidget(panelLines, 4);
+    // The lines take the width the results leave: the taxon names need it more than
+    // the selector's family names.
+    layout->addWidget(panelLines, 5);
 
-    panelResults = new FillPanel(QStringLiteral("AdvSmoothPanelResults"), QStringLiteral("RESULTADOS"), row);
+    // The results panel has a caption of its own ("RESULTADOS", then the variant's).
+    panelResults = new FillPanel(QStringLiteral("AdvSmoothPanelResults"), QString(), row);
     panelResults->setFill(QColor(245, 245, 240), QColor(225, 225, 215));
-    panelResults->setMinimumWidth(250);
-    layout->addWidget(panelResults, 4);
+    layout->addWidget(panelResults, 0);
     return row;
 }
 

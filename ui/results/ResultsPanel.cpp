@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int CaptionColumnWidth = 204;
+
 QFont Tahoma(int pixels, bool bold = false)
 {
     QFont f(QStringLiteral("Tahoma"));
@@ -41,7 +43,6 @@ void IndexClassPanel::resetDisplay()
 void IndexClassPanel::showIndex(VegetationType variant, double value)
 {
     index = std::make_pair(variant, value);
-    colour = ClassifyIndex(variant, value, height()).colour;
     update();
 }
 
@@ -49,9 +50,11 @@ IndexClass IndexClassPanel::shown() const
 {
     if (index)
         return ClassifyIndex(index->first, index->second, height());
+    // "N/D" always stands on the no-index colour: the previous sample's class colour
+    // would tell of a class this sample does not have.
     IndexClass reset;
     reset.valueText = QStringLiteral("N/D");
-    reset.colour = colour;
+    reset.colour = NoIndexColour;
     return reset;
 }
 
@@ -141,7 +144,9 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QFrame(parent)
     table->setShowGrid(false); // the delegate draws the lines
     table->setFrameShape(QFrame::NoFrame);
     table->setItemDelegate(new ResultsGridDelegate(table));
-    table->setColumnWidth(0, 190);
+    // The caption column a little wider than designed, so that the longest caption
+    // ("Divers. Shannon-Wiener (H')") shows whole in this font.
+    table->setColumnWidth(0, CaptionColumnWidth);
     table->setColumnWidth(1, 80);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setStyleSheet(QStringLiteral("QTableWidget { background: transparent; }"));
@@ -157,7 +162,7 @@ void ResultsPanel::layOutGrid(const QStringList& captions)
 {
     table->setColumnCount(2);
     table->setRowCount(int(captions.size()));
-    table->setColumnWidth(0, 190);
+    table->setColumnWidth(0, CaptionColumnWidth);
     table->setColumnWidth(1, 80);
     for (int r = 0; r < captions.size(); ++r) {
         for (int c = 0; c < 2; ++c) {

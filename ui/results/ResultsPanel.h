@@ -20,8 +20,8 @@ class IndexClassPanel : public QWidget {
 public:
     explicit IndexClassPanel(QWidget* parent = nullptr);
 
-    // The reset before every computation: "N/D", no class word, no marker; the
-    // colour stays.
+    // The reset before every computation: "N/D" on the no-index colour, no class word,
+    // no marker.
     void resetDisplay();
     // Shows an index value (NoDataValue: "N/D" on pale red).
     void showIndex(VegetationType variant, double value);
@@ -40,7 +40,6 @@ protected:
 
 private:
     std::optional<std::pair<VegetationType, double>> index;
-    QColor colour = Qt::white;
 };
 
 // Draws the cells of the results grid: a pale khaki caption column, white value

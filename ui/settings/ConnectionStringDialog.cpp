@@ -2,6 +2,8 @@
 
 #include "store/ConnectionString.h"
 #include "store/Database.h"
+#include "ui/help/HelpContext.h"
+#include "ui/help/HelpWindow.h"
 
 #include <QAtomicInt>
 #include <QDialogButtonBox>
@@ -29,6 +31,8 @@ ConnectionStringDialog::ConnectionStringDialog(const QString& initialConnectionS
 {
     setObjectName(QStringLiteral("ConnectionStringDialog"));
     setWindowTitle(QStringLiteral("Cadena de conexión"));
+    // Part of the settings: F1 opens their page.
+    InstallHelpKey(this, HelpContexts::Settings);
 
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral("Seleccione el archivo de la base de datos de HIDROVAL."), this);
