@@ -1,0 +1,155 @@
+#include "metrics/SqliteStatement.h"
+
+#include "store/Database.h"
+
+#include <sqlite3.h>
+
+SqliteStatement::SqliteStatement(const Database& db, const QString& sql) : connection(db.handle())
+{
+    if (!connection)
+        throw DatabaseError(QStringLiteral("La base de datos no está abierta."));
+    const QByteArray text = sql.toUtf8();
+    check(sqlite3_prepare_v2(connection, text.constData(), int(text.size()) + 1, &statement, nullptr));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(statement);
+}
+
+void SqliteStatement::check(int rc) const
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(connection)));
+}
+
+void SqliteStatement::bindNull(int i)
+{
+    check(sqlite3_bind_null(statement, i + 1));
+}
+
+void SqliteStatement::bindInt64(int i, qint64 value)
+{
+    check(sqlite3_bind_int64(statement, i + 1, value));
+}
+
+void SqliteStatement::bindDouble(int i, double value)
+{
+    check(sqlite3_bind_double(statement, i + 1, value));
+}
+
+void SqliteStatement::bindText(int i, const QString& value)
+{
+    if (value.isNull())
+        return bindNull(i);
+    check(sqlite3_bind_text16(statement, i + 1, value.utf16(), int(value.size() * sizeof(QChar)), SQLITE_TRANSIENT));
+}
+
+void SqliteStatement::bindBlob(int i, const QByteArray& value)
+{
+    if (value.isNull())
+        return bindNull(i);
+    check(sqlite3_bind_blob(statement, i + 1, value.constData(), int(value.size()), SQLITE_STATIC));
+}
+
+bool SqliteStatement::next()
+{
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
+    sqlite3_reset(statement);
+    throw DatabaseError(message);
+}
+
+void SqliteStatement::run()
+{
+    next();
+    reset();
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+qint64 SqliteStatement::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(connection);
+}
+
+bool SqliteStatement::isNull(int c) const
+{
+    return sqlite3_column_type(statement, c) == SQLITE_NULL;
+}
+
+bool SqliteStatement::isInteger(int c) const
+{
+    return sqlite3_column_type(statement, c) == SQLITE_INTEGER;
+}
+
+qint64 SqliteStatement::int64(int c) const
+{
+    return sqlite3_column_int64(statement, c);
+}
+
+QVariant SqliteStatement::value(int c) const
+{
+    switch (sqlite3_column_type(statement, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, c));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, c)),
+                                   sqlite3_column_bytes(statement, c)));
+    default:
+        return QVariant(toString(c));
+    }
+}
+
+double SqliteStatement::toDouble(int c) const
+{
+    switch (sqlite3_column_type(statement, c)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(statement, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, c);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(c).toDouble();
+    }
+}
+
+bool SqliteStatement::toBool(int c) const
+{
+    switch (sqlite3_column_type(statement, c)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(statement, c) != 0;
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, c) != 0;
+    case SQLITE_NULL:
+        return false;
+    default:
+        return value(c).toBool();
+    }
+}
+
+QString SqliteStatement::toString(int c) const
+{
+    switch (sqlite3_column_type(statement, c)) {
+    case SQLITE_TEXT:
+        return QString(static_cast<const QChar*>(sqlite3_column_text16(statement, c)),
+                       sqlite3_column_bytes16(statement, c) / qsizetype(sizeof(QChar)));
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return value(c).toString();
+    }
+}
