@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <unordered_map>
 #include <array>
 #include <vector>
 
@@ -55,10 +56,17 @@ public:
         }
         inputs.resize(samples.size());
 
-        // Lines of samples that do not exist, or whose sample is not an integer,
-        // belong to no sample: "IDMuestra = <sample ID>" never holds for them.
-        SqliteStatement lines(db, QStringLiteral("SELECT IDMuestra, ") + MetricsLineColumns()
-                                      + QStringLiteral(" FROM Que_MuestraDAT ORDER BY ID"));
+        // The taxa once (a few hundred), then the lines alone in the order they were
+        // entered, each joined to its taxon in memory as Que_MuestraDAT joins them: by
+        // an integer taxon identifier, a line of no listed taxon having no flag and
+        // no score. Lines of samples that do not exist, or whose sample is not an
+        // integer, belong to no sample: "IDMuestra = <sample ID>" never holds for them.
+        std::unordered_map<qint64, LineTaxon> taxa;
+        SqliteStatement t(db, QStringLiteral("SELECT ID, ") + TaxonColumns() + QStringLiteral(" FROM Tbl_Taxones"));
+        while (t.next())
+            taxa.emplace(t.int64(0), TaxonOfRow(t, 1));
+        const LineTaxon unlisted;
+        SqliteStatement lines(db, QStringLiteral("SELECT IDMuestra, IDTaxon, Cantidad FROM Tbl_MuestraDat ORDER BY ID"));
         qint64 lastId = 0;
         qsizetype last = -1;
         while (lines.next()) {
@@ -69,8 +77,15 @@ public:
                 last = indexOf(sampleId);
                 lastId = sampleId;
             }
-            if (last >= 0)
-                AddLineToInput(inputs[size_t(last)], lines, 1);
+            if (last < 0)
+                continue;
+            const LineTaxon* taxon = &unlisted;
+            if (lines.isInteger(1)) {
+                const auto found = taxa.find(lines.int64(1));
+                if (found != taxa.end())
+                    taxon = &found->second;
+            }
+            AddLineToInput(inputs[size_t(last)], lines.toDouble(2), *taxon);
         }
     }
 

@@ -30,37 +30,46 @@ StationInfo SampleInputReader::station(qint64 stationId)
     return s;
 }
 
-QString MetricsLineColumns()
+QString TaxonColumns()
 {
-    return QStringLiteral("Cantidad, EsColector, EsDepredador, EsFijador, EsFiltrador, EsRaspador, EsEscalador,"
+    return QStringLiteral("EsColector, EsDepredador, EsFijador, EsFiltrador, EsRaspador, EsEscalador,"
                           " EsTriturador, EsTolerant, EsIntolerant, EsEPT, IMEERA_ABI");
 }
 
-void AddLineToInput(MetricsInput& in, const SqliteStatement& q, int first)
+LineTaxon TaxonOfRow(const SqliteStatement& q, int first)
 {
-    double* const groups[] = {&in.G_Col, &in.G_Dep, &in.G_Fij, &in.G_Fil, &in.G_Ras, &in.G_Esc, &in.G_Tri};
+    LineTaxon t;
+    for (int f = 0; f < 10; ++f) {
+        if (q.toBool(first + f))
+            t.flags |= 1u << f;
+    }
+    t.score = q.toDouble(first + 10);
+    return t;
+}
+
+void AddLineToInput(MetricsInput& in, double c, const LineTaxon& t)
+{
+    double* const sums[] = {&in.G_Col, &in.G_Dep, &in.G_Fij, &in.G_Fil, &in.G_Ras, &in.G_Esc, &in.G_Tri};
     double* const counts[] = {&in.n_Tol, &in.n_Intol, &in.n_EPT};
-    // A NULL quantity or score reads as 0.
-    const double c = q.toDouble(first);
     in.quantities.push_back(c);
     in.N += c;
     in.S += 1;
     for (int g = 0; g < 7; ++g) {
-        if (q.toBool(first + 1 + g))
-            *groups[g] += c;
+        if (t.flags & (1u << g))
+            *sums[g] += c;
     }
     for (int f = 0; f < 3; ++f) {
-        if (q.toBool(first + 8 + f))
+        if (t.flags & (1u << (7 + f)))
             *counts[f] += 1;
     }
-    in.ABI += q.toDouble(first + 11);
+    in.ABI += t.score;
 }
 
 MetricsInput SampleInputReader::input(qint64 sampleId, int type)
 {
     if (!linesQuery)
         linesQuery = std::make_unique<SqliteStatement>(
-            db, QStringLiteral("SELECT ") + MetricsLineColumns()
+            db, QStringLiteral("SELECT Cantidad, ") + TaxonColumns()
                     + QStringLiteral(" FROM Que_MuestraDAT WHERE IDMuestra=? ORDER BY ID"));
     SqliteStatement& q = *linesQuery;
     q.bindInt64(0, sampleId);
@@ -68,7 +77,7 @@ MetricsInput SampleInputReader::input(qint64 sampleId, int type)
     in.type = type;
     try {
         while (q.next())
-            AddLineToInput(in, q, 0);
+            AddLineToInput(in, q.toDouble(0), TaxonOfRow(q, 1));
     } catch (...) {
         q.reset();
         throw;

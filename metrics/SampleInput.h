@@ -50,12 +50,24 @@ private:
     std::unique_ptr<SqliteStatement> linesQuery;
 };
 
-// The columns of Que_MuestraDAT the metrics read, in the order AddLineToInput takes
-// them from a row.
-QString MetricsLineColumns();
+// What a line's taxon brings to the sums: the ten flags (EsColector, EsDepredador,
+// EsFijador, EsFiltrador, EsRaspador, EsEscalador, EsTriturador, EsTolerant,
+// EsIntolerant, EsEPT; bit 0 the first) and the index score. A line whose taxon is
+// not in the list has no flag and no score, as Que_MuestraDAT shows it.
+struct LineTaxon {
+    unsigned flags = 0;
+    double score = 0; // IMEERA_ABI, 0 when NULL
+};
 
-// Adds one line (a row of MetricsLineColumns() starting at `first`) to the sums.
-void AddLineToInput(MetricsInput& in, const SqliteStatement& row, int first);
+// The taxon columns, as Que_MuestraDAT and Tbl_Taxones both name them, in the order
+// TaxonOfRow reads them.
+QString TaxonColumns();
+// The taxon of a row holding TaxonColumns() from `first` on.
+LineTaxon TaxonOfRow(const SqliteStatement& row, int first);
+
+// Adds one line to the sums, in the order the lines were entered: a NULL quantity
+// reads as 0, every line counts in S.
+void AddLineToInput(MetricsInput& in, double quantity, const LineTaxon& taxon);
 
 // One sample's inputs, without keeping the statements.
 MetricsInput ReadMetricsInput(const Database& db, qint64 sampleId, int type);

@@ -113,13 +113,16 @@ QVariant SqliteStatement::value(int c) const
     }
 }
 
+// The column's value read once: its type and number then cost no further calls
+// into the engine (the usual case of a scan over many rows).
 double SqliteStatement::toDouble(int c) const
 {
-    switch (sqlite3_column_type(statement, c)) {
+    sqlite3_value* v = sqlite3_column_value(statement, c);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return double(sqlite3_column_int64(statement, c));
+        return double(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, c);
+        return sqlite3_value_double(v);
     case SQLITE_NULL:
         return 0;
     default:
@@ -129,11 +132,12 @@ double SqliteStatement::toDouble(int c) const
 
 bool SqliteStatement::toBool(int c) const
 {
-    switch (sqlite3_column_type(statement, c)) {
+    sqlite3_value* v = sqlite3_column_value(statement, c);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return sqlite3_column_int64(statement, c) != 0;
+        return sqlite3_value_int64(v) != 0;
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, c) != 0;
+        return sqlite3_value_double(v) != 0;
     case SQLITE_NULL:
         return false;
     default:
