@@ -81,6 +81,28 @@ qint64 SqliteStatement::lastInsertId() const
     return sqlite3_last_insert_rowid(connection);
 }
 
+int SqliteStatement::type(int c) const
+{
+    return sqlite3_column_type(statement, c);
+}
+
+void SqliteStatement::appendText(int c, QString& text) const
+{
+    // Plain ASCII is the same in every encoding; anything else is decoded by the
+    // engine, as QtSql has it decode every text.
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+    const int size = sqlite3_column_bytes(statement, c);
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+    if (ascii) {
+        text.append(QLatin1StringView(utf8, size));
+        return;
+    }
+    const void* utf16 = sqlite3_column_text16(statement, c);
+    text.append(static_cast<const QChar*>(utf16), sqlite3_column_bytes16(statement, c) / qsizetype(sizeof(QChar)));
+}
+
 bool SqliteStatement::isNull(int c) const
 {
     return sqlite3_column_type(statement, c) == SQLITE_NULL;

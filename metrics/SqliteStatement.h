@@ -38,6 +38,7 @@ public:
     // The row key of the last row inserted on the connection.
     qint64 lastInsertId() const;
 
+    int type(int column) const; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
     bool isNull(int column) const;
     bool isInteger(int column) const;
     qint64 int64(int column) const; // of an integer value
@@ -47,6 +48,8 @@ public:
     double toDouble(int column) const;
     bool toBool(int column) const;
     QString toString(int column) const;
+    // Appends a text value to `text` without a QString of its own.
+    void appendText(int column, QString& text) const;
 
 private:
     void check(int rc) const;
