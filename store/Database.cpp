@@ -29,7 +29,13 @@ QString errorText(const QSqlError& error)
 
 } // namespace
 
-Database::Database(const QString& connectionName) : name(connectionName) {}
+Database::Database(const QString& connectionName) : name(connectionName)
+{
+    // Qt's registry of connections is created on first use and destroyed in the
+    // reverse order of creation: using it here creates it before this object, so a
+    // Database kept in a static is closed while the registry still exists.
+    QSqlDatabase::contains(name);
+}
 
 Database::~Database()
 {
