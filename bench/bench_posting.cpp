@@ -66,7 +66,7 @@ ImportPlan pastePlan(const Database& db)
 struct Session {
     explicit Session(const QString& path) : rules(data, flags, settings, screen)
     {
-        data.ADOConnection1.openFile(path);
+        data.connection.openFile(path);
         rules.attach();
         data.openTables();
     }
@@ -85,10 +85,10 @@ void PasteThroughRecordRules(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir dir;
         auto session = std::make_unique<Session>(freshDatabase(dir, large));
-        const ImportPlan plan = pastePlan(session->data.ADOConnection1);
+        const ImportPlan plan = pastePlan(session->data.connection);
         SampleLines writer(session->data, session->flags, session->screen);
         state.ResumeTiming();
-        lines = writer.WriteImport(plan).linesAdded;
+        lines = writer.writeImport(plan).linesAdded;
         state.PauseTiming();
         session.reset();
         state.ResumeTiming();

@@ -1,5 +1,6 @@
 #include "ui/finder/StationFinderDialog.h"
 
+#include "rules/FinderStationsReader.h"
 #include "store/Database.h"
 
 #include <QHBoxLayout>
@@ -125,7 +126,7 @@ void StationFinderDialog::refreshStationList()
     stations.clear();
     model->setStations({});
     if (connection)
-        stations = LoadFinderStations(*connection);
+        stations = ReadFinderStations(*connection);
     applyFilter();
 }
 

@@ -24,7 +24,7 @@ void StationListModel::loadAll()
     if (complete || !db || !db->isOpen())
         return;
     beginResetModel();
-    rows = ReadStationChoices(*db);
+    rows = StationChoices(*db);
     rowById.clear();
     rowById.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i)
@@ -40,7 +40,7 @@ int StationListModel::rowOfStation(int id)
         return *found;
     if (complete || !db || !db->isOpen())
         return -1;
-    const std::optional<StationChoice> station = ReadStationChoice(*db, id);
+    const std::optional<StationChoice> station = StationChoiceOf(*db, id);
     if (!station)
         return -1;
     const int row = int(rows.size());

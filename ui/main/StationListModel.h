@@ -1,9 +1,8 @@
 #pragma once
-#include "rules/StationChoices.h"
+#include "rules/LookupLists.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QVector>
 
 class Database;
 
@@ -40,7 +39,7 @@ public:
 
 private:
     const Database* db = nullptr;
-    QVector<StationChoice> rows;
+    QList<StationChoice> rows;
     QHash<int, int> rowById;
     bool complete = false;
 };
