@@ -75,8 +75,8 @@ TEST_F(Picker, ChangedStationsAreReadAgain)
     EXPECT_EQ(picker.count(), 1);
     EXPECT_EQ(picker.currentText(), "Quebrada Seca");
     picker.showPopup();
-    EXPECT_EQ(listed().first(), "Cascada");
-    EXPECT_EQ(picker.count(), 6);
+    EXPECT_EQ(listed(), (QStringList{"Arroyo Claro", "Cascada", "Estero Azul", "Laguna Verde", "Quebrada Seca", "Río Negro"}));
+    EXPECT_EQ(picker.currentText(), "Quebrada Seca");
     picker.hidePopup();
     // A deleted chosen station leaves nothing chosen.
     t.db().exec("DELETE FROM Tbl_Estaciones WHERE ID=3");
