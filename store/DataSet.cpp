@@ -563,8 +563,13 @@ bool DataSet::post()
             key = q.lastInsertId().toLongLong();
         keys.insert(keys.begin() + insertedAt, key);
         current = insertedAt;
+        // A row added at the end moves no other row: its position is added to the
+        // index of keys instead of rebuilding it (a pass over every key per post).
+        if (keyPositions && insertedAt == int(keys.size()) - 1)
+            keyPositions->insert(key, insertedAt);
+        else
+            keyPositions.reset();
         insertedAt = -1;
-        keyPositions.reset();
     } else {
         key = keys[size_t(current)];
         if (!columns.isEmpty()) {
@@ -654,7 +659,10 @@ bool DataSet::remove()
     setState(DataSetState::Browse);
     const int removedAt = current;
     keys.erase(keys.begin() + removedAt);
-    keyPositions.reset();
+    if (keyPositions && removedAt == int(keys.size()))
+        keyPositions->remove(key);
+    else
+        keyPositions.reset();
     invalidateCache();
     if (!controlsDisabled)
         emit rowRemoved(removedAt);
