@@ -589,7 +589,7 @@ bool DataSet::post()
     }
     const bool linkChanged = linkIndex >= 0 && (inserting || modified.testBit(linkIndex));
     // The stored row is read back so that what the views show is what the store holds.
-    rowCache.forget(current);
+    rowCache.reread(current, int(keys.size()));
     for (int i = 0; i < fieldList.size(); ++i) {
         if (fieldList[i].type == FieldType::Blob && modified.testBit(i))
             blobCache.insert(i, buffer[i]);
