@@ -29,13 +29,13 @@ QString errorText(const QSqlError& error)
 
 } // namespace
 
-Database::Database(const QString& connectionName) : name(connectionName)
-{
-    // Qt's registry of connections is created on first use and destroyed in the
-    // reverse order of creation: using it here creates it before this object, so a
-    // Database kept in a static is closed while the registry still exists.
-    QSqlDatabase::contains(name);
-}
+// Qt's registry of connections is created on first use and destroyed in the reverse
+// order of creation. Used once before main, it outlives every Database, even one kept
+// in a static (a container of them) made later: such a Database is closed while the
+// registry still exists.
+[[maybe_unused]] const bool ConnectionRegistryFirst = QSqlDatabase::contains(QStringLiteral("hidroval"));
+
+Database::Database(const QString& connectionName) : name(connectionName) {}
 
 Database::~Database()
 {
