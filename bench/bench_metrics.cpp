@@ -1,6 +1,8 @@
-// Metrics figures: one full computation of a 300-line sample (as a line post or the
-// "Recalcular" button runs it), drawing the index class picture, and computing and
-// storing the results of every sample of the large synthetic database.
+// Metrics figures: one full computation of a 30-line and a 300-line sample (as a line
+// post or the "Recalcular" button runs it), drawing the index class picture, and
+// computing and storing the results of every sample of the large synthetic database
+// and of the mixed-samples database (every quantification type, about 850 000 lines).
+#include "bench/MixedSamplesDatabase.h"
 #include "bench/SyntheticDatabase.h"
 #include "metrics/BatchRecalc.h"
 #include "metrics/CalcMetrics.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -20,9 +23,9 @@
 
 namespace {
 
-// A starter database with one sample of 300 lines, each of its own taxon.
+// A starter database with one sample of `lines` lines, each of its own taxon.
 struct LargeSample {
-    LargeSample()
+    explicit LargeSample(int lines = 300)
     {
         path = dir.filePath(QStringLiteral("large-sample.sqlite"));
         CreateStarterDatabase(path);
@@ -31,7 +34,7 @@ struct LargeSample {
         db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, TipoFormVegetal) VALUES (1, 'E-01', 'B')"));
         db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion)"
                                " VALUES (1, 1, '2012-12-18', 3)"));
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < lines; ++i) {
             const int taxon = 800000 + i;
             db.exec(QStringLiteral("INSERT INTO Tbl_Taxones (ID, Nombre, EsColector, EsEscalador, EsFijador,"
                                    " EsTolerant, EsIntolerant, EsEPT, IMEERA_ABI) VALUES (?,?,?,?,?,?,?,?,?)"),
@@ -53,6 +56,12 @@ LargeSample& largeSample()
     return s;
 }
 
+LargeSample& typicalSample()
+{
+    static LargeSample s(30);
+    return s;
+}
+
 // The procedure alone: checks, one statement for the station, one for the lines,
 // the computation, the display texts and the (already drawn) picture.
 void CalcMetrics300Lines(benchmark::State& state)
@@ -68,6 +77,21 @@ void CalcMetrics300Lines(benchmark::State& state)
     }
 }
 BENCHMARK(CalcMetrics300Lines)->Unit(benchmark::kMicrosecond);
+
+// The same for a sample of 30 lines, the usual size.
+void CalcMetrics30Lines(benchmark::State& state)
+{
+    LargeSample& s = typicalSample();
+    const SampleFields fields{1, 1, QStringLiteral("2012-12-18"), 3};
+    CalcMetricsOptions options;
+    options.storeResults = true;
+    options.editing = true;
+    for (auto _ : state) {
+        const CalcMetricsOutcome o = CalcMetrics(s.db, fields, options);
+        benchmark::DoNotOptimize(o.results);
+    }
+}
+BENCHMARK(CalcMetrics30Lines)->Unit(benchmark::kMicrosecond);
 
 // What the "Recalcular" button does on the sample record: edit, compute and write
 // into the record, post.
@@ -117,6 +141,33 @@ void RecalcSyntheticDatabase(benchmark::State& state)
     }
 }
 BENCHMARK(RecalcSyntheticDatabase)->Unit(benchmark::kSecond)->Iterations(1);
+
+// 100 000 samples of every quantification type (about 850 000 lines, a tenth of them
+// stopped by a check), as "hidroval-cli recalc" computes and stores them; "grownMB" is
+// how much the file grew.
+void RecalcMixedDatabase(benchmark::State& state)
+{
+    const QString source = MixedSamplesDatabasePath();
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("hidroval-bench-XXXXXX")));
+    const QString copy = dir.filePath(QStringLiteral("recalc.sqlite"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(source, copy);
+        {
+            Database db(QStringLiteral("bench-recalc-mixed"));
+            db.openFile(copy);
+            state.ResumeTiming();
+            const RecalcSummary summary = RecalcAllSamples(db);
+            state.PauseTiming();
+            state.counters["samples"] = summary.total;
+            state.counters["computed"] = summary.computed;
+        }
+        state.counters["grownMB"] = double(QFileInfo(copy).size() - QFileInfo(source).size()) / 1e6;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(RecalcMixedDatabase)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 

@@ -2,10 +2,14 @@
 
 #include "metrics/CalcMetrics.h"
 #include "metrics/SampleInput.h"
+#include "metrics/SqliteStatement.h"
 #include "store/Database.h"
 
-#include <QSqlQuery>
+#include <QHash>
 
+#include <algorithm>
+#include <unordered_map>
+#include <array>
 #include <vector>
 
 int RecalcSummary::stopped() const
@@ -22,48 +26,156 @@ RecalcError::RecalcError(qint64 id, const QString& reason)
 {
 }
 
+namespace {
+
+// Every sample's fields, station and lines, read before anything is written: one
+// pass over the samples joined with their stations, one over the lines in the order
+// they were entered. The updates that follow touch none of what was read.
+class PreloadedSamples : public MetricsSource {
+public:
+    struct Sample {
+        SampleFields fields;
+        qint64 joinedStation = 0; // the station found by the join, 0: none
+        StationInfo station;
+    };
+
+    explicit PreloadedSamples(const Database& db) : reader(db)
+    {
+        SqliteStatement q(db, QStringLiteral(
+            "SELECT m.ID, m.IDEstacion, m.Fecha, m.TipoCuantificacion, e.ID, e.TipoFormVegetal, e.Codigo"
+            " FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion ORDER BY m.ID"));
+        while (q.next()) {
+            Sample s;
+            s.fields = {QVariant(q.int64(0)), q.value(1), q.value(2), q.value(3)};
+            if (!q.isNull(4)) {
+                s.joinedStation = q.int64(4);
+                s.station = {true, q.toString(5), q.toString(6)};
+            }
+            ids.push_back(q.int64(0));
+            samples.push_back(std::move(s));
+        }
+        inputs.resize(samples.size());
+
+        // The taxa once (a few hundred), then the lines alone in the order they were
+        // entered, each joined to its taxon in memory as Que_MuestraDAT joins them: by
+        // an integer taxon identifier, a line of no listed taxon having no flag and
+        // no score. Lines of samples that do not exist, or whose sample is not an
+        // integer, belong to no sample: "IDMuestra = <sample ID>" never holds for them.
+        std::unordered_map<qint64, LineTaxon> taxa;
+        SqliteStatement t(db, QStringLiteral("SELECT ID, ") + TaxonColumns() + QStringLiteral(" FROM Tbl_Taxones"));
+        while (t.next())
+            taxa.emplace(t.int64(0), TaxonOfRow(t, 1));
+        const LineTaxon unlisted;
+        SqliteStatement lines(db, QStringLiteral("SELECT IDMuestra, IDTaxon, Cantidad FROM Tbl_MuestraDat ORDER BY ID"));
+        qint64 lastId = 0;
+        qsizetype last = -1;
+        while (lines.next()) {
+            if (!lines.isInteger(0))
+                continue;
+            const qint64 sampleId = lines.int64(0);
+            if (sampleId != lastId || last < 0) {
+                last = indexOf(sampleId);
+                lastId = sampleId;
+            }
+            if (last < 0)
+                continue;
+            const LineTaxon* taxon = &unlisted;
+            if (lines.isInteger(1)) {
+                const auto found = taxa.find(lines.int64(1));
+                if (found != taxa.end())
+                    taxon = &found->second;
+            }
+            AddLineToInput(inputs[size_t(last)], lines.toDouble(2), *taxon);
+        }
+    }
+
+    qsizetype count() const { return qsizetype(samples.size()); }
+    qint64 id(qsizetype i) const { return ids[size_t(i)]; }
+    const SampleFields& fields(qsizetype i) const { return samples[size_t(i)].fields; }
+    void select(qsizetype i) { current = i; }
+
+    StationInfo station(qint64 stationId) override
+    {
+        const Sample& s = samples[size_t(current)];
+        if (s.joinedStation == stationId)
+            return s.station;
+        // The sample's station field is not the integer the join matched on.
+        return reader.station(stationId);
+    }
+    MetricsInput input(qint64 sampleId, int type) override
+    {
+        const qsizetype at = sampleId == ids[size_t(current)] ? current : indexOf(sampleId);
+        if (at < 0)
+            return reader.input(sampleId, type);
+        MetricsInput in = std::move(inputs[size_t(at)]);
+        in.type = type;
+        return in;
+    }
+    QString dateText(const QDate& date, const QLocale& locale) override
+    {
+        // A few thousand distinct dates among many samples.
+        auto found = dates.constFind(date.toJulianDay());
+        if (found == dates.constEnd())
+            found = dates.insert(date.toJulianDay(), MetricsSource::dateText(date, locale));
+        return *found;
+    }
+
+private:
+    qsizetype indexOf(qint64 sampleId) const
+    {
+        const auto found = std::lower_bound(ids.begin(), ids.end(), sampleId);
+        return found != ids.end() && *found == sampleId ? found - ids.begin() : -1;
+    }
+
+    SampleInputReader reader;
+    std::vector<qint64> ids; // ascending
+    std::vector<Sample> samples;
+    std::vector<MetricsInput> inputs;
+    qsizetype current = 0;
+    QHash<qint64, QString> dates;
+};
+
+} // namespace
+
 RecalcSummary RecalcAllSamples(const Database& db, const QLocale& locale,
                                const std::function<void(int, int)>& progress)
 {
     Transaction transaction(db);
-    struct Row {
-        qint64 id;
-        SampleFields fields;
-    };
-    // Read first, write after: the rows being updated are never the ones being read.
-    std::vector<Row> rows;
-    {
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT ID, IDEstacion, Fecha, TipoCuantificacion FROM Tbl_Muestra ORDER BY ID"));
-        while (q.next())
-            rows.push_back({q.value(0).toLongLong(), {q.value(0), q.value(1), q.value(2), q.value(3)}});
-    }
-
-    SampleInputReader reader(db);
+    PreloadedSamples source(db);
     SampleResultWriter writer(db);
     CalcMetricsOptions options;
     options.storeResults = true;
     options.editing = true;
     options.locale = locale;
+    options.display = false;
 
+    // Counted by warning, named at the end.
+    constexpr int kinds = int(MetricsWarning::RuntimeError) + 1;
+    std::array<int, kinds> warned{}, stoppedBy{};
     RecalcSummary summary;
-    summary.total = int(rows.size());
+    summary.total = int(source.count());
     const int step = std::max(1, summary.total / 200);
     for (int i = 0; i < summary.total; ++i) {
         if (progress && i % step == 0)
             progress(i, summary.total);
-        const Row& row = rows[size_t(i)];
-        const CalcMetricsOutcome o = CalcMetrics(reader, row.fields, options);
+        source.select(i);
+        const CalcMetricsOutcome o = CalcMetrics(source, source.fields(i), options);
         if (o.result == 0)
-            throw RecalcError(row.id, o.errorText);
-        writer.write(row.id, o);
+            throw RecalcError(source.id(i), o.errorText);
+        writer.write(source.id(i), o);
         if (o.stopped()) {
-            summary.stoppedBy[o.shownWarningText()] += 1;
+            stoppedBy[size_t(o.shownWarning())] += 1;
         } else {
             ++summary.computed;
             for (MetricsWarning w : o.warnings)
-                summary.warned[WarningText(w)] += 1;
+                warned[size_t(w)] += 1;
         }
+    }
+    for (int k = 0; k < kinds; ++k) {
+        if (warned[size_t(k)])
+            summary.warned[WarningText(MetricsWarning(k))] += warned[size_t(k)];
+        if (stoppedBy[size_t(k)])
+            summary.stoppedBy[WarningText(MetricsWarning(k))] += stoppedBy[size_t(k)];
     }
     transaction.commit();
     if (progress)

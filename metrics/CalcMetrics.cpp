@@ -2,6 +2,7 @@
 
 #include "metrics/MetricFormat.h"
 #include "metrics/SampleInput.h"
+#include "metrics/SqliteStatement.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
@@ -36,7 +37,7 @@ void SetTexts(CalcMetricsOutcome& o, const QLocale& locale)
         o.valueTexts << FormatMetric(o.shown[size_t(r)], MetricRows()[size_t(r)].decimals, locale);
 }
 
-void Run(SampleInputReader& reader, const SampleFields& sample, const CalcMetricsOptions& options,
+void Run(MetricsSource& source, const SampleFields& sample, const CalcMetricsOptions& options,
          CalcMetricsOutcome& o)
 {
     const bool inEdit = options.editing;
@@ -61,7 +62,8 @@ void Run(SampleInputReader& reader, const SampleFields& sample, const CalcMetric
     if (type < 2)
         o.warnings << MetricsWarning::TypeLimitsMetrics;
     static const char* const titles[] = {"", "R.1-5", "%", "IND/m2"};
-    o.quantityColumn = QuantityColumn{type != 0, QString::fromLatin1(titles[type])};
+    if (options.display)
+        o.quantityColumn = QuantityColumn{type != 0, QString::fromLatin1(titles[type])};
 
     // Station and its vegetation.
     qint64 stationId = -1;
@@ -74,7 +76,7 @@ void Run(SampleInputReader& reader, const SampleFields& sample, const CalcMetric
         o.warnings << MetricsWarning::NoStation;
         return;
     }
-    const StationInfo station = reader.station(stationId);
+    const StationInfo station = source.station(stationId);
     const std::optional<VegetationType> vegetation = ParseVegetationType(station.vegetation);
     if (!vegetation) {
         o.warnings << MetricsWarning::NoVegetation;
@@ -88,12 +90,14 @@ void Run(SampleInputReader& reader, const SampleFields& sample, const CalcMetric
     }
 
     // Sample code: station code, "-", the date as shown.
-    o.sampleCodeText = station.code + QLatin1Char('-') + SampleDateText(date, options.locale);
+    o.sampleCodeText = station.code + QLatin1Char('-') + source.dateText(date, options.locale);
     if (inEdit)
         o.sampleCode = o.sampleCodeText;
 
-    o.gridLaidOut = true;
-    o.captions = MetricCaptions();
+    if (options.display) {
+        o.gridLaidOut = true;
+        o.captions = MetricCaptions();
+    }
 
     if (sample.id.isNull())
         return; // no current sample: nothing to read
@@ -101,7 +105,7 @@ void Run(SampleInputReader& reader, const SampleFields& sample, const CalcMetric
     if (!ok)
         throw BadValue("El identificador de la muestra no es un número.");
 
-    const MetricsInput input = reader.input(sampleId, type);
+    const MetricsInput input = source.input(sampleId, type);
     const SampleMetrics m = ComputeSampleMetrics(input, *vegetation);
     o.metrics = m;
     for (int r = 0; r < m.rowsShown; ++r)
@@ -113,15 +117,18 @@ void Run(SampleInputReader& reader, const SampleFields& sample, const CalcMetric
     if (m.lineWarning != MetricsWarning::None)
         o.warnings << m.lineWarning;
 
-    o.panelCaption = *vegetation == VegetationType::Forest ? QStringLiteral("RESULTADO IMEERA B:")
-                                                           : QStringLiteral("RESULTADO IMEERA P:");
-    o.indexClass = ClassifyIndex(*vegetation, m.index, options.pictureSize.height());
-    o.captions = MetricCaptions(*vegetation);
+    if (options.display) {
+        o.panelCaption = *vegetation == VegetationType::Forest ? QStringLiteral("RESULTADO IMEERA B:")
+                                                               : QStringLiteral("RESULTADO IMEERA P:");
+        o.indexClass = ClassifyIndex(*vegetation, m.index, options.pictureSize.height());
+        o.captions = MetricCaptions(*vegetation);
+    }
 
     if (options.storeResults && inEdit) {
         o.resultsWritten = true;
         o.results = ResultFieldValues(m);
-        o.picture = IndexClassPicture(*o.indexClass, options.pictureSize);
+        // The picture of the class shown, looked up by the variant and index alone.
+        o.picture = IndexClassPicture(*vegetation, m.index, options.pictureSize);
     }
 }
 
@@ -134,11 +141,11 @@ void Fail(CalcMetricsOutcome& o, const QString& text)
 
 } // namespace
 
-CalcMetricsOutcome CalcMetrics(SampleInputReader& reader, const SampleFields& sample, const CalcMetricsOptions& options)
+CalcMetricsOutcome CalcMetrics(MetricsSource& source, const SampleFields& sample, const CalcMetricsOptions& options)
 {
     CalcMetricsOutcome o;
     try {
-        Run(reader, sample, options, o);
+        Run(source, sample, options, o);
     } catch (const DatabaseError& e) {
         Fail(o, e.message());
     } catch (const std::exception& e) {
@@ -146,7 +153,8 @@ CalcMetricsOutcome CalcMetrics(SampleInputReader& reader, const SampleFields& sa
     } catch (...) {
         Fail(o, QString());
     }
-    SetTexts(o, options.locale);
+    if (options.display)
+        SetTexts(o, options.locale);
     return o;
 }
 
@@ -187,7 +195,7 @@ void ApplyCalcMetricsOutcome(DataSet& samples, const CalcMetricsOutcome& o)
             const double v = o.results[size_t(i)];
             samples.setValue(names[i], v == NoDataValue ? QVariant() : QVariant(v));
         }
-        samples.setValue(QStringLiteral("R_GraphResult"), o.picture);
+        samples.setValue(QStringLiteral("R_GraphResult"), IndexPictureStore(samples.database()).referenceTo(o.picture));
     }
 }
 
@@ -211,7 +219,7 @@ CalcMetricsOutcome CalcMetricsOnRecord(DataSet& samples, bool storeResults, cons
     return o;
 }
 
-SampleResultWriter::SampleResultWriter(const Database& db) : db(db)
+SampleResultWriter::SampleResultWriter(const Database& db) : db(db), pictures(db)
 {
     QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(Tbl_Muestra)"));
     while (q.next()) {
@@ -219,9 +227,70 @@ SampleResultWriter::SampleResultWriter(const Database& db) : db(db)
         if (name.startsWith(QLatin1String("R_"), Qt::CaseSensitive))
             rColumns << CheckedIdentifier(name);
     }
+    for (const QString& name : rColumns) {
+        if (!ResultFieldNames().contains(name))
+            otherRColumns << name;
+    }
+    pictureColumn = int(otherRColumns.indexOf(QStringLiteral("R_GraphResult")));
 }
 
+SampleResultWriter::~SampleResultWriter() = default;
+
 void SampleResultWriter::write(qint64 sampleId, const CalcMetricsOutcome& o)
+{
+    const QStringList& names = ResultFieldNames();
+    if (o.sampleCode && (!o.resultsWritten || pictureColumn >= 0)) {
+        // Every numeric result (or NULL), CodMuestra, every other "R_" field cleared
+        // but R_GraphResult, which holds the picture when results are written.
+        if (!codeAndResults) {
+            QStringList assignments;
+            for (const QString& c : names)
+                assignments << CheckedIdentifier(c) + QStringLiteral("=?");
+            assignments << QStringLiteral("CodMuestra=?");
+            for (const QString& c : otherRColumns)
+                assignments << c + QStringLiteral("=?");
+            codeAndResults = std::make_unique<SqliteStatement>(
+                db, QStringLiteral("UPDATE Tbl_Muestra SET ") + assignments.join(QLatin1Char(','))
+                        + QStringLiteral(" WHERE ID=?"));
+        }
+        SqliteStatement& q = *codeAndResults;
+        int at = 0;
+        for (int i = 0; i < ResultFieldCount; ++i, ++at) {
+            const double v = o.results[size_t(i)];
+            if (o.resultsWritten && v != NoDataValue)
+                q.bindDouble(at, v);
+            else
+                q.bindNull(at);
+        }
+        q.bindText(at++, *o.sampleCode);
+        const QByteArray picture = o.resultsWritten ? pictures.referenceTo(o.picture) : QByteArray();
+        for (int i = 0; i < otherRColumns.size(); ++i, ++at) {
+            if (o.resultsWritten && i == pictureColumn)
+                q.bindBlob(at, picture);
+            else
+                q.bindNull(at);
+        }
+        q.bindInt64(at, sampleId);
+        q.run();
+        return;
+    }
+    if (o.numericResultsCleared && !o.sampleCode && !o.resultsWritten) {
+        if (!clearNumbers) {
+            QStringList assignments;
+            for (const QString& c : names)
+                assignments << CheckedIdentifier(c) + QStringLiteral("=NULL");
+            clearNumbers = std::make_unique<SqliteStatement>(
+                db, QStringLiteral("UPDATE Tbl_Muestra SET ") + assignments.join(QLatin1Char(','))
+                        + QStringLiteral(" WHERE ID=?"));
+        }
+        clearNumbers->bindInt64(0, sampleId);
+        clearNumbers->run();
+        return;
+    }
+    writeAnyShape(sampleId, o);
+}
+
+void SampleResultWriter::writeAnyShape(qint64 sampleId, const CalcMetricsOutcome& o)
 {
     // Later assignments of a column replace earlier ones, as in the record buffer.
     QStringList columns;
@@ -250,7 +319,7 @@ void SampleResultWriter::write(qint64 sampleId, const CalcMetricsOutcome& o)
             const double v = o.results[size_t(i)];
             set(names[i], v == NoDataValue ? QVariant() : QVariant(v));
         }
-        set(QStringLiteral("R_GraphResult"), o.picture);
+        set(QStringLiteral("R_GraphResult"), pictures.referenceTo(o.picture));
     }
     if (columns.isEmpty())
         return;

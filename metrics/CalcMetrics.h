@@ -1,6 +1,7 @@
 #pragma once
 #include "metrics/IndexClass.h"
 #include "metrics/SampleMetrics.h"
+#include "metrics/StoredIndexPicture.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,11 +14,13 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class Database;
 class DataSet;
-class SampleInputReader;
+class MetricsSource;
+class SqliteStatement;
 
 // The fields of a sample that the computation reads, as the sample table holds them.
 struct SampleFields {
@@ -32,6 +35,10 @@ struct CalcMetricsOptions {
     bool editing = false; // the sample record is in edit state (not browse, not insert)
     QLocale locale;       // for the sample code's date and the value texts
     QSize pictureSize = IndexClassPanelSize;
+    // false for work that only stores (a batch over many samples): the outcome's
+    // display members stay as reset (no captions, value texts, quantity column, panel
+    // caption or index class); what is decided for the record is the same.
+    bool display = true;
 };
 
 // The quantity column of the sample's lines grid (its fourth column, on Cantidad).
@@ -73,7 +80,7 @@ struct CalcMetricsOutcome {
     std::optional<QString> sampleCode;   // CodMuestra rebuilt; every "R_" field cleared
     bool resultsWritten = false;         // results and picture written
     std::array<double, ResultFieldCount> results; // by ResultFieldNames(); NoDataValue: NULL
-    QByteArray picture;                  // PNG of the index class panel, for R_GraphResult
+    QByteArray picture;                  // PNG of the index class panel; R_GraphResult refers to it
 
     // --- the computation itself ---
     std::optional<VegetationType> variant; // the station's, once its vegetation was checked
@@ -90,7 +97,7 @@ struct CalcMetricsOutcome {
 // The whole computation of one sample's metrics and index, from its record fields and
 // the store, without windows. Never throws: a failure ends the run with RuntimeError.
 // Only reads the store.
-CalcMetricsOutcome CalcMetrics(SampleInputReader& reader, const SampleFields& sample, const CalcMetricsOptions& options);
+CalcMetricsOutcome CalcMetrics(MetricsSource& source, const SampleFields& sample, const CalcMetricsOptions& options);
 CalcMetricsOutcome CalcMetrics(const Database& db, const SampleFields& sample, const CalcMetricsOptions& options);
 
 // The fields of the current record of a data set on Tbl_Muestra (NULL id when the set
@@ -99,7 +106,8 @@ SampleFields SampleFieldsOf(const DataSet& samples);
 
 // Writes an outcome into the current record of a data set on Tbl_Muestra in edit
 // state: clears the numeric results, writes CodMuestra and clears every field whose
-// name begins with "R_", writes the results and R_GraphResult, as the outcome says.
+// name begins with "R_", writes the results and R_GraphResult (the reference to the
+// stored picture, see StoredIndexPicture.h), as the outcome says.
 // Never posts. Raises DatabaseError when the record is not being edited and there is
 // something to write, or when a field is missing.
 void ApplyCalcMetricsOutcome(DataSet& samples, const CalcMetricsOutcome& outcome);
@@ -111,17 +119,26 @@ CalcMetricsOutcome CalcMetricsOnRecord(DataSet& samples, bool storeResults, cons
                                        QSize pictureSize = IndexClassPanelSize);
 
 // Writes outcomes straight into Tbl_Muestra with UPDATE statements, for batch work on
-// many samples (the same fields ApplyCalcMetricsOutcome writes). Statements are
-// prepared once per shape.
+// many samples (the same fields ApplyCalcMetricsOutcome writes). The two shapes every
+// run of CalcMetrics produces (the numeric results cleared; the sample code with every
+// "R_" field) are prepared once on the native connection with their values bound by
+// position; any other shape is prepared once per list of columns.
 class SampleResultWriter {
 public:
     explicit SampleResultWriter(const Database& db);
+    ~SampleResultWriter();
     // The columns whose name begins with "R_", as the table defines them.
     const QStringList& resultColumns() const { return rColumns; }
     void write(qint64 sampleId, const CalcMetricsOutcome& outcome);
 
 private:
+    void writeAnyShape(qint64 sampleId, const CalcMetricsOutcome& outcome);
     const Database& db;
     QStringList rColumns;
+    QStringList otherRColumns; // the "R_" columns that are not numeric results
+    int pictureColumn = -1;    // R_GraphResult's place among otherRColumns
+    std::unique_ptr<SqliteStatement> clearNumbers;
+    std::unique_ptr<SqliteStatement> codeAndResults;
+    IndexPictureStore pictures;
     QHash<QString, QSqlQuery> statements; // by the list of columns set
 };

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 
 const std::array<double, 6>& IndexClassLimits(VegetationType variant)
 {
@@ -183,5 +185,39 @@ QByteArray IndexClassPicture(const IndexClass& c, QSize size)
 
 QByteArray IndexClassPicture(VegetationType variant, double value, QSize size)
 {
-    return IndexClassPicture(ClassifyIndex(variant, value, size.height()), size);
+    // The class, the marker and the text all follow from the variant and the value
+    // rounded to a whole number (its sign included: -0 is written "-0"), so these
+    // key the picture without classifying or formatting anything. A batch
+    // recomputation asks once per sample for one of a few hundred pictures.
+    struct Key {
+        quint64 rounded;
+        int variantAndIndex;
+        int width;
+        int height;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept
+        {
+            return size_t(k.rounded * 0x9E3779B97F4A7C15ull) ^ size_t(k.variantAndIndex) ^ (size_t(k.width) << 20)
+                   ^ (size_t(k.height) << 40);
+        }
+    };
+    const bool hasIndex = value != NoDataValue;
+    const Key key{hasIndex ? std::bit_cast<quint64>(RoundHalfAway(value, 0)) : 0,
+                  int(variant == VegetationType::Forest) * 2 + int(hasIndex), size.width(), size.height()};
+    static QMutex mutex;
+    static std::unordered_map<Key, QByteArray, KeyHash> cache;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.find(key);
+        if (found != cache.end())
+            return found->second;
+    }
+    const QByteArray png = IndexClassPicture(ClassifyIndex(variant, value, size.height()), size);
+    QMutexLocker lock(&mutex);
+    if (cache.size() > 4096)
+        cache.clear();
+    cache.emplace(key, png);
+    return png;
 }

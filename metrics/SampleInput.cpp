@@ -1,74 +1,88 @@
 #include "metrics/SampleInput.h"
 
+#include "metrics/MetricFormat.h"
+#include "metrics/SqliteStatement.h"
 #include "store/Database.h"
 
-#include <QSqlError>
-
-namespace {
-
-void Run(QSqlQuery& q)
+QString MetricsSource::dateText(const QDate& date, const QLocale& locale)
 {
-    if (!q.exec()) {
-        QString text = q.lastError().databaseText();
-        if (text.isEmpty())
-            text = q.lastError().text();
-        throw DatabaseError(text);
-    }
+    return SampleDateText(date, locale);
 }
 
-} // namespace
-
 SampleInputReader::SampleInputReader(const Database& db) : db(db) {}
+
+SampleInputReader::~SampleInputReader() = default;
 
 StationInfo SampleInputReader::station(qint64 stationId)
 {
     if (!stationQuery)
-        stationQuery = db.query(QStringLiteral("SELECT TipoFormVegetal, Codigo FROM Tbl_Estaciones WHERE ID=?"));
-    QSqlQuery& q = *stationQuery;
-    q.bindValue(0, stationId);
-    Run(q);
+        stationQuery = std::make_unique<SqliteStatement>(
+            db, QStringLiteral("SELECT TipoFormVegetal, Codigo FROM Tbl_Estaciones WHERE ID=?"));
+    SqliteStatement& q = *stationQuery;
+    q.bindInt64(0, stationId);
     StationInfo s;
     if (q.next()) {
         s.found = true;
-        s.vegetation = q.value(0).isNull() ? QString() : q.value(0).toString();
-        s.code = q.value(1).isNull() ? QString() : q.value(1).toString();
+        s.vegetation = q.toString(0);
+        s.code = q.toString(1);
     }
-    q.finish();
+    q.reset();
     return s;
+}
+
+QString TaxonColumns()
+{
+    return QStringLiteral("EsColector, EsDepredador, EsFijador, EsFiltrador, EsRaspador, EsEscalador,"
+                          " EsTriturador, EsTolerant, EsIntolerant, EsEPT, IMEERA_ABI");
+}
+
+LineTaxon TaxonOfRow(const SqliteStatement& q, int first)
+{
+    LineTaxon t;
+    for (int f = 0; f < 10; ++f) {
+        if (q.toBool(first + f))
+            t.flags |= 1u << f;
+    }
+    t.score = q.toDouble(first + 10);
+    return t;
+}
+
+void AddLineToInput(MetricsInput& in, double c, const LineTaxon& t)
+{
+    double* const sums[] = {&in.G_Col, &in.G_Dep, &in.G_Fij, &in.G_Fil, &in.G_Ras, &in.G_Esc, &in.G_Tri};
+    double* const counts[] = {&in.n_Tol, &in.n_Intol, &in.n_EPT};
+    in.quantities.push_back(c);
+    in.N += c;
+    in.S += 1;
+    for (int g = 0; g < 7; ++g) {
+        if (t.flags & (1u << g))
+            *sums[g] += c;
+    }
+    for (int f = 0; f < 3; ++f) {
+        if (t.flags & (1u << (7 + f)))
+            *counts[f] += 1;
+    }
+    in.ABI += t.score;
 }
 
 MetricsInput SampleInputReader::input(qint64 sampleId, int type)
 {
     if (!linesQuery)
-        linesQuery = db.query(QStringLiteral(
-            "SELECT Cantidad, EsColector, EsDepredador, EsFijador, EsFiltrador, EsRaspador, EsEscalador,"
-            " EsTriturador, EsTolerant, EsIntolerant, EsEPT, IMEERA_ABI"
-            " FROM Que_MuestraDAT WHERE IDMuestra=? ORDER BY ID"));
-    QSqlQuery& q = *linesQuery;
-    q.bindValue(0, sampleId);
-    Run(q);
+        linesQuery = std::make_unique<SqliteStatement>(
+            db, QStringLiteral("SELECT Cantidad, ") + TaxonColumns()
+                    + QStringLiteral(" FROM Que_MuestraDAT WHERE IDMuestra=? ORDER BY ID"));
+    SqliteStatement& q = *linesQuery;
+    q.bindInt64(0, sampleId);
     MetricsInput in;
     in.type = type;
-    double* const groups[] = {&in.G_Col, &in.G_Dep, &in.G_Fij, &in.G_Fil, &in.G_Ras, &in.G_Esc, &in.G_Tri};
-    double* const counts[] = {&in.n_Tol, &in.n_Intol, &in.n_EPT};
-    while (q.next()) {
-        const QVariant quantity = q.value(0);
-        const double c = quantity.isNull() ? 0.0 : quantity.toDouble();
-        in.quantities.push_back(c);
-        in.N += c;
-        in.S += 1;
-        for (int g = 0; g < 7; ++g) {
-            if (q.value(1 + g).toBool())
-                *groups[g] += c;
-        }
-        for (int f = 0; f < 3; ++f) {
-            if (q.value(8 + f).toBool())
-                *counts[f] += 1;
-        }
-        const QVariant score = q.value(11);
-        in.ABI += score.isNull() ? 0.0 : score.toDouble();
+    try {
+        while (q.next())
+            AddLineToInput(in, q.toDouble(0), TaxonOfRow(q, 1));
+    } catch (...) {
+        q.reset();
+        throw;
     }
-    q.finish();
+    q.reset();
     return in;
 }
 

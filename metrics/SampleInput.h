@@ -1,12 +1,14 @@
 #pragma once
 #include "metrics/SampleMetrics.h"
 
-#include <QSqlQuery>
+#include <QDate>
+#include <QLocale>
 #include <QString>
 
-#include <optional>
+#include <memory>
 
 class Database;
+class SqliteStatement;
 
 // A sample's station as the computation needs it.
 struct StationInfo {
@@ -15,24 +17,57 @@ struct StationInfo {
     QString code;       // Codigo, empty when NULL
 };
 
+// Where the computation of a sample reads what lies outside the sample record: its
+// station and its lines. One sample at a time from the store (SampleInputReader), or
+// every sample read beforehand in one pass (the batch recomputation).
+class MetricsSource {
+public:
+    virtual ~MetricsSource() = default;
+    virtual StationInfo station(qint64 stationId) = 0;
+    // The sums and quantities of the sample's lines, `type` being its quantification.
+    virtual MetricsInput input(qint64 sampleId, int type) = 0;
+    // The date part of the sample code (SampleDateText).
+    virtual QString dateText(const QDate& date, const QLocale& locale);
+};
+
 // The statements that read what the metrics of a sample need, prepared once and
 // run for any number of samples on the same connection.
-class SampleInputReader {
+class SampleInputReader : public MetricsSource {
 public:
     explicit SampleInputReader(const Database& db);
+    ~SampleInputReader() override;
 
     const Database& database() const { return db; }
-    StationInfo station(qint64 stationId);
+    StationInfo station(qint64 stationId) override;
     // Every line of the sample through Que_MuestraDAT in one statement, in the order
     // the lines were entered (their ID): the sums and counts taken in that order, a
     // NULL quantity or score read as 0, every line counted in S.
-    MetricsInput input(qint64 sampleId, int type);
+    MetricsInput input(qint64 sampleId, int type) override;
 
 private:
     const Database& db;
-    std::optional<QSqlQuery> stationQuery;
-    std::optional<QSqlQuery> linesQuery;
+    std::unique_ptr<SqliteStatement> stationQuery;
+    std::unique_ptr<SqliteStatement> linesQuery;
 };
+
+// What a line's taxon brings to the sums: the ten flags (EsColector, EsDepredador,
+// EsFijador, EsFiltrador, EsRaspador, EsEscalador, EsTriturador, EsTolerant,
+// EsIntolerant, EsEPT; bit 0 the first) and the index score. A line whose taxon is
+// not in the list has no flag and no score, as Que_MuestraDAT shows it.
+struct LineTaxon {
+    unsigned flags = 0;
+    double score = 0; // IMEERA_ABI, 0 when NULL
+};
+
+// The taxon columns, as Que_MuestraDAT and Tbl_Taxones both name them, in the order
+// TaxonOfRow reads them.
+QString TaxonColumns();
+// The taxon of a row holding TaxonColumns() from `first` on.
+LineTaxon TaxonOfRow(const SqliteStatement& row, int first);
+
+// Adds one line to the sums, in the order the lines were entered: a NULL quantity
+// reads as 0, every line counts in S.
+void AddLineToInput(MetricsInput& in, double quantity, const LineTaxon& taxon);
 
 // One sample's inputs, without keeping the statements.
 MetricsInput ReadMetricsInput(const Database& db, qint64 sampleId, int type);

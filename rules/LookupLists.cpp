@@ -1,5 +1,7 @@
 #include "rules/LookupLists.h"
 
+#include "store/DistinctValues.h"
+
 #include <QSqlQuery>
 
 QStringList CountryNames(const Database& db)
@@ -18,4 +20,17 @@ QList<StationChoice> StationChoices(const Database& db)
     while (q.next())
         choices.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
     return choices;
+}
+
+std::optional<StationChoice> StationChoiceOf(const Database& db, int id)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Codigo, Nombre FROM Tbl_Estaciones WHERE ID=?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return StationChoice{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
+}
+
+QStringList AuthorNames(const Database& db)
+{
+    return DistinctValuesBySeeking(db, QStringLiteral("Tbl_Muestra"), QStringLiteral("Autor"));
 }

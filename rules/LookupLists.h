@@ -2,6 +2,7 @@
 #include "store/Database.h"
 
 #include <QList>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -19,3 +20,10 @@ struct StationChoice {
 
 // Every station, by name.
 QList<StationChoice> StationChoices(const Database& db);
+// One station by its identifier; nothing when there is none.
+std::optional<StationChoice> StationChoiceOf(const Database& db, int id);
+
+// The authors of the samples, as "SELECT Autor FROM Tbl_Muestra GROUP BY Autor" lists
+// them, found by one seek per author on the author index: refilling the pick list
+// after every post costs the same however many samples there are.
+QStringList AuthorNames(const Database& db);

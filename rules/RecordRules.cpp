@@ -1,5 +1,7 @@
 #include "rules/RecordRules.h"
 
+#include "rules/LookupLists.h"
+
 #include "store/QueryHelpers.h"
 
 #include <algorithm>
@@ -114,7 +116,7 @@ void RecordRules::showSampleBrowseState()
 {
     if (settings.AutoEdit == 0)
         data.TabMostraDAT.setAutoEdit(false);
-    screen.setAuthorList(FillDistinctValues(data.connection, QStringLiteral("Tbl_Muestra"), QStringLiteral("Autor")));
+    screen.setAuthorList(AuthorNames(data.connection));
     screen.paintSampleEditState(false);
 }
 

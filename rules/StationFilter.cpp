@@ -1,5 +1,6 @@
 #include "rules/StationFilter.h"
 
+#include "rules/FinderStationsReader.h"
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
 
@@ -141,5 +142,5 @@ QVector<FinderStation> FilterStations(const QVector<FinderStation>& stations, co
 
 QVector<FinderStation> FindStations(const Database& db, const QString& filterText)
 {
-    return FilterStations(LoadFinderStations(db), filterText);
+    return FilterStations(ReadFinderStations(db), filterText);
 }

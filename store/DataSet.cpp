@@ -6,6 +6,8 @@
 
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 namespace {
 
 QString quoted(const QString& name)
@@ -173,12 +175,73 @@ void DataSet::loadKeys()
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ") + keyExpression();
-    QSqlQuery q = db.exec(sql, values);
     keys.clear();
-    while (q.next())
-        keys.push_back(q.value(0).toLongLong());
+    if (!readKeysNatively(sql, values)) {
+        QSqlQuery q = db.exec(sql, values);
+        while (q.next())
+            keys.push_back(q.value(0).toLongLong());
+    }
     keyPositions.reset();
     invalidateCache();
+}
+
+bool DataSet::readKeysNatively(const QString& sql, const QVariantList& values)
+{
+    // Every key of a large table (100 000 samples) is read at opening and on every
+    // refresh: straight from the engine, without a QVariant per row. Values of
+    // other types than these are bound by QtSql, as before.
+    for (const QVariant& v : values) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::QString:
+            break;
+        default:
+            return false;
+        }
+    }
+    sqlite3* handle = db.handle();
+    if (!handle)
+        return false;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()) + 1, &statement, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        throw DatabaseError(message);
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        if (v.isNull())
+            sqlite3_bind_null(statement, i + 1);
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(statement, i + 1, v.toDouble());
+        else if (v.typeId() == QMetaType::QString)
+            sqlite3_bind_text16(statement, i + 1, v.toString().utf16(), int(v.toString().size() * 2), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER) {
+            keys.push_back(sqlite3_column_int64(statement, 0));
+        } else if (sqlite3_column_type(statement, 0) == SQLITE_NULL) {
+            keys.push_back(0);
+        } else {
+            // As QtSql reads it, then toLongLong().
+            const QString t(static_cast<const QChar*>(sqlite3_column_text16(statement, 0)),
+                            sqlite3_column_bytes16(statement, 0) / 2);
+            keys.push_back(sqlite3_column_type(statement, 0) == SQLITE_FLOAT
+                               ? QVariant(sqlite3_column_double(statement, 0)).toLongLong()
+                               : QVariant(t).toLongLong());
+        }
+    }
+    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        throw DatabaseError(message);
+    return true;
 }
 
 void DataSet::invalidateCache()
@@ -500,8 +563,13 @@ bool DataSet::post()
             key = q.lastInsertId().toLongLong();
         keys.insert(keys.begin() + insertedAt, key);
         current = insertedAt;
+        // A row added at the end moves no other row: its position is added to the
+        // index of keys instead of rebuilding it (a pass over every key per post).
+        if (keyPositions && insertedAt == int(keys.size()) - 1)
+            keyPositions->insert(key, insertedAt);
+        else
+            keyPositions.reset();
         insertedAt = -1;
-        keyPositions.reset();
     } else {
         key = keys[size_t(current)];
         if (!columns.isEmpty()) {
@@ -521,7 +589,7 @@ bool DataSet::post()
     }
     const bool linkChanged = linkIndex >= 0 && (inserting || modified.testBit(linkIndex));
     // The stored row is read back so that what the views show is what the store holds.
-    rowCache.forget(current);
+    rowCache.reread(current, int(keys.size()));
     for (int i = 0; i < fieldList.size(); ++i) {
         if (fieldList[i].type == FieldType::Blob && modified.testBit(i))
             blobCache.insert(i, buffer[i]);
@@ -591,7 +659,10 @@ bool DataSet::remove()
     setState(DataSetState::Browse);
     const int removedAt = current;
     keys.erase(keys.begin() + removedAt);
-    keyPositions.reset();
+    if (keyPositions && removedAt == int(keys.size()))
+        keyPositions->remove(key);
+    else
+        keyPositions.reset();
     invalidateCache();
     if (!controlsDisabled)
         emit rowRemoved(removedAt);

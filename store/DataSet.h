@@ -162,6 +162,7 @@ private:
     QString keyExpression() const;
     QString whereClause(QVariantList& values) const;
     void loadKeys();
+    bool readKeysNatively(const QString& sql, const QVariantList& values);
     const Row* cachedRow(int position) const;
     QVector<Row> readRows(int begin, int end) const;
     void invalidateCache();

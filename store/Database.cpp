@@ -29,6 +29,12 @@ QString errorText(const QSqlError& error)
 
 } // namespace
 
+// Qt's registry of connections is created on first use and destroyed in the reverse
+// order of creation. Used once before main, it outlives every Database, even one kept
+// in a static (a container of them) made later: such a Database is closed while the
+// registry still exists.
+[[maybe_unused]] const bool ConnectionRegistryFirst = QSqlDatabase::contains(QStringLiteral("hidroval"));
+
 Database::Database(const QString& connectionName) : name(connectionName) {}
 
 Database::~Database()

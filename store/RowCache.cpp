@@ -15,7 +15,7 @@ const RowCache::Row* RowCache::row(int position, int rowCount)
             chunks.clear();
         const int begin = chunk * chunkSize;
         const int end = std::min(begin + chunkSize, rowCount);
-        it = chunks.insert(chunk, std::make_shared<const QVector<Row>>(read(begin, end)));
+        it = chunks.insert(chunk, std::make_shared<QVector<Row>>(read(begin, end)));
     }
     const QVector<Row>& rows = **it;
     const int offset = position % chunkSize;
@@ -26,6 +26,26 @@ void RowCache::forget(int position)
 {
     if (position >= 0)
         chunks.remove(position / chunkSize);
+}
+
+void RowCache::reread(int position, int rowCount)
+{
+    if (position < 0 || position >= rowCount)
+        return;
+    const auto it = chunks.find(position / chunkSize);
+    if (it == chunks.end())
+        return;
+    QVector<Row>& rows = **it;
+    const int offset = position % chunkSize;
+    QVector<Row> fresh = offset <= rows.size() ? read(position, position + 1) : QVector<Row>();
+    if (fresh.size() != 1) {
+        chunks.erase(it);
+        return;
+    }
+    if (offset == rows.size())
+        rows.append(std::move(fresh.first()));
+    else
+        rows[offset] = std::move(fresh.first());
 }
 
 void RowCache::clear() { chunks.clear(); }

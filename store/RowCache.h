@@ -25,6 +25,10 @@ public:
     const Row* row(int position, int rowCount);
     // Drops the chunk holding a position, so that its rows are read again.
     void forget(int position);
+    // Reads again the row at a position of a set of rowCount rows (changed, or added
+    // at the end of its chunk) into the chunk holding it, without reading the chunk's
+    // other rows; a chunk not read yet stays so.
+    void reread(int position, int rowCount);
     void clear();
     int chunkCount() const { return int(chunks.size()); }
 
@@ -32,5 +36,5 @@ private:
     Reader read;
     int chunkSize;
     int maxChunks;
-    QHash<int, std::shared_ptr<const QVector<Row>>> chunks;
+    QHash<int, std::shared_ptr<QVector<Row>>> chunks;
 };

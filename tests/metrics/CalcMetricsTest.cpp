@@ -293,7 +293,7 @@ TEST_F(RecordStates, EditWithStoring)
     EXPECT_EQ(stored(1, "R_ABI").toDouble(), 27.0);
     EXPECT_NEAR(stored(1, "R_DivShannon_H").toDouble(), 1.27985, 1e-5);
     QImage picture;
-    ASSERT_TRUE(picture.loadFromData(stored(1, "R_GraphResult").toByteArray(), "PNG"));
+    ASSERT_TRUE(picture.loadFromData(StoredIndexPicture(db(), stored(1, "R_GraphResult")), "PNG"));
     EXPECT_EQ(picture.size(), QSize(294, 60));
 }
 

@@ -83,3 +83,25 @@ TEST(RowCache, RowsTheReaderLeftOutAreMissing)
     EXPECT_EQ(c.valueAt(2, 10), 2);
     EXPECT_EQ(c.valueAt(3, 10), -1);
 }
+
+// A posted row is read back alone: changed in place, added at the end of the last
+// chunk; a chunk never read, or a row beyond its chunk's end, is left to be read later.
+TEST(RowCache, RereadReadsTheOneRowAgain)
+{
+    LoggedCache c;
+    EXPECT_EQ(c.valueAt(5, 6), 5);
+    c.reads.clear();
+    c.cache.reread(5, 6);  // changed
+    c.cache.reread(6, 7);  // added at the end
+    c.cache.reread(1, 7);  // chunk not read: nothing
+    EXPECT_EQ(c.reads, (Reads{{5, 6}, {6, 7}}));
+    EXPECT_EQ(c.valueAt(6, 7), 6);
+    EXPECT_EQ(c.valueAt(4, 7), 4);
+    EXPECT_EQ(c.reads, (Reads{{5, 6}, {6, 7}}));
+    // A row the reader no longer gives drops its chunk.
+    c.shortBy = 1;
+    c.cache.reread(7, 8);
+    c.shortBy = 0;
+    EXPECT_EQ(c.valueAt(7, 8), 7);
+    EXPECT_EQ(c.reads, (Reads{{5, 6}, {6, 7}, {7, 8}, {4, 8}}));
+}

@@ -1,5 +1,6 @@
 #include "ui/finder/StationFinderDialog.h"
 
+#include "rules/FinderStationsReader.h"
 #include "store/Database.h"
 #include "ui/help/HelpContext.h"
 #include "ui/help/HelpWindow.h"
@@ -129,7 +130,7 @@ void StationFinderDialog::refreshStationList()
     stations.clear();
     model->setStations({});
     if (connection)
-        stations = LoadFinderStations(*connection);
+        stations = ReadFinderStations(*connection);
     applyFilter();
 }
 

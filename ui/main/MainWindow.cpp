@@ -209,15 +209,15 @@ void MainWindow::loadAuxiliaryLists()
     countries->addItems(CountryNames(session.data.connection));
     countries->setEditText(current);
     countries->blockSignals(false);
-    setAuthorList(FillDistinctValues(session.data.connection, QStringLiteral("Tbl_Muestra"), QStringLiteral("Autor")));
-    reloadStationPicker();
+    setAuthorList(AuthorNames(session.data.connection));
+    samplesTab->stationPicker()->readFrom(session.data.connection);
     stationsTab->binder()->refresh();
     samplesTab->binder()->refresh();
 }
 
 void MainWindow::reloadStationPicker()
 {
-    samplesTab->stationPicker()->setStations(StationChoices(session.data.connection));
+    samplesTab->stationPicker()->stationsChanged();
 }
 
 void MainWindow::applyAutoEdit()

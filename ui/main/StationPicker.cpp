@@ -1,15 +1,15 @@
 #include "ui/main/StationPicker.h"
 
+#include "ui/main/StationListModel.h"
+
 #include <QHeaderView>
-#include <QStandardItemModel>
 #include <QTableView>
 
 StationPicker::StationPicker(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("DBLookupComboBox2"));
-    auto* model = new QStandardItemModel(0, 3, this);
-    model->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Nombre")});
-    setModel(model);
+    stations = new StationListModel(this);
+    setModel(stations);
     auto* view = new QTableView(this);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->hide();
@@ -19,23 +19,42 @@ StationPicker::StationPicker(QWidget* parent) : QComboBox(parent)
     setModelColumn(2);
 }
 
-void StationPicker::setStations(const QList<StationChoice>& stations)
+template <typename Change>
+void StationPicker::keepingChoice(Change change)
 {
-    auto* m = static_cast<QStandardItemModel*>(model());
     const QVariant current = currentData();
-    m->removeRows(0, m->rowCount());
-    for (const StationChoice& station : stations) {
-        QList<QStandardItem*> row;
-        row << new QStandardItem(QString::number(station.id)) << new QStandardItem(station.code)
-            << new QStandardItem(station.name);
-        row[2]->setData(station.id, Qt::UserRole);
-        m->appendRow(row);
-    }
+    change();
     setCurrentIndex(current.isValid() ? findData(current) : -1);
+}
+
+void StationPicker::readFrom(const Database& db)
+{
+    keepingChoice([&] { stations->setDatabase(&db); });
+}
+
+void StationPicker::stationsChanged()
+{
+    keepingChoice([&] { stations->invalidate(); });
+}
+
+void StationPicker::keyPressEvent(QKeyEvent* event)
+{
+    if (!stations->isComplete())
+        keepingChoice([&] { stations->loadAll(); });
+    QComboBox::keyPressEvent(event);
+}
+
+void StationPicker::wheelEvent(QWheelEvent* event)
+{
+    if (!stations->isComplete())
+        keepingChoice([&] { stations->loadAll(); });
+    QComboBox::wheelEvent(event);
 }
 
 void StationPicker::showPopup()
 {
+    if (!stations->isComplete())
+        keepingChoice([&] { stations->loadAll(); });
     auto* table = static_cast<QTableView*>(view());
     table->setMinimumWidth(500);
     table->setColumnWidth(0, 50);

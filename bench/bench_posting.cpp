@@ -1,0 +1,138 @@
+// What a post, an insert or a paste costs as the database grows: the same 300 x 50
+// multi-sample paste written through the record rules into the starter database and
+// into a copy of the large synthetic one (10 000 stations, 100 000 samples), and one
+// sample edited and posted in each. Neither should depend on how many samples or
+// stations the database already holds.
+#include "bench/SyntheticDatabase.h"
+#include "import/ImportPlan.h"
+#include "import/ImportTexts.h"
+#include "rules/RecordRules.h"
+#include "rules/SampleLines.h"
+#include "store/Database.h"
+#include "store/StarterDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+
+// The database a run writes into: a fresh starter database, or a copy of the large one.
+QString freshDatabase(const QTemporaryDir& dir, bool large)
+{
+    const QString path = dir.filePath(QStringLiteral("posting.sqlite"));
+    if (large)
+        QFile::copy(SyntheticDatabasePath(), path);
+    else
+        CreateStarterDatabase(path);
+    return path;
+}
+
+// 50 value columns of new samples over 20 new stations, each with 80 lines of the
+// reference taxa: what the 300-row paste of the import figures plans.
+ImportPlan pastePlan(const Database& db)
+{
+    QList<int> taxa;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM Tbl_Taxones ORDER BY ID LIMIT 80"));
+    while (q.next())
+        taxa << q.value(0).toInt();
+    ImportPlan plan;
+    plan.multiSample = true;
+    for (int s = 0; s < 50; ++s) {
+        PlannedSample sample;
+        sample.gridColumn = 3 + s;
+        sample.code = QStringLiteral("PEGADO-%1").arg(s % 20);
+        sample.vegetation = s % 2 ? QStringLiteral("P") : QStringLiteral("B");
+        if (s < 20)
+            plan.stationsToCreate.append({sample.code, sample.vegetation, ImportTexts::genericStationName(sample.vegetation)});
+        sample.newStationIndex = s % 20;
+        sample.date = QDate(2024, 3, s % 28 + 1);
+        for (int t = 0; t < taxa.size(); ++t)
+            sample.lines.append({4 + t, taxa[t], double((t * 7 + s) % 40 + 1), QString()});
+        plan.samples.append(sample);
+    }
+    return plan;
+}
+
+// The main window's data and rules on a database, without the window.
+struct Session {
+    explicit Session(const QString& path) : rules(data, flags, settings, screen)
+    {
+        data.connection.openFile(path);
+        rules.attach();
+        data.openTables();
+    }
+    MainData data;
+    MainFlags flags;
+    AppSettings settings;
+    HeadlessScreen screen;
+    RecordRules rules;
+};
+
+void PasteThroughRecordRules(benchmark::State& state)
+{
+    const bool large = state.range(0) != 0;
+    int lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto session = std::make_unique<Session>(freshDatabase(dir, large));
+        const ImportPlan plan = pastePlan(session->data.connection);
+        SampleLines writer(session->data, session->flags, session->screen);
+        state.ResumeTiming();
+        lines = writer.writeImport(plan).linesAdded;
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(PasteThroughRecordRules)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The author of the current sample changed and posted: the post and everything its
+// rules refresh.
+void PostSampleAuthor(benchmark::State& state)
+{
+    const bool large = state.range(0) != 0;
+    QTemporaryDir dir;
+    const QString path = freshDatabase(dir, large);
+    if (!large) {
+        Database db(QStringLiteral("posting-setup"));
+        db.openFile(path);
+        db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, TipoFormVegetal) VALUES (1, 'E1', 'B')"));
+        db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion, Autor)"
+                               " VALUES (1, 1, '2020-01-01', 3, 'Autor 1')"));
+    }
+    Session session(path);
+    DataSet& samples = session.data.TabMostra;
+    int n = 0;
+    for (auto _ : state) {
+        samples.edit();
+        samples.setValue(QStringLiteral("Autor"), QStringLiteral("Autor %1").arg(++n % 7));
+        samples.post();
+    }
+}
+BENCHMARK(PostSampleAuthor)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The index class picture of each sample is drawn off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(spanish);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,181 @@
+#include "metrics/SqliteStatement.h"
+
+#include "store/Database.h"
+
+#include <sqlite3.h>
+
+SqliteStatement::SqliteStatement(const Database& db, const QString& sql) : connection(db.handle())
+{
+    if (!connection)
+        throw DatabaseError(QStringLiteral("La base de datos no está abierta."));
+    const QByteArray text = sql.toUtf8();
+    check(sqlite3_prepare_v2(connection, text.constData(), int(text.size()) + 1, &statement, nullptr));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(statement);
+}
+
+void SqliteStatement::check(int rc) const
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(connection)));
+}
+
+void SqliteStatement::bindNull(int i)
+{
+    check(sqlite3_bind_null(statement, i + 1));
+}
+
+void SqliteStatement::bindInt64(int i, qint64 value)
+{
+    check(sqlite3_bind_int64(statement, i + 1, value));
+}
+
+void SqliteStatement::bindDouble(int i, double value)
+{
+    check(sqlite3_bind_double(statement, i + 1, value));
+}
+
+void SqliteStatement::bindText(int i, const QString& value)
+{
+    if (value.isNull())
+        return bindNull(i);
+    check(sqlite3_bind_text16(statement, i + 1, value.utf16(), int(value.size() * sizeof(QChar)), SQLITE_TRANSIENT));
+}
+
+void SqliteStatement::bindBlob(int i, const QByteArray& value)
+{
+    if (value.isNull())
+        return bindNull(i);
+    check(sqlite3_bind_blob(statement, i + 1, value.constData(), int(value.size()), SQLITE_STATIC));
+}
+
+bool SqliteStatement::next()
+{
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
+    sqlite3_reset(statement);
+    throw DatabaseError(message);
+}
+
+void SqliteStatement::run()
+{
+    next();
+    reset();
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+qint64 SqliteStatement::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(connection);
+}
+
+int SqliteStatement::type(int c) const
+{
+    return sqlite3_column_type(statement, c);
+}
+
+void SqliteStatement::appendText(int c, QString& text) const
+{
+    // Plain ASCII is the same in every encoding; anything else is decoded by the
+    // engine, as QtSql has it decode every text.
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+    const int size = sqlite3_column_bytes(statement, c);
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+    if (ascii) {
+        text.append(QLatin1StringView(utf8, size));
+        return;
+    }
+    const void* utf16 = sqlite3_column_text16(statement, c);
+    text.append(static_cast<const QChar*>(utf16), sqlite3_column_bytes16(statement, c) / qsizetype(sizeof(QChar)));
+}
+
+bool SqliteStatement::isNull(int c) const
+{
+    return sqlite3_column_type(statement, c) == SQLITE_NULL;
+}
+
+bool SqliteStatement::isInteger(int c) const
+{
+    return sqlite3_column_type(statement, c) == SQLITE_INTEGER;
+}
+
+qint64 SqliteStatement::int64(int c) const
+{
+    return sqlite3_column_int64(statement, c);
+}
+
+QVariant SqliteStatement::value(int c) const
+{
+    switch (sqlite3_column_type(statement, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, c));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, c)),
+                                   sqlite3_column_bytes(statement, c)));
+    default:
+        return QVariant(toString(c));
+    }
+}
+
+// The column's value read once: its type and number then cost no further calls
+// into the engine (the usual case of a scan over many rows).
+double SqliteStatement::toDouble(int c) const
+{
+    sqlite3_value* v = sqlite3_column_value(statement, c);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(c).toDouble();
+    }
+}
+
+bool SqliteStatement::toBool(int c) const
+{
+    sqlite3_value* v = sqlite3_column_value(statement, c);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(v) != 0;
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v) != 0;
+    case SQLITE_NULL:
+        return false;
+    default:
+        return value(c).toBool();
+    }
+}
+
+QString SqliteStatement::toString(int c) const
+{
+    switch (sqlite3_column_type(statement, c)) {
+    case SQLITE_TEXT:
+        return QString(static_cast<const QChar*>(sqlite3_column_text16(statement, c)),
+                       sqlite3_column_bytes16(statement, c) / qsizetype(sizeof(QChar)));
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return value(c).toString();
+    }
+}

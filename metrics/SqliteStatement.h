@@ -1,0 +1,58 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class Database;
+
+// One statement prepared straight on the connection's SQLite handle, for loops over
+// many rows or many runs, where QtSql's per-value bookkeeping (named placeholders,
+// QVariant lists) costs more than the work itself. A value read back is converted
+// as QtSql converts it (an integer is a qint64, a real a double, text a QString, a
+// blob a QByteArray), so a result never depends on which way it was read. Every
+// failure raises DatabaseError with the engine's message.
+class SqliteStatement {
+public:
+    SqliteStatement(const Database& db, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Placeholders count from 0, as in QSqlQuery::bindValue.
+    void bindNull(int index);
+    void bindInt64(int index, qint64 value);
+    void bindDouble(int index, double value);
+    void bindText(int index, const QString& value);    // a null QString binds NULL
+    void bindBlob(int index, const QByteArray& value); // a null QByteArray binds NULL;
+                                                       // kept by reference until reset()
+
+    // Moves to the next row: false when there is none. The first call after reset()
+    // runs the statement.
+    bool next();
+    // Runs a statement that returns no rows, then resets it for the next run.
+    void run();
+    // Ends the current run and clears the bound values.
+    void reset();
+    // The row key of the last row inserted on the connection.
+    qint64 lastInsertId() const;
+
+    int type(int column) const; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    bool isNull(int column) const;
+    bool isInteger(int column) const;
+    qint64 int64(int column) const; // of an integer value
+    QVariant value(int column) const;
+    // As value(column).toDouble() / .toBool() / .toString(), without a QVariant for
+    // the usual integer, real and NULL values.
+    double toDouble(int column) const;
+    bool toBool(int column) const;
+    QString toString(int column) const;
+    // Appends a text value to `text` without a QString of its own.
+    void appendText(int column, QString& text) const;
+
+private:
+    void check(int rc) const;
+    sqlite3* connection = nullptr;
+    sqlite3_stmt* statement = nullptr;
+};

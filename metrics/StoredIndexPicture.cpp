@@ -1,0 +1,67 @@
+#include "metrics/StoredIndexPicture.h"
+
+#include "metrics/SqliteStatement.h"
+#include "store/Database.h"
+
+namespace {
+
+const QByteArray Prefix = QByteArrayLiteral("GraficoResultado:");
+
+} // namespace
+
+bool IsIndexPictureReference(const QByteArray& value)
+{
+    return value.startsWith(Prefix);
+}
+
+QByteArray StoredIndexPicture(const Database& db, const QVariant& fieldValue)
+{
+    if (fieldValue.isNull())
+        return {};
+    const QByteArray value = fieldValue.toByteArray();
+    if (!IsIndexPictureReference(value))
+        return value;
+    bool ok = false;
+    const qint64 id = value.mid(Prefix.size()).toLongLong(&ok);
+    if (!ok)
+        return {};
+    QSqlQuery exists = db.exec(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='Tbl_GraficosResultado'"));
+    if (!exists.next())
+        return {};
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Imagen FROM Tbl_GraficosResultado WHERE ID=?"), {id});
+    return q.next() ? q.value(0).toByteArray() : QByteArray();
+}
+
+IndexPictureStore::IndexPictureStore(const Database& db) : db(db) {}
+
+IndexPictureStore::~IndexPictureStore() = default;
+
+QByteArray IndexPictureStore::referenceTo(const QByteArray& png)
+{
+    if (png.isNull())
+        return {};
+    const auto found = known.constFind(png);
+    if (found != known.constEnd())
+        return *found;
+    if (!find) {
+        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Tbl_GraficosResultado ("
+                               "ID INTEGER PRIMARY KEY, Imagen BLOB NOT NULL UNIQUE)"));
+        find = std::make_unique<SqliteStatement>(db, QStringLiteral("SELECT ID FROM Tbl_GraficosResultado WHERE Imagen=?"));
+        add = std::make_unique<SqliteStatement>(db, QStringLiteral("INSERT INTO Tbl_GraficosResultado (Imagen) VALUES (?)"));
+    }
+    find->bindBlob(0, png);
+    qint64 id = 0;
+    if (find->next()) {
+        id = find->int64(0);
+        find->reset();
+    } else {
+        find->reset();
+        add->bindBlob(0, png);
+        add->run();
+        id = add->lastInsertId();
+    }
+    const QByteArray reference = Prefix + QByteArray::number(id);
+    known.insert(png, reference);
+    return reference;
+}
