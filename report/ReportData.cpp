@@ -1,5 +1,6 @@
 #include "report/ReportData.h"
 
+#include "metrics/StoredIndexPicture.h"
 #include "store/Database.h"
 
 #include <QSet>
@@ -24,6 +25,10 @@ ReportSample LoadReportSample(const Database& db, qint64 id)
         const QSqlRecord record = q.record();
         for (int i = 0; i < record.count(); ++i)
             sample.fields.insert(record.fieldName(i), q.value(i));
+        // The index picture is stored once and shared: the field may hold a reference.
+        const QString picture = QStringLiteral("R_GraphResult");
+        if (sample.fields.contains(picture))
+            sample.fields.insert(picture, StoredIndexPicture(db, sample.fields.value(picture)));
     }
     QSqlQuery lines = db.exec(QStringLiteral("SELECT NomCompuesto, Cantidad FROM Que_MuestraDAT WHERE IDMuestra=? ORDER BY ID"), {id});
     while (lines.next())

@@ -1,6 +1,7 @@
 #include "tests/report/ReportFixture.h"
 
 #include "metrics/IndexClass.h"
+#include "metrics/StoredIndexPicture.h"
 
 #include <QBuffer>
 
@@ -45,7 +46,8 @@ qint64 ReportFixture::addSample(int lines, bool withResults, const QString& code
                                  "R_Trituradores=0.59, R_TaxaTolerantes=14.29, R_TaxaIntolerantes=2, R_TaxaEPT=6, R_ABI=72, "
                                  "R_DivShannon_H=1.3449, R_DivMargalef=2, R_Equitatividad_J=0.51, R_IMEERA_P=74, "
                                  "R_GraphResult=? WHERE ID=?"),
-                  {IndexClassPicture(VegetationType::Paramo, 74), sample});
+                  // Stored as the program stores it: one shared picture, referred to.
+                  {IndexPictureStore(db()).referenceTo(IndexClassPicture(VegetationType::Paramo, 74)), sample});
     }
     db().beginTransaction();
     QSqlQuery maxLine = db().exec(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM Tbl_MuestraDat"));

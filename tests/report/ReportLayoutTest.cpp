@@ -1,5 +1,6 @@
 // The report's pages as layout objects: what goes where, what is left empty, how a
 // long taxa list flows, and how values are written in two locales.
+#include "metrics/IndexClass.h"
 #include "report/ReportBuilder.h"
 #include "report/ReportData.h"
 #include "tests/report/ReportFixture.h"
@@ -90,6 +91,9 @@ TEST(ReportLayout, SampleWithAllFieldsFillsOnePageAtTheTemplatePlaces)
     EXPECT_EQ(results, 16);
     ASSERT_TRUE(ItemWithRole(p, QStringLiteral("index-picture:R_GraphResult")));
     EXPECT_TRUE(ItemWithRole(p, QStringLiteral("index-picture:R_GraphResult"))->whiteTransparent);
+    // The shared picture itself, not the reference the sample keeps to it.
+    EXPECT_EQ(ItemWithRole(p, QStringLiteral("index-picture:R_GraphResult"))->picture,
+              IndexClassPicture(VegetationType::Paramo, 74));
 }
 
 TEST(ReportLayout, TaxaListInTwoColumnsOfTheTemplateWidths)
