@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -70,6 +71,13 @@ qint64 ParseSampleId(const QString& text)
     const qint64 id = text.toLongLong(&ok);
     if (!ok)
         throw CliError(QStringLiteral("identificador de muestra no válido: \"%1\"").arg(text), ExitUsage);
+    // The record rules keep sample identifiers in 32 bits; a larger one is refused
+    // rather than cut down to another sample's.
+    if (id < 1 || id > std::numeric_limits<qint32>::max())
+        throw CliError(QStringLiteral("identificador de muestra fuera del intervalo admitido (1 a %1): \"%2\"")
+                           .arg(std::numeric_limits<qint32>::max())
+                           .arg(text),
+                       ExitUsage);
     return id;
 }
 
