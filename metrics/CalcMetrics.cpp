@@ -8,6 +8,7 @@
 
 #include <QSqlError>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -185,7 +186,8 @@ void ApplyCalcMetricsOutcome(DataSet& samples, const CalcMetricsOutcome& o)
     if (o.resultsWritten) {
         for (int i = 0; i < ResultFieldCount; ++i) {
             const double v = o.results[size_t(i)];
-            samples.setValue(names[i], v == NoDataValue ? QVariant() : QVariant(v));
+            // A sum that overflowed is no result: the field is cleared like one without data.
+            samples.setValue(names[i], v == NoDataValue || !std::isfinite(v) ? QVariant() : QVariant(v));
         }
         samples.setValue(QStringLiteral("R_GraphResult"), o.picture);
     }
@@ -248,7 +250,7 @@ void SampleResultWriter::write(qint64 sampleId, const CalcMetricsOutcome& o)
     if (o.resultsWritten) {
         for (int i = 0; i < ResultFieldCount; ++i) {
             const double v = o.results[size_t(i)];
-            set(names[i], v == NoDataValue ? QVariant() : QVariant(v));
+            set(names[i], v == NoDataValue || !std::isfinite(v) ? QVariant() : QVariant(v));
         }
         set(QStringLiteral("R_GraphResult"), o.picture);
     }
