@@ -140,24 +140,26 @@ std::optional<ImportGrid> ParseClipboardText(const QString& text, bool firstRowH
     bool cellStarted = false;
     bool cellQuoted = false;
     qsizetype quotes = 0;
-    auto endCell = [&](bool byTab) {
+    auto endCell = [&] {
         cellStarted = cellQuoted = false;
         quotes = 0;
         QString value = TrimCell(cellText);
         if (line.isEmpty())
             value = TrimCell(ConvertTaxonName(value, conversions));
-        const qsizetype index = line.size();
-        if (index >= used.size()) {
-            used.append(false);
-            endedByTab.append(byTab);
-        }
-        if (!value.isEmpty())
-            used[index] = true;
         line.append(value);
         cellText.clear();
     };
+    // Only a line ended by its line break counts: text after the last one is not read.
     auto endLine = [&] {
-        endCell(false);
+        endCell();
+        for (qsizetype index = 0; index < line.size(); ++index) {
+            if (index >= used.size()) {
+                used.append(false);
+                endedByTab.append(index + 1 < line.size());
+            }
+            if (!line[index].isEmpty())
+                used[index] = true;
+        }
         lines.append(line);
         line.clear();
     };
@@ -171,7 +173,7 @@ std::optional<ImportGrid> ParseClipboardText(const QString& text, bool firstRowH
         } else if (ch == QLatin1Char('\n') && crLines && !(cellQuoted && quotes % 2 == 1)) {
             endLine();
         } else if (ch == Tab) {
-            endCell(true);
+            endCell();
         } else {
             if (!cellStarted && !isBlankOrControl(ch)) {
                 cellStarted = true;

@@ -259,3 +259,16 @@ TEST(TaxonIdFromStatus, DigitsAfterTheFirstBracket)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParseClipboardText, TextAfterTheLastLineBreakAddsNoColumn)
+{
+    // Found by fuzzing: the cells of the unread last line made their columns count.
+    const auto grid = ParseClipboardText(QStringLiteral("Baetidae\t5\r\nElmidae\tE1\ta\t"), false, usualColumns, {});
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(grid->multiSample);
+    EXPECT_EQ(grid->columnCount(), 4);
+}
+
+} // namespace
