@@ -31,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     const AppSettings settings = ReadSettings(path, paths);
     FUZZ_EXPECT(settings.PDFPath.endsWith(QLatin1Char('/')) || settings.PDFPath.endsWith(QLatin1Char('\\')),
                 settings.PDFPath);
-    (void)ReadMapPosition(path);
+    FUZZ_EXPECT(settings.MapServerTopo <= 43 && settings.MapServerOrto <= 43, {});
+    // The map is never handed a centre or zoom it cannot draw.
+    const MapPosition map = ReadMapPosition(path);
+    FUZZ_EXPECT(std::isfinite(map.CoordY) && std::abs(map.CoordY) <= 90, QString::number(map.CoordY));
+    FUZZ_EXPECT(std::isfinite(map.CoordX) && std::abs(map.CoordX) <= 180, QString::number(map.CoordX));
+    FUZZ_EXPECT(map.Zoom >= 0 && map.Zoom <= 19, QString::number(map.Zoom));
     return 0;
 }
