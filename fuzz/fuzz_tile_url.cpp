@@ -29,8 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 
     const TileServer server = TileServers::resolve(index, settings);
     if (server.hasTiles()) {
+        // Whatever the settings say, a tile address is empty or a web address whose host
+        // is the template's, with {s} as one label of it.
         const QUrl url = server.tileUrl(x, y, zoom);
-        (void)url.toString();
+        if (!url.isEmpty()) {
+            FUZZ_EXPECT(url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"), url.toString());
+            for (const QString& sub : server.subdomains)
+                FUZZ_EXPECT(!sub.contains(QLatin1Char('.')) && !sub.contains(QLatin1Char(':'))
+                                && !sub.contains(QLatin1Char('/')) && !sub.contains(QLatin1Char('@')),
+                            sub);
+        }
     }
     (void)server.cacheName();
     return 0;
