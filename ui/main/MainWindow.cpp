@@ -148,7 +148,7 @@ void MainWindow::connectAreas()
     InstallHelpKey(this);
     connect(header, &HeaderBar::helpRequested, this, [] { ShowHelpContext(HelpContexts::General); });
     connect(header, &HeaderBar::aboutRequested, this, &MainWindow::onAboutRequested);
-    connect(header, &HeaderBar::settingsRequested, this, &MainWindow::showSettings);
+    connect(header, &HeaderBar::settingsRequested, this, [this] { showSettings(); });
     connect(header, &HeaderBar::newVersionClicked, this, &MainWindow::onNewVersionClicked);
     connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
     // The station drop-down of the samples is read again only after stations changed.
@@ -233,10 +233,11 @@ void MainWindow::onAboutRequested()
     aboutDialog->showAbout(v.major, v.minor, v.release, v.build);
 }
 
-bool MainWindow::showSettings()
+bool MainWindow::showSettings(const QString& databaseFailure)
 {
     if (!settingsDialog)
         settingsDialog = new SettingsDialog(this);
+    settingsDialog->setDatabaseFailure(databaseFailure);
     settingsDialog->setMap(mapController->widget());
     settingsDialog->setMapCacheFolder(MapController::defaultCacheFolder());
     // The dialog works on the settings members; what it changes is written at close.
@@ -477,15 +478,31 @@ void MainWindow::onNewVersionClicked()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // A failure to write the settings is shown and the window stays open.
+    // A failure to write the settings is told once; the user may close without them or
+    // stay (and, say, correct the file's permissions) and close again.
     try {
         saveSettings();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
-        event->ignore();
-        return;
+        if (!closeWithoutSettings(QString::fromUtf8(e.what()))) {
+            event->ignore();
+            return;
+        }
     }
     CompactionView compaction(this);
     CompactDatabase(session.data, session.settings, compaction);
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::closeWithoutSettings(const QString& reason)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("HIDROVAL"),
+                    reason + QStringLiteral("\n\nLos datos ya están guardados en la base de datos; solo se perderán los "
+                                            "cambios de la configuración (posición del mapa, opciones)."),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("settingsNotSavedBox"));
+    QPushButton* close = box.addButton(QStringLiteral("Cerrar sin guardar la configuración"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Volver al programa"), QMessageBox::RejectRole);
+    box.setDefaultButton(close);
+    box.exec();
+    return box.clickedButton() == close;
 }
