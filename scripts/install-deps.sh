@@ -8,6 +8,7 @@ packages=(
   qt6-pdf-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev libgl1-mesa-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev python3-pyftpdlib
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core
 )
 
