@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -16,9 +17,9 @@ const CliCommand commands[] = {
     {"metrics", "DATABASE SAMPLE_ID", "muestra en JSON las métricas y el índice de una muestra, sin guardar nada",
      RunMetrics},
     {"paste", "DATABASE FILE [--titles] [--sample ID] [--strict]",
-     "pega una tabla de taxones de un archivo de texto (UTF-8, separada por tabuladores) como el botón "
+     "pega una tabla de taxones de un archivo de texto (UTF-8, o UTF-16 con marca; separada por tabuladores) como el botón "
      "\"Pegar datos del portapapeles\": multimuestra crea sus estaciones y muestras; muestra simple va a la "
-     "muestra --sample; --titles salta la primera fila; --strict no escribe nada si queda algún nombre sin resolver",
+     "muestra --sample; --titles salta la primera fila; --strict no escribe nada si queda algún nombre sin resolver o algún valor no válido",
      RunPaste},
     {"scramble", "TEXTO CLAVE",
      "escribe la forma cifrada de un texto (usuario o contraseña de la cuenta de actualizaciones) para la "
@@ -74,6 +75,13 @@ qint64 ParseSampleId(const QString& text)
     const qint64 id = text.toLongLong(&ok);
     if (!ok)
         throw CliError(QStringLiteral("identificador de muestra no válido: \"%1\"").arg(text), ExitUsage);
+    // The record rules keep sample identifiers in 32 bits; a larger one is refused
+    // rather than cut down to another sample's.
+    if (id < 1 || id > std::numeric_limits<qint32>::max())
+        throw CliError(QStringLiteral("identificador de muestra fuera del intervalo admitido (1 a %1): \"%2\"")
+                           .arg(std::numeric_limits<qint32>::max())
+                           .arg(text),
+                       ExitUsage);
     return id;
 }
 

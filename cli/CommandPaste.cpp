@@ -7,6 +7,7 @@
 #include "cli/CliCommands.h"
 
 #include "import/ClipboardImport.h"
+#include "import/ImportLimits.h"
 #include "import/ImportPlan.h"
 #include "import/ImportTexts.h"
 #include "metrics/CalcMetrics.h"
@@ -16,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 
@@ -53,16 +55,40 @@ PasteArguments ParsePasteArguments(const QStringList& args)
     return a;
 }
 
+// The file's bytes as text: UTF-16 when it begins with its byte order mark (what a
+// spreadsheet saves as "Unicode text"), UTF-8 otherwise. Bytes beyond the import's
+// limit are never read, so a device or a runaway file cannot fill the memory.
+QString DecodePasteFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CliError(QStringLiteral("no se puede leer \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.read(ImportLimits::MaxTextBytes + 1);
+    if (bytes.size() > ImportLimits::MaxTextBytes)
+        throw CliError(ImportTexts::textTooLarge());
+    QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        encoding = QStringDecoder::Utf16LE;
+    else if (bytes.startsWith("\xFE\xFF"))
+        encoding = QStringDecoder::Utf16BE;
+    QStringDecoder decode(encoding);
+    QString text = decode(bytes);
+    if (decode.hasError())
+        throw CliError(QStringLiteral("\"%1\" no es texto en UTF-8 ni en UTF-16 con marca de orden de bytes.").arg(path));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    // A null character is in no table of names and quantities: this is a binary file,
+    // or UTF-16 saved without its mark.
+    if (text.contains(QChar(0)))
+        throw CliError(QStringLiteral("\"%1\" no es un archivo de texto (contiene caracteres nulos).").arg(path));
+    return text;
+}
+
 QString ReadPasteFile(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw CliError(QStringLiteral("No se encuentra el archivo \"%1\".").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CliError(QStringLiteral("no se puede leer \"%1\": %2").arg(path, file.errorString()));
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QString text = DecodePasteFile(path);
     // A file saved with line feeds alone reads as the clipboard would give it.
     if (!text.contains(QLatin1Char('\r')))
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -96,10 +122,18 @@ int RunPaste(CliContext& c)
 
     // The lines grid's two usual columns: a line of three cells or more is multi-sample.
     ImportSession session(data.connection, text,
-                          {{ImportTexts::linesGridNameTitle(), 220}, {QStringLiteral("CANT"), 60}});
+                          {{ImportTexts::linesGridNameTitle(), 220}, {QStringLiteral("CANT"), 60}}, c.locale);
     const std::optional<ImportGrid> grid = session.analyse(a.titles);
+    if (!session.refusal().isEmpty())
+        throw CliError(session.refusal());
     if (!grid)
         throw CliError(ImportTexts::invalidData() + QStringLiteral(": ninguna línea termina con un salto de línea"));
+    // A sample named on the command line takes a list of names and quantities; a text
+    // whose lines carry more values is another sample's table, or no table at all.
+    if (grid->multiSample && a.sample != 0)
+        throw CliError(QStringLiteral("con --sample se pega una lista de nombres y cantidades, pero hay líneas con "
+                                      "%1 columnas de valores (formato multimuestra); no se ha escrito nada.")
+                           .arg(grid->columnCount() - ImportGrid::FirstValueColumn));
 
     c.out << (grid->multiSample ? QStringLiteral("Multimuestra: %1 muestras").arg(grid->columnCount() - ImportGrid::FirstValueColumn)
                                 : QStringLiteral("Muestra simple"))
@@ -109,35 +143,34 @@ int RunPaste(CliContext& c)
               << grid->cell(row, ImportGrid::FoundNameColumn) << '\t' << grid->cell(row, ImportGrid::NameColumn) << '\n';
     const int errors = session.errorCount();
     c.out << "Nombres sin resolver: " << errors << '\n';
+    const QList<ImportProblem>& problems = session.problems();
+    c.out << "Valores no válidos: " << problems.size() << '\n';
+    for (const QString& line : DescribeImportProblems(problems))
+        c.out << line << '\n';
 
     if (a.strict && errors > 0)
         throw CliError(QStringLiteral("%1 nombres sin resolver (--strict); no se ha escrito nada.").arg(errors));
+    if (a.strict && !problems.isEmpty())
+        throw CliError(QStringLiteral("%1 valores no válidos (--strict); no se ha escrito nada.").arg(problems.size()));
     if (!grid->multiSample && a.sample == 0)
         throw CliError(QStringLiteral("el texto es de una sola muestra: indique la muestra con --sample ID; "
                                       "no se ha escrito nada."),
                        ExitUsage);
 
     SampleLines lines(data, flags, screen);
+    ImportPlan plan = BuildImportPlan(*grid, data.connection, c.locale);
+    // The window leaves storing to the next recalculation of the sample on screen; here
+    // nothing else would, so the sample's stored results follow its new lines as
+    // "Recalcular" would store them, in the lines' own transaction: both or neither.
+    plan.storeResults = !plan.multiSample;
     ImportOutcome outcome;
     try {
-        outcome = lines.writeImport(BuildImportPlan(*grid, data.connection, c.locale));
+        outcome = lines.writeImport(plan);
     } catch (const DatabaseError& e) {
         throw CliError(QStringLiteral("error de la base de datos: %1; no se ha escrito nada.").arg(e.message()));
     }
     if (!outcome.written)
         throw CliError(outcome.message);
-    if (!grid->multiSample) {
-        // The window leaves storing to the next recalculation of the sample on screen;
-        // here nothing else would, so the sample's stored results follow its new lines
-        // as "Recalcular" would store them.
-        CalcMetricsOptions options;
-        options.storeResults = true;
-        options.editing = true;
-        options.locale = c.locale;
-        data.TabMostra.refresh();
-        SampleResultWriter(data.connection)
-            .write(a.sample, CalcMetrics(data.connection, SampleFieldsOf(data.TabMostra), options));
-    }
     c.out << "Estaciones creadas: " << outcome.stationsCreated << '\n';
     c.out << "Muestras creadas: " << outcome.samplesCreated << '\n';
     c.out << "Líneas añadidas: " << outcome.linesAdded << '\n';

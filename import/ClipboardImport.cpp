@@ -1,5 +1,6 @@
 #include "import/ClipboardImport.h"
 
+#include "import/ImportLimits.h"
 #include "import/ImportTexts.h"
 #include "store/Database.h"
 
@@ -114,69 +115,114 @@ std::optional<ImportGrid> ParseClipboardText(const QString& text, bool firstRowH
                                              const QList<LinesGridColumn>& visibleColumns,
                                              const NameConversions& conversions)
 {
-    const int visible = int(visibleColumns.size());
-    ImportGrid grid(ImportGrid::NameColumn + visible);
-    grid.setColumnWidth(ImportGrid::StatusColumn, 80);
-    grid.setColumnWidth(ImportGrid::FoundNameColumn, 200);
-    for (int i = 0; i < visible; ++i) {
-        grid.setCell(0, ImportGrid::NameColumn + i, visibleColumns[i].title);
-        grid.setColumnWidth(ImportGrid::NameColumn + i, visibleColumns[i].width + 20);
-    }
-
     qsizetype i = 0;
     if (firstRowHasTitles) {
         const qsizetype cr = text.indexOf(CarriageReturn);
         if (cr >= 0)
             i = cr + 1;
+        // The title line's own line feed (a blank that the first cell's trim would drop).
+        if (i > 0 && i < text.size() && text.at(i) == QLatin1Char('\n'))
+            ++i;
     }
+    // A line feed alone ends a line too when the text's lines end with carriage
+    // returns: one stray line feed must not glue two taxa into one cell.
+    const bool crLines = text.contains(CarriageReturn);
 
+    // Lines as read, each holding only its own cells from the name column on; the
+    // grid is laid out once every line is known, so no row is padded to the widest.
+    QList<QStringList> lines;
+    QList<bool> used;         // by cell index: some line has text there
+    QList<bool> endedByTab;   // by cell index: the column first appeared for a cell ended by a tab
+    QStringList line;
     QString cellText;
-    int column = ImportGrid::NameColumn;
-    QStringList line; // cells of the line being read, by column
-    auto store = [&](int col, const QString& value) {
-        while (line.size() <= col)
-            line.append(QString());
-        line[col] = value;
-    };
-    auto cellValue = [&](int col) {
+    // A cell that opens with a quote and has not closed it yet: a spreadsheet quotes
+    // a cell holding a line break, so a line feed there belongs to the cell.
+    bool cellStarted = false;
+    bool cellQuoted = false;
+    qsizetype quotes = 0;
+    auto endCell = [&] {
+        cellStarted = cellQuoted = false;
+        quotes = 0;
         QString value = TrimCell(cellText);
-        if (col == ImportGrid::NameColumn)
+        if (line.isEmpty())
             value = TrimCell(ConvertTaxonName(value, conversions));
-        return value;
+        line.append(value);
+        cellText.clear();
+    };
+    // Only a line ended by its line break counts: text after the last one is not read.
+    auto endLine = [&] {
+        endCell();
+        for (qsizetype index = 0; index < line.size(); ++index) {
+            if (index >= used.size()) {
+                used.append(false);
+                endedByTab.append(index + 1 < line.size());
+            }
+            if (!line[index].isEmpty())
+                used[index] = true;
+        }
+        lines.append(line);
+        line.clear();
     };
 
     const qsizetype n = text.size();
     for (; i < n; ++i) {
         const QChar ch = text.at(i);
         if (ch == CarriageReturn) {
-            const QString value = cellValue(column);
-            if (column == grid.columnCount()) {
-                grid.addColumn(grid.title(column - 1), grid.columnWidth(column - 1));
-                grid.multiSample = true;
-            }
-            store(column, value);
-            const int row = grid.addRow();
-            for (int c = ImportGrid::NameColumn; c < line.size(); ++c)
-                grid.setCell(row, c, line[c]);
-            line.clear();
-            cellText.clear();
+            endLine();
             ++i; // the line feed of the pair, read or not
-            column = ImportGrid::NameColumn;
+        } else if (ch == QLatin1Char('\n') && crLines && !(cellQuoted && quotes % 2 == 1)) {
+            endLine();
         } else if (ch == Tab) {
-            const QString value = cellValue(column);
-            if (column == grid.columnCount())
-                grid.addColumn(grid.title(column - 1), ImportGrid::DefaultColumnWidth);
-            store(column, value);
-            cellText.clear();
-            ++column;
-            cellText.append(ch); // removed again by the next trim
+            endCell();
         } else {
+            if (!cellStarted && !isBlankOrControl(ch)) {
+                cellStarted = true;
+                cellQuoted = ch == QLatin1Char('"');
+            }
+            if (ch == QLatin1Char('"'))
+                ++quotes;
             cellText.append(ch);
         }
     }
-
-    if (grid.rowCount() < 2)
+    if (lines.isEmpty())
         return std::nullopt;
+
+    // The value cells of a line, in the order read, are kept only where some line has
+    // text: a column with no header, no name and no quantity (a trailing tab, a line
+    // of tabs) neither makes the layout multi-sample nor becomes an empty sample.
+    const int visible = int(visibleColumns.size());
+    QList<int> kept;                         // cell indexes of the value columns kept
+    QList<int> columnOf(used.size(), -1);     // by cell index: its grid column, or -1
+    for (int c = 1; c < used.size(); ++c) {
+        if (used[c]) {
+            columnOf[c] = ImportGrid::FirstValueColumn + int(kept.size());
+            kept.append(c);
+        }
+    }
+    const int visibleValues = std::max(visible - 1, 0);
+    const int valueColumns = std::max(int(kept.size()), visibleValues);
+
+    ImportGrid grid(ImportGrid::NameColumn + std::max(visible, 1));
+    grid.setColumnWidth(ImportGrid::StatusColumn, 80);
+    grid.setColumnWidth(ImportGrid::FoundNameColumn, 200);
+    for (int v = 0; v < visible; ++v) {
+        grid.setCell(0, ImportGrid::NameColumn + v, visibleColumns[v].title);
+        grid.setColumnWidth(ImportGrid::NameColumn + v, visibleColumns[v].width + 20);
+    }
+    for (int k = visibleValues; k < valueColumns; ++k) {
+        const int before = grid.columnCount() - 1;
+        grid.addColumn(grid.title(before),
+                       endedByTab[kept[k]] ? ImportGrid::DefaultColumnWidth : grid.columnWidth(before));
+        grid.multiSample = true;
+    }
+    for (const QStringList& cells : lines) {
+        const int row = grid.addRow();
+        grid.setCell(row, ImportGrid::NameColumn, cells.first());
+        for (int c = 1; c < cells.size(); ++c) {
+            if (columnOf[c] >= 0)
+                grid.setCell(row, columnOf[c], cells[c]);
+        }
+    }
 
     grid.setCell(0, ImportGrid::StatusColumn, ImportTexts::titleStatus());
     grid.setCell(0, ImportGrid::FoundNameColumn, ImportTexts::titleFoundName());
@@ -197,6 +243,8 @@ TaxonLookupResult LookupTaxonByName(const Database& db, const QString& name)
 {
     TaxonLookupResult result;
     result.name = name;
+    if (name.size() > ImportLimits::MaxNameLength)
+        return result;
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, NomTot, Nombre FROM Que_Taxones WHERE NomTot LIKE ? ESCAPE '!'"),
                           {QString(QLatin1Char('%') + likeLiteral(name) + QLatin1Char('%'))});
     int rows = 0;
@@ -237,8 +285,13 @@ TaxonLookupResult LookupTaxonByName(const Database& db, const QString& name)
 int CheckImportNames(ImportGrid& grid, const Database& db)
 {
     int errors = 0;
+    QHash<QString, TaxonLookupResult> seen; // a name repeated down the text is looked up once
     for (int row = grid.firstDataRow(); row < grid.rowCount(); ++row) {
-        const TaxonLookupResult found = LookupTaxonByName(db, grid.cell(row, ImportGrid::NameColumn));
+        const QString name = grid.cell(row, ImportGrid::NameColumn);
+        auto it = seen.constFind(name);
+        if (it == seen.constEnd())
+            it = seen.insert(name, LookupTaxonByName(db, name));
+        const TaxonLookupResult& found = *it;
         switch (found.count) {
         case TaxonMatchCount::One:
             grid.setCell(row, ImportGrid::StatusColumn, ImportTexts::statusOk(found.id));
@@ -372,7 +425,7 @@ double ReadImportQuantity(const QString& text, const QLocale& locale)
     reading.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = reading.toDouble(text, &ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return ok && std::isfinite(value) && std::abs(value) <= ImportLimits::MaxQuantity ? value : 0.0;
 }
 
 std::optional<QString> JoinLinesGridCopy(const QString& text)
@@ -410,9 +463,15 @@ std::optional<QString> JoinLinesGridCopy(const QString& text)
     return joined;
 }
 
-ImportSession::ImportSession(const Database& db, const QString& clipboardText, QList<LinesGridColumn> visibleColumns)
-    : db(db), text(ShortenSpaceRuns(clipboardText)), columns(std::move(visibleColumns))
+ImportSession::ImportSession(const Database& db, const QString& clipboardText, QList<LinesGridColumn> visibleColumns,
+                             const QLocale& locale)
+    : db(db), columns(std::move(visibleColumns)), locale(locale)
 {
+    // A text too large is not even copied: the refusal is all the analysis gives.
+    refused = ImportSizeRefusal(clipboardText);
+    if (!refused.isEmpty())
+        return;
+    text = ShortenSpaceRuns(clipboardText);
     if (std::optional<QString> lines = JoinLinesGridCopy(text)) {
         text = *lines;
         linesGridCopy = true;
@@ -435,7 +494,14 @@ const QStringList& ImportSession::referenceList()
 
 std::optional<ImportGrid> ImportSession::analyse(bool firstRowHasTitles)
 {
+    errors = 0;
+    valueProblems.clear();
+    if (!refused.isEmpty())
+        return std::nullopt;
     std::optional<ImportGrid> grid = ParseClipboardText(text, firstRowHasTitles || linesGridCopy, columns, conversions());
-    errors = grid ? CheckImportNames(*grid, db) : 0;
+    if (grid) {
+        errors = CheckImportNames(*grid, db);
+        valueProblems = CheckImportValues(*grid, locale);
+    }
     return grid;
 }

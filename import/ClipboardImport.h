@@ -1,5 +1,6 @@
 #pragma once
 #include "import/ImportGrid.h"
+#include "import/ImportPlan.h"
 
 #include <QHash>
 #include <QLocale>
@@ -62,10 +63,11 @@ struct TaxonLookupResult {
 // Looks a name up in the reference list: every taxon whose NomTot contains the name,
 // ignoring letter case. When several contain it but exactly one has the name itself
 // as its Nombre or its NomTot (ignoring case), that one is the match, so that
-// "Veliidae" finds Veliidae and not also Mesoveliidae. An empty name matches all.
+// "Veliidae" finds Veliidae and not also Mesoveliidae. An empty name matches all; a
+// name longer than any taxon name matches none without being looked up.
 TaxonLookupResult LookupTaxonByName(const Database& db, const QString& name);
 
-// Looks up the name of every data row and writes its status ("OK [id]",
+// Looks up the name of every data row (each distinct name once) and writes its status ("OK [id]",
 // "ERROR(INEX.)" or "ERROR(MULT.)") and the reference name found. Returns the rows
 // in error.
 int CheckImportNames(ImportGrid& grid, const Database& db);
@@ -116,11 +118,18 @@ std::optional<QString> JoinLinesGridCopy(const QString& text);
 // check with the current choice of a title row.
 class ImportSession {
 public:
-    ImportSession(const Database& db, const QString& clipboardText, QList<LinesGridColumn> visibleColumns);
+    ImportSession(const Database& db, const QString& clipboardText, QList<LinesGridColumn> visibleColumns,
+                  const QLocale& locale = QLocale());
 
-    // Parses and checks the text; nothing when it holds no complete line.
+    // Parses and checks the text; nothing when it holds no complete line or is too
+    // large to import (refusal() then says why).
     std::optional<ImportGrid> analyse(bool firstRowHasTitles);
     int errorCount() const { return errors; }
+    // Why the text was refused without being analysed; empty when it was not.
+    const QString& refusal() const { return refused; }
+    // The values of the last analysis that will not be written as they read, in the
+    // locale given to the session.
+    const QList<ImportProblem>& problems() const { return valueProblems; }
 
     const NameConversions& conversions();
     const QStringList& referenceList();
@@ -132,5 +141,8 @@ private:
     QList<LinesGridColumn> columns;
     std::optional<NameConversions> conversionTable;
     std::optional<QStringList> reference;
+    QLocale locale;
     int errors = 0;
+    QString refused;
+    QList<ImportProblem> valueProblems;
 };

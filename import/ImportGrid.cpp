@@ -15,9 +15,15 @@ QString ImportGrid::cell(int row, int column) const
 
 void ImportGrid::setCell(int row, int column, const QString& text)
 {
-    if (row < 0 || row >= cells.size() || column < 0 || column >= cells[row].size())
+    if (row < 0 || row >= cells.size() || column < 0 || column >= widths.size())
         return;
-    cells[row][column] = text;
+    QStringList& line = cells[row];
+    if (column >= line.size()) {
+        if (text.isEmpty())
+            return;
+        line.resize(column + 1);
+    }
+    line[column] = text;
 }
 
 void ImportGrid::setColumnWidth(int column, int width)
@@ -28,20 +34,26 @@ void ImportGrid::setColumnWidth(int column, int width)
 
 int ImportGrid::addRow()
 {
-    QStringList row;
-    for (int c = 0; c < widths.size(); ++c)
-        row.append(QString());
-    cells.append(row);
+    cells.append(QStringList());
     return int(cells.size()) - 1;
 }
 
 void ImportGrid::addColumn(const QString& title, int width)
 {
     widths.append(width);
-    for (QStringList& row : cells)
-        row.append(QString());
     if (!cells.isEmpty())
-        cells[0].last() = title;
+        setCell(0, int(widths.size()) - 1, title);
+}
+
+void ImportGrid::removeColumn(int column)
+{
+    if (column < 0 || column >= widths.size())
+        return;
+    widths.removeAt(column);
+    for (QStringList& row : cells) {
+        if (column < row.size())
+            row.removeAt(column);
+    }
 }
 
 void ImportGrid::setOriginalName(int row, const QString& name)

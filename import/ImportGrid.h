@@ -16,6 +16,9 @@ struct LinesGridColumn {
 // found, column 2 the taxon name (after conversion), columns 3 and beyond the values.
 // In the multi-sample layout rows 1 to 3 are the station code, vegetation type and
 // date of each value column, and the taxa start at row 4.
+//
+// Each row keeps only the cells it was given: a clipboard with one very wide line
+// and many narrow ones costs the text it holds, not rows times columns.
 class ImportGrid {
 public:
     static constexpr int StatusColumn = 0;
@@ -43,6 +46,8 @@ public:
     int addRow();
     // Adds a column at the end with the given title (in row 0) and width.
     void addColumn(const QString& title, int width);
+    // Takes away a column and shifts the ones after it to the left.
+    void removeColumn(int column);
 
     // The name a row had before the user replaced it by one of the catch-all
     // reference entries ("Otros", "Hepática", "Musgo"); empty when none. Kept beside

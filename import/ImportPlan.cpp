@@ -1,12 +1,15 @@
 #include "import/ImportPlan.h"
 
 #include "import/ClipboardImport.h"
+#include "import/ImportLimits.h"
 #include "import/ImportTexts.h"
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <cmath>
 
 int ImportPlan::lineCount() const
 {
@@ -32,6 +35,74 @@ QList<PlannedLine> PlanSampleLines(const ImportGrid& grid, int firstRow, int val
         taken.insert(id);
         lines.append({row, id, quantity, grid.originalName(row)});
     }
+    return lines;
+}
+
+QString QuantityProblem(const QString& textIn, const QLocale& locale)
+{
+    const QString text = textIn.trimmed();
+    if (text.isEmpty())
+        return {};
+    QLocale reading = locale;
+    reading.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = reading.toDouble(text, &ok);
+    if (!ok)
+        return ImportTexts::badQuantity(text, ImportTexts::quantityNotANumber());
+    if (!std::isfinite(value) || std::abs(value) > ImportLimits::MaxQuantity)
+        return ImportTexts::badQuantity(text, ImportTexts::quantityOutOfRange());
+    if (value < 0)
+        return ImportTexts::badQuantity(text, ImportTexts::quantityNegative());
+    return {};
+}
+
+namespace {
+
+bool isVegetationLetter(const QString& letter)
+{
+    return letter == QLatin1String("P") || letter == QLatin1String("B");
+}
+
+} // namespace
+
+QList<ImportProblem> CheckImportValues(const ImportGrid& grid, const QLocale& locale)
+{
+    QList<ImportProblem> problems;
+    const int firstValue = ImportGrid::FirstValueColumn;
+    const int lastValue = grid.multiSample ? grid.columnCount() - 1 : firstValue;
+    auto place = [&](int row, int column) {
+        QString where = ImportTexts::placeOfRow(row);
+        if (grid.multiSample)
+            where += QStringLiteral(", ") + ImportTexts::placeOfSample(column - firstValue + 1);
+        return where + QStringLiteral(": ");
+    };
+    if (grid.multiSample) {
+        for (int column = firstValue; column <= lastValue; ++column) {
+            const QString vegetation = grid.cell(2, column);
+            if (!vegetation.isEmpty() && !isVegetationLetter(vegetation.left(1).toUpper()))
+                problems.append({2, column, place(2, column) + ImportTexts::badVegetation(vegetation)});
+            const QString date = grid.cell(3, column);
+            if (!date.trimmed().isEmpty() && !DateFromCell(date, locale))
+                problems.append({3, column, place(3, column) + ImportTexts::badDate(date)});
+        }
+    }
+    for (int row = grid.firstDataRow(); row < grid.rowCount(); ++row) {
+        if (TaxonIdFromStatus(grid.cell(row, ImportGrid::StatusColumn)) <= 0)
+            continue;
+        for (int column = firstValue; column <= lastValue; ++column) {
+            const QString why = QuantityProblem(grid.cell(row, column), locale);
+            if (!why.isEmpty())
+                problems.append({row, column, place(row, column) + why});
+        }
+    }
+    return problems;
+}
+
+QStringList DescribeImportProblems(const QList<ImportProblem>& problems)
+{
+    QStringList lines;
+    for (const ImportProblem& p : problems)
+        lines.append(p.text);
     return lines;
 }
 
@@ -98,6 +169,7 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
 {
     ImportPlan plan;
     plan.multiSample = grid.multiSample;
+    plan.problems = CheckImportValues(grid, locale);
     if (!grid.multiSample) {
         plan.lines = PlanSampleLines(grid, 1, ImportGrid::FirstValueColumn, locale);
         return plan;
@@ -106,7 +178,7 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
         PlannedSample sample;
         sample.gridColumn = column;
         sample.vegetation = grid.cell(2, column).left(1).toUpper();
-        if (sample.vegetation != QLatin1String("P") && sample.vegetation != QLatin1String("B"))
+        if (!isVegetationLetter(sample.vegetation))
             sample.vegetation = QStringLiteral("P");
         sample.code = grid.cell(1, column);
         if (sample.code.isEmpty())
@@ -151,6 +223,8 @@ ImportOutcome ExecuteImportPlan(const Database& db, const ImportPlan& plan, int 
             if (writer.addLine(currentSampleId, line))
                 ++outcome.linesAdded;
         }
+        if (plan.storeResults)
+            writer.computeAndStoreResults(currentSampleId);
         outcome.lastSampleId = currentSampleId;
     } else {
         QList<int> createdStations(plan.stationsToCreate.size(), 0);

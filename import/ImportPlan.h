@@ -41,11 +41,24 @@ struct PlannedSample {
     QList<PlannedLine> lines;
 };
 
+// A value the writing cannot take as it is (a quantity that is no number, negative or
+// out of range; a vegetation type other than P or B; a date that is no date), told to
+// the user instead of being dropped or replaced without a word.
+struct ImportProblem {
+    int row = 0;
+    int column = 0;
+    QString text; // where and what, as the user reads it
+};
+
 struct ImportPlan {
     bool multiSample = false;
+    // Single-sample layout: the current sample's results are computed and stored in
+    // the same transaction as its new lines (when no one else will do it afterwards).
+    bool storeResults = false;
     QList<PlannedLine> lines;              // single-sample layout: the current sample's lines
     QList<PlannedStation> stationsToCreate; // multi-sample layout, in order of first use
     QList<PlannedSample> samples;          // multi-sample layout, one per value column
+    QList<ImportProblem> problems;         // values written otherwise than they read, or not at all
     int lineCount() const;
 };
 
@@ -53,12 +66,25 @@ struct ImportPlan {
 // quantity above 0, each taxon once (the first such row wins).
 QList<PlannedLine> PlanSampleLines(const ImportGrid& grid, int firstRow, int valueColumn, const QLocale& locale);
 
+// Why a quantity cell cannot be written (not a number, negative, not finite or above
+// the largest quantity taken), or an empty string: an empty cell and 0 are no problem
+// (the taxon is absent from that sample).
+QString QuantityProblem(const QString& text, const QLocale& locale);
+
+// The values of the data rows that will not be written as they read: quantities of
+// rows with a taxon identifier in their status and, in the multi-sample layout, the
+// vegetation type and date of each value column.
+QList<ImportProblem> CheckImportValues(const ImportGrid& grid, const QLocale& locale);
+
+// The problems as lines of text for the user, each "place: what".
+QStringList DescribeImportProblems(const QList<ImportProblem>& problems);
+
 // A date cell read in the user's locale: day, month and year in the order of the
 // locale's short date format with any separators (a two-digit year falls within
 // fifty years of today, a missing year is this year), or an ISO date.
 std::optional<QDate> DateFromCell(const QString& text, const QLocale& locale);
 
-// The whole plan; stations are looked up by code in the database (ignoring letter
+// The whole plan, with the problems of CheckImportValues; stations are looked up by code in the database (ignoring letter
 // case); a code not found is created once, for the first column that uses it.
 ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLocale& locale);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "import/ImportLimits.h"
+
 #include <QString>
 
 // Every text the clipboard import shows or writes, as the user sees it.
@@ -21,6 +23,51 @@ inline QString errorCount(int count)
 }
 // Shown instead of writing when a single-sample paste has no sample to go into.
 inline QString noCurrentSample() { return QStringLiteral("No hay ningún muestreo seleccionado: los datos no se pegaron."); }
+
+// A text refused before it is analysed.
+inline QString textTooLarge()
+{
+    return QStringLiteral("El texto ocupa más de %1 MB: no se importa nada.")
+        .arg(ImportLimits::MaxTextBytes / (1024 * 1024));
+}
+inline QString tooManyRows(qsizetype lines)
+{
+    return QStringLiteral("El texto tiene %1 líneas y se admiten %2 como máximo: no se importa nada.")
+        .arg(lines)
+        .arg(ImportLimits::MaxRows);
+}
+inline QString tooManySamples(qsizetype columns)
+{
+    return QStringLiteral("Una línea tiene %1 columnas de valores y se admiten %2 muestras como máximo: no se importa nada.")
+        .arg(columns)
+        .arg(ImportLimits::MaxSamples);
+}
+
+// Values of the grid that cannot be taken as they are; the place comes first.
+inline QString placeOfRow(int row) { return QStringLiteral("fila %1").arg(row); }
+inline QString placeOfSample(int sample) { return QStringLiteral("muestra %1").arg(sample); }
+inline QString badQuantity(const QString& text, const QString& why)
+{
+    return QStringLiteral("cantidad «%1» %2: la línea no se pega").arg(text, why);
+}
+inline QString quantityNotANumber() { return QStringLiteral("no es un número"); }
+inline QString quantityNegative() { return QStringLiteral("es negativa"); }
+inline QString quantityOutOfRange()
+{
+    return QStringLiteral("está fuera del intervalo admitido (0 a %1)").arg(ImportLimits::MaxQuantity, 0, 'f', 0);
+}
+inline QString badVegetation(const QString& text)
+{
+    return QStringLiteral("tipo de vegetación «%1» no es P ni B: se toma P").arg(text);
+}
+inline QString badDate(const QString& text)
+{
+    return QStringLiteral("fecha «%1» no válida: la muestra toma la fecha del día").arg(text);
+}
+inline QString problemCount(int count)
+{
+    return QStringLiteral("Se detectaron %1 valores no válidos:").arg(count);
+}
 
 // The title of the lines grid's name column, which heads the grid's own copy.
 inline QString linesGridNameTitle() { return QStringLiteral("NOMBRE TAXÓN"); }

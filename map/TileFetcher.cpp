@@ -1,5 +1,7 @@
 #include "map/TileFetcher.h"
 
+#include "map/CacheFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,8 +52,10 @@ TileFetcher::~TileFetcher()
 void TileFetcher::setCacheFolder(const QString& folder)
 {
     cache = folder;
-    if (!cache.isEmpty())
-        QDir().mkpath(cache);
+    // A folder that is not the user's own (a link planted in the shared temporary
+    // folder, another user's) is not written into: the map then works from memory.
+    if (!cache.isEmpty() && !PrepareCacheFolder(cache).isEmpty())
+        cache.clear();
 }
 
 QString TileFetcher::tilePath(const TileKey& key) const
@@ -105,7 +109,10 @@ bool TileFetcher::requestTile(const TileServer& server, int zoom, int x, int y)
     for (const TileKey& flying : std::as_const(inFlight))
         if (flying == key)
             return false;
-    queue.push_front(Job{key, server.tileUrl(x, y, zoom)});
+    const QUrl url = server.tileUrl(x, y, zoom);
+    if (url.isEmpty())
+        return false; // no web address: nothing to fetch
+    queue.push_front(Job{key, url});
     queued.insert(text);
     while (queue.size() > MaxQueued) {
         // The oldest requests belong to views the user has already left.
@@ -255,10 +262,7 @@ bool TileFetcher::clearDiskCache()
 {
     if (cache.isEmpty())
         return false;
-    QDir dir(cache);
-    if (dir.exists() && !dir.removeRecursively())
-        return false;
-    return QDir().mkpath(cache);
+    return ClearCacheFolder(cache);
 }
 
 void TileFetcher::forgetFailures()

@@ -3,6 +3,7 @@
 #include "map/WebMercator.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -92,6 +93,32 @@ const Entry Entries[TileServerIndex::Count] = {
     {"Mappilary", "", "", "", 19, ""},
 };
 
+// A host name part that {s} may stand for: one DNS label, so that a subdomain from the
+// settings file can never bring a port, a path, a user or another host into the address.
+bool isDnsLabel(const QString& text)
+{
+    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    return label.match(text).hasMatch();
+}
+
+// Tiles come only from web servers: a template of another scheme (file:, ftp:, data:)
+// would let the settings file make the program read anything.
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+// The template with sample values in its place-holders, as an address.
+QUrl sampleAddress(const QString& urlTemplate)
+{
+    QString url = urlTemplate;
+    for (const char* holder : {"{s}", "{z}", "{x}", "{y}", "{-y}", "{q}"})
+        url.replace(QLatin1String(holder), QStringLiteral("a"));
+    url.replace(QStringLiteral("{key}"), QStringLiteral("k"));
+    return QUrl(url, QUrl::StrictMode);
+}
+
 } // namespace
 
 bool TileServer::hasTiles() const
@@ -118,7 +145,8 @@ QUrl TileServer::tileUrl(int x, int y, int zoom) const
     url.replace(QStringLiteral("{y}"), QString::number(y));
     url.replace(QStringLiteral("{q}"), WebMercator::quadKey(x, y, zoom));
     url.replace(QStringLiteral("{key}"), QString::fromLatin1(QUrl::toPercentEncoding(apiKey)));
-    return QUrl(url);
+    const QUrl address(url);
+    return isWebAddress(address) ? address : QUrl();
 }
 
 QString TileServer::cacheName() const
@@ -170,12 +198,17 @@ TileServer resolve(int index, const QMap<QString, QString>& settings)
     if (!server.keySetting.isEmpty())
         server.apiKey = settings.value(server.keySetting).trimmed();
     const QString custom = settings.value(server.name + QStringLiteral("Url")).trimmed();
-    if (!custom.isEmpty()) {
+    // A template that is no http or https address is ignored: the server keeps its own.
+    if (!custom.isEmpty() && isWebAddress(sampleAddress(custom))) {
         server.urlTemplate = custom;
         server.overridden = true;
-        const QString hosts = settings.value(server.name + QStringLiteral("Subdomains")).trimmed();
+        QStringList hosts;
+        for (const QString& host : settings.value(server.name + QStringLiteral("Subdomains")).split(QLatin1Char(','))) {
+            if (isDnsLabel(host.trimmed()))
+                hosts << host.trimmed();
+        }
         server.subdomains = hosts.isEmpty() ? QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
-                                            : hosts.split(QLatin1Char(','), Qt::SkipEmptyParts);
+                                            : hosts;
         // A lab's own server has no attribution of ours; it can give its own.
         server.attribution.clear();
         server.maxZoom = WebMercator::MaxZoom;

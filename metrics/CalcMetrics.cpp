@@ -9,6 +9,7 @@
 
 #include <QSqlError>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -193,7 +194,8 @@ void ApplyCalcMetricsOutcome(DataSet& samples, const CalcMetricsOutcome& o)
     if (o.resultsWritten) {
         for (int i = 0; i < ResultFieldCount; ++i) {
             const double v = o.results[size_t(i)];
-            samples.setValue(names[i], v == NoDataValue ? QVariant() : QVariant(v));
+            // A sum that overflowed is no result: the field is cleared like one without data.
+            samples.setValue(names[i], v == NoDataValue || !std::isfinite(v) ? QVariant() : QVariant(v));
         }
         samples.setValue(QStringLiteral("R_GraphResult"), IndexPictureStore(samples.database()).referenceTo(o.picture));
     }
@@ -317,7 +319,7 @@ void SampleResultWriter::writeAnyShape(qint64 sampleId, const CalcMetricsOutcome
     if (o.resultsWritten) {
         for (int i = 0; i < ResultFieldCount; ++i) {
             const double v = o.results[size_t(i)];
-            set(names[i], v == NoDataValue ? QVariant() : QVariant(v));
+            set(names[i], v == NoDataValue || !std::isfinite(v) ? QVariant() : QVariant(v));
         }
         set(QStringLiteral("R_GraphResult"), pictures.referenceTo(o.picture));
     }

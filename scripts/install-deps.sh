@@ -15,6 +15,7 @@ packages=(
   xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2
   poppler-utils libreoffice-writer-nogui
   desktop-file-utils appstream
+  clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "package" ]; then
   packages+=(dpkg-dev file lintian)

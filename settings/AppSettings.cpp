@@ -1,9 +1,14 @@
 #include "settings/AppSettings.h"
 
 #include "settings/IniFile.h"
+#include "settings/SettingsFileGuard.h"
+#include "store/ConnectionString.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -12,14 +17,21 @@ QString nameOf(SettingKey key) { return QString::fromLatin1(Setting(key).name); 
 
 QString readText(const IniFile& ini, SettingKey key) { return ini.readString(sectionOf(key), nameOf(key), QString()); }
 
+// A number outside the key's range, or not finite, is taken as its default.
+double inRange(SettingKey key, double value)
+{
+    const SettingEntry& e = Setting(key);
+    return std::isfinite(value) && value >= e.minimum && value <= e.maximum ? value : e.defaultValue;
+}
+
 int readInteger(const IniFile& ini, SettingKey key)
 {
-    return ini.readInteger(sectionOf(key), nameOf(key), int(Setting(key).defaultValue));
+    return int(inRange(key, ini.readInteger(sectionOf(key), nameOf(key), int(Setting(key).defaultValue))));
 }
 
 double readFloat(const IniFile& ini, SettingKey key)
 {
-    return ini.readFloat(sectionOf(key), nameOf(key), Setting(key).defaultValue);
+    return inRange(key, ini.readFloat(sectionOf(key), nameOf(key), Setting(key).defaultValue));
 }
 
 } // namespace
@@ -76,6 +88,12 @@ MapPosition ReadMapPosition(const QString& settingsFile)
 void SaveSettings(const AppPaths& paths, const AppSettings& s, const MapPosition& map)
 {
     const QString file = SettingsFilePath(paths);
+    // Never over the database or any other file that is not a settings file.
+    const QString refusal =
+        SettingsFileRefusal(file, ConnectionString::value(s.ConnectionString, QStringLiteral("Data Source")));
+    if (!refusal.isEmpty())
+        throw std::runtime_error(
+            (QStringLiteral("No se ha guardado la configuración: ") + refusal).toStdString());
     QDir().mkpath(QFileInfo(file).absolutePath());
     IniFile ini(file);
     for (const SettingEntry& entry : SettingEntries) {

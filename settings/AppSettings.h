@@ -37,8 +37,11 @@ MapPosition ReadMapPosition(const QString& settingsFile);
 // Writes the keys of SettingEntries marked written, in the table's order: Config
 // (ConnectionString, AlwaysRecalc, AutoEdit, CompactDB, ShowInitialMsg), Map (CoordY,
 // CoordX, Zoom), then Config (MapServerTopo, MapServerOrto), creating the file's folder
-// when needed. PDFPath and IniFileName are never written.
-// Raises std::runtime_error when the file cannot be written.
+// when needed. PDFPath and IniFileName are never written. The file is replaced through a
+// temporary file and a rename, so a crash mid-write leaves the old settings whole.
+// Raises std::runtime_error when the file cannot be written, and, writing nothing, when
+// it is not a settings file (SettingsFileRefusal; the database is the one the
+// settings' ConnectionString names).
 void SaveSettings(const AppPaths& paths, const AppSettings& settings, const MapPosition& map);
 
 // A path always ending with "/".

@@ -1,5 +1,7 @@
 #include "settings/IniFile.h"
 
+#include "settings/SettingsFileGuard.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -26,7 +28,8 @@ IniFile::IniFile(const QString& path, const QLocale& locale) : filePath(path), n
 {
     numberLocale.setNumberOptions(QLocale::OmitGroupSeparator);
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
+    // A file larger than any settings file (a database named by mistake) reads as empty.
+    if (f.size() <= MaxSettingsFileSize && f.open(QIODevice::ReadOnly)) {
         QString text = QString::fromUtf8(f.readAll());
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         lines = text.split(QLatin1Char('\n'));

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <limits>
 
 // Every key of the settings file, with its section and its default, in one table that
 // both reading and writing go through.
@@ -27,6 +28,11 @@ struct SettingEntry {
     // empty connection string or documents folder falls back on the program's paths.
     double defaultValue;
     bool written; // written back at close; the others are only read
+    // The numbers the program can use; a value outside them (or not finite) is taken as
+    // the default, so that a hand-edited file cannot put the map at NaN or pick a tile
+    // server that does not exist. The switches are read as "not 0", any integer will do.
+    double minimum = std::numeric_limits<int>::min();
+    double maximum = std::numeric_limits<int>::max();
 };
 
 // In the order SaveSettings writes them (Config, then Map, then Config again), the
@@ -37,11 +43,11 @@ inline constexpr std::array<SettingEntry, 12> SettingEntries{{
     {SettingKey::AutoEdit, "Config", "AutoEdit", 1, true},
     {SettingKey::CompactDB, "Config", "CompactDB", 1, true},
     {SettingKey::ShowInitialMsg, "Config", "ShowInitialMsg", 1, true},
-    {SettingKey::CoordY, "Map", "CoordY", -13.752725, true}, // latitude of the map's centre
-    {SettingKey::CoordX, "Map", "CoordX", -60.205078, true}, // longitude of the map's centre
-    {SettingKey::Zoom, "Map", "Zoom", 3, true},
-    {SettingKey::MapServerTopo, "Config", "MapServerTopo", 7, true},
-    {SettingKey::MapServerOrto, "Config", "MapServerOrto", 9, true},
+    {SettingKey::CoordY, "Map", "CoordY", -13.752725, true, -90, 90},   // latitude of the map's centre
+    {SettingKey::CoordX, "Map", "CoordX", -60.205078, true, -180, 180}, // longitude of the map's centre
+    {SettingKey::Zoom, "Map", "Zoom", 3, true, 0, 19},                  // the map's zoom levels
+    {SettingKey::MapServerTopo, "Config", "MapServerTopo", 7, true, 0, 43}, // the 44 tile servers
+    {SettingKey::MapServerOrto, "Config", "MapServerOrto", 9, true, 0, 43},
     {SettingKey::PDFPath, "Config", "PDFPath", 0, false},
     {SettingKey::IniFileName, "Main", "IniFileName", 0, false},
 }};

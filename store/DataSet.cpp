@@ -732,7 +732,15 @@ QString DataSet::asString(const QString& name) const
     return v.toString();
 }
 
-int DataSet::asInt(const QString& name) const { return value(name).toInt(); }
+int DataSet::asInt(const QString& name) const
+{
+    const QVariant v = value(name);
+    // Identifiers and counts the rules keep in an int: one that does not fit is refused
+    // rather than cut down to another record's.
+    if (v.typeId() == QMetaType::LongLong)
+        throw DatabaseError(QStringLiteral("El valor %1 del campo %2 es demasiado grande.").arg(v.toString(), name));
+    return v.toInt();
+}
 double DataSet::asDouble(const QString& name) const { return value(name).toDouble(); }
 QDate DataSet::asDate(const QString& name) const { return value(name).toDate(); }
 

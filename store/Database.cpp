@@ -27,6 +27,18 @@ QString errorText(const QSqlError& error)
     return text;
 }
 
+// Files up to this size are checked page by page when opened.
+constexpr qint64 QuickCheckLimit = 64 * 1024 * 1024;
+
+QString damagedDatabase(const QString& file, const QString& engineText)
+{
+    if (engineText.startsWith(QLatin1String("La base de datos")))
+        return engineText;
+    return QStringLiteral("La base de datos \"%1\" está dañada (%2). Recupérela de la copia anterior que la "
+                          "compactación al cerrar deja con \".orig\" en el nombre, o de otra copia de seguridad.")
+        .arg(file, engineText);
+}
+
 } // namespace
 
 // Qt's registry of connections is created on first use and destroyed in the reverse
@@ -82,7 +94,24 @@ void Database::openFile(const QString& file)
         // database locked by another program from a free one.
         QSqlQuery probe = exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         probe.finish();
+        // A damaged page would otherwise show up only when some later query reaches it,
+        // in the middle of the user's work. Checking every page costs little for the
+        // sizes a field database has; a very large file is checked by its use.
+        if (info.size() <= QuickCheckLimit) {
+            QSqlQuery check = exec(QStringLiteral("PRAGMA quick_check(1)"));
+            const QString verdict = check.next() ? check.value(0).toString() : QString();
+            check.finish();
+            if (verdict != QLatin1String("ok"))
+                throw DatabaseError(damagedDatabase(file, verdict));
+        }
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    } catch (const DatabaseError& e) {
+        close();
+        // The engine's words, and for a damaged file what the user can do about it.
+        const QString text = e.message();
+        if (text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database")))
+            throw DatabaseError(damagedDatabase(file, text));
+        throw;
     } catch (...) {
         close();
         throw;

@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+
 FieldType FieldTypeFromDeclaration(const QString& declared, int& size)
 {
     const QString t = declared.toUpper();
@@ -36,6 +39,13 @@ FieldType FieldTypeFromDeclaration(const QString& declared, int& size)
     return FieldType::Unknown;
 }
 
+QVariant IntegerVariant(qlonglong n)
+{
+    if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+        return int(n);
+    return n;
+}
+
 QVariant ValueForField(const FieldInfo& f, const QVariant& v)
 {
     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty() && f.type != FieldType::Text
@@ -51,19 +61,23 @@ QVariant ValueForField(const FieldInfo& f, const QVariant& v)
     switch (f.type) {
     case FieldType::Integer:
     case FieldType::SmallInt: {
-        int n = 0;
+        // The database keeps 64-bit integers (identifiers among them): a value is
+        // taken whole or refused, never cut to 32 bits and so turned into another.
+        qlonglong n = 0;
         if (v.typeId() == QMetaType::QString) {
-            n = QLocale().toInt(v.toString().trimmed(), &ok);
+            n = QLocale().toLongLong(v.toString().trimmed(), &ok);
             if (!ok)
-                n = v.toString().trimmed().toInt(&ok);
-        } else if (v.typeId() == QMetaType::Double) {
-            n = int(v.toDouble());
+                n = v.toString().trimmed().toLongLong(&ok);
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            const double d = v.toDouble();
+            ok = std::isfinite(d) && std::abs(d) < 9.2e18;
+            n = ok ? qlonglong(d) : 0;
         } else {
-            n = v.toInt(&ok);
+            n = v.toLongLong(&ok);
         }
         if (!ok)
             throw DatabaseError(QStringLiteral("\"%1\" no es un valor entero válido para el campo %2.").arg(v.toString(), f.name));
-        return n;
+        return IntegerVariant(n);
     }
     case FieldType::Double: {
         const double d = v.typeId() == QMetaType::QString ? numberText(v.toString().trimmed()) : v.toDouble(&ok);
@@ -124,7 +138,7 @@ QVariant ValueFromStore(const FieldInfo& f, const QVariant& v)
     switch (f.type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
-        return v.toInt();
+        return IntegerVariant(v.toLongLong());
     case FieldType::Double:
         return v.toDouble();
     case FieldType::Boolean:

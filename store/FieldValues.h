@@ -25,6 +25,10 @@ FieldType FieldTypeFromDeclaration(const QString& declared, int& size);
 // when the value does not fit the field.
 QVariant ValueForField(const FieldInfo& field, const QVariant& value);
 
+// An integer as a field holds it: an int when it fits in one, a 64-bit integer
+// otherwise (never cut down).
+QVariant IntegerVariant(qlonglong n);
+
 // A value read from the database as the field holds it (dates and Booleans are kept
 // as text and integers).
 QVariant ValueFromStore(const FieldInfo& field, const QVariant& stored);

@@ -22,7 +22,7 @@ StartupSequence::StartupSequence(MainSession& se, QWidget& w, StartupScreen& sc,
 {
     // The settings dialog shows the connection string in use, for the user to correct
     // it; the next start uses what the dialog leaves.
-    onConnectionFailure = [this](const QString&) { screen.showSettings(); };
+    onConnectionFailure = [this](const QString& failure) { screen.showSettings(failure); };
 }
 
 void StartupSequence::reportStartupStep(const QString& caption, int step)

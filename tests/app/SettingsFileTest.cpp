@@ -108,12 +108,13 @@ TEST(Settings, PdfPathAlwaysEndsWithADelimiter)
     EXPECT_EQ(ReadSettings(f.ini(), f.paths).PDFPath, "/home/lab/Docs/");
 }
 
-TEST(Settings, MapServerIndicesAreKeptInEightBits)
+TEST(Settings, MapServerIndicesOutsideTheListGiveTheirDefaults)
 {
+    // 260 once wrapped round to server 4: an index outside the 44 servers is no server.
     Fixture f;
     writeAll(f.ini(), "[Config]\nMapServerTopo=260\nMapServerOrto=12\n");
     const AppSettings s = ReadSettings(f.ini(), f.paths);
-    EXPECT_EQ(s.MapServerTopo, 4);
+    EXPECT_EQ(s.MapServerTopo, 7);
     EXPECT_EQ(s.MapServerOrto, 12);
 }
 

@@ -255,4 +255,30 @@ TEST_F(Assistant, ReviewEndsWithAWarningWhenCancelledOrInvalid)
     EXPECT_EQ(warnings.last(), QStringLiteral("Operación cancelada"));
 }
 
+// A text too large is refused with its reason; values that will not be written as they
+// read are told in the assistant with the unresolved names.
+TEST_F(Assistant, ReviewTellsRefusalsAndValueProblems)
+{
+    QStringList warnings;
+    auto warn = [&](const QString& w) { warnings.append(w); };
+    ClipboardAssistant review;
+    ImportSession tooMany(t.db(), QStringLiteral("Baetidae\t1\r\n").repeated(100001), usualColumns);
+    EXPECT_FALSE(ReviewClipboardImport(review, tooMany, warn));
+    EXPECT_TRUE(warnings.last().startsWith(QStringLiteral("El texto tiene 100001 líneas"))) << warnings.last().toStdString();
+
+    ImportSession values(t.db(), QStringLiteral("Baetidae\t-5\r\nElmidae\t1e308\r\nXyzidae\t2\r\n"), usualColumns,
+                         QLocale(QLocale::Spanish, QLocale::Spain));
+    QString shown, tip;
+    QTimer::singleShot(0, &review, [&] {
+        shown = review.warningLabel->text();
+        tip = review.warningLabel->toolTip();
+        QTest::mouseClick(review.cancelButton, Qt::LeftButton);
+    });
+    EXPECT_FALSE(ReviewClipboardImport(review, values, warn));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Se detectaron 1 nombres inexistentes"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Se detectaron 2 valores no válidos:\nfila 1: cantidad «-5» es negativa")))
+        << shown.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("fila 2: cantidad «1e308»"))) << tip.toStdString();
+}
+
 } // namespace

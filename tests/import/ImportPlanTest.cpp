@@ -58,14 +58,14 @@ TEST(ImportPlan, MultiSampleStationsFoundByCodeOrCreatedOnce)
                           "Elmidae\t1\t5\t\t\r\n"));
     ASSERT_TRUE(grid.multiSample);
     const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
-    ASSERT_EQ(plan.samples.size(), 5);
+    // The trailing tab's column has no text in any line: it is no sample.
+    ASSERT_EQ(plan.samples.size(), 4);
 
-    ASSERT_EQ(plan.stationsToCreate.size(), 3);
+    ASSERT_EQ(plan.stationsToCreate.size(), 2);
     EXPECT_EQ(plan.stationsToCreate[0].code, QStringLiteral("NUEVA"));
     EXPECT_EQ(plan.stationsToCreate[0].vegetation, QStringLiteral("B"));
     EXPECT_EQ(plan.stationsToCreate[0].name, QStringLiteral("Estación genérica para muestreos de tipo B"));
     EXPECT_EQ(plan.stationsToCreate[1].code, QStringLiteral("GENERICA_B"));
-    EXPECT_EQ(plan.stationsToCreate[2].code, QStringLiteral("GENERICA_P"));
 
     const auto& s = plan.samples;
     EXPECT_EQ(s[0].existingStationId, 7); // found by code, ignoring letter case
@@ -83,11 +83,46 @@ TEST(ImportPlan, MultiSampleStationsFoundByCodeOrCreatedOnce)
     EXPECT_EQ(s[3].newStationIndex, 0); // the same new code again: created once
     EXPECT_EQ(s[3].vegetation, QStringLiteral("P"));   // neither P nor B
     EXPECT_EQ(s[3].date, QDate(2024, 2, 1));
-
-    // The trailing tab gives an empty column: a generic "P" station and no lines.
-    EXPECT_EQ(s[4].code, QStringLiteral("GENERICA_P"));
-    EXPECT_TRUE(s[4].lines.isEmpty());
     EXPECT_EQ(plan.lineCount(), 5);
+
+    // What was taken otherwise than it reads is told, not changed without a word.
+    EXPECT_EQ(DescribeImportProblems(plan.problems),
+              (QStringList{QStringLiteral("fila 3, muestra 2: fecha «no sé» no válida: la muestra toma la fecha del día"),
+                           QStringLiteral("fila 2, muestra 4: tipo de vegetación «x» no es P ni B: se toma P")}));
+}
+
+TEST(ImportPlan, ValuesThatCannotBeTakenAsTheyReadAreReported)
+{
+    TestDatabase t;
+    // Quantities: only the first three lines are taken; each of the others is reported
+    // (the last one's taxon is already taken, its value is still told).
+    const ImportGrid single = analysed(
+        t, QStringLiteral("Baetidae\t2,5\r\nElmidae\t0\r\nCaenidae\t\r\nPerlidae\t-5\r\nSimuliidae\tNaN\r\n"
+                          "Hyalellidae\tinf\r\nChironomidae\t1e309\r\nLeptoceridae\t0x10\r\nHydropsychidae\t1e308\r\n"
+                          "Glossosomatidae\t4.5\r\nXyzidae\t-1\r\nBaetidae\tmucho\r\n"));
+    const ImportPlan plan = BuildImportPlan(single, t.db(), spanish);
+    EXPECT_EQ(idsAndQuantities(plan.lines), (QList<std::pair<int, double>>{{1101, 2.5}}));
+    QList<int> rows;
+    for (const ImportProblem& p : plan.problems)
+        rows.append(p.row);
+    // Xyzidae (row 11) is no taxon: its name is the error already counted.
+    EXPECT_EQ(rows, (QList<int>{4, 5, 6, 7, 8, 9, 10, 12}));
+    EXPECT_EQ(plan.problems.first().text, QStringLiteral("fila 4: cantidad «-5» es negativa: la línea no se pega"));
+    EXPECT_EQ(plan.problems[5].text,
+              QStringLiteral("fila 9: cantidad «1e308» está fuera del intervalo admitido (0 a 1000000000): la línea no se pega"));
+
+    // Dates that are no dates, and a vegetation other than P or B.
+    const ImportGrid multi = analysed(t, QStringLiteral("Est\tA\tB\tC\tD\tE\r\n"
+                                                        "Tipo\tP\tQ\tb\t\tpáramo\r\n"
+                                                        "Fecha\t31/02/2023\t0/0/0\t1/1/99999\ttexto\t1/2/2023\r\n"
+                                                        "Baetidae\t1\t1\t1\t1\t1\r\n"));
+    const QStringList described = DescribeImportProblems(BuildImportPlan(multi, t.db(), spanish).problems);
+    EXPECT_EQ(described,
+              (QStringList{QStringLiteral("fila 3, muestra 1: fecha «31/02/2023» no válida: la muestra toma la fecha del día"),
+                           QStringLiteral("fila 2, muestra 2: tipo de vegetación «Q» no es P ni B: se toma P"),
+                           QStringLiteral("fila 3, muestra 2: fecha «0/0/0» no válida: la muestra toma la fecha del día"),
+                           QStringLiteral("fila 3, muestra 3: fecha «1/1/99999» no válida: la muestra toma la fecha del día"),
+                           QStringLiteral("fila 3, muestra 4: fecha «texto» no válida: la muestra toma la fecha del día")}));
 }
 
 TEST(ImportPlan, ThreeColumnCopyOfTaxaUsesTheFirstThreeLinesAsHeaders)
@@ -212,6 +247,27 @@ TEST(ExecuteImportPlan, SingleSampleNeedsACurrentSampleAndKeepsExistingLines)
     EXPECT_EQ(QueryFirstValue(t.db(), QStringLiteral("SELECT Cantidad FROM Tbl_MuestraDat WHERE IDTaxon=1101")),
               QStringLiteral("8"));
     EXPECT_TRUE(w.computed.isEmpty()); // the caller refreshes the current sample itself
+}
+
+TEST(ExecuteImportPlan, SingleSampleResultsStoredInTheLinesOwnTransaction)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, TipoCuantificacion) VALUES (9, 3)"));
+    ImportPlan plan = BuildImportPlan(analysed(t, QStringLiteral("Baetidae\t3\r\nElmidae\t2\r\n")), t.db(), spanish);
+    plan.storeResults = true;
+
+    SqlWriter w{t};
+    EXPECT_TRUE(ExecuteImportPlan(t.db(), plan, 9, w.writer()).written);
+    EXPECT_EQ(w.computed, (QList<int>{9}));
+    EXPECT_EQ(countOf(t, QStringLiteral("Tbl_MuestraDat")), 2);
+
+    // When storing the results fails (a concurrent writer, a damaged table), the new
+    // lines go too: no lines with stale results.
+    t.db().exec(QStringLiteral("DELETE FROM Tbl_MuestraDat"));
+    ImportWriter failing = w.writer();
+    failing.computeAndStoreResults = [](int) { throw DatabaseError(QStringLiteral("database is locked")); };
+    EXPECT_THROW(ExecuteImportPlan(t.db(), plan, 9, failing), DatabaseError);
+    EXPECT_EQ(countOf(t, QStringLiteral("Tbl_MuestraDat")), 0);
 }
 
 } // namespace

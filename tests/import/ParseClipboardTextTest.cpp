@@ -1,4 +1,5 @@
 #include "import/ClipboardImport.h"
+#include "import/ImportLimits.h"
 #include "import/ImportTexts.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"empty line gives an empty name", QStringLiteral("Baetidae\t5\r\n\r\nElmidae\t1\r\n"), false, false,
                   true, false, {QStringLiteral("Baetidae|5"), QStringLiteral("|"), QStringLiteral("Elmidae|1")}},
         ParseCase{"name only", QStringLiteral("Simulidae\r\n"), false, false, true, false, {QStringLiteral("Simuliidae|")}},
-        ParseCase{"trailing tab makes the layout multi-sample", QStringLiteral("Baetidae\t5\t\r\n"), false, false, true,
-                  true, {QStringLiteral("Baetidae|5|")}},
+        // Columns with no text in any line do not count: they neither make the layout
+        // multi-sample nor become empty samples.
+        ParseCase{"a trailing tab adds no column", QStringLiteral("Baetidae\t5\t\r\n"), false, false, true, false,
+                  {QStringLiteral("Baetidae|5")}},
+        ParseCase{"a line of tabs adds no column", QStringLiteral("Baetidae\t5\r\n\t\t\t\t\r\n"), false, false, true,
+                  false, {QStringLiteral("Baetidae|5"), QStringLiteral("|")}},
+        ParseCase{"an empty column between name and quantity is dropped", QStringLiteral("Baetidae\t\t5\r\n"), false,
+                  false, true, false, {QStringLiteral("Baetidae|5")}},
+        ParseCase{"an empty column between samples is dropped",
+                  QStringLiteral("x\tE1\t\tE2\r\nBaetidae\t5\t\t7\r\n"), false, false, true, true,
+                  {QStringLiteral("x|E1|E2"), QStringLiteral("Baetidae|5|7")}},
+        ParseCase{"a stray line feed in a CR LF text ends its line",
+                  QStringLiteral("Baetidae\t5\nElmidae\t3\r\nCaenidae\t1\r\n"), false, false, true, false,
+                  {QStringLiteral("Baetidae|5"), QStringLiteral("Elmidae|3"), QStringLiteral("Caenidae|1")}},
+        ParseCase{"title row then a stray line feed", QStringLiteral("Taxon\tN\r\nBaetidae\t5\nElmidae\t3\r\n"), true,
+                  false, true, false, {QStringLiteral("Baetidae|5"), QStringLiteral("Elmidae|3")}},
         ParseCase{"three columns are taken as multi-sample",
                   QStringLiteral("Baetidae\t5\t7\r\nElmidae\t1\t2\r\nCaenidae\t3\t4\r\nPerlidae\t1\t1\r\n"), false, false,
                   true, true,
@@ -116,7 +131,7 @@ TEST(ParseClipboardText, TitlesWidthsAndHeaderLabels)
     EXPECT_EQ(LayoutText(*single), QStringLiteral("Muestra simple: los datos de pegarán al registro actual."));
 
     const auto multi = ParseClipboardText(
-        QStringLiteral("Estación\tE1\tE2\t\r\nTipo\tP\tB\r\nFecha\t1/2/2023\t3/4/2023\r\nBaetidae\t5\t7\r\n"), false,
+        QStringLiteral("Estación\tE1\tE2\t\r\nTipo\tP\tB\tB\r\nFecha\t1/2/2023\t3/4/2023\r\nBaetidae\t5\t7\r\n"), false,
         usualColumns, {});
     ASSERT_TRUE(multi);
     EXPECT_TRUE(multi->multiSample);
@@ -130,6 +145,53 @@ TEST(ParseClipboardText, TitlesWidthsAndHeaderLabels)
     EXPECT_EQ(multi->cell(2, 0), QStringLiteral("P ó B:"));
     EXPECT_EQ(multi->cell(3, 0), QStringLiteral("Fecha:"));
     EXPECT_EQ(LayoutText(*multi), QStringLiteral("Multimuestra: cada muestreo implica la creación de un registro nuevo."));
+}
+
+TEST(ParseClipboardText, OneVeryWideLineCostsOnlyItsOwnCells)
+{
+    // 20 000 lines and one line of 20 000 tabs: padding every row to the widest line
+    // would need hundreds of millions of cells.
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("Baetidae\t1\r\n");
+    text += QStringLiteral("Elmidae\t2") + QString(20000, QLatin1Char('\t')) + QStringLiteral("\r\n");
+    const auto grid = ParseClipboardText(text, false, usualColumns, {});
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(grid->multiSample);
+    EXPECT_EQ(grid->columnCount(), 4);
+    EXPECT_EQ(grid->rowCount(), 20002);
+    EXPECT_EQ(grid->cell(20001, 3), QStringLiteral("2"));
+}
+
+TEST(ImportSizeRefusal, TooLargeTextsAreRefusedBeforeTheyAreLaidOut)
+{
+    auto lines = [](int count, const QString& line) {
+        QString text;
+        text.reserve(count * (line.size() + 2));
+        for (int i = 0; i < count; ++i)
+            text += line + QStringLiteral("\r\n");
+        return text;
+    };
+    const QString wideLine = QStringLiteral("Baetidae") + QStringLiteral("\t1").repeated(2001);
+    struct Case {
+        const char* what;
+        QString text;
+        QString refusal; // the start of the message, empty when accepted
+    } cases[] = {
+        {"the most rows", lines(100000, QStringLiteral("Baetidae\t1")), {}},
+        {"one row too many", lines(100001, QStringLiteral("Baetidae\t1")), QStringLiteral("El texto tiene 100001 líneas")},
+        {"the most samples", QStringLiteral("Baetidae") + QStringLiteral("\t1").repeated(2000) + QStringLiteral("\r\n"), {}},
+        {"one sample too many", wideLine + QStringLiteral("\r\n"), QStringLiteral("Una línea tiene 2001 columnas")},
+        {"trailing tabs do not count", QStringLiteral("Baetidae\t1") + QString(5000, QLatin1Char('\t')) + QStringLiteral("\r\n"), {}},
+        {"over the size limit", QString(ImportLimits::MaxTextBytes + 1, QLatin1Char('a')), QStringLiteral("El texto ocupa más de 16 MB")},
+    };
+    for (const Case& c : cases) {
+        const QString refusal = ImportSizeRefusal(c.text);
+        if (c.refusal.isEmpty())
+            EXPECT_TRUE(refusal.isEmpty()) << c.what << ": " << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.startsWith(c.refusal)) << c.what << ": " << refusal.toStdString();
+    }
 }
 
 TEST(ConvertTaxonName, WholeNameFirstThenWordByWord)
@@ -180,7 +242,8 @@ TEST(ReadImportQuantity, LocaleDecimalSeparatorOnly)
         {es, QStringLiteral("2,5"), 2.5}, {es, QStringLiteral("2.5"), 0}, {es, QStringLiteral("1.000"), 0},
         {es, QStringLiteral("12"), 12},   {en, QStringLiteral("2.5"), 2.5}, {en, QStringLiteral("2,5"), 0},
         {es, QString(), 0},               {es, QStringLiteral("abc"), 0}, {es, QStringLiteral("-3"), -3},
-        {es, QStringLiteral("1\u00A0000"), 0}, {es, QStringLiteral("nan"), 0},
+        {es, QStringLiteral("1\u00A0000"), 0}, {es, QStringLiteral("nan"), 0}, {es, QStringLiteral("1e308"), 0},
+        {es, QStringLiteral("1e9"), 1e9},
     };
     for (const Case& k : cases)
         EXPECT_DOUBLE_EQ(ReadImportQuantity(k.text, k.locale), k.value) << k.text.toStdString();
@@ -193,6 +256,19 @@ TEST(TaxonIdFromStatus, DigitsAfterTheFirstBracket)
     EXPECT_EQ(TaxonIdFromStatus(QStringLiteral("ERROR(INEX.)")), 0);
     EXPECT_EQ(TaxonIdFromStatus(QStringLiteral("OK []")), 0);
     EXPECT_EQ(TaxonIdFromStatus(QString()), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParseClipboardText, TextAfterTheLastLineBreakAddsNoColumn)
+{
+    // Found by fuzzing: the cells of the unread last line made their columns count.
+    const auto grid = ParseClipboardText(QStringLiteral("Baetidae\t5\r\nElmidae\tE1\ta\t"), false, usualColumns, {});
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(grid->multiSample);
+    EXPECT_EQ(grid->columnCount(), 4);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ set(window_free_levels
   settings 1
   metrics 2 import 2 export 2 map 2 documents 2 report 2 update 2
   rules 3
-  cli 4 updater 4)
+  cli 4 updater 4 fuzz 4)
 # packaging/ holds no code: it installs the programs, so it stands above all of them.
 set(above_windows ui app tests bench tools packaging)
 

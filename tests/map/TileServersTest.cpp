@@ -115,3 +115,35 @@ TEST(TileServersTest, RequestsNameTheProgram)
     EXPECT_TRUE(TileServers::settingKeys().contains("OSMUrl"));
     EXPECT_TRUE(TileServers::settingKeys().contains("HereApiKey"));
 }
+
+// What the settings file can say is bounded: tiles come only from http or https
+// addresses, and a subdomain is one label of a host name, never a port, a path or
+// another host.
+TEST(TileServersTest, SettingsCannotTurnTileAddressesIntoOtherPlaces)
+{
+    const TileServer osm = TileServers::builtIn(TileServerIndex::OSM);
+    for (const char* hostile : {"file:///etc/{z}/{x}/{y}", "ftp://lab.example/{z}/{x}/{y}.png", "data:text/plain,{z}",
+                                "qrc:/icons/{z}.png", "/tmp/tiles/{z}/{x}/{y}.png", "http:///{z}/{x}/{y}"}) {
+        SCOPED_TRACE(hostile);
+        const TileServer s = TileServers::resolve(TileServerIndex::OSM, {{"OSMUrl", hostile}});
+        EXPECT_FALSE(s.overridden);
+        EXPECT_EQ(s.urlTemplate, osm.urlTemplate);
+        EXPECT_EQ(s.tileUrl(1, 2, 3).scheme(), QStringLiteral("https"));
+    }
+
+    const TileServer lab = TileServers::resolve(
+        TileServerIndex::OSM, {{"OSMUrl", "https://{s}.tiles.lab.example/{z}/{x}/{y}.png"},
+                               {"OSMSubdomains", "t1, evil.example:8080/x#, b@evil.example,x/../y,ok-2,-bad,"}});
+    EXPECT_EQ(lab.subdomains, (QStringList{"t1", "ok-2"}));
+    for (int x = 0; x < 4; ++x) {
+        const QUrl url = lab.tileUrl(x, 0, 2);
+        EXPECT_TRUE(url.host().endsWith(".tiles.lab.example")) << url.toString().toStdString();
+        EXPECT_EQ(url.port(), -1);
+        EXPECT_EQ(url.path(), QStringLiteral("/2/%1/0.png").arg(x));
+    }
+    // Nothing usable among the subdomains given: the usual a, b and c.
+    EXPECT_EQ(TileServers::resolve(TileServerIndex::OSM, {{"OSMUrl", "http://{s}.lab.example/{z}/{x}/{y}.png"},
+                                                          {"OSMSubdomains", "a.b,c:1"}})
+                  .subdomains,
+              (QStringList{"a", "b", "c"}));
+}

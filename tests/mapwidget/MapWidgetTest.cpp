@@ -12,6 +12,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <limits>
+
 namespace {
 const QColor Background(0xe5, 0xe3, 0xdf);
 
@@ -320,3 +322,22 @@ TEST_F(OffscreenRender, TilesThatNeverComeLeaveTheirAreaBlankAfterTheWait)
     EXPECT_EQ(image.pixelColor(125, 125).rgb(), Background.rgb());
     EXPECT_GT(server.requests(), 0);
 }
+
+namespace {
+
+// A centre that is no place (a settings file with CoordY=NaN made every start end in
+// the marker painting): the map stays where it was and draws its markers.
+TEST_F(MapWidgetInput, ACentreThatIsNoPlaceLeavesTheMapWhereItWas)
+{
+    map.addMarker(markerAt(-13.75, -60.2, 1));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [latitude, longitude] : {std::pair{nan, -60.2}, {-13.75, inf}, {-inf, nan}}) {
+        map.panTo(latitude, longitude);
+        EXPECT_DOUBLE_EQ(map.centreLatitude(), -13.75);
+        EXPECT_DOUBLE_EQ(map.centreLongitude(), -60.2);
+        EXPECT_FALSE(map.grab().isNull());
+    }
+}
+
+} // namespace

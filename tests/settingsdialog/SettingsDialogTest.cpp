@@ -1,3 +1,4 @@
+#include "map/CacheFolder.h"
 #include "map/TileServers.h"
 #include "store/ConnectionString.h"
 #include "tests/support/QtPrinters.h"
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <unistd.h>
 
 namespace {
 
@@ -470,5 +473,47 @@ TEST_F(DialogFixture, AButtonThatClosedTheDialogIsGreyAtTheNextOpening)
             click("AdvSmoothButton1");
         });
         EXPECT_EQ(atOpening, PictureButton::NormalColour) << name;
+    }
+}
+
+// In the shared temporary folder anyone can plant a link where the cache folder goes:
+// emptying the cache removes the link, never what it points to, and a cache folder of
+// another user is neither used nor emptied.
+TEST(ClearMapCache, NeverFollowsALinkAndKeepsTheFolderPrivate)
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("documentos");
+    writeFile(victim + "/tesis.txt");
+    writeFile(victim + "/datos/campo.csv");
+    const QString cache = dir.filePath("HIDROVAL.MapCache");
+    ASSERT_TRUE(QFile::link(victim, cache));
+    EXPECT_TRUE(ClearMapCacheFolder(cache));
+    EXPECT_TRUE(QFile::exists(victim + "/tesis.txt"));
+    EXPECT_TRUE(QFile::exists(victim + "/datos/campo.csv"));
+    EXPECT_FALSE(QFileInfo(cache).isSymLink());
+    EXPECT_TRUE(QFileInfo(cache).isDir());
+    EXPECT_EQ(QFileInfo(cache).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+
+    // A link inside the cache goes as a link too.
+    ASSERT_TRUE(QFile::link(victim, cache + "/osm"));
+    EXPECT_TRUE(ClearMapCacheFolder(cache));
+    EXPECT_TRUE(QFile::exists(victim + "/tesis.txt"));
+    EXPECT_FALSE(QFileInfo::exists(cache + "/osm"));
+
+    // The map itself writes into no link.
+    const QString planted = dir.filePath("plantada");
+    ASSERT_TRUE(QFile::link(victim, planted));
+    EXPECT_FALSE(PrepareCacheFolder(planted).isEmpty());
+
+    // Another user's folder (only root can hand one over to check this).
+    const QString theirs = dir.filePath("ajena");
+    writeFile(theirs + "/suyo.png");
+    if (::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0) {
+        EXPECT_FALSE(PrepareCacheFolder(theirs).isEmpty());
+        QString error;
+        EXPECT_FALSE(ClearMapCacheFolder(theirs, &error));
+        EXPECT_TRUE(error.contains("otro usuario")) << error.toStdString();
+        EXPECT_TRUE(QFile::exists(theirs + "/suyo.png"));
     }
 }

@@ -33,8 +33,11 @@ protected:
                          "aguas NEGRAS abajo del puente", "Papallacta", "P", "Quijos", "río Papallacta", null});
         db.exec(insert, {12, "LL-03", "Laguna Llaviucu", "Ecuador", "Azuay", -79.1, -2.8, 12345.678, null, "Cañar", "P",
                          "Paute", "Tomebamba", null});
+        // A picture whose bytes hold words the filter looks for; its length is the
+        // literal's, without the terminating null.
+        static constexpr char picture[] = "BM\x00\x01 NEGRO 3650 rio";
         db.exec(insert, {20, "SD-04", "Sin datos", null, null, null, null, null, null, null, "B", null, null,
-                         QByteArray("BM\x00\x01 NEGRO 3650 rio", 21)});
+                         QByteArray(picture, sizeof picture - 1)});
         db.exec(insert, {21, "QN-05", "Quebrada negro", "Perú", "Junín", 0.0, 0.0, null, null, null, "P", "Mantaro", null,
                          null});
     }

@@ -200,3 +200,123 @@ TEST_F(CliPaste, ClearErrors)
     }
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
 }
+
+namespace {
+
+QString linesOfSample1(Database& db)
+{
+    return QueryFirstValue(db, "SELECT group_concat(IDTaxon || ':' || Cantidad) FROM"
+                               " (SELECT * FROM Tbl_MuestraDat WHERE IDMuestra=1 ORDER BY IDTaxon)");
+}
+
+} // namespace
+
+TEST_F(CliPaste, SampleFilesThatAreNotOneSampleAreRefusedAndNothingIsWritten)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {"another sample's table", "Estación\tE1\tE2\r\nTipo\tB\tP\r\nFecha\t\t\r\nBaetidae\t1\t2\r\n", 1,
+         "formato multimuestra"},
+        {"random text with three cells", "x7#\tqq\tzz\r\nfoo\r\n", 1, "formato multimuestra"},
+        {"an id cut to 32 bits would be sample 22", "Baetidae\t4\r\n", 2, "fuera del intervalo admitido"},
+        {"a negative id", "Baetidae\t4\r\n", 2, "fuera del intervalo admitido"},
+    };
+    const QStringList ids = {"1", "1", "4294967318", "-1"};
+    open()->exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion) VALUES (22, 1, '2024-01-01', 3)");
+    for (int i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        const CliResult r = RunCli({"paste", path, write("muestra.txt", c.text), "--sample", ids[i]});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
+        EXPECT_TRUE(r.err.contains(c.message)) << c.what << ": " << r.err.toStdString();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 1);
+}
+
+TEST_F(CliPaste, EmptyColumnsAndStrayLineFeedsKeepASampleListOneSample)
+{
+    // Trailing tabs, a line of tabs, and one line feed alone inside a CR LF file.
+    const CliResult r = RunCli(
+        {"paste", path, write("lista.txt", "Baetidae\t4\t\t\t\r\n\t\t\t\t\t\t\r\nPerlidae\t2\nElmidae\t3\r\n"), "--sample", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Muestra simple\n")) << r.out.toStdString();
+    EXPECT_EQ(linesOfSample1(*open()), "1101:4.0,1201:2.0,1706:3.0");
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 1);
+}
+
+TEST_F(CliPaste, FilesAreReadInTheirEncodingOrRefused)
+{
+    const QString list = QStringLiteral("Baetidae\t4\r\nPerlidae\t2\r\n");
+    auto writeBytes = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF"), bare;
+    for (QChar ch : list) {
+        le.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
+        be.append(char(ch.unicode() >> 8)).append(char(ch.unicode() & 0xFF));
+    }
+    bare = le.mid(2);
+    for (const QByteArray& bytes : {le, be}) {
+        open()->exec("DELETE FROM Tbl_MuestraDat");
+        const CliResult r = RunCli({"paste", path, writeBytes("utf16.txt", bytes), "--sample", "1"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("Nombres sin resolver: 0\n")) << r.out.toStdString();
+        EXPECT_EQ(linesOfSample1(*open()), "1101:4.0,1201:2.0");
+    }
+    open()->exec("DELETE FROM Tbl_MuestraDat");
+    struct Case {
+        QString file;
+        QString message;
+    } refused[] = {
+        {writeBytes("sin-marca.txt", bare), "contiene caracteres nulos"},
+        {writeBytes("latin1.txt", "Baetidae\t4\r\nEphemer\xE9ptera\t2\r\n"), "no es texto en UTF-8"},
+        {"/dev/zero", "El texto ocupa más de 16 MB"},
+        {writeBytes("ancho.txt", "Baetidae" + QByteArray("\t1").repeated(2001) + "\r\n"), "Una línea tiene 2001 columnas"},
+    };
+    for (const Case& c : refused) {
+        const CliResult r = RunCli({"paste", path, c.file, "--sample", "1"});
+        EXPECT_EQ(r.exitCode, 1) << c.file.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
+}
+
+TEST_F(CliPaste, ValuesNotTakenAsTheyReadAreReportedAndStrictRefusesThem)
+{
+    const QString file = write("valores.txt", "Estación\tE1\tE2\r\nTipo\tB\tX\r\nFecha\t31/02/2023\t1/3/2023\r\n"
+                                              "Baetidae\t-5\t1e308\r\nPerlidae\tNaN\t2\r\n");
+    CliResult r = RunCli({"paste", path, file, "--strict"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("Valores no válidos: 5\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("fila 3, muestra 1: fecha «31/02/2023» no válida")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("fila 2, muestra 2: tipo de vegetación «X» no es P ni B")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("fila 4, muestra 1: cantidad «-5» es negativa")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("5 valores no válidos (--strict)")) << r.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 1);
+
+    // Without --strict the rest is written, and no result is infinite.
+    r = RunCli({"paste", path, file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE abs(R_Abundancia) > 1e300"), 0);
+}
+
+TEST_F(CliPaste, SingleSampleLinesAndResultsAreWrittenTogetherOrNotAtAll)
+{
+    // Storing the results fails after the lines were added (here a trigger; in the
+    // field a concurrent writer or a damaged table).
+    open()->exec("CREATE TRIGGER no_results BEFORE UPDATE OF R_Riqueza_S ON Tbl_Muestra"
+                 " BEGIN SELECT RAISE(ABORT, 'resultados bloqueados'); END");
+    const CliResult r = RunCli({"paste", path, write("lista.txt", "Baetidae\t4\r\nPerlidae\t2\r\n"), "--sample", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("resultados bloqueados")) << r.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
+}

@@ -259,10 +259,26 @@ void ClipboardAssistant::setReferenceList(const QStringList& items)
 
 void ClipboardAssistant::setErrorCount(int count)
 {
-    if (count == 0)
+    if (count == 0 && valueProblems.isEmpty()) {
         warningLabel->hide();
-    else
-        showWarning(ImportTexts::errorCount(count));
+        return;
+    }
+    QStringList lines;
+    if (count != 0)
+        lines << ImportTexts::errorCount(count);
+    if (!valueProblems.isEmpty()) {
+        // The first few in the panel; every one of them in its tip.
+        lines << ImportTexts::problemCount(int(valueProblems.size())) << valueProblems.mid(0, 3);
+        if (valueProblems.size() > 3)
+            lines << QStringLiteral("…");
+    }
+    showWarning(lines.join(QLatin1Char('\n')));
+}
+
+void ClipboardAssistant::setValueProblems(const QStringList& problems)
+{
+    valueProblems = problems;
+    warningLabel->setToolTip(problems.join(QLatin1Char('\n')));
 }
 
 bool ClipboardAssistant::firstRowHasTitles() const

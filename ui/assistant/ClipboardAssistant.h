@@ -35,6 +35,9 @@ public:
     void setImport(const ImportGrid& grid, const QString& layoutText);
     void setReferenceList(const QStringList& items);          // "NomTot [ID]", sorted
     void setErrorCount(int count);
+    // Values that will not be written as they read (quantities, dates, vegetation
+    // types), told below the error count; set before setErrorCount.
+    void setValueProblems(const QStringList& problems);
 
     // Read by the import after a showing.
     bool firstRowHasTitles() const;
@@ -53,6 +56,7 @@ public:
     QListWidget* fullNameList;       // every reference name, for an empty cell
     QListWidget* matchingNameList;   // the reference names matching the cell's text
     QLabel* warningLabel;            // the error count, hidden by its countdown
+    QStringList valueProblems;       // shown with the error count, all of them in its tip
     QLabel* layoutLabel;             // where the data will be pasted
     QCheckBox* titlesBox;            // "Primera fila contiene títulos"
     PictureButton* checkButton;      // "Comprobar nombres"

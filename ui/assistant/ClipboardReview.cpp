@@ -13,12 +13,14 @@ std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& assistant, I
             warn(ImportTexts::analysing());
         const std::optional<ImportGrid> grid = session.analyse(assistant.firstRowHasTitles());
         if (!grid) {
+            // A text too large says so; otherwise it held no line.
             if (warn)
-                warn(ImportTexts::invalidData());
+                warn(session.refusal().isEmpty() ? ImportTexts::invalidData() : session.refusal());
             return std::nullopt;
         }
         assistant.setReferenceList(session.referenceList());
         assistant.setImport(*grid, LayoutText(*grid));
+        assistant.setValueProblems(DescribeImportProblems(session.problems()));
         assistant.setErrorCount(session.errorCount());
         switch (assistant.exec()) {
         case ClipboardAssistant::CheckAgain:

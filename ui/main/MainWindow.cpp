@@ -153,7 +153,7 @@ void MainWindow::connectAreas()
     InstallHelpKey(this);
     connect(header, &HeaderBar::helpRequested, this, [] { ShowHelpContext(HelpContexts::General); });
     connect(header, &HeaderBar::aboutRequested, this, &MainWindow::onAboutRequested);
-    connect(header, &HeaderBar::settingsRequested, this, &MainWindow::showSettings);
+    connect(header, &HeaderBar::settingsRequested, this, [this] { showSettings(); });
     connect(header, &HeaderBar::newVersionClicked, this, &MainWindow::onNewVersionClicked);
     connect(header, &HeaderBar::manualRequested, this, &MainWindow::showManual);
     connect(header, &HeaderBar::quitRequested, this, &MainWindow::close);
@@ -240,10 +240,11 @@ void MainWindow::onAboutRequested()
     aboutDialog->showAbout(v.major, v.minor, v.release, v.build);
 }
 
-bool MainWindow::showSettings()
+bool MainWindow::showSettings(const QString& databaseFailure)
 {
     if (!settingsDialog)
         settingsDialog = new SettingsDialog(this);
+    settingsDialog->setDatabaseFailure(databaseFailure);
     settingsDialog->setMap(mapController->widget());
     settingsDialog->setMapCacheFolder(session.paths.tileCacheFolder());
     // The dialog works on the settings members; what it changes is written at close.
@@ -489,15 +490,31 @@ void MainWindow::onNewVersionClicked()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // A failure to write the settings is shown and the window stays open.
+    // A failure to write the settings is told once; the user may close without them or
+    // stay (and, say, correct the file's permissions) and close again.
     try {
         saveSettings();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
-        event->ignore();
-        return;
+        if (!closeWithoutSettings(QString::fromUtf8(e.what()))) {
+            event->ignore();
+            return;
+        }
     }
     CompactionView compaction(this);
     CompactDatabase(session.data, session.settings, compaction);
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::closeWithoutSettings(const QString& reason)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("HIDROVAL"),
+                    reason + QStringLiteral("\n\nLos datos ya están guardados en la base de datos; solo se perderán los "
+                                            "cambios de la configuración (posición del mapa, opciones)."),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("settingsNotSavedBox"));
+    QPushButton* close = box.addButton(QStringLiteral("Cerrar sin guardar la configuración"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Volver al programa"), QMessageBox::RejectRole);
+    box.setDefaultButton(close);
+    box.exec();
+    return box.clickedButton() == close;
 }

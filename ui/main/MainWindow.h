@@ -57,7 +57,7 @@ public:
     void loadLists() override;
     void loadDocumentLists() override;
     void startupComplete() override;
-    bool showSettings() override;
+    bool showSettings(const QString& databaseFailure = QString()) override;
     void showNewVersionNotice() override;
     void showStartupWarning(const QString& text) override;
 
@@ -83,6 +83,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The settings could not be written at close: the reason, once, and the choice to
+    // close without them (the data are already in the database). True to close.
+    bool closeWithoutSettings(const QString& reason);
 
 private:
     void buildWindow();

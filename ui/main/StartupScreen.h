@@ -17,9 +17,9 @@ public:
     virtual void loadLists() = 0;
     virtual void loadDocumentLists() = 0; // LoadDocumentLists
     virtual void startupComplete() = 0;
-    // The settings dialog, for the user to correct what kept the database closed;
-    // true when accepted.
-    virtual bool showSettings() = 0;
+    // The settings dialog, for the user to correct what kept the database closed (the
+    // reason shown with it); true when accepted.
+    virtual bool showSettings(const QString& databaseFailure = QString()) = 0;
     // The header's notice that a newer version waits on the server; a click on it
     // starts the updater.
     virtual void showNewVersionNotice() = 0;

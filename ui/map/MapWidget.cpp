@@ -101,6 +101,10 @@ void MapWidget::setZoom(int zoom)
 
 void MapWidget::panTo(double latitude, double longitude)
 {
+    // A centre that is no place (NaN, infinite) would make every marker's position
+    // meaningless: the map stays where it is.
+    if (!std::isfinite(latitude) || !std::isfinite(longitude))
+        return;
     MapViewport next = view;
     next.latitude = WebMercator::clampLatitude(latitude);
     next.longitude = WebMercator::wrapLongitude(longitude);

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsChoices.h"
 
+#include "map/CacheFolder.h"
 #include "map/TileServers.h"
 
 #include <QDir>
@@ -53,13 +54,6 @@ bool ClearMapCacheFolder(const QString& folder, QString* error)
     if (QDir(path).isRoot() || path == QDir::cleanPath(QDir::homePath()))
         return fail(QStringLiteral("La carpeta %1 no puede usarse como cache de mapa.").arg(QDir::toNativeSeparators(path)));
 
-    const QFileInfo info(path);
-    if (info.exists() && !info.isDir() && !QFile::remove(path))
-        return fail(QStringLiteral("No se ha podido borrar %1.").arg(QDir::toNativeSeparators(path)));
-    QDir dir(path);
-    if (dir.exists() && !dir.removeRecursively())
-        return fail(QStringLiteral("No se ha podido vaciar %1.").arg(QDir::toNativeSeparators(path)));
-    if (!QDir().mkpath(path))
-        return fail(QStringLiteral("No se ha podido crear %1.").arg(QDir::toNativeSeparators(path)));
-    return true;
+    // Never through a link, never another user's folder.
+    return ClearCacheFolder(path, error);
 }

@@ -110,6 +110,15 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    databaseFailureLabel = new QLabel(this);
+    databaseFailureLabel->setObjectName(QStringLiteral("databaseFailureLabel"));
+    databaseFailureLabel->setWordWrap(true);
+    databaseFailureLabel->setTextFormat(Qt::PlainText);
+    databaseFailureLabel->setContentsMargins(14, 10, 14, 0);
+    databaseFailureLabel->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+    databaseFailureLabel->setMaximumWidth(480);
+    databaseFailureLabel->setVisible(false);
+    layout->addWidget(databaseFailureLabel);
     layout->addWidget(body);
     layout->addWidget(bar);
     // A fixed dialog border: the size follows the contents and cannot be dragged.
@@ -121,6 +130,12 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent)
     connect(cancelButton, &QToolButton::clicked, this, &SettingsDialog::onCancelClicked);
     connect(connectionStringButton, &QToolButton::clicked, this, &SettingsDialog::onConnectionStringClicked);
     connect(clearCacheButton, &QToolButton::clicked, this, &SettingsDialog::onClearCacheClicked);
+}
+
+void SettingsDialog::setDatabaseFailure(const QString& reason)
+{
+    databaseFailureLabel->setText(QStringLiteral("No se puede abrir la base de datos: ") + reason);
+    databaseFailureLabel->setVisible(!reason.isEmpty());
 }
 
 void SettingsDialog::setMap(MapWidget* map)

@@ -10,6 +10,7 @@
 class PictureButton;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 // "Configuración" (TForm2 in the design): automatic edit mode, compaction at close, the
@@ -34,6 +35,10 @@ public:
     MapWidget* map() const { return mainMap; }
     // The map's disk cache folder, which "Limpiar cache de mapa en disco" empties.
     void setMapCacheFolder(const QString& folder) { cacheFolder = folder; }
+    // Why the database could not be opened (the engine's own words), shown above the
+    // settings when start-up opens the dialog for the user to correct the connection;
+    // empty hides it.
+    void setDatabaseFailure(const QString& reason);
     QString mapCacheFolder() const { return cacheFolder; }
 
     // Fills the controls from the settings, shows the dialog modally and, when it is
@@ -76,6 +81,7 @@ private:
     ConnectionStringEditor connectionEditor;
     QMetaObject::Connection previewConnections[2];
 
+    QLabel* databaseFailureLabel;
     QCheckBox* alwaysRecalcBox;
     QCheckBox* autoEditBox;
     QCheckBox* compactBox;

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+// How much one clipboard import takes on. Beyond these a text is refused before
+// anything is laid out, so that a stray file or a runaway copy cannot exhaust memory
+// or keep the program busy for minutes.
+namespace ImportLimits {
+constexpr qsizetype MaxTextBytes = 16 * 1024 * 1024; // a file read for import
+constexpr int MaxRows = 100000;
+constexpr int MaxSamples = 2000; // value columns of one line
+// A quantity above this is no count, percentage or density of a real sample; taking
+// it would only make the sums of the metrics overflow.
+constexpr double MaxQuantity = 1e9;
+// Longer cells in the name column are no taxon name; they are not looked up.
+constexpr int MaxNameLength = 255;
+} // namespace ImportLimits
+
+// Why a clipboard text is too large to import (its size, its lines, or the value
+// cells of its widest line up to the last one holding text), or an empty string when
+// it is within the limits. One pass over the text; nothing is allocated.
+QString ImportSizeRefusal(const QString& text);
