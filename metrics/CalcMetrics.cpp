@@ -259,7 +259,8 @@ void SampleResultWriter::write(qint64 sampleId, const CalcMetricsOutcome& o)
         int at = 0;
         for (int i = 0; i < ResultFieldCount; ++i, ++at) {
             const double v = o.results[size_t(i)];
-            if (o.resultsWritten && v != NoDataValue)
+            // An overflow (quantities near the largest double) is no result to keep.
+            if (o.resultsWritten && v != NoDataValue && std::isfinite(v))
                 q.bindDouble(at, v);
             else
                 q.bindNull(at);
