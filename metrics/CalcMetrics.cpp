@@ -76,6 +76,12 @@ void Run(SampleInputReader& reader, const SampleFields& sample, const CalcMetric
         return;
     }
     const StationInfo station = reader.station(stationId);
+    // A deleted station leaves its samples with its identifier: say so, rather than
+    // blame a vegetation type the user cannot find.
+    if (!station.found) {
+        o.warnings << MetricsWarning::StationMissing;
+        return;
+    }
     const std::optional<VegetationType> vegetation = ParseVegetationType(station.vegetation);
     if (!vegetation) {
         o.warnings << MetricsWarning::NoVegetation;
