@@ -124,9 +124,13 @@ TEST_F(TypedValuesTest, NothingTypedIsLostWhenTheWindowCloses)
     typeInto(window->findChild<QLineEdit*>("DBEditCoordY"), "-22.481");
 
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(stored("SELECT IDEstacion || '|' || substr(Fecha, 1, 10) || '|' || Autor FROM Tbl_Muestra WHERE ID=?", {sample}),
+    // The closed window has let go of (and compacted) its database: read the file again.
+    Database file("after-close");
+    file.openFile(harness->dir.filePath("HIDROVAL.sqlite"));
+    EXPECT_EQ(QueryFirstValue(file, "SELECT IDEstacion || '|' || substr(Fecha, 1, 10) || '|' || Autor FROM Tbl_Muestra WHERE ID=?",
+                              {sample}),
               "2|2018-06-20|Flores");
-    EXPECT_EQ(stored("SELECT Nombre || '|' || CoordY FROM Tbl_Estaciones WHERE ID=1"), "Uno renombrada|-22.481");
+    EXPECT_EQ(QueryFirstValue(file, "SELECT Nombre || '|' || CoordY FROM Tbl_Estaciones WHERE ID=1"), "Uno renombrada|-22.481");
 }
 
 TEST_F(TypedValuesTest, AClosingPostThatFailsKeepsTheWindowOpenAndSaysWhy)
