@@ -10,6 +10,7 @@
 #include "import/ImportLimits.h"
 #include "import/ImportPlan.h"
 #include "import/ImportTexts.h"
+#include "import/LineEnds.h"
 #include "metrics/CalcMetrics.h"
 #include "rules/RecordRules.h"
 #include "rules/SampleLines.h"
@@ -89,13 +90,9 @@ QString ReadPasteFile(const QString& path)
     if (!QFileInfo::exists(path))
         throw CliError(QStringLiteral("No se encuentra el archivo \"%1\".").arg(path));
     QString text = DecodePasteFile(path);
-    // A file saved with line feeds alone reads as the clipboard would give it.
-    if (!text.contains(QLatin1Char('\r')))
-        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    // The clipboard rule reads a line only up to its line break; a file saved without a
-    // final one would otherwise lose its last taxon without a word.
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
-        text += QStringLiteral("\r\n");
+    // Lines ended by a line feed alone, a carriage return alone or nothing at the end
+    // read as the clipboard's would.
+    text = WithClipboardLineEnds(text);
     return text;
 }
 

@@ -2,10 +2,13 @@
 
 #include "import/ImportLimits.h"
 #include "import/ImportTexts.h"
+#include "import/LineEnds.h"
 #include "store/Database.h"
+#include "store/DecimalText.h"
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -421,11 +424,8 @@ int TaxonIdFromStatus(const QString& status)
 
 double ReadImportQuantity(const QString& text, const QLocale& locale)
 {
-    QLocale reading = locale;
-    reading.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = reading.toDouble(text, &ok);
-    return ok && std::isfinite(value) && std::abs(value) <= ImportLimits::MaxQuantity ? value : 0.0;
+    const std::optional<double> value = ReadLocaleNumber(text, locale);
+    return value && std::abs(*value) <= ImportLimits::MaxQuantity ? *value : 0.0;
 }
 
 std::optional<QString> JoinLinesGridCopy(const QString& text)
@@ -468,10 +468,23 @@ ImportSession::ImportSession(const Database& db, const QString& clipboardText, Q
     : db(db), columns(std::move(visibleColumns)), locale(locale)
 {
     // A text too large is not even copied: the refusal is all the analysis gives.
-    refused = ImportSizeRefusal(clipboardText);
-    if (!refused.isEmpty())
+    if (clipboardText.size() > ImportLimits::MaxTextBytes) {
+        refused = ImportTexts::textTooLarge();
         return;
-    text = ShortenSpaceRuns(clipboardText);
+    }
+    // Spreadsheets on Linux end their lines with a line feed alone, and a copy may
+    // lack the last line's break: every line is read whatever ends it (and counted
+    // so against the limits).
+    text = WithClipboardLineEnds(clipboardText);
+    refused = ImportSizeRefusal(text);
+    if (!refused.isEmpty()) {
+        text.clear();
+        return;
+    }
+    // Blanks and line breaks alone hold no line to read.
+    if (std::all_of(text.cbegin(), text.cend(), isBlankOrControl))
+        text.clear();
+    text = ShortenSpaceRuns(text);
     if (std::optional<QString> lines = JoinLinesGridCopy(text)) {
         text = *lines;
         linesGridCopy = true;
@@ -490,6 +503,15 @@ const QStringList& ImportSession::referenceList()
     if (!reference)
         reference = ReadReferenceNameList(db);
     return *reference;
+}
+
+ImportPreview ImportSession::preview(const ImportGrid& grid) const
+{
+    ImportPreview p;
+    const ImportPlan plan = BuildImportPlan(grid, db, locale);
+    p.problems = plan.problems;
+    p.plan = DescribeImportPlan(plan);
+    return p;
 }
 
 std::optional<ImportGrid> ImportSession::analyse(bool firstRowHasTitles)

@@ -114,6 +114,13 @@ double ReadImportQuantity(const QString& text, const QLocale& locale);
 // left as they are.
 std::optional<QString> JoinLinesGridCopy(const QString& text);
 
+// What the assistant shows beside the grid before the paste: the values that will not
+// be written as they read (with their cells) and what the paste will create.
+struct ImportPreview {
+    QList<ImportProblem> problems;
+    QStringList plan; // DescribeImportPlan
+};
+
 // One clipboard import: the clipboard text read once, analysed again on every
 // check with the current choice of a title row.
 class ImportSession {
@@ -133,6 +140,9 @@ public:
 
     const NameConversions& conversions();
     const QStringList& referenceList();
+
+    // The problems and the plan of a grid as the user has it now (after corrections).
+    ImportPreview preview(const ImportGrid& grid) const;
 
 private:
     const Database& db;

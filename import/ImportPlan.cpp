@@ -4,9 +4,11 @@
 #include "import/ImportLimits.h"
 #include "import/ImportTexts.h"
 #include "store/Database.h"
+#include "store/DecimalText.h"
 #include "store/QueryHelpers.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSet>
 
 #include <cmath>
@@ -43,12 +45,16 @@ QString QuantityProblem(const QString& textIn, const QLocale& locale)
     const QString text = textIn.trimmed();
     if (text.isEmpty())
         return {};
-    QLocale reading = locale;
-    reading.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = reading.toDouble(text, &ok);
-    if (!ok)
+    // "1.500" in a Spanish locale (or "1,500" in an English one) could be either
+    // separator: the user says which.
+    const std::optional<double> read = ReadLocaleNumber(text, locale);
+    if (!read) {
+        static const QRegularExpression number(QStringLiteral("^[+-]?\\d*[.,]\\d{3}$"));
+        if (number.match(text).hasMatch())
+            return ImportTexts::badQuantity(text, ImportTexts::quantityAmbiguous());
         return ImportTexts::badQuantity(text, ImportTexts::quantityNotANumber());
+    }
+    const double value = *read;
     if (!std::isfinite(value) || std::abs(value) > ImportLimits::MaxQuantity)
         return ImportTexts::badQuantity(text, ImportTexts::quantityOutOfRange());
     if (value < 0)
@@ -192,21 +198,50 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
                 break;
             }
         }
+        sample.lines = PlanSampleLines(grid, 4, column, locale);
+        // A column with no taxon found and no quantity (a stray trailing text, a
+        // column of notes) would only make an empty sample and a generic station.
+        if (sample.lines.isEmpty()) {
+            plan.emptyColumns.append(column);
+            continue;
+        }
         if (sample.newStationIndex < 0) {
-            sample.existingStationId =
-                QueryFirstValue(db, QStringLiteral("SELECT ID FROM Tbl_Estaciones WHERE Codigo=? ORDER BY ID"),
-                                {sample.code})
-                    .toInt();
+            // Codes compare without regard to case, as a user reads them; when several
+            // stations share one, the oldest (lowest identifier) is taken, every time.
+            QSqlQuery q = db.exec(
+                QStringLiteral("SELECT ID FROM Tbl_Estaciones WHERE Codigo=? COLLATE NOCASE ORDER BY ID"),
+                {sample.code});
+            while (q.next()) {
+                if (++sample.stationsWithCode == 1)
+                    sample.existingStationId = q.value(0).toInt();
+            }
             if (sample.existingStationId == 0) {
                 plan.stationsToCreate.append(
                     {sample.code, sample.vegetation, ImportTexts::genericStationName(sample.vegetation)});
                 sample.newStationIndex = int(plan.stationsToCreate.size()) - 1;
             }
         }
-        sample.lines = PlanSampleLines(grid, 4, column, locale);
         plan.samples.append(sample);
     }
     return plan;
+}
+
+QStringList DescribeImportPlan(const ImportPlan& plan)
+{
+    QStringList lines;
+    lines << ImportTexts::planCounts(int(plan.samples.size()), int(plan.stationsToCreate.size()), plan.lineCount());
+    for (int i = 0; i < plan.samples.size(); ++i) {
+        const PlannedSample& s = plan.samples[i];
+        const QString where = ImportTexts::placeOfSample(s.gridColumn - ImportGrid::FirstValueColumn + 1);
+        if (s.newStationIndex >= 0)
+            lines << where + QStringLiteral(": ") + ImportTexts::planNewStation(s.code);
+        else
+            lines << where + QStringLiteral(": ") + ImportTexts::planExistingStation(s.code, s.existingStationId, s.stationsWithCode);
+    }
+    for (int column : plan.emptyColumns)
+        lines << ImportTexts::placeOfSample(column - ImportGrid::FirstValueColumn + 1) + QStringLiteral(": ")
+                + ImportTexts::planEmptyColumn();
+    return lines;
 }
 
 ImportOutcome ExecuteImportPlan(const Database& db, const ImportPlan& plan, int currentSampleId,

@@ -35,6 +35,7 @@ struct PlannedSample {
     QString code;
     QString vegetation;
     int existingStationId = 0; // the station found by its code, or 0
+    int stationsWithCode = 0;  // how many stations have the code (ignoring case)
     int newStationIndex = -1;  // otherwise the index in ImportPlan::stationsToCreate
     QString dateText;
     std::optional<QDate> date; // nothing when the cell is empty or not a date
@@ -59,6 +60,7 @@ struct ImportPlan {
     QList<PlannedStation> stationsToCreate; // multi-sample layout, in order of first use
     QList<PlannedSample> samples;          // multi-sample layout, one per value column
     QList<ImportProblem> problems;         // values written otherwise than they read, or not at all
+    QList<int> emptyColumns;               // multi-sample value columns with nothing to write: no sample
     int lineCount() const;
 };
 
@@ -87,6 +89,12 @@ std::optional<QDate> DateFromCell(const QString& text, const QLocale& locale);
 // The whole plan, with the problems of CheckImportValues; stations are looked up by code in the database (ignoring letter
 // case); a code not found is created once, for the first column that uses it.
 ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLocale& locale);
+
+// What a plan will create, for the user to read before anything is written: "Se
+// crearán N muestreos y M estaciones", then the lines, then for each sample the
+// station it goes to (an existing one by its identifier, the lowest when several
+// share the code), and the value columns that create nothing.
+QStringList DescribeImportPlan(const ImportPlan& plan);
 
 // The record rules that do the writing, supplied by the caller.
 struct ImportWriter {

@@ -51,6 +51,10 @@ inline QString badQuantity(const QString& text, const QString& why)
     return QStringLiteral("cantidad «%1» %2: la línea no se pega").arg(text, why);
 }
 inline QString quantityNotANumber() { return QStringLiteral("no es un número"); }
+inline QString quantityAmbiguous()
+{
+    return QStringLiteral("puede leerse con decimales o con millares: escríbala sin separador de millares");
+}
 inline QString quantityNegative() { return QStringLiteral("es negativa"); }
 inline QString quantityOutOfRange()
 {
@@ -68,6 +72,21 @@ inline QString problemCount(int count)
 {
     return QStringLiteral("Se detectaron %1 valores no válidos:").arg(count);
 }
+
+// What a paste will create, shown before it is done.
+inline QString planCounts(int samples, int stations, int lines)
+{
+    return QStringLiteral("Se crearán %1 muestreos y %2 estaciones (%3 líneas de taxones).").arg(samples).arg(stations).arg(lines);
+}
+inline QString planNewStation(const QString& code) { return QStringLiteral("estación nueva «%1»").arg(code); }
+inline QString planExistingStation(const QString& code, int id, int sharing)
+{
+    QString text = QStringLiteral("estación «%1» (ID %2)").arg(code).arg(id);
+    if (sharing > 1)
+        text += QStringLiteral(", la de ID menor de las %1 estaciones con ese código").arg(sharing);
+    return text;
+}
+inline QString planEmptyColumn() { return QStringLiteral("sin taxones ni cantidades: no se crea nada"); }
 
 // The title of the lines grid's name column, which heads the grid's own copy.
 inline QString linesGridNameTitle() { return QStringLiteral("NOMBRE TAXÓN"); }

@@ -78,6 +78,12 @@ void Run(MetricsSource& source, const SampleFields& sample, const CalcMetricsOpt
         return;
     }
     const StationInfo station = source.station(stationId);
+    // A deleted station leaves its samples with its identifier: say so, rather than
+    // blame a vegetation type the user cannot find.
+    if (!station.found) {
+        o.warnings << MetricsWarning::StationMissing;
+        return;
+    }
     const std::optional<VegetationType> vegetation = ParseVegetationType(station.vegetation);
     if (!vegetation) {
         o.warnings << MetricsWarning::NoVegetation;

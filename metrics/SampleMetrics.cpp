@@ -82,6 +82,8 @@ QString WarningText(MetricsWarning warning)
         return QStringLiteral("El sistema de cuantificación seleccionado impide el cálculo de algunas métricas");
     case MetricsWarning::NoStation:
         return QStringLiteral("Falta indicar el código de la estacion");
+    case MetricsWarning::StationMissing:
+        return QStringLiteral("La estación de la muestra no existe (se eliminó): indique otra estación");
     case MetricsWarning::NoVegetation:
         return QStringLiteral("Falta indicar el tipo de formación vegetal en la estación seleccionada");
     case MetricsWarning::NoDate:

@@ -93,6 +93,7 @@ enum class MetricsWarning {
     TypeNotSet,        // stop
     TypeLimitsMetrics, // continue: presence/absence or abundance classes
     NoStation,         // stop
+    StationMissing,    // stop: the sample names a station that is no longer stored
     NoVegetation,      // stop
     NoDate,            // stop
     PercentNot100,     // stop

@@ -42,6 +42,8 @@ public:
     virtual void selectOnlyCurrentSampleRow() = 0;
     // What is still being typed into the sample's fields goes into the record.
     virtual void commitSampleFields() = 0;
+    // The same for the station's fields.
+    virtual void commitStationFields() {}
 
     // Map and metrics.
     virtual void panToStation() = 0;

@@ -1,17 +1,48 @@
 #include "rules/RecordRules.h"
 
 #include "rules/LookupLists.h"
-
+#include "rules/SampleCommands.h"
 #include "store/QueryHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QDate>
+#include <QLocale>
 #include <QSqlQuery>
 
 const QString RecordRules::DeleteQuestion = QStringLiteral("¿ Está seguro que desea  eliminar el registro actual ?");
 const QString RecordRules::StationLocationHint =
     QStringLiteral("Puede indicar la ubicación de la estación mediante un doble click sobre el mapa");
+
+QString StationDeleteQuestion(int samples)
+{
+    if (samples <= 0)
+        return RecordRules::DeleteQuestion;
+    return RecordRules::DeleteQuestion
+        + (samples == 1 ? QStringLiteral(" La estación tiene 1 muestreo, que quedará sin estación.")
+                        : QStringLiteral(" La estación tiene %1 muestreos, que quedarán sin estación.").arg(samples));
+}
+
+QString DuplicateCodeWarning(const QString& code, int others)
+{
+    return QStringLiteral("Atención: %1 con el código «%2». Al pegar datos se usará la de ID menor.")
+        .arg(others == 1 ? QStringLiteral("hay otra estación") : QStringLiteral("hay otras %1 estaciones").arg(others), code);
+}
+
+QString CoordinateRefusal(const QVariant& latitude, const QVariant& longitude)
+{
+    // Without grouping: -22481 shown as "-22.481" would hide the very slip it reports.
+    QLocale shown;
+    shown.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (!latitude.isNull() && std::abs(latitude.toDouble()) > 90.0)
+        return QStringLiteral("Latitud %1 fuera del intervalo -90 a 90: la estación no se guardó.")
+            .arg(shown.toString(latitude.toDouble(), 'g', 15));
+    if (!longitude.isNull() && std::abs(longitude.toDouble()) > 180.0)
+        return QStringLiteral("Longitud %1 fuera del intervalo -180 a 180: la estación no se guardó.")
+            .arg(shown.toString(longitude.toDouble(), 'g', 15));
+    return {};
+}
 
 namespace {
 
@@ -55,6 +86,7 @@ void RecordRules::attach()
     DataSet& st = data.TabEstacions;
     st.afterInsert = [this](DataSet& ds) { stationAfterInsert(ds); };
     st.afterEdit = [this](DataSet&) { showStationEditState(); };
+    st.beforePost = [this](DataSet& ds) { stationBeforePost(ds); };
     st.afterPost = [this](DataSet& ds) { stationAfterPost(ds); };
     st.afterCancel = [this](DataSet&) { showStationBrowseState(); };
     st.beforeDelete = [this](DataSet& ds) { stationBeforeDelete(ds); };
@@ -89,7 +121,10 @@ void RecordRules::attach()
     DataSet& ln = data.TabMostraDAT;
     ln.beforeInsert = [this](DataSet& ds) { lineBeforeInsert(ds); };
     ln.afterEdit = [this](DataSet&) { showSampleEditState(); };
-    ln.afterPost = [this](DataSet&) { screen.calcMetrics(true); };
+    // Whenever the lines change, the stored results follow (a line deleted with
+    // Ctrl+Del included).
+    ln.afterPost = [this](DataSet&) { StoreResultsOfChangedLines(data, flags, screen); };
+    ln.afterDelete = [this](DataSet&) { StoreResultsOfChangedLines(data, flags, screen); };
     ln.afterCancel = [this](DataSet&) { showSampleBrowseState(); };
 }
 
@@ -144,7 +179,18 @@ void RecordRules::stationAfterInsert(DataSet& ds)
     screen.showWarning(MainScreen::Bar::Stations, StationLocationHint);
 }
 
-void RecordRules::stationAfterPost(DataSet&)
+void RecordRules::stationBeforePost(DataSet& ds)
+{
+    // A coordinate outside the globe is a typing slip (a decimal point read as
+    // grouping gives -22481 for -22.481): it is refused, not stored.
+    const QString refusal = CoordinateRefusal(ds.value(QStringLiteral("CoordY")), ds.value(QStringLiteral("CoordX")));
+    if (!refusal.isEmpty()) {
+        screen.showWarning(MainScreen::Bar::Stations, refusal);
+        DataSet::Abort();
+    }
+}
+
+void RecordRules::stationAfterPost(DataSet& ds)
 {
     showStationBrowseState();
     if (flags.RegenerateMapsOnPost) {
@@ -152,12 +198,26 @@ void RecordRules::stationAfterPost(DataSet&)
         screen.generateStationMaps();
     }
     screen.tabPagerChange();
+    // Stations may share a code, but the user should know: a paste takes the oldest.
+    const QString code = ds.asString(QStringLiteral("Codigo"));
+    if (!code.isEmpty()) {
+        const int others = QueryFirstValue(data.connection,
+                                           QStringLiteral("SELECT COUNT(*) FROM Tbl_Estaciones WHERE Codigo=? COLLATE NOCASE AND ID<>?"),
+                                           {code, ds.asInt(QStringLiteral("ID"))})
+                               .toInt();
+        if (others > 0)
+            screen.showWarning(MainScreen::Bar::Stations, DuplicateCodeWarning(code, others));
+    }
 }
 
-void RecordRules::stationBeforeDelete(DataSet&)
+void RecordRules::stationBeforeDelete(DataSet& ds)
 {
-    // Only the station goes: its samples keep its identifier.
-    if (!screen.confirmDelete(DeleteQuestion))
+    // Only the station goes: its samples keep its identifier, and the user is told how
+    // many will be left without a station.
+    const int samples = QueryFirstValue(data.connection, QStringLiteral("SELECT COUNT(*) FROM Tbl_Muestra WHERE IDEstacion=?"),
+                                        {ds.asInt(QStringLiteral("ID"))})
+                            .toInt();
+    if (!screen.confirmDelete(StationDeleteQuestion(samples)))
         DataSet::Abort();
 }
 
@@ -183,6 +243,11 @@ void ListRelatedSamples(MainData& data, MainFlags& flags, MainScreen& screen)
 void RecordRules::sampleAfterInsert(DataSet& ds)
 {
     ZeroNumericFields(ds);
+    // Results never computed are no results: 0 is a real index value ("Pésimo").
+    for (const FieldInfo& field : ds.fields()) {
+        if (field.name.startsWith(QLatin1String("R_")) && !field.readOnly)
+            ds.clearValue(field.name);
+    }
     ds.setValue(QStringLiteral("ID"), MaxIdOf(data.connection, QStringLiteral("Tbl_Muestra")) + 1);
     ds.setValue(QStringLiteral("Fecha"), QDate::currentDate());
     ds.setValue(QStringLiteral("TipoCuantificacion"), 3);

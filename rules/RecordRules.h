@@ -33,6 +33,7 @@ public:
 
 private:
     void stationAfterInsert(DataSet& ds);
+    void stationBeforePost(DataSet& ds);
     void stationAfterPost(DataSet& ds);
     void stationBeforeDelete(DataSet& ds);
     void stationAfterScroll(DataSet& ds);
@@ -46,6 +47,15 @@ private:
     const AppSettings& settings;
     MainScreen& screen;
 };
+
+// The delete confirmation of a station: the question, and how many samples will stay
+// without a station when it has any.
+QString StationDeleteQuestion(int samples);
+// The warning after posting a station whose code others share (ignoring case).
+QString DuplicateCodeWarning(const QString& code, int others);
+// Why a station's coordinates cannot be stored (latitude outside -90..90, longitude
+// outside -180..180), or an empty string.
+QString CoordinateRefusal(const QVariant& latitude, const QVariant& longitude);
 
 // Rebuilds both related-samples lists from what is stored: the stations tab's with the
 // samples of the current station, the samples tab's with those of the current sample's

@@ -1,5 +1,7 @@
 #include "rules/SampleCommands.h"
 
+#include "metrics/CalcMetrics.h"
+
 void RecalculateSample(DataSet& sample, MainScreen& screen)
 {
     if (!sample.isActive() || sample.isEmpty())
@@ -19,6 +21,25 @@ bool TakeStationForSample(DataSet& sample, int stationId)
         return false;
     sample.setValue(QStringLiteral("IDEstacion"), stationId);
     return true;
+}
+
+void StoreResultsOfChangedLines(MainData& data, const MainFlags& flags, MainScreen& screen)
+{
+    DataSet& sample = data.TabMostra;
+    if (flags.MetricsSuspended || !sample.isActive() || sample.isEmpty() || sample.state() == DataSetState::Insert)
+        return;
+    // On screen and, in edit, into the record (as a line post always did).
+    screen.calcMetrics(true);
+    CalcMetricsOptions options;
+    options.storeResults = true;
+    options.editing = true;
+    const CalcMetricsOutcome outcome = CalcMetrics(data.connection, SampleFieldsOf(sample), options);
+    if (outcome.result == 0)
+        return; // the failure is on screen already; what is stored stays
+    SampleResultWriter(data.connection).write(sample.asInt(QStringLiteral("ID")), outcome);
+    // A browsing record shows what is stored now.
+    if (!sample.isEditing())
+        sample.refresh();
 }
 
 QString NotEditingText()

@@ -1,4 +1,6 @@
 #pragma once
+#include "rules/MainData.h"
+#include "rules/MainFlags.h"
 #include "rules/MainScreen.h"
 #include "rules/SampleLines.h"
 #include "settings/AppSettings.h"
@@ -28,6 +30,13 @@ bool TakeStationForSample(DataSet& sample, int stationId);
 // attention.
 bool PickTaxonForSample(SampleLines& lines, DataSet& sample, const AppSettings& settings, MainScreen& screen,
                         std::optional<int> taxonId);
+
+// The current sample's lines changed (a line posted or deleted, all lines removed, a
+// paste): its stored results follow at once, so that the copy, the report and the
+// command line never read results of lines that are gone. The results go straight
+// into the stored row; a sample being edited also gets them in its record, so that
+// its post writes the same. Nothing while MetricsSuspended is set.
+void StoreResultsOfChangedLines(MainData& data, const MainFlags& flags, MainScreen& screen);
 
 // "No se encuentra en modo edición."
 QString NotEditingText();

@@ -1,6 +1,7 @@
 #include "rules/SampleLines.h"
 
 #include "rules/RecordRules.h"
+#include "rules/SampleCommands.h"
 
 #include "metrics/CalcMetrics.h"
 #include "store/QueryHelpers.h"
@@ -56,6 +57,7 @@ bool SampleLines::removeAllLines()
                                  {lines.asInt(QStringLiteral("IDMuestra"))});
     lines.close();
     lines.open();
+    StoreResultsOfChangedLines(data, flags, screen);
     return true;
 }
 
@@ -157,7 +159,11 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
         data.TabMostraDAT.refresh();
         ListRelatedSamples(data, flags, screen);
     }
-    screen.calcMetrics(false);
+    // Lines pasted into the current sample: its stored results follow them.
+    if (!plan.multiSample && outcome.linesAdded > 0 && !plan.storeResults)
+        StoreResultsOfChangedLines(data, flags, screen);
+    else
+        screen.calcMetrics(false);
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "settings/IniFile.h"
 
 #include "settings/SettingsFileGuard.h"
+#include "store/DecimalText.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -100,9 +101,11 @@ double IniFile::readFloat(const QString& section, const QString& key, double def
     QString v;
     if (!lookup(section, key, v))
         return defaultValue;
-    bool ok = false;
-    const double d = numberLocale.toDouble(v, &ok);
-    return ok ? d : defaultValue;
+    // Written without grouping, in whatever locale the desktop had then: a point or a
+    // comma is the decimal separator, so switching the desktop's language keeps the
+    // map where it was.
+    const std::optional<double> d = ReadDecimalEitherSeparator(v);
+    return d ? *d : defaultValue;
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)

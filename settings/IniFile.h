@@ -17,7 +17,8 @@ public:
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
     // A value that is not a number gives the default.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
-    // Floating-point values use the locale's decimal separator.
+    // Floating-point values with a point or a comma as the decimal separator (files
+    // written under any locale read back).
     double readFloat(const QString& section, const QString& key, double defaultValue) const;
 
     void writeString(const QString& section, const QString& key, const QString& value);

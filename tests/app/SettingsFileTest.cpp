@@ -80,6 +80,10 @@ TEST(IniFile, FloatsUseTheLocaleDecimalSeparator)
         EXPECT_TRUE(readAll(f.ini()).contains(c.written)) << readAll(f.ini()).toStdString();
         EXPECT_FALSE(readAll(f.ini()).contains("1.234.567")) << "no digit grouping";
         EXPECT_DOUBLE_EQ(IniFile(f.ini(), c.locale).readFloat("Map", "CoordY", 0), -13.752725);
+        // Read back after the desktop changed its language: the same place.
+        for (const auto& other : cases)
+            EXPECT_DOUBLE_EQ(IniFile(f.ini(), other.locale).readFloat("Map", "CoordY", 0), -13.752725);
+        EXPECT_DOUBLE_EQ(IniFile(f.ini(), c.locale).readFloat("Map", "Big", 0), 1234567.125);
     }
 }
 

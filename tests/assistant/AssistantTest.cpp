@@ -245,7 +245,8 @@ TEST_F(Assistant, ReviewEndsWithAWarningWhenCancelledOrInvalid)
     QStringList warnings;
     auto warn = [&](const QString& w) { warnings.append(w); };
     ClipboardAssistant review;
-    ImportSession invalid(t.db(), QStringLiteral("Baetidae\t1\nElmidae\t2\n"), usualColumns);
+    // Blanks and breaks only: no line to read.
+    ImportSession invalid(t.db(), QStringLiteral(" \n\t\r\n"), usualColumns);
     EXPECT_FALSE(ReviewClipboardImport(review, invalid, warn));
     EXPECT_EQ(warnings.last(), QStringLiteral("Datos del portapapeles no válidos"));
 

@@ -35,14 +35,15 @@ TEST(ImportPlan, SingleSampleLinesSkipErrorsEmptyQuantitiesAndRepeats)
                           "Simulidae\t-1\r\nBaetidae\t9\r\nSimuliidae\t7\r\n"));
     const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
     EXPECT_FALSE(plan.multiSample);
-    // 1.5 is not a number in a Spanish locale; Perlidae's first row has no quantity, so the
-    // second is taken; the second Baetidae is ignored, the first occurrence wins.
-    const QList<std::pair<int, double>> expected = {{1101, 2.5}, {1201, 4}, {1902, 7}};
+    // 1.5 cannot be grouping (one separator, not three digits after it): read as 1.5 in
+    // a Spanish locale too; Perlidae's first row has no quantity, so the second is
+    // taken; the second Baetidae is ignored, the first occurrence wins.
+    const QList<std::pair<int, double>> expected = {{1101, 2.5}, {1151, 1.5}, {1201, 4}, {1902, 7}};
     EXPECT_EQ(idsAndQuantities(plan.lines), expected);
 
     const ImportPlan english = BuildImportPlan(grid, t.db(), QLocale(QLocale::English, QLocale::UnitedStates));
-    // There "2,5" is not a number: the first Baetidae row is skipped and the second one is written.
-    const QList<std::pair<int, double>> expectedEnglish = {{1151, 1.5}, {1201, 4}, {1101, 9}, {1902, 7}};
+    // There "2,5" is as unambiguous: the same lines.
+    const QList<std::pair<int, double>> expectedEnglish = expected;
     EXPECT_EQ(idsAndQuantities(english.lines), expectedEnglish);
 }
 
@@ -94,19 +95,19 @@ TEST(ImportPlan, MultiSampleStationsFoundByCodeOrCreatedOnce)
 TEST(ImportPlan, ValuesThatCannotBeTakenAsTheyReadAreReported)
 {
     TestDatabase t;
-    // Quantities: only the first three lines are taken; each of the others is reported
+    // Quantities: only the first three lines and "4.5" (a point that cannot be grouping) are taken; each of the others is reported
     // (the last one's taxon is already taken, its value is still told).
     const ImportGrid single = analysed(
         t, QStringLiteral("Baetidae\t2,5\r\nElmidae\t0\r\nCaenidae\t\r\nPerlidae\t-5\r\nSimuliidae\tNaN\r\n"
                           "Hyalellidae\tinf\r\nChironomidae\t1e309\r\nLeptoceridae\t0x10\r\nHydropsychidae\t1e308\r\n"
                           "Glossosomatidae\t4.5\r\nXyzidae\t-1\r\nBaetidae\tmucho\r\n"));
     const ImportPlan plan = BuildImportPlan(single, t.db(), spanish);
-    EXPECT_EQ(idsAndQuantities(plan.lines), (QList<std::pair<int, double>>{{1101, 2.5}}));
+    EXPECT_EQ(idsAndQuantities(plan.lines), (QList<std::pair<int, double>>{{1101, 2.5}, {1309, 4.5}}));
     QList<int> rows;
     for (const ImportProblem& p : plan.problems)
         rows.append(p.row);
     // Xyzidae (row 11) is no taxon: its name is the error already counted.
-    EXPECT_EQ(rows, (QList<int>{4, 5, 6, 7, 8, 9, 10, 12}));
+    EXPECT_EQ(rows, (QList<int>{4, 5, 6, 7, 8, 9, 12}));
     EXPECT_EQ(plan.problems.first().text, QStringLiteral("fila 4: cantidad «-5» es negativa: la línea no se pega"));
     EXPECT_EQ(plan.problems[5].text,
               QStringLiteral("fila 9: cantidad «1e308» está fuera del intervalo admitido (0 a 1000000000): la línea no se pega"));
@@ -271,3 +272,26 @@ TEST(ExecuteImportPlan, SingleSampleResultsStoredInTheLinesOwnTransaction)
 }
 
 } // namespace
+
+TEST(ImportPlan, ColumnsWithoutTaxaCreateNothingAndSharedCodesTakeTheOldestStation)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES"
+                               " (9, 'río-1', 'Nueve', 'P'), (4, 'RÍO-1', 'Cuatro', 'P')"));
+    const ImportGrid grid = analysed(t, QStringLiteral("Estación\tRío-1\tnotas\tOTRA\r\n"
+                                                       "Tipo\tP\tvarias\tB\r\n"
+                                                       "Fecha\t1/2/2023\t\t\r\n"
+                                                       "Baetidae\t3\tver libreta\t\r\n"
+                                                       "Noexiste\t\t\t5\r\n"));
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    ASSERT_EQ(plan.samples.size(), 1);
+    EXPECT_EQ(plan.samples[0].existingStationId, 4) << "codes compare ignoring case and accents' case; the lowest ID";
+    EXPECT_EQ(plan.samples[0].stationsWithCode, 2);
+    EXPECT_TRUE(plan.stationsToCreate.isEmpty()) << "no station for a column that creates no sample";
+    EXPECT_EQ(plan.emptyColumns, (QList<int>{4, 5}));
+    EXPECT_EQ(DescribeImportPlan(plan),
+              (QStringList{QStringLiteral("Se crearán 1 muestreos y 0 estaciones (1 líneas de taxones)."),
+                           QStringLiteral("muestra 1: estación «Río-1» (ID 4), la de ID menor de las 2 estaciones con ese código"),
+                           QStringLiteral("muestra 2: sin taxones ni cantidades: no se crea nada"),
+                           QStringLiteral("muestra 3: sin taxones ni cantidades: no se crea nada")}));
+}

@@ -230,7 +230,7 @@ TEST(ShortenSpaceRuns, UpToThirtyTwoSpacesBecomeOne)
     EXPECT_EQ(ShortenSpaceRuns(QStringLiteral("a\t\tb")), QStringLiteral("a\t\tb"));
 }
 
-TEST(ReadImportQuantity, LocaleDecimalSeparatorOnly)
+TEST(ReadImportQuantity, LocaleSeparatorOrTheOtherWhenItCannotBeGrouping)
 {
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     const QLocale en(QLocale::English, QLocale::UnitedStates);
@@ -239,8 +239,9 @@ TEST(ReadImportQuantity, LocaleDecimalSeparatorOnly)
         QString text;
         double value;
     } cases[] = {
-        {es, QStringLiteral("2,5"), 2.5}, {es, QStringLiteral("2.5"), 0}, {es, QStringLiteral("1.000"), 0},
-        {es, QStringLiteral("12"), 12},   {en, QStringLiteral("2.5"), 2.5}, {en, QStringLiteral("2,5"), 0},
+        {es, QStringLiteral("2,5"), 2.5}, {es, QStringLiteral("2.5"), 2.5}, {es, QStringLiteral("1.000"), 0},
+        {es, QStringLiteral("12"), 12},   {en, QStringLiteral("2.5"), 2.5}, {en, QStringLiteral("2,5"), 2.5},
+        {en, QStringLiteral("1,000"), 0}, {es, QStringLiteral("1.2.3"), 0},
         {es, QString(), 0},               {es, QStringLiteral("abc"), 0}, {es, QStringLiteral("-3"), -3},
         {es, QStringLiteral("1\u00A0000"), 0}, {es, QStringLiteral("nan"), 0}, {es, QStringLiteral("1e308"), 0},
         {es, QStringLiteral("1e9"), 1e9},

@@ -115,23 +115,38 @@ TEST_F(MetricsCallersTest, CancellingTheEditShowsTheStoredSampleAgain)
     EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Browse);
 }
 
-TEST_F(MetricsCallersTest, PostingALineStoresTheSampleResults)
+TEST_F(MetricsCallersTest, EveryChangeOfTheLinesStoresTheSampleResults)
 {
     DataSet& lines = harness->data().TabMostraDAT;
-    // While the sample is only browsed, its results are shown but not written.
+    DataSet& sample = harness->data().TabMostra;
+    // A line changed while the sample is only browsed: what the copy, the report and
+    // the command line read follows at once, and the sample stays browsed.
     lines.edit();
     lines.setValue("Cantidad", 45.0);
     lines.post();
-    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Browse);
-    EXPECT_EQ(stored("R_Abundancia"), "");
+    EXPECT_EQ(sample.state(), DataSetState::Browse);
+    EXPECT_EQ(stored("R_Abundancia"), "105");
+    EXPECT_EQ(sample.value("R_Abundancia"), QVariant(105.0)) << "the record shows what is stored";
 
-    harness->data().TabMostra.edit();
+    // In edit: stored at once too, and in the record, whose post writes the same.
+    sample.edit();
     lines.edit();
     lines.setValue("Cantidad", 50.0);
     lines.post();
-    EXPECT_EQ(harness->data().TabMostra.value("R_Abundancia"), QVariant(110.0));
-    harness->data().TabMostra.post();
+    EXPECT_EQ(sample.value("R_Abundancia"), QVariant(110.0));
     EXPECT_EQ(stored("R_Abundancia"), "110");
+
+    // A line deleted (Ctrl+Supr) and all lines removed.
+    lines.first();
+    lines.remove();
+    EXPECT_EQ(stored("R_Abundancia"), "60");
+    EXPECT_EQ(stored("R_Riqueza_S"), "3");
+    sample.post();
+    EXPECT_EQ(stored("R_Abundancia"), "60");
+    harness->window->askConfirmation = [](const QString&) { return true; };
+    ASSERT_TRUE(harness->taxaEntry()->lines().removeAllLines());
+    EXPECT_EQ(stored("R_Riqueza_S"), "") << "no lines: no results, not the old ones";
+    EXPECT_EQ(stored("R_Abundancia"), "");
 }
 
 TEST_F(MetricsCallersTest, ASampleWithoutStationIsStoppedWithAWarningInTheSamplesBar)

@@ -136,7 +136,7 @@ TEST_F(Store, RecordChecks)
         {"no station", QVariant(), d, 3, W::NoStation, true, {W::NoStation}},
         {"station 0", 0, d, 3, W::NoStation, true, {W::NoStation}},
         {"presence without station", QVariant(), d, 0, W::NoStation, true, {W::TypeLimitsMetrics, W::NoStation}},
-        {"unknown station", 77, d, 3, W::NoVegetation, true, {W::NoVegetation}},
+        {"unknown station", 77, d, 3, W::StationMissing, true, {W::StationMissing}},
         {"lower-case vegetation", 3, d, 3, W::NoVegetation, true, {W::NoVegetation}},
         {"no vegetation", 4, d, 3, W::NoVegetation, true, {W::NoVegetation}},
         {"no date", 1, QVariant(), 3, W::NoDate, true, {W::NoDate}},

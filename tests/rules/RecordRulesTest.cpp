@@ -1,3 +1,4 @@
+#include "rules/PendingEdits.h"
 #include "rules/RecordRules.h"
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
@@ -98,7 +99,9 @@ TEST_F(RulesTest, DeletingAStationConfirmedOrRefused)
     screen.answerYes = false;
     EXPECT_FALSE(data.TabEstacions.remove());
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2);
-    EXPECT_EQ(screen.take(), QStringList{"confirm:¿ Está seguro que desea  eliminar el registro actual ?"});
+    EXPECT_EQ(screen.take(), QStringList{"confirm:¿ Está seguro que desea  eliminar el registro actual ? La estación tiene 2 "
+                                         "muestreos, que quedarán sin estación."})
+        << "the confirmation names the samples left behind";
 
     screen.answerYes = true;
     EXPECT_TRUE(data.TabEstacions.remove());
@@ -301,4 +304,105 @@ TEST_F(RulesTest, BrowseStateFollowsAutoEditAndRefillsAuthors)
     rules.showSampleBrowseState();
     EXPECT_FALSE(data.TabMostraDAT.autoEdit());
     EXPECT_EQ(screen.authors, QStringList{"Ríos"});
+}
+
+TEST_F(RulesTest, TheStationDeleteQuestionCountsItsSamples)
+{
+    EXPECT_EQ(StationDeleteQuestion(0), RecordRules::DeleteQuestion);
+    EXPECT_TRUE(StationDeleteQuestion(1).endsWith(" La estación tiene 1 muestreo, que quedará sin estación."));
+    EXPECT_TRUE(StationDeleteQuestion(7).endsWith(" La estación tiene 7 muestreos, que quedarán sin estación."));
+}
+
+TEST_F(RulesTest, AStationOffTheGlobeIsRefusedWithTheReason)
+{
+    seed();
+    start();
+    const struct {
+        double latitude, longitude;
+        const char* refusal; // beginning of the warning, or nothing when posted
+    } cases[] = {
+        {-22481, -65.1, "Latitud -22481 fuera del intervalo -90 a 90"},
+        {-22.481, -651, "Longitud -651 fuera del intervalo -180 a 180"},
+        {90, -180, nullptr},
+        {-22.481, -65.1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latitude);
+        ASSERT_TRUE(data.TabEstacions.edit());
+        data.TabEstacions.setValue("CoordY", c.latitude);
+        data.TabEstacions.setValue("CoordX", c.longitude);
+        screen.take();
+        screen.warning.clear();
+        const bool posted = data.TabEstacions.post();
+        EXPECT_EQ(posted, c.refusal == nullptr);
+        if (c.refusal) {
+            EXPECT_TRUE(screen.warning.startsWith(c.refusal)) << screen.warning.toStdString();
+            EXPECT_TRUE(screen.calls.contains("warning:Stations"));
+            EXPECT_TRUE(data.TabEstacions.isEditing()) << "the typed values stay to be corrected";
+            data.TabEstacions.cancel();
+        }
+    }
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), -22.481);
+}
+
+TEST_F(RulesTest, PostingAStationWithAnotherStationsCodeWarnsButPosts)
+{
+    seed();
+    start();
+    ASSERT_TRUE(data.TabEstacions.insert());
+    data.TabEstacions.setValue("Codigo", "e1");
+    screen.warning.clear();
+    ASSERT_TRUE(data.TabEstacions.post());
+    EXPECT_EQ(screen.warning, DuplicateCodeWarning("e1", 1));
+    EXPECT_TRUE(screen.warning.contains("hay otra estación con el código «e1»"));
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 3) << "the user may go on";
+
+    ASSERT_TRUE(data.TabEstacions.edit());
+    data.TabEstacions.setValue("Codigo", "E3");
+    screen.warning.clear();
+    ASSERT_TRUE(data.TabEstacions.post());
+    EXPECT_TRUE(screen.warning.isEmpty()) << "a code of its own says nothing";
+}
+
+TEST_F(RulesTest, ANewSampleHasNoResultsUntilComputed)
+{
+    seed();
+    start();
+    ASSERT_TRUE(data.TabMostra.insert());
+    ASSERT_TRUE(data.TabMostra.post());
+    const int id = data.TabMostra.asInt("ID");
+    for (const char* field : {"R_Abundancia", "R_Riqueza_S", "R_ABI", "R_IMEERA_B", "R_IMEERA_P"}) {
+        SCOPED_TRACE(field);
+        EXPECT_TRUE(data.TabMostra.isNull(field));
+        EXPECT_EQ(count(QString("SELECT count(*) FROM Tbl_Muestra WHERE ID=%1 AND %2 IS NULL").arg(id).arg(field).toUtf8()), 1)
+            << "0 would read as the index class \"Pésimo\"";
+    }
+}
+
+TEST_F(RulesTest, PendingEditsArePostedBeforeClosingOrKeepTheWindowOpen)
+{
+    seed();
+    start();
+    ASSERT_TRUE(data.TabMostra.insert());
+    const int sample = data.TabMostra.asInt("ID");
+    data.TabMostra.setValue("IDEstacion", 2);
+    data.TabMostra.setValue("Autor", "Flores");
+    data.TabMostra.setValue("Fecha", QDate(2018, 6, 20));
+    ASSERT_TRUE(data.TabEstacions.edit());
+    data.TabEstacions.setValue("Nombre", "Uno bis");
+    screen.take();
+    EXPECT_TRUE(PostPendingEdits(data, screen));
+    EXPECT_TRUE(screen.calls.contains("commitSampleFields"));
+    EXPECT_FALSE(data.TabMostra.isEditing());
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT IDEstacion || ' ' || Autor || ' ' || substr(Fecha, 1, 10) FROM Tbl_Muestra WHERE ID=?",
+                              {sample}),
+              "2 Flores 2018-06-20");
+    EXPECT_EQ(QueryFirstValue(data.connection, "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Uno bis");
+
+    // A post the rules refuse keeps the edit, and the caller keeps the window open.
+    ASSERT_TRUE(data.TabEstacions.edit());
+    data.TabEstacions.setValue("CoordY", -2248.1);
+    EXPECT_FALSE(PostPendingEdits(data, screen));
+    EXPECT_TRUE(data.TabEstacions.isEditing());
+    EXPECT_TRUE(screen.warning.startsWith("Latitud"));
 }

@@ -46,6 +46,7 @@ public:
     }
     void selectOnlyCurrentSampleRow() override { calls << "selectSampleRow"; }
     void commitSampleFields() override { calls << "commitSampleFields"; }
+    void commitStationFields() override { calls << "commitStationFields"; }
     void panToStation() override { calls << "panStation"; }
     void panToSample() override { calls << "panSample"; }
     void tabPagerChange() override { calls << "tabPagerChange"; }

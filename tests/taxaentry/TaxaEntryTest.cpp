@@ -28,6 +28,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,10 @@ protected:
             ClipboardAssistant* form = taxa()->assistant();
             ASSERT_TRUE(form->isVisible());
             assistantErrors = form->warningLabel->isVisible() ? form->warningLabel->text() : QString();
+            assistantPlan = form->planLabel->text();
+            assistantProblems.clear();
+            for (int i = 0; i < form->problemList->count(); ++i)
+                assistantProblems << form->problemList->item(i)->text();
             if (paste)
                 form->onPasteClicked();
             else
@@ -110,7 +115,17 @@ protected:
     std::unique_ptr<MainWindowHarness> harness;
     MainWindow* window = nullptr;
     QString assistantErrors;
+    QString assistantPlan;
+    QStringList assistantProblems;
 };
+
+// A clipboard text captured from a spreadsheet (data/clipboard).
+QString capturedClipboard(const char* name)
+{
+    QFile file(qEnvironmentVariable("HIDROVAL_SOURCE_DIR") + QStringLiteral("/data/clipboard/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+}
 
 } // namespace
 
@@ -311,11 +326,98 @@ TEST_F(TaxaEntryTest, CancelWritesNothing)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 3);
 }
 
-TEST_F(TaxaEntryTest, TextWithoutALineBreakIsRefusedBeforeTheAssistant)
+TEST_F(TaxaEntryTest, EveryLineEndIsReadAndTheLastLineNeedsNoBreak)
 {
-    taxa()->pasteText("Baetidae\t4\nPerlidae\t2\n");
+    // Linux spreadsheets end lines with a line feed alone; old Mac programs with a
+    // carriage return alone; a copy may lack the final break.
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"CR LF", "Baetidae\t4\r\nPerlidae\t2\r\n"},
+        {"LF alone", "Baetidae\t4\nPerlidae\t2\n"},
+        {"CR alone", "Baetidae\t4\rPerlidae\t2\r"},
+        {"no final break", "Baetidae\t4\nPerlidae\t2"},
+        {"mixed", "Baetidae\t4\r\nPerlidae\t2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data().connection.exec("DELETE FROM Tbl_MuestraDat WHERE IDMuestra=2");
+        ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+        answerAssistant(true);
+        taxa()->pasteText(c.text);
+        EXPECT_EQ(linesOf(2), (QStringList{"1101:4", "1201:2"}));
+    }
+    // Nothing but blanks is still no data.
+    taxa()->pasteText(" \n\t\n");
     EXPECT_EQ(warning(), "Datos del portapapeles no válidos");
     EXPECT_FALSE(taxa()->assistant()->isVisible());
+}
+
+TEST_F(TaxaEntryTest, CalcSingleSampleRangePastesWithItsDecimalCommas)
+{
+    const QString text = capturedClipboard("calc-single-sample.txt");
+    ASSERT_FALSE(text.contains('\r')) << "Calc ends its lines with a line feed alone";
+    ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+    answerAssistant(true);
+    taxa()->pasteText(text);
+    EXPECT_EQ(assistantErrors, QString());
+    EXPECT_TRUE(assistantProblems.isEmpty()) << assistantProblems.join('\n').toStdString();
+    EXPECT_EQ(linesOf(2), (QStringList{"1101:16", "1202:2.5", "1912:120", "2101:3.25", "2401:7"}))
+        << "the last line too; Ácaros through the name conversions";
+    EXPECT_EQ(count("SELECT R_Riqueza_S FROM Tbl_Muestra WHERE ID=2"), 5) << "the stored results follow the paste";
+}
+
+TEST_F(TaxaEntryTest, CalcMultiSampleTablePastesAccentedCodesDatesAndCommas)
+{
+    // Two stations already share the first code, in other letter cases: the oldest wins.
+    data().connection.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES"
+                           " (8,'e-ñuñorco','Ocho','P'),(5,'E-Ñuñorco','Cinco','P')");
+    answerAssistant(true);
+    taxa()->pasteText(capturedClipboard("calc-multi-sample.txt"));
+    EXPECT_EQ(assistantErrors, QString());
+    EXPECT_TRUE(assistantProblems.isEmpty()) << assistantProblems.join('\n').toStdString();
+    EXPECT_TRUE(assistantPlan.startsWith("Se crearán 3 muestreos y 2 estaciones")) << assistantPlan.toStdString();
+    EXPECT_TRUE(assistantPlan.contains("muestra 1: estación «E-ÑUÑORCO» (ID 5), la de ID menor de las 2 estaciones"))
+        << assistantPlan.toStdString();
+
+    const struct {
+        int sample;
+        int station;
+        QString code, date;
+        QStringList lines;
+    } expected[] = {
+        {4, 5, "E-Ñuñorco", "2019-05-15", {"1101:16", "1202:2.5", "1912:120.5", "2101:3", "2401:12"}},
+        {5, 9, "e-ñuñorco-2", "2018-06-20", {"331:1", "1101:2.5", "1102:1.75", "1912:33", "2401:8"}},
+        {6, 10, "Río Grande", "2019-11-03", {"1102:3", "1202:4", "2101:1"}},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.sample);
+        EXPECT_EQ(count("SELECT IDEstacion FROM Tbl_Muestra WHERE ID=?", {e.sample}), e.station);
+        EXPECT_EQ(value("SELECT Codigo FROM Tbl_Estaciones WHERE ID=?", {e.station}), e.code);
+        EXPECT_TRUE(value("SELECT Fecha FROM Tbl_Muestra WHERE ID=?", {e.sample}).startsWith(e.date));
+        EXPECT_EQ(linesOf(e.sample), e.lines);
+    }
+}
+
+TEST_F(TaxaEntryTest, UnreadableQuantitiesAreErrorRowsAndStrayColumnsCreateNothing)
+{
+    ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+    answerAssistant(true);
+    // "3.5" in a Spanish desktop is unambiguous; "1.500" could be either; "mucho" is no number.
+    taxa()->pasteText("Baetidae\t3.5\nPerlidae\t1.500\nChironomidae\tmucho\n");
+    EXPECT_EQ(linesOf(2), QStringList{"1101:3.5"});
+    ASSERT_EQ(assistantProblems.size(), 3) << assistantProblems.join('\n').toStdString();
+    EXPECT_TRUE(assistantProblems[1].startsWith("fila 2: cantidad «1.500»")) << assistantProblems[1].toStdString();
+    EXPECT_TRUE(assistantProblems[2].startsWith("fila 3: cantidad «mucho» no es un número"));
+
+    // Prose with trailing tabs: columns with no taxon and no quantity create nothing.
+    answerAssistant(true);
+    taxa()->pasteText("Querido colega:\tle saludo\tcordialmente\t\t\nle envío\tlos datos\tde ayer\t\t\n\t\t\t\t\n"
+                      "hasta pronto\tJuan\tPérez\t\t\n");
+    EXPECT_TRUE(assistantPlan.startsWith("Se crearán 0 muestreos y 0 estaciones")) << assistantPlan.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 3);
 }
 
 TEST_F(TaxaEntryTest, DatabaseFailureMidPasteLeavesTheDatabaseAsBefore)

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -138,6 +139,20 @@ ClipboardAssistant::ClipboardAssistant(QWidget* parent) : QDialog(parent)
     gridLayout->addWidget(nameGrid, 1);
     layout->addWidget(gridArea, 1);
 
+    // Unreadable values are listed, never dropped without a word; and the user reads
+    // what the paste will create before pressing it.
+    problemList = new QListWidget(this);
+    problemList->setObjectName(QStringLiteral("ListProblems"));
+    problemList->setMaximumHeight(80);
+    problemList->setStyleSheet(QStringLiteral("QListWidget { color: rgb(170, 0, 0); }"));
+    problemList->hide();
+    layout->addWidget(problemList);
+    planLabel = new QLabel(this);
+    planLabel->setObjectName(QStringLiteral("LabelPlan"));
+    planLabel->setWordWrap(true);
+    planLabel->setStyleSheet(QStringLiteral("QLabel { padding: 3px; }"));
+    layout->addWidget(planLabel);
+
     connect(nameGrid->verticalScrollBar(), &QScrollBar::valueChanged, fixedGrid->verticalScrollBar(),
             &QScrollBar::setValue);
     connect(fixedGrid->verticalScrollBar(), &QScrollBar::valueChanged, nameGrid->verticalScrollBar(),
@@ -219,6 +234,13 @@ ClipboardAssistant::ClipboardAssistant(QWidget* parent) : QDialog(parent)
     warningTimer->setInterval(1000);
     connect(warningTimer, &QTimer::timeout, this, &ClipboardAssistant::onWarningTick);
     warningTimer->start();
+
+    // A corrected quantity, code or date changes what is unreadable and what is created.
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::EditRole) || roles.contains(Qt::DisplayRole))
+                    QMetaObject::invokeMethod(this, [this] { updatePreview(); }, Qt::QueuedConnection);
+            });
 }
 
 bool ClipboardAssistant::eventFilter(QObject* watched, QEvent* event)
@@ -248,6 +270,37 @@ void ClipboardAssistant::setImport(const ImportGrid& grid, const QString& layout
     nameGrid->verticalScrollBar()->setValue(0);
     if (model->rowCount() > 0)
         nameGrid->setCurrentIndex(model->index(0, ImportGrid::NameColumn));
+    updatePreview();
+}
+
+void ClipboardAssistant::setPreview(std::function<ImportPreview(const ImportGrid&)> preview)
+{
+    previewOf = std::move(preview);
+    updatePreview();
+}
+
+void ClipboardAssistant::updatePreview()
+{
+    problemList->clear();
+    QSet<QPair<int, int>> cells;
+    if (!previewOf) {
+        problemList->hide();
+        planLabel->clear();
+        model->setProblemCells(cells);
+        return;
+    }
+    const ImportPreview preview = previewOf(model->grid());
+    if (!preview.problems.isEmpty()) {
+        problemList->addItem(ImportTexts::problemCount(int(preview.problems.size())));
+        for (const ImportProblem& p : preview.problems) {
+            auto* item = new QListWidgetItem(p.text, problemList);
+            item->setData(Qt::UserRole, QPoint(p.column, p.row));
+            cells.insert({p.row, p.column});
+        }
+    }
+    problemList->setVisible(!preview.problems.isEmpty());
+    planLabel->setText(preview.plan.join(QLatin1Char('\n')));
+    model->setProblemCells(cells);
 }
 
 void ClipboardAssistant::setReferenceList(const QStringList& items)
@@ -418,6 +471,7 @@ void ClipboardAssistant::countImportErrors()
     const int errors = ::CountImportErrors(model->grid());
     if (errors != 0)
         showWarning(ImportTexts::errorCount(errors));
+    updatePreview();
 }
 
 void ClipboardAssistant::onWarningTick()

@@ -1,4 +1,5 @@
 #pragma once
+#include "import/ClipboardImport.h"
 #include "import/ImportGrid.h"
 #include "ui/common/PictureButton.h"
 #include "ui/common/WarningCountdown.h"
@@ -6,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
+
+#include <functional>
 
 class ImportGridModel;
 class QCheckBox;
@@ -38,6 +41,10 @@ public:
     // Values that will not be written as they read (quantities, dates, vegetation
     // types), told below the error count; set before setErrorCount.
     void setValueProblems(const QStringList& problems);
+    // How to tell, for the grid as it stands, which values are unreadable and what the
+    // paste will create; asked again after every correction.
+    void setPreview(std::function<ImportPreview(const ImportGrid&)> preview);
+    void updatePreview();
 
     // Read by the import after a showing.
     bool firstRowHasTitles() const;
@@ -58,6 +65,8 @@ public:
     QLabel* warningLabel;            // the error count, hidden by its countdown
     QStringList valueProblems;       // shown with the error count, all of them in its tip
     QLabel* layoutLabel;             // where the data will be pasted
+    QListWidget* problemList;        // values that will not be written as they read, one row each
+    QLabel* planLabel;               // "Se crearán N muestreos y M estaciones" and where each goes
     QCheckBox* titlesBox;            // "Primera fila contiene títulos"
     PictureButton* checkButton;      // "Comprobar nombres"
     PictureButton* pasteButton;      // "Pegar datos"
@@ -90,6 +99,7 @@ private:
     void updateFixedWidth();
 
     friend class TypingDelegate;
+    std::function<ImportPreview(const ImportGrid&)> previewOf;
     QPointer<QWidget> openEditor; // the cell editor while a cell is being edited
     ImportGridModel* model;
     QStringList fullList;

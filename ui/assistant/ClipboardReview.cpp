@@ -19,6 +19,7 @@ std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& assistant, I
             return std::nullopt;
         }
         assistant.setReferenceList(session.referenceList());
+        assistant.setPreview([&session](const ImportGrid& g) { return session.preview(g); });
         assistant.setImport(*grid, LayoutText(*grid));
         assistant.setValueProblems(DescribeImportProblems(session.problems()));
         assistant.setErrorCount(session.errorCount());

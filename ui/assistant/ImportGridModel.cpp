@@ -12,6 +12,15 @@ void ImportGridModel::setGrid(const ImportGrid& grid)
     endResetModel();
 }
 
+void ImportGridModel::setProblemCells(const QSet<QPair<int, int>>& cells)
+{
+    if (cells == problemCells)
+        return;
+    problemCells = cells;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 void ImportGridModel::gridRowChanged(int gridRow)
 {
     const int row = modelRow(gridRow);
@@ -49,6 +58,8 @@ QVariant ImportGridModel::data(const QModelIndex& index, int role) const
             return importGrid.originalName(row);
         return {};
     case Qt::BackgroundRole:
+        if (problemCells.contains({row, column}))
+            return QBrush(QColor(255, 200, 200));
         if (column <= ImportGrid::FoundNameColumn)
             return QBrush(QColor(240, 240, 240));
         return {};

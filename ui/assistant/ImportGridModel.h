@@ -2,6 +2,8 @@
 #include "import/ImportGrid.h"
 
 #include <QAbstractTableModel>
+#include <QPair>
+#include <QSet>
 
 // The import grid shown in the assistant: row 0 of the grid is the header, every
 // other grid row one model row. The status and found-name columns are read-only;
@@ -19,6 +21,9 @@ public:
     // Stores text typed into an open editor without disturbing the editor.
     void setTypedText(int gridRow, int column, const QString& text);
 
+    // Cells (grid row, column) whose value will not be written as it reads.
+    void setProblemCells(const QSet<QPair<int, int>>& cells);
+
     static int gridRow(int modelRow) { return modelRow + 1; }
     static int modelRow(int gridRow) { return gridRow - 1; }
 
@@ -31,4 +36,5 @@ public:
 
 private:
     ImportGrid importGrid;
+    QSet<QPair<int, int>> problemCells;
 };

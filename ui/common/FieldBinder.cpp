@@ -1,6 +1,8 @@
 #include "ui/common/FieldBinder.h"
 
 #include "store/DataSet.h"
+#include "store/DecimalText.h"
+#include "ui/common/DateTyping.h"
 #include "store/DatabaseError.h"
 #include "store/DateText.h"
 
@@ -136,7 +138,7 @@ void FieldBinder::commitPending()
             b.commit();
 }
 
-void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field)
+void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, NumberReading reading)
 {
     const bool numeric = set.isActive() ? isNumeric(set, field) : false;
     auto pending = std::make_shared<bool>(false);
@@ -161,11 +163,17 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field)
         else
             write(field, text);
     });
-    b.commit = [this, edit, field, pending] {
+    b.commit = [this, edit, field, pending, reading] {
         if (!*pending || !set.isEditing())
             return;
         *pending = false;
-        write(field, edit->text().trimmed().isEmpty() ? QVariant() : QVariant(edit->text().trimmed()));
+        const QString text = edit->text().trimmed();
+        QVariant value = text.isEmpty() ? QVariant() : QVariant(text);
+        if (reading == NumberReading::EitherSeparator && !text.isEmpty()) {
+            if (const std::optional<double> number = ReadDecimalEitherSeparator(text))
+                value = *number;
+        }
+        write(field, value);
     };
     connect(edit, &QLineEdit::editingFinished, this, [commit = b.commit] { commit(); });
     bindings.push_back(b);
@@ -258,12 +266,33 @@ void FieldBinder::bindDate(QDateEdit* edit, const QString& field)
     Binding b;
     b.widget = edit;
     b.field = field;
+    // A date typed over the selected one is taken when the control is left (or Enter
+    // pressed): taken at every keystroke, each partial date ("2/…" on the way to
+    // "20/…") went into the record, and the record's redraw put the old day back
+    // under the user's typing.
+    edit->setKeyboardTracking(false);
+    TypeDatesAsWritten(edit);
+    auto valueOf = [edit](const QDate& date) { return date == edit->minimumDate() ? QVariant() : QVariant(date); };
     b.show = [this, edit, field] {
         const QDate d = set.isActive() ? set.asDate(field) : QDate();
-        edit->setDate(d.isValid() ? d : edit->minimumDate());
+        const QDate shown = d.isValid() ? d : edit->minimumDate();
+        // What the user is typing stays as typed.
+        if (edit->hasFocus() && edit->date() != shown && set.isEditing())
+            return;
+        edit->setDate(shown);
     };
-    connect(edit, &QDateEdit::dateChanged, this, [this, edit, field](const QDate& date) {
-        pick(field, date == edit->minimumDate() ? QVariant() : QVariant(date), false);
+    b.commit = [this, edit, field, valueOf] {
+        if (!set.isActive() || set.isEmpty())
+            return;
+        // The text being typed is only read as a date when the control is left.
+        edit->interpretText();
+        const QVariant typed = valueOf(edit->date());
+        const QVariant current = set.value(field);
+        if (typed.isNull() != current.isNull() || typed.toDate() != set.asDate(field))
+            pick(field, typed, false);
+    };
+    connect(edit, &QDateEdit::dateChanged, this, [this, field, valueOf](const QDate& date) {
+        pick(field, valueOf(date), false);
     });
     bindings.push_back(b);
 }

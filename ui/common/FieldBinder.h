@@ -25,7 +25,12 @@ class FieldBinder : public QObject {
 public:
     explicit FieldBinder(DataSet& dataSet, QObject* parent = nullptr);
 
-    void bindLineEdit(QLineEdit* edit, const QString& field);
+    // How a number typed into a line edit is read.
+    enum class NumberReading {
+        Locale,         // the user's locale, as typed anywhere else
+        EitherSeparator // a point or a comma is decimal, grouping never typed (coordinates)
+    };
+    void bindLineEdit(QLineEdit* edit, const QString& field, NumberReading reading = NumberReading::Locale);
     void bindReadOnly(QLineEdit* edit, const QString& field);
     void bindMemo(QPlainTextEdit* memo, const QString& field);
     // An editable pick list: the text is the value.

@@ -2,6 +2,7 @@
 
 #include "settings/Version.h"
 #include "rules/LookupLists.h"
+#include "rules/PendingEdits.h"
 #include "rules/SampleCommands.h"
 #include "store/QueryHelpers.h"
 #include "ui/about/AboutDialog.h"
@@ -488,8 +489,25 @@ void MainWindow::onNewVersionClicked()
         close();
 }
 
+void MainWindow::commitStationFields()
+{
+    stationsTab->binder()->commitPending();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Nothing typed is lost: pending edits are posted as a move to another record
+    // would; a post refused or failed keeps the window open, with the reason shown.
+    try {
+        if (!PostPendingEdits(session.data, *this)) {
+            event->ignore();
+            return;
+        }
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
+        event->ignore();
+        return;
+    }
     // A failure to write the settings is told once; the user may close without them or
     // stay (and, say, correct the file's permissions) and close again.
     try {

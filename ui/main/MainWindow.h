@@ -75,6 +75,7 @@ public:
     void setCurrentTab(Tab tab) override;
     void selectOnlyCurrentSampleRow() override;
     void commitSampleFields() override;
+    void commitStationFields() override;
     void panToStation() override;
     void panToSample() override;
     void tabPagerChange() override;

@@ -137,7 +137,9 @@ QWidget* StationsTab::buildFields(MainData& data)
     auto geoEdit = [&](const QString& name, const QString& label, const QString& field) {
         auto* e = new QLineEdit(geo);
         e->setObjectName(name);
-        fields->bindLineEdit(e, field);
+        // Coordinates are copied from GPS units and web maps with a point whatever the
+        // desktop's language: either separator is decimal here.
+        fields->bindLineEdit(e, field, FieldBinder::NumberReading::EitherSeparator);
         geoForm->addRow(label, e);
         return e;
     };
