@@ -5,6 +5,7 @@
 #include "cli/CliCommands.h"
 
 #include "map/StationPictures.h"
+#include "map/TileSettingsFile.h"
 #include "map/TileFetcher.h"
 #include "map/TileServers.h"
 #include "rules/StationMaps.h"
@@ -37,18 +38,6 @@ public:
 private:
     std::function<void()> done;
 };
-
-QMap<QString, QString> TileSettingsOf(const QString& settingsFile)
-{
-    const IniFile ini(settingsFile);
-    QMap<QString, QString> values;
-    for (const QString& key : TileServers::settingKeys()) {
-        const QString value = ini.readString(QStringLiteral("Map"), key, QString());
-        if (!value.isEmpty())
-            values.insert(key, value);
-    }
-    return values;
-}
 
 } // namespace
 
@@ -96,7 +85,7 @@ int RunStationMaps(CliContext& c)
 
     TileFetcher fetcher;
     fetcher.setCacheFolder(WithTrailingDelimiter(QDir::tempPath()) + QStringLiteral("HIDROVAL.MapCache"));
-    OffscreenMapPainter painter(&fetcher, TileSettingsOf(settingsFile));
+    OffscreenMapPainter painter(&fetcher, ReadTileSettings(settingsFile));
 
     // On a terminal one line rewritten in place; otherwise a line per station.
     const bool terminal = isatty(fileno(stderr));

@@ -1,7 +1,7 @@
 #include "ui/main/MapController.h"
 
-#include "settings/IniFile.h"
 #include "map/StationPictures.h"
+#include "map/TileSettingsFile.h"
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
 #include "rules/MarkerRows.h"
@@ -72,24 +72,12 @@ MapController::MapController(MainSession& s, MainScreen& sc, MapPanel& p, Statio
     onMapBoundsChanged();
 }
 
-QMap<QString, QString> MapController::readTileSettings(const QString& settingsFile)
-{
-    const IniFile ini(settingsFile);
-    QMap<QString, QString> values;
-    for (const QString& key : TileServers::settingKeys()) {
-        const QString value = ini.readString(QStringLiteral("Map"), key, QString());
-        if (!value.isEmpty())
-            values.insert(key, value);
-    }
-    return values;
-}
-
 void MapController::startup(const QString& cacheFolder, const MapPosition& position)
 {
     map->setCacheFolder(cacheFolder);
     // A lab may point any cartography at its own tile server, or give a service its key;
     // the map still starts on the topographic service whatever the settings choose.
-    tileSettings = readTileSettings(SettingsFilePath(session.paths));
+    tileSettings = ReadTileSettings(SettingsFilePath(session.paths));
     map->setTileSettings(tileSettings);
     map->show();
     active = true;

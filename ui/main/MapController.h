@@ -25,10 +25,6 @@ public:
     MapController(MainSession& session, MainScreen& screen, MapPanel& panel, StationsTab& stationsTab,
                   QObject* parent = nullptr);
 
-    // The tile-server keys of section Map of a settings file (replacement templates,
-    // their hosts and attributions, API keys) that hold a value.
-    static QMap<QString, QString> readTileSettings(const QString& settingsFile);
-
     // Start-up: cache folder, tile-server keys of the settings file, then the map is
     // activated and shows the centre and zoom of the last run.
     void startup(const QString& cacheFolder, const MapPosition& position);
