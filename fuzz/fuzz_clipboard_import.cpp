@@ -70,7 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
         FUZZ_EXPECT(s.vegetation == QLatin1String("P") || s.vegetation == QLatin1String("B"), s.vegetation);
         FUZZ_EXPECT(!s.date || s.date->isValid(), s.dateText);
     }
-    if (plan.multiSample)
-        FUZZ_EXPECT(plan.samples.size() == grid->columnCount() - ImportGrid::FirstValueColumn, {});
+    // Every value column either makes a sample or is reported as one with nothing to write.
+    if (plan.multiSample) {
+        FUZZ_EXPECT(plan.samples.size() + plan.emptyColumns.size() == grid->columnCount() - ImportGrid::FirstValueColumn,
+                    {});
+        for (int column : plan.emptyColumns)
+            FUZZ_EXPECT(column >= ImportGrid::FirstValueColumn && column < grid->columnCount(), QString::number(column));
+    }
     return 0;
 }
