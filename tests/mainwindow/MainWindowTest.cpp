@@ -35,12 +35,8 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        harness = std::make_unique<MainWindowHarness>(MainWindowHarness::defaultSettings(), [](Database& db) {
-            db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
-            db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES"
-                    " (1,1,'E1-a','2024-01-01',3),(2,1,'E1-b','2024-02-01',3),(3,2,'E2-a','2024-03-01',3)");
-            db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1,1,1101,3),(2,1,1912,4)");
-        });
+        harness = std::make_unique<MainWindowHarness>(MainWindowHarness::defaultSettings(),
+                                                      MainWindowHarness::seedTwoStations);
         ASSERT_TRUE(harness->started);
         window = harness->window.get();
     }

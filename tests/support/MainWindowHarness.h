@@ -26,6 +26,16 @@ class MainWindowHarness {
 public:
     static QByteArray defaultSettings() { return "[Config]\nShowInitialMsg=0\n"; }
 
+    // Two stations (forest E1 with two samples, paramo E2 with one), the first sample
+    // with two lines: the small database most window tests start from.
+    static void seedTwoStations(Database& db)
+    {
+        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'E1','Uno','B'),(2,'E2','Dos','P')");
+        db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES"
+                " (1,1,'E1-a','2024-01-01',3),(2,1,'E1-b','2024-02-01',3),(3,2,'E2-a','2024-03-01',3)");
+        db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1,1,1101,3),(2,1,1912,4)");
+    }
+
     // settingsText is the settings file HIDROVAL.INI; seed runs on the database before
     // the window opens it.
     explicit MainWindowHarness(const QByteArray& settingsText = defaultSettings(),
