@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-pdf-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev libgl1-mesa-dev
   qt6-translations-l10n
-  qt6-charts-dev libxlsxwriter-dev
+  qt6-charts-dev qt6-svg-dev libxlsxwriter-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev python3-pyftpdlib python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev
   libqpdf-dev
