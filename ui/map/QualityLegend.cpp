@@ -8,6 +8,8 @@
 QualityLegend::QualityLegend(QWidget* map) : QFrame(map)
 {
     setObjectName(QStringLiteral("QualityLegend"));
+    // The map under it still pans and zooms.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setStyleSheet(QStringLiteral("#QualityLegend { background: rgba(255, 255, 255, 215); border: 1px solid #808080;"
                                  " border-radius: 4px; } QLabel { color: #202020; background: transparent; }"));
     auto* grid = new QGridLayout(this);
