@@ -18,7 +18,7 @@ QString QualityCaption(int qualityClass)
     return qualityClass >= 0 && qualityClass <= 4 ? IndexClassWord(qualityClass) : QStringLiteral("Sin índice");
 }
 
-QString QualityHintText(const StoredIndex* index)
+QString QualityHintText(const StoredIndex* index, bool namingSample)
 {
     if (!index)
         return QualityCaption(NoQualityClass);
@@ -26,14 +26,14 @@ QString QualityHintText(const StoredIndex* index)
     QString text = QStringLiteral("IMEERA %1: %2 · %3").arg(VegetationLetter(index->variant), c.valueText, c.classWord);
     if (index->date.isValid())
         text += QStringLiteral(" · ") + DisplayDateText(index->date);
-    if (!index->sampleCode.isEmpty())
+    if (namingSample && !index->sampleCode.isEmpty())
         text += QStringLiteral(" (%1)").arg(index->sampleCode);
     return text;
 }
 
-MarkerQuality QualityOf(const StoredIndex& index)
+MarkerQuality QualityOf(const StoredIndex& index, bool namingSample)
 {
-    return MarkerQuality{index, QualityClassOf(index), QualityHintText(&index)};
+    return MarkerQuality{index, QualityClassOf(index), QualityHintText(&index, namingSample)};
 }
 
 void ApplyQuality(MapMarker& marker, const MarkerQuality* quality)

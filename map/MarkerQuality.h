@@ -41,8 +41,9 @@ constexpr int WorseQualityClass(int a, int b)
 }
 
 // What the quality map adds to a marker's hint: "IMEERA B: 63 · Bueno · 15/05/2019
-// (M-01)", or "Sin índice".
-QString QualityHintText(const StoredIndex* index);
+// (M-01)", or "Sin índice". The sample's code is left out for a marker that is the
+// sample itself.
+QString QualityHintText(const StoredIndex* index, bool namingSample = true);
 
 // An index with the class and hint line it gives a marker, worked out once so that
 // colouring a whole layer again only copies them.
@@ -53,7 +54,7 @@ struct MarkerQuality {
 
     bool operator==(const MarkerQuality&) const = default;
 };
-MarkerQuality QualityOf(const StoredIndex& index);
+MarkerQuality QualityOf(const StoredIndex& index, bool namingSample = true);
 
 // Gives every marker the quality its Tag finds in the table (station or sample
 // identifiers, as the layer's Tag is), no index when it finds none.

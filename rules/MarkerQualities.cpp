@@ -57,13 +57,13 @@ const QHash<int, MarkerQuality>& MarkerQualities::qualities(const MarkerLayer& l
     if (!cache) {
         if (!active)
             return cache.emplace(); // empty until switched on
-        const QHash<int, StoredIndex> indexes = &layer == &MarkerLayer::samples()
-                                                    ? ReadSampleIndexes(data.connection)
-                                                    : ReadLatestStationIndexes(data.connection);
+        const bool samples = &layer == &MarkerLayer::samples();
+        const QHash<int, StoredIndex> indexes = samples ? ReadSampleIndexes(data.connection)
+                                                        : ReadLatestStationIndexes(data.connection);
         QHash<int, MarkerQuality> table;
         table.reserve(indexes.size());
         for (auto it = indexes.cbegin(); it != indexes.cend(); ++it)
-            table.insert(it.key(), QualityOf(it.value()));
+            table.insert(it.key(), QualityOf(it.value(), !samples));
         cache = std::move(table);
     }
     return *cache;
@@ -158,7 +158,7 @@ void MarkerQualities::refreshSample(int id)
     if (index ? had && found.value().index == *index : !had)
         return;
     if (index)
-        sampleIndexes->insert(id, QualityOf(*index));
+        sampleIndexes->insert(id, QualityOf(*index, false));
     else
         sampleIndexes->remove(id);
     emit markerIndexChanged(&MarkerLayer::samples(), id);

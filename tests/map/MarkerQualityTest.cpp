@@ -64,6 +64,7 @@ TEST(MarkerQualityTest, TheHintAddsIndexClassDateAndSample)
     EXPECT_TRUE(marker.qualityHint.endsWith(" (NOA-12)")) << marker.qualityHint.toStdString();
     EXPECT_TRUE(marker.qualityHint.contains("2019")) << marker.qualityHint.toStdString();
     EXPECT_EQ(MarkerHintText(marker, false), "Alto ID#3") << "the icons' hint is the marker's own";
+    EXPECT_EQ(QualityOf(index, false).hint + " (NOA-12)", quality.hint) << "a sample's marker names no sample";
     EXPECT_EQ(MarkerHintText(marker, true), "Alto ID#3\n" + marker.qualityHint);
 
     ApplyQuality(marker, nullptr);

@@ -2,6 +2,7 @@
 // markers in their class colours and how they follow a recomputed sample.
 #include "map/MarkerQuality.h"
 #include "rules/QualityIndexes.h"
+#include "store/DateText.h"
 #include "tests/map/LoopbackTileServer.h"
 #include "tests/support/MainWindowHarness.h"
 #include "ui/main/MainWindow.h"
@@ -140,6 +141,7 @@ TEST_F(QualityMapTest, TheSwitchColoursTheMarkersAndShowsTheLegend)
     window->setCurrentTab(MainScreen::Tab::Samples);
     EXPECT_EQ(markerOf(20).qualityClass, 4);
     EXPECT_EQ(markerOf(50).qualityClass, NoQualityClass);
+    EXPECT_EQ(markerOf(20).qualityHint, "IMEERA P: 30 · Pésimo · " + DisplayDateText(QDate(2023, 5, 1)));
     EXPECT_EQ(pinColour(20).rgb(), QualityColour(4).rgb());
     window->setCurrentTab(MainScreen::Tab::Stations);
 

@@ -59,7 +59,6 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent)
     quality->setToolTip(QStringLiteral("Colorear cada estación según la clase de su último índice"));
     quality->setCursor(Qt::PointingHandCursor);
     bl->addWidget(quality);
-    bl->addSpacing(6);
     buttonChangeMap = new PictureButton(QStringLiteral("AdvSmoothButtonChangeMap"), QStringLiteral("Cambiar cartografía"), bar);
     buttonChangeMap->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
     buttonChangeMap->setText(QStringLiteral("Ortoimagen"));
