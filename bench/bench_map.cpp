@@ -4,7 +4,9 @@
 #include "bench/SyntheticDatabase.h"
 #include "map/MapMarkers.h"
 #include "map/MapRenderer.h"
+#include "map/MarkerQuality.h"
 #include "map/TileFetcher.h"
+#include "rules/QualityIndexes.h"
 #include "store/Database.h"
 #include "tests/map/LoopbackTileServer.h"
 #include "ui/map/MapWidget.h"
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QSqlQuery>
 #include <QTimer>
@@ -82,6 +86,63 @@ void MarkersToMap(benchmark::State& state)
     }
 }
 BENCHMARK(MarkersToMap)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A copy of the synthetic database of 10 000 stations and 100 000 samples whose samples
+// hold an index, of either variant, in nine cases out of ten.
+Database& indexedDatabase()
+{
+    static QTemporaryDir dir;
+    static std::unique_ptr<Database> db;
+    if (!db) {
+        const QString path = dir.filePath(QStringLiteral("indexed.sqlite"));
+        QFile::copy(SyntheticDatabasePath({10000, 100000, 0}), path);
+        db = std::make_unique<Database>(QStringLiteral("bench-map-indexed"));
+        db->openFile(path);
+        db->exec(QStringLiteral("UPDATE Tbl_Muestra SET"
+                                " R_IMEERA_B = CASE WHEN ID % 10 IN (1, 3, 5, 7) THEN (ID * 37) % 120 END,"
+                                " R_IMEERA_P = CASE WHEN ID % 10 IN (2, 4, 6, 8, 9) THEN (ID * 53) % 130 END"));
+    }
+    return *db;
+}
+
+// The quality map switched on: every station's latest index in one statement.
+void ReadStationIndexes(benchmark::State& state)
+{
+    const Database& db = indexedDatabase();
+    qsizetype stations = 0;
+    for (auto _ : state)
+        stations = ReadLatestStationIndexes(db).size();
+    state.counters["stations"] = double(stations);
+}
+BENCHMARK(ReadStationIndexes)->Unit(benchmark::kMillisecond);
+
+// A sample stored on the quality map: its station's latest index read again.
+void ReadOneStationIndex(benchmark::State& state)
+{
+    const Database& db = indexedDatabase();
+    int station = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadLatestStationIndex(db, 1 + (station++ % 10000)));
+}
+BENCHMARK(ReadOneStationIndex)->Unit(benchmark::kMicrosecond);
+
+// A marker reload on the quality map: the indexes kept are given to the markers.
+void ColourStationMarkers(benchmark::State& state)
+{
+    const Database& db = indexedDatabase();
+    QHash<int, MarkerQuality> qualities;
+    const QHash<int, StoredIndex> indexes = ReadLatestStationIndexes(db);
+    for (auto it = indexes.cbegin(); it != indexes.cend(); ++it)
+        qualities.insert(it.key(), QualityOf(it.value()));
+    const QVector<MapMarker> markers = BuildLayerMarkers(MarkerLayer::stations(), readRows(db, MarkerLayer::stations()),
+                                                         programFolder());
+    for (auto _ : state) {
+        QVector<MapMarker> coloured = markers;
+        ApplyQuality(coloured, qualities);
+        benchmark::DoNotOptimize(coloured.data());
+    }
+}
+BENCHMARK(ColourStationMarkers)->Unit(benchmark::kMillisecond);
 
 struct FrameSetup {
     LoopbackTileServer server;

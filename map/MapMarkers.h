@@ -17,6 +17,10 @@ struct MapMarker {
     bool Draggable = false;
     bool Clusterable = true;
     bool Visible = true;
+    // The class of the index the marker stands for (0 "Muy bueno" to 4 "Pésimo", -1
+    // none) and its hint line, shown when the map is in its quality mode.
+    int qualityClass = -1;
+    QString qualityHint;
 
     friend bool operator==(const MapMarker&, const MapMarker&) = default;
 };

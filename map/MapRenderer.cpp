@@ -1,5 +1,6 @@
 #include "map/MapRenderer.h"
 
+#include "map/MarkerQuality.h"
 #include "map/TileFetcher.h"
 
 #include <QFontMetrics>
@@ -7,6 +8,35 @@
 #include <QPainterPath>
 
 #include <cmath>
+
+namespace {
+// A pin with its tip at the bottom centre and a white dot in its head.
+QImage drawPin(const QColor& fill, const QColor& outline)
+{
+    QImage image(22, DefaultMarkerHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(11, 31.5);
+    path.cubicTo(8, 22, 1, 17, 1, 10.5);
+    path.arcTo(QRectF(1, 0.5, 20, 20), 180, -180);
+    path.cubicTo(21, 17, 14, 22, 11, 31.5);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(fill);
+    p.drawPath(path);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(11, 10.5), 4, 4);
+    return image;
+}
+
+// Lettering that reads on a fill: dark on the light class colours, white on the others.
+QColor TextColourOn(const QColor& fill)
+{
+    const double luminance = 0.299 * fill.red() + 0.587 * fill.green() + 0.114 * fill.blue();
+    return luminance > 150 ? QColor(0x20, 0x20, 0x20) : QColor(Qt::white);
+}
+} // namespace
 
 QPointF MapViewport::centreWorld() const
 {
@@ -158,23 +188,8 @@ QImage MapRenderer::icon(const QString& filename)
     if (!filename.isEmpty())
         image = QImage(filename);
     if (image.isNull()) {
-        if (pin.isNull()) {
-            // A red pin with its tip at the bottom centre.
-            pin = QImage(22, DefaultMarkerHeight, QImage::Format_ARGB32_Premultiplied);
-            pin.fill(Qt::transparent);
-            QPainter p(&pin);
-            p.setRenderHint(QPainter::Antialiasing);
-            QPainterPath path;
-            path.moveTo(11, 31.5);
-            path.cubicTo(8, 22, 1, 17, 1, 10.5);
-            path.arcTo(QRectF(1, 0.5, 20, 20), 180, -180);
-            path.cubicTo(21, 17, 14, 22, 11, 31.5);
-            p.setPen(QPen(QColor(120, 20, 20), 1));
-            p.setBrush(QColor(214, 48, 49));
-            p.drawPath(path);
-            p.setBrush(Qt::white);
-            p.drawEllipse(QPointF(11, 10.5), 4, 4);
-        }
+        if (pin.isNull())
+            pin = drawPin(QColor(214, 48, 49), QColor(120, 20, 20));
         image = pin;
     } else {
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -183,8 +198,27 @@ QImage MapRenderer::icon(const QString& filename)
     return image;
 }
 
+const QImage& MapRenderer::qualityPin(int qualityClass)
+{
+    auto found = qualityPins.find(qualityClass);
+    if (found == qualityPins.end())
+        found = qualityPins.insert(qualityClass, drawPin(QualityColour(qualityClass), QColor(0x30, 0x30, 0x30)));
+    return found.value();
+}
+
+QImage MapRenderer::markerImage(const MapMarker& marker)
+{
+    return quality ? qualityPin(marker.qualityClass) : icon(marker.filename);
+}
+
 QRectF MapRenderer::markerRect(const MapMarker& marker, const QPointF& point)
 {
+    if (quality) {
+        // The pin stands on the point whatever the icon's height.
+        const QImage& image = qualityPin(marker.qualityClass);
+        return QRectF(std::round(point.x() - image.width() / 2.0), std::round(point.y() - image.height()),
+                      image.width(), image.height());
+    }
     const QImage image = icon(marker.filename);
     return QRectF(std::round(point.x() - image.width() / 2.0), std::round(point.y() - marker.YAnchor),
                   image.width(), image.height());
@@ -195,9 +229,11 @@ int MapRenderer::clusterRadius(int count)
     return 11 + 3 * int(QString::number(count).size());
 }
 
-const QImage& MapRenderer::badge(int count)
+const QImage& MapRenderer::badge(int count, int qualityClass)
 {
-    auto found = badges.find(count);
+    // Count badges are keyed by their count alone, quality badges by count and class.
+    const int key = quality ? -(count * 8 + qualityClass + 2) : count;
+    auto found = badges.find(key);
     if (found != badges.end())
         return found.value();
     if (badges.size() > 4000)
@@ -207,7 +243,10 @@ const QImage& MapRenderer::badge(int count)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = count < 10 ? QColor(32, 140, 200) : count < 100 ? QColor(240, 140, 30) : QColor(214, 48, 49);
+    const QColor colour = quality        ? QualityColour(qualityClass)
+                          : count < 10   ? QColor(32, 140, 200)
+                          : count < 100  ? QColor(240, 140, 30)
+                                         : QColor(214, 48, 49);
     const QPointF centre(r + 1, r + 1);
     QColor halo = colour;
     halo.setAlpha(110);
@@ -215,16 +254,16 @@ const QImage& MapRenderer::badge(int count)
     p.setBrush(halo);
     p.drawEllipse(centre, r, r);
     p.setBrush(colour);
-    p.setPen(QPen(Qt::white, 1.5));
+    p.setPen(QPen(quality ? QColor(0x30, 0x30, 0x30) : QColor(Qt::white), 1.5));
     p.drawEllipse(centre, r - 4, r - 4);
     QFont font;
     font.setBold(true);
     font.setPixelSize(11);
     p.setFont(font);
-    p.setPen(Qt::white);
+    p.setPen(quality ? TextColourOn(colour) : QColor(Qt::white));
     p.drawText(QRectF(0, 0, image.width(), image.height()), Qt::AlignCenter, QString::number(count));
     p.end();
-    return badges.insert(count, image).value();
+    return badges.insert(key, image).value();
 }
 
 void MapRenderer::paintMarkers(QPainter& painter, const MapViewport& view, const MarkerSet& markers,
@@ -255,13 +294,13 @@ void MapRenderer::paintMarkers(QPainter& painter, const MapViewport& view, const
             done.item = i;
             done.count = item.count;
             if (item.isCluster()) {
-                const QImage& image = badge(item.count);
+                const QImage& image = badge(item.count, item.worstClass);
                 done.rect = QRectF(std::round(point.x() - image.width() / 2.0),
                                    std::round(point.y() - image.height() / 2.0), image.width(), image.height());
                 painter.drawImage(done.rect.topLeft(), image);
             } else {
                 const MapMarker& marker = markers.at(item.marker);
-                const QImage image = icon(marker.filename);
+                const QImage image = markerImage(marker);
                 done.marker = item.marker;
                 done.rect = markerRect(marker, point);
                 painter.drawImage(done.rect.topLeft(), image);

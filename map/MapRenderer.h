@@ -47,6 +47,11 @@ public:
     void setServer(const TileServer& server) { tiles = server; }
     const TileServer& server() const { return tiles; }
     void setShowAttribution(bool on) { attribution = on; }
+    // The quality map: markers drawn as pins in the colour of their quality class and
+    // clusters in the colour of the worst class among their markers, instead of the
+    // markers' icons and the badges coloured by count.
+    void setQualityMode(bool on) { quality = on; }
+    bool qualityMode() const { return quality; }
 
     // Draws the view. When drawn is given it receives the markers and clusters drawn,
     // topmost last. Tiles not in memory are asked for and drawn later; meanwhile a
@@ -60,7 +65,11 @@ public:
 
     // The marker's icon, or the drawn pin when the file cannot be read.
     QImage icon(const QString& filename);
-    // The screen rectangle of a marker's icon drawn with its point at a screen position.
+    // The picture drawn for a marker: its icon, or its quality pin on the quality map.
+    QImage markerImage(const MapMarker& marker);
+    // The pin of a quality class, its tip at the bottom centre.
+    const QImage& qualityPin(int qualityClass);
+    // The screen rectangle of a marker's picture drawn with its point at a screen position.
     QRectF markerRect(const MapMarker& marker, const QPointF& point);
     static int clusterRadius(int count);
 
@@ -75,12 +84,14 @@ private:
     void paintMarkers(QPainter& painter, const MapViewport& view, const MarkerSet& markers,
                       QVector<DrawnItem>* drawn);
     void paintAttribution(QPainter& painter, const MapViewport& view);
-    const QImage& badge(int count);
+    const QImage& badge(int count, int qualityClass);
 
     TileFetcher* fetcher;
     TileServer tiles;
     bool attribution = true;
+    bool quality = false;
     QHash<QString, QImage> icons;
-    QHash<int, QImage> badges;
+    QHash<int, QImage> badges; // by count, and by class on the quality map
+    QHash<int, QImage> qualityPins;
     QImage pin;
 };

@@ -1,5 +1,6 @@
 #include "map/MarkerSet.h"
 
+#include "map/MarkerQuality.h"
 #include "map/WebMercator.h"
 
 #include <cmath>
@@ -71,6 +72,18 @@ void MarkerSet::setDraggable(int index, bool draggable)
     list[index].Draggable = draggable; // drawing and clustering do not depend on it
 }
 
+void MarkerSet::setQuality(int index, int qualityClass, const QString& hint)
+{
+    MapMarker& marker = list[index];
+    if (marker.qualityClass == qualityClass && marker.qualityHint == hint)
+        return;
+    marker.qualityHint = hint;
+    if (marker.qualityClass != qualityClass) {
+        marker.qualityClass = qualityClass;
+        ++qualityVersion;
+    }
+}
+
 void MarkerSet::setClusterable(bool on)
 {
     if (clustering != on) {
@@ -93,7 +106,25 @@ const ClusterLevel& MarkerSet::level(int zoom) const
     auto it = levels.constFind(zoom);
     if (it == levels.cend())
         it = levels.insert(zoom, build(zoom));
-    return *it.value();
+    ClusterLevel& found = *it.value();
+    if (found.qualityVersion != qualityVersion)
+        fillWorstClasses(found);
+    return found;
+}
+
+void MarkerSet::fillWorstClasses(ClusterLevel& level) const
+{
+    for (MapItem& item : level.items) {
+        if (!item.isCluster()) {
+            item.worstClass = list[item.marker].qualityClass;
+            continue;
+        }
+        int worst = NoQualityClass;
+        for (int m = item.firstMember; m < item.firstMember + item.count; ++m)
+            worst = WorseQualityClass(worst, list[level.members[m]].qualityClass);
+        item.worstClass = worst;
+    }
+    level.qualityVersion = qualityVersion;
 }
 
 QVector<int> MarkerSet::members(const ClusterLevel& level, const MapItem& item) const
@@ -228,5 +259,6 @@ std::shared_ptr<ClusterLevel> MarkerSet::build(int zoom) const
         }
         level->items.append(item);
     }
+    fillWorstClasses(*level);
     return level;
 }

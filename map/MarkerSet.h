@@ -16,6 +16,7 @@ struct MapItem {
     int count = 1;      // markers it stands for
     int firstMember = 0; // into ClusterLevel::members
     QRectF bounds;      // world pixels covered by the members' points
+    int worstClass = -1; // the worst quality class among the markers it stands for
 
     bool isCluster() const { return marker < 0; }
 };
@@ -24,6 +25,7 @@ struct ClusterLevel {
     int zoom = 0;
     QVector<MapItem> items;
     QVector<int> members; // marker indices, each cluster's members side by side
+    int qualityVersion = 0; // of the markers' qualities its items' worst classes reflect
 };
 
 // The markers of the map with their clustering. At each zoom level the visible
@@ -51,6 +53,9 @@ public:
     void setVisible(int index, bool visible);
     void setAllVisible(bool visible);
     void setDraggable(int index, bool draggable);
+    // A marker's quality class and hint line. The clustering stays as it is; only the
+    // worst class of the items is brought up to date, when a level is next asked for.
+    void setQuality(int index, int qualityClass, const QString& hint);
 
     // Clustering of the whole set (markers keep their own Clusterable as well).
     void setClusterable(bool on);
@@ -65,10 +70,12 @@ public:
 private:
     void invalidate();
     std::shared_ptr<ClusterLevel> build(int zoom) const;
+    void fillWorstClasses(ClusterLevel& level) const;
 
     QVector<MapMarker> list;
     QVector<QPointF> units;
     bool clustering = true;
     int cell = 64;
+    int qualityVersion = 0;
     mutable QHash<int, std::shared_ptr<ClusterLevel>> levels;
 };

@@ -4,6 +4,8 @@
 #include "map/TileSettingsFile.h"
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
+#include "map/MarkerQuality.h"
+#include "rules/MarkerQualities.h"
 #include "rules/MarkerRows.h"
 #include "rules/StationLocation.h"
 #include "rules/StationMaps.h"
@@ -13,8 +15,10 @@
 #include "ui/main/MapPanel.h"
 #include "ui/main/StationsTab.h"
 #include "ui/map/MapWidget.h"
+#include "ui/map/QualityLegend.h"
 #include "ui/stationmaps/StationMapsView.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
@@ -56,6 +60,13 @@ MapController::MapController(MainSession& s, MainScreen& sc, MapPanel& p, Statio
             });
     connect(map, &MapWidget::boundsChanged, this, &MapController::onMapBoundsChanged);
     connect(panel.changeMapButton(), &QToolButton::clicked, this, &MapController::onChangeMapClicked);
+
+    qualities = new MarkerQualities(session.data, this);
+    legend = new QualityLegend(map);
+    legend->hide();
+    connect(panel.qualityToggle(), &QCheckBox::toggled, this, &MapController::setQualityMode);
+    connect(qualities, &MarkerQualities::markerIndexChanged, this, &MapController::onMarkerIndexChanged);
+    connect(qualities, &MarkerQualities::indexesReset, this, &MapController::applyQualities);
     // A dropped marker stands where the edit buffer says; when the edit is cancelled the
     // marker goes back to the saved place.
     connect(&session.data.TabEstacions, &DataSet::stateChanged, this, [this](DataSetState state) {
@@ -112,6 +123,9 @@ void MapController::loadMarkers(const MarkerLayer& markerLayer)
     layer = nullptr;
 
     QVector<MapMarker> markers = BuildLayerMarkers(markerLayer, rows, session.paths.resourceDir());
+    // The indexes are kept between reloads: colouring the markers reads nothing.
+    if (qualities->isActive())
+        ApplyQuality(markers, qualities->qualities(markerLayer));
     layer = &markerLayer;
     // The current station's marker is the one the user may drag to a new place, as the
     // location hint says; it stays so across reloads, not only after a move.
@@ -315,6 +329,54 @@ void MapController::updateChangeMapCaption()
     PictureButton* button = panel.changeMapButton();
     button->setText(button->property(TagProperty).toInt() == 0 ? QStringLiteral("Ortoimagen")
                                                                  : QStringLiteral("Topográfico"));
+}
+
+void MapController::setQualityMode(bool on)
+{
+    QCheckBox* toggle = panel.qualityToggle();
+    if (toggle->isChecked() != on) {
+        const QSignalBlocker quiet(toggle);
+        toggle->setChecked(on);
+    }
+    if (qualities->isActive() == on)
+        return;
+    qualities->setActive(on);
+    if (on)
+        applyQualities();
+    map->setQualityMode(on);
+    legend->setVisible(on);
+    legend->raise();
+}
+
+bool MapController::qualityMode() const
+{
+    return map->qualityMode();
+}
+
+void MapController::applyQualities()
+{
+    if (!qualities->isActive() || !layer)
+        return;
+    const QHash<int, MarkerQuality>& table = qualities->qualities(*layer);
+    const QVector<MapMarker>& markers = map->markers();
+    for (int i = 0; i < markers.size(); ++i) {
+        const auto found = table.constFind(markers.at(i).Tag);
+        MapMarker coloured;
+        ApplyQuality(coloured, found == table.cend() ? nullptr : &found.value());
+        map->setMarkerQuality(i, coloured.qualityClass, coloured.qualityHint);
+    }
+}
+
+void MapController::onMarkerIndexChanged(const MarkerLayer* changedLayer, int tag)
+{
+    if (changedLayer != layer)
+        return;
+    MapMarker coloured;
+    ApplyQuality(coloured, qualities->qualityOf(*changedLayer, tag));
+    const QVector<MapMarker>& markers = map->markers();
+    for (int i = 0; i < markers.size(); ++i)
+        if (markers.at(i).Tag == tag)
+            map->setMarkerQuality(i, coloured.qualityClass, coloured.qualityHint);
 }
 
 void MapController::onCoordinateFieldEntered()

@@ -9,13 +9,15 @@
 
 class MapPanel;
 class MapWidget;
+class MarkerQualities;
+class QualityLegend;
 class QLineEdit;
 class StationsTab;
 
 // The map side of the main window: the map in the map panel, its markers for the active
 // tab, panning to the current station or sample, marker clicks, the coordinate
 // capture by double-click, dropping the current station's marker at a new place, the
-// scale bar and the cartography toggle.
+// scale bar, the cartography toggle and the quality map switch.
 class MapController : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +61,11 @@ public:
     void onChangeMapClicked();
     void onCoordinateFieldEntered();
 
+    // The quality map: markers coloured by the class of their index, with its legend.
+    void setQualityMode(bool on);
+    bool qualityMode() const;
+    QualityLegend* qualityLegend() const { return legend; }
+
     static const QString LocationHint;
 
 protected:
@@ -70,6 +77,8 @@ private:
     // The marker of that station becomes the only draggable one.
     void makeOnlyDraggable(int stationId);
     void updateChangeMapCaption();
+    void applyQualities();
+    void onMarkerIndexChanged(const MarkerLayer* changedLayer, int tag);
 
     MainSession& session;
     MainScreen& screen;
@@ -80,4 +89,6 @@ private:
     QMap<QString, QString> tileSettings;
     const MarkerLayer* layer = nullptr;
     bool active = false;
+    MarkerQualities* qualities = nullptr;
+    QualityLegend* legend = nullptr; // a child of the map
 };

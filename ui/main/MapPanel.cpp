@@ -2,6 +2,7 @@
 
 #include "ui/common/PictureButton.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -30,7 +31,9 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent)
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("PanelMapBar"));
     bar->setFixedHeight(34);
-    bar->setStyleSheet(QStringLiteral("#PanelMapBar { background: #202020; } QLabel { color: #e0e0e0; }"));
+    bar->setStyleSheet(QStringLiteral(
+        "#PanelMapBar { background: #202020; } QLabel { color: #e0e0e0; }"
+        " QCheckBox { color: #e0e0e0; font-weight: bold; }"));
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(8, 4, 8, 4);
     // The scale may be cut when the window is narrowed and the map with it: the data
@@ -51,6 +54,11 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent)
     scaleBox->addWidget(scaleLine);
     bl->addWidget(scaleArea, 0);
     bl->addStretch(1);
+    quality = new QCheckBox(QStringLiteral("Calidad"), bar);
+    quality->setObjectName(QStringLiteral("CheckBoxQualityMap"));
+    quality->setToolTip(QStringLiteral("Colorear cada estación según la clase de su último índice"));
+    quality->setCursor(Qt::PointingHandCursor);
+    bl->addWidget(quality);
     buttonChangeMap = new PictureButton(QStringLiteral("AdvSmoothButtonChangeMap"), QStringLiteral("Cambiar cartografía"), bar);
     buttonChangeMap->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
     buttonChangeMap->setText(QStringLiteral("Ortoimagen"));

@@ -1,5 +1,6 @@
 #include "ui/map/MapWidget.h"
 
+#include "map/MarkerQuality.h"
 #include "map/StationPictures.h"
 
 #include <QMenu>
@@ -134,6 +135,24 @@ void MapWidget::endUpdate()
         frozen = QImage();
         update();
     }
+}
+
+void MapWidget::setQualityMode(bool on)
+{
+    if (renderer.qualityMode() == on)
+        return;
+    renderer.setQualityMode(on);
+    markersChanged();
+}
+
+void MapWidget::setMarkerQuality(int index, int qualityClass, const QString& hint)
+{
+    const MapMarker& before = markerSet.at(index);
+    if (before.qualityClass == qualityClass && before.qualityHint == hint)
+        return;
+    markerSet.setQuality(index, qualityClass, hint);
+    if (renderer.qualityMode())
+        markersChanged();
 }
 
 void MapWidget::markersChanged()
@@ -274,7 +293,7 @@ void MapWidget::paintEvent(QPaintEvent*)
         const MapMarker& marker = markerSet.at(dragMarker);
         const QRectF rect = renderer.markerRect(marker, dragPoint + dragOffset);
         painter.setOpacity(0.8);
-        painter.drawImage(rect.topLeft(), renderer.icon(marker.filename));
+        painter.drawImage(rect.topLeft(), renderer.markerImage(marker));
     }
 }
 
@@ -418,7 +437,8 @@ void MapWidget::chooseClusterMember(const DrawnItem& item, const QPoint& globalP
     for (const int index : markerSet.members(level, level.items.at(item.item))) {
         const MapMarker& marker = markerSet.at(index);
         const int tag = marker.Tag;
-        QAction* action = menu->addAction(marker.Hint.isEmpty() ? QString::number(tag) : marker.Hint);
+        const QString hint = MarkerHintText(marker, renderer.qualityMode()).replace(QLatin1Char('\n'), QStringLiteral(" · "));
+        QAction* action = menu->addAction(hint.isEmpty() ? QString::number(tag) : hint);
         connect(action, &QAction::triggered, this, [this, index, tag] {
             // The markers may have been reloaded while the menu was open.
             if (index < markerSet.count() && markerSet.at(index).Tag == tag)
@@ -461,14 +481,15 @@ bool MapWidget::event(QEvent* event)
         const DrawnItem* item = itemAt(help->pos());
         QString text;
         if (item && item->marker >= 0) {
-            text = markerSet.at(item->marker).Hint;
+            text = MarkerHintText(markerSet.at(item->marker), renderer.qualityMode());
         } else if (item) {
             const ClusterLevel& level = markerSet.level(view.zoom);
             if (item->item >= 0 && item->item < level.items.size()) {
                 const QVector<int> members = markerSet.members(level, level.items.at(item->item));
                 QStringList lines;
                 for (int i = 0; i < members.size() && i < ClusterHintLines; ++i)
-                    lines << markerSet.at(members.at(i)).Hint;
+                    lines << MarkerHintText(markerSet.at(members.at(i)), renderer.qualityMode())
+                                 .replace(QLatin1Char('\n'), QStringLiteral(" · "));
                 if (members.size() > ClusterHintLines)
                     lines << QStringLiteral("…");
                 text = lines.join(QLatin1Char('\n'));

@@ -59,6 +59,11 @@ public:
     void setMarkerVisible(int index, bool visible);
     void setMarkerDraggable(int index, bool draggable);
     void setAllMarkersVisible(bool visible);
+    // The quality map: markers in the colour of their quality class, clusters in that
+    // of their worst class, the quality line added to the hints. Off at first.
+    void setQualityMode(bool on);
+    bool qualityMode() const { return renderer.qualityMode(); }
+    void setMarkerQuality(int index, int qualityClass, const QString& hint);
     // Clustering of the marker group.
     void setClusterable(bool on);
     bool clusterable() const { return markerSet.clusterable(); }

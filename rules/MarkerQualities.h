@@ -1,0 +1,55 @@
+#pragma once
+#include "map/MapMarkers.h"
+#include "map/MarkerQuality.h"
+#include "rules/MainData.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <optional>
+
+// The indexes the quality map colours its markers by, for the stations layer (each
+// station's latest index) and the samples layer (each sample's own), kept up to date
+// while it is on: storing, cancelling or deleting a sample reads again only the index
+// of that sample and of its stations (before and after the change), storing a station
+// only that station's. Nothing is read or kept while it is off.
+class MarkerQualities : public QObject {
+    Q_OBJECT
+public:
+    explicit MarkerQualities(MainData& data, QObject* parent = nullptr);
+
+    void setActive(bool on);
+    bool isActive() const { return active; }
+
+    // The qualities of a layer's markers keyed as their Tag is: read in one statement
+    // at the first request after switching on, then kept.
+    const QHash<int, MarkerQuality>& qualities(const MarkerLayer& layer);
+    // The quality of one marker of a layer, nullptr when it has no index.
+    const MarkerQuality* qualityOf(const MarkerLayer& layer, int tag);
+
+signals:
+    // The index of one marker changed (layer is MarkerLayer::stations() or samples()).
+    void markerIndexChanged(const MarkerLayer* layer, int tag);
+    // Every index may have changed.
+    void indexesReset();
+
+private:
+    void rememberCurrentSample();
+    void sampleRowStored();
+    void sampleRemoved();
+    void samplesReset();
+    void stationRowStored();
+    void refreshStation(int id);
+    void refreshSample(int id);
+    std::optional<QHash<int, MarkerQuality>>& cacheOf(const MarkerLayer& layer);
+
+    MainData& data;
+    bool active = false;
+    std::optional<QHash<int, MarkerQuality>> stationIndexes;
+    std::optional<QHash<int, MarkerQuality>> sampleIndexes;
+    // The current sample and its station as stored, for the station it leaves when it is
+    // moved to another or deleted.
+    int currentSample = 0;
+    int currentSampleStation = 0;
+    int sampleCount = -1;
+};
