@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -149,6 +150,15 @@ public:
             }
             if (!counter.step()) {
                 error->clear();
+                return false;
+            }
+        }
+        // The library does not look at the writes into its scratch file: a full disk
+        // there would lose rows without a word. The stream's error flag tells.
+        if (FILE* scratchFile = sheet->optimize_tmpfile) {
+            errno = 0;
+            if (std::fflush(scratchFile) != 0 || std::ferror(scratchFile)) {
+                *error = errno ? FileErrorReason(errno) : QStringLiteral("no se pudo escribir el archivo auxiliar");
                 return false;
             }
         }

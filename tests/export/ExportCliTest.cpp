@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QProcess>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -67,6 +71,36 @@ TEST(ExportCli, ProblemsAreNamedAndNothingIsWritten)
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
     EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST(ExportCli, AFullDiskLeavesNoFileAndSaysSo)
+{
+    ExportFixture f;
+    // Enough rows that every file outgrows the room left.
+    f.t.db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                 "INSERT INTO Tbl_Muestra (ID, CodMuestra, Fecha, IDEstacion, TipoCuantificacion, R_Abundancia) "
+                                 "SELECT i, 'PUNA-01-' || i, '2022-01-01', 1, 3, i * 1.5 FROM n"));
+    const QDir dir(f.t.folder());
+    for (const char* name : {"lleno.csv", "lleno.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QStringList before = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        // The file-size limit of the process stands for a full disk: every write past
+        // it fails (EFBIG), as writes to a full file system fail (ENOSPC).
+        QProcess p;
+        p.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{16 * 1024, 16 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+        p.start(QDir(qEnvironmentVariable("HIDROVAL_RUNTIME_DIR")).filePath("hidroval-cli"),
+                {"export", f.t.path(), "--out", dir.filePath(QString::fromLatin1(name)), "--lines"});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains("no se puede escribir")) << err.toStdString();
+        EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    }
 }
 
 } // namespace
