@@ -14,8 +14,8 @@
 
 namespace {
 
-// Largest text a cell holds, in bytes of UTF-8 (the format counts 32 767 characters;
-// bytes are never fewer).
+// Largest text the library writes into a cell: 32 767 bytes of UTF-8 (the format's
+// own limit counts characters, the library counts bytes).
 constexpr size_t CellTextMax = 32767;
 // Column widths in characters: never narrower than a short number, never so wide
 // that one long remark pushes the rest off screen.
@@ -167,7 +167,7 @@ public:
         worksheet_freeze_panes(sheet, 1, 0);
         worksheet_autofilter(sheet, 0, 0, row, lxw_col_t(columns.size() - 1));
         if (cutTexts)
-            notes->append(QStringLiteral("%1: %2 textos recortados a 32 767 caracteres, el máximo de una celda")
+            notes->append(QStringLiteral("%1: %2 textos recortados al largo máximo de una celda (32 767 bytes)")
                               .arg(sheetName)
                               .arg(cutTexts));
         return true;

@@ -142,6 +142,37 @@ TEST(ResultsExport, WorkbookReadsBackAsStored)
     EXPECT_EQ(ReadBack(path).value("sheets").toArray().size(), 1);
 }
 
+// A cell holds at most 32 767 characters and no control characters but tab and line
+// breaks: a longer remark is cut (and the outcome says so), a control character
+// becomes a space. CSV keeps both as they are.
+TEST(ResultsExport, TextsACellCannotHoldAreMadeToFit)
+{
+    if (!OpenpyxlAvailable())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    ExportFixture f;
+    const QString longRemark = QString(40000, QChar(0x00F1)); // ñ: two bytes each
+    f.t.db().exec("UPDATE Tbl_Muestra SET Observaciones = ? WHERE ID = 1", {longRemark});
+    f.t.db().exec("UPDATE Tbl_Muestra SET Observaciones = ? WHERE ID = 2", {QStringLiteral("a\x01" "b\x1f" "c")});
+    const QString path = QDir(f.t.folder()).filePath("r.xlsx");
+    const ExportOutcome outcome = ExportResults(f.t.db(), path, {});
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.notes, QStringList{"Resultados: 1 textos recortados al largo máximo de una celda (32 767 bytes)"});
+    const QJsonArray rows = ReadBack(path).value("sheets").toArray().at(0).toObject().value("rows").toArray();
+    ASSERT_EQ(rows.size(), 4);
+    const int remark = titles(ExportTable::Results).indexOf("Observaciones");
+    const QString cut = rows.at(1).toArray().at(remark).toString();
+    EXPECT_TRUE(longRemark.startsWith(cut));
+    EXPECT_GE(cut.size(), 16000);
+    EXPECT_LE(cut.size(), 32767);
+    EXPECT_EQ(rows.at(2).toArray().at(remark).toString(), "a b c");
+
+    const QString csv = QDir(f.t.folder()).filePath("r.csv");
+    ASSERT_TRUE(ExportResults(f.t.db(), csv, {}).ok);
+    const QJsonArray csvRows = ReadBack(csv).value("rows").toArray();
+    EXPECT_EQ(csvRows.at(1).toArray().at(remark).toString(), longRemark);
+    EXPECT_EQ(csvRows.at(2).toArray().at(remark).toString(), QStringLiteral("a\x01" "b\x1f" "c"));
+}
+
 TEST(ResultsExport, CsvReadsBackAsStoredWithEitherSeparator)
 {
     ExportFixture f;
