@@ -107,7 +107,11 @@ void ResultsExportDialog::onExportClicked()
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     const ExportOutcome outcome = ExportResults(db, path, options, [&progress](qint64 done, qint64 total) {
-        progress.setValue(total ? int(done * 1000 / total) : 1000);
+        // Once every row is out, a workbook is still to be compressed, which takes a
+        // while for a large database and cannot be stopped.
+        if (done == total)
+            progress.setLabelText(QStringLiteral("Guardando el archivo…"));
+        progress.setValue(total ? int(done * 999 / total) : 999);
         return !progress.wasCanceled();
     });
     progress.reset();
