@@ -78,10 +78,9 @@ void CleanText(std::string_view text, std::string& out)
 
 class SheetWriter {
 public:
-    SheetWriter(lxw_workbook* book, lxw_worksheet* sheet, lxw_format* header, lxw_format* date, QStringList* notes)
-        : book(book), sheet(sheet), header(header), date(date), notes(notes)
+    SheetWriter(lxw_worksheet* sheet, lxw_format* header, lxw_format* date, QStringList* notes)
+        : sheet(sheet), header(header), date(date), notes(notes)
     {
-        (void)this->book;
     }
 
     bool write(ExportRows& rows, const QString& sheetName, ExportCounter& counter, QString* error)
@@ -182,7 +181,6 @@ private:
         return false;
     }
 
-    lxw_workbook* book;
     lxw_worksheet* sheet;
     lxw_format* header;
     lxw_format* date;
@@ -224,9 +222,9 @@ bool WriteXlsxWorkbook(ExportRows& results, ExportRows* lines, const QString& pa
         ok = false;
     }
     if (ok)
-        ok = SheetWriter(book, resultsSheet, header, date, notes).write(results, resultsName, counter, error);
+        ok = SheetWriter(resultsSheet, header, date, notes).write(results, resultsName, counter, error);
     if (ok && lines)
-        ok = SheetWriter(book, linesSheet, header, date, notes).write(*lines, linesName, counter, error);
+        ok = SheetWriter(linesSheet, header, date, notes).write(*lines, linesName, counter, error);
     if (!ok) {
         // Nothing more is written; the half-built file is removed by the caller.
         lxw_workbook_free(book);
