@@ -38,6 +38,12 @@ const CliCommand commands[] = {
      "escribe el informe de las muestras (el del botón \"Previsualizar informe\"), una sección por muestra en el "
      "orden de Que_Muestra; con .jpg, una imagen por página (ARCHIVO-1.jpg, ARCHIVO-2.jpg...)",
      RunReport},
+    {"export", "DATABASE --out ARCHIVO.xlsx|.csv [--lines] [--station CÓDIGO ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD] [--separator , | ;]",
+     "exporta los resultados guardados, una fila por muestra con su estación, sus 16 métricas y el índice (con su "
+     "clase); --lines añade las líneas de taxones (hoja \"Líneas\" del .xlsx, o ARCHIVO-lineas.csv junto al CSV); "
+     "--station y --from/--to filtran las muestras; el CSV separa con \",\" y decimales \".\" (o con \";\" y "
+     "decimales \",\" con --separator ;)",
+     RunExport},
 };
 
 void PrintUsage(QTextStream& s)

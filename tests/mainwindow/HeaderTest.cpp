@@ -3,6 +3,7 @@
 #include "ui/about/AboutDialog.h"
 #include "ui/common/PictureButton.h"
 #include "ui/documents/DocumentsTab.h"
+#include "ui/export/ResultsExportDialog.h"
 #include "ui/main/HeaderBar.h"
 #include "ui/settings/SettingsDialog.h"
 
@@ -13,7 +14,14 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -67,7 +75,7 @@ protected:
 
 } // namespace
 
-TEST_F(Header, TheTopLeftMenuHoldsSettingsManualAboutAndQuit)
+TEST_F(Header, TheTopLeftMenuHoldsSettingsExportManualAboutAndQuit)
 {
     auto* row = qobject_cast<QHBoxLayout*>(header->layout());
     ASSERT_NE(row, nullptr);
@@ -78,7 +86,7 @@ TEST_F(Header, TheTopLeftMenuHoldsSettingsManualAboutAndQuit)
     for (QAction* a : header->programMenu()->actions())
         if (!a->isSeparator())
             texts << a->text();
-    EXPECT_EQ(texts, (QStringList{"Configuración...", "Manual de uso", "Acerca de HIDROVAL...", "Salir"}));
+    EXPECT_EQ(texts, (QStringList{"Configuración...", "Exportar resultados…", "Manual de uso", "Acerca de HIDROVAL...", "Salir"}));
 
     EXPECT_TRUE(whileModal<SettingsDialog>([&] { menuAction("Configuración...")->trigger(); }));
     EXPECT_TRUE(whileModal<AboutDialog>([&] { menuAction("Acerca de HIDROVAL...")->trigger(); }));
@@ -91,6 +99,58 @@ TEST_F(Header, TheTopLeftMenuHoldsSettingsManualAboutAndQuit)
 
     menuAction("Salir")->trigger();
     EXPECT_FALSE(harness->window->isVisible());
+}
+
+// The export entry: the dialog's choices reach the files, and the message says what
+// was written, or why nothing was (the dialog then stays open for another try).
+TEST_F(Header, TheExportEntryWritesTheChosenFilesAndSaysSo)
+{
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath("resultados.csv");
+    const struct {
+        QString file;
+        const char* message;
+        bool closes;
+    } cases[] = {
+        {QDir(out.path()).filePath("falta/r.csv"), "la carpeta no existe", false},
+        {path, "Exportadas 0 muestras", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        QString message;
+        bool stillOpen = false;
+        // Separate timers: a timer does not fire again while its own slot runs the
+        // message box's event loop.
+        QTimer boxPoll;
+        QObject::connect(&boxPoll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        QTimer dialogPoll;
+        QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<ResultsExportDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialogPoll.stop();
+            dialog->fileEdit()->setText(c.file);
+            dialog->linesCheckBox()->setChecked(true);
+            dialog->semicolonRadioButton()->setChecked(true);
+            dialog->exportButton()->click();
+            stillOpen = dialog->isVisible();
+            dialog->reject();
+        });
+        boxPoll.start(5);
+        dialogPoll.start(5);
+        menuAction("Exportar resultados…")->trigger();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+        EXPECT_EQ(stillOpen, !c.closes);
+    }
+    QFile results(path);
+    ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(results.readLine().startsWith("CodigoEstacion;NombreEstacion;"));
+    EXPECT_TRUE(QFile::exists(QDir(out.path()).filePath("resultados-lineas.csv")));
 }
 
 TEST_F(Header, TheSettingsButtonIsNotLeftOrangeByItsDialog)

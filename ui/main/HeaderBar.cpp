@@ -34,6 +34,9 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
     menu->setObjectName(QStringLiteral("ProgramMenu"));
     connect(menu->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Configuración...")),
             &QAction::triggered, this, &HeaderBar::settingsRequested);
+    QAction* exportAction = menu->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Exportar resultados…"));
+    exportAction->setObjectName(QStringLiteral("exportResultsAction"));
+    connect(exportAction, &QAction::triggered, this, &HeaderBar::exportResultsRequested);
     connect(menu->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Manual de uso")),
             &QAction::triggered, this, &HeaderBar::manualRequested);
     connect(menu->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("Acerca de HIDROVAL...")),

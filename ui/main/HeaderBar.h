@@ -29,6 +29,7 @@ signals:
     void settingsRequested();
     void helpRequested();
     void manualRequested();
+    void exportResultsRequested();
     void quitRequested();
     void newVersionClicked();
 

@@ -16,6 +16,7 @@
 #include "ui/common/FieldBinder.h"
 #include "ui/common/PictureButton.h"
 #include "ui/main/FirstRunPopup.h"
+#include "ui/export/ResultsExportDialog.h"
 #include "ui/main/HeaderBar.h"
 #include "ui/main/MapController.h"
 #include "ui/main/MapPanel.h"
@@ -158,6 +159,10 @@ void MainWindow::connectAreas()
     connect(header, &HeaderBar::newVersionClicked, this, &MainWindow::onNewVersionClicked);
     connect(header, &HeaderBar::manualRequested, this, &MainWindow::showManual);
     connect(header, &HeaderBar::quitRequested, this, &MainWindow::close);
+    connect(header, &HeaderBar::exportResultsRequested, this, [this] {
+        ResultsExportDialog dialog(session.data.connection, this);
+        dialog.exec();
+    });
     connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
     // The station drop-down of the samples is read again only after stations changed.
     const auto stale = [this] { stationListStale = true; };
