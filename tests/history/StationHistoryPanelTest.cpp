@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(StationHistoryPanelTest, RichnessAndAbiComeOnDemandOnASecondAxis)
     EXPECT_EQ(names, (QStringList{"Riqueza S", "ABI"}));
 }
 
-TEST_F(StationHistoryPanelTest, ClickingAPointOpensItsSample)
+TEST_F(StationHistoryPanelTest, HoveringAPointNamesItsSampleAndClickingItOpensIt)
 {
     panel->setStation(1);
     panel->show();
@@ -110,9 +111,15 @@ TEST_F(StationHistoryPanelTest, ClickingAPointOpensItsSample)
     QTest::qWait(50); // the chart lays itself out on the next pass of the event loop
     const QPointF second = circles->at(1);
     const QPoint at = view->mapFromScene(view->chart()->mapToPosition(second, circles));
+    QTest::mouseMove(view->viewport(), at - QPoint(30, 30));
+    QTest::mouseMove(view->viewport(), at);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().startsWith("E1-b (")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("IMEERA B: 30 — Malo")) << QToolTip::text().toStdString();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }));
     EXPECT_EQ(opened.first().first().toInt(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); })) << "the hint leaves with the click";
 }
 
 TEST_F(StationHistoryPanelTest, ExportsWriteAPngAndAnSvgThatReadBack)

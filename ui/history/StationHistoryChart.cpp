@@ -23,15 +23,45 @@ qreal TimeOf(const QDate& date)
     return qreal(QDateTime(date, QTime(12, 0)).toMSecsSinceEpoch());
 }
 
-// The time axis: the samples' dates with some room either side, at least a month in
-// all so that a single sample still has a readable axis.
-std::pair<QDateTime, QDateTime> TimeRange(const StationHistory& h)
+// The time axis: the samples' dates with some room either side, from the first of a
+// month to the first of a month so that the ticks fall on month (or year) boundaries:
+// monthly ticks up to a year, every two or three months up to three years, yearly
+// beyond.
+struct TimeRange {
+    QDateTime from;
+    QDateTime to;
+    int tickCount = 2;
+    QString format;
+};
+
+TimeRange TimeRangeOf(const StationHistory& h)
 {
-    QDate first = h.points.empty() ? QDate::currentDate() : h.points.front().date;
-    QDate last = h.points.empty() ? first : h.points.back().date;
-    const qint64 days = first.daysTo(last);
-    const qint64 pad = std::max<qint64>(15, days / 20);
-    return {QDateTime(first.addDays(-pad), QTime(0, 0)), QDateTime(last.addDays(pad), QTime(0, 0))};
+    const QDate first = h.points.empty() ? QDate::currentDate() : h.points.front().date;
+    const QDate last = h.points.empty() ? first : h.points.back().date;
+    const QDate start = first.addDays(-10);
+    const QDate end = last.addDays(10);
+    QDate from(start.year(), start.month(), 1);
+    QDate to = QDate(end.year(), end.month(), 1).addMonths(1);
+    int months = (to.year() - from.year()) * 12 + to.month() - from.month();
+    TimeRange r;
+    if (months <= 36) {
+        const int step = months <= 12 ? 1 : months <= 24 ? 2 : 3;
+        while (months % step != 0) {
+            to = to.addMonths(1);
+            ++months;
+        }
+        r.tickCount = months / step + 1;
+        r.format = QStringLiteral("MM/yyyy");
+    } else {
+        from = QDate(from.year(), 1, 1);
+        to = QDate(end.year() + 1, 1, 1);
+        const int years = to.year() - from.year();
+        r.tickCount = years <= 12 ? years + 1 : 7;
+        r.format = QStringLiteral("yyyy");
+    }
+    r.from = QDateTime(from, QTime(0, 0));
+    r.to = QDateTime(to, QTime(0, 0));
+    return r;
 }
 
 void HideFromLegend(QChart* chart, QAbstractSeries* series)
@@ -73,17 +103,23 @@ HistoryChart BuildHistoryChart(const StationHistory& h, bool withRichness)
         low = std::min(low, p.index);
         high = std::max(high, p.index);
     }
-    high += (high - low) * 0.05;
+    // Whole tens at both ends, with ticks every ten or twenty units from 0.
+    low = std::floor(low / 10) * 10;
+    high = std::ceil((high + 1) / 10) * 10;
 
     auto* timeAxis = new QDateTimeAxis;
-    const auto [from, to] = TimeRange(h);
+    const TimeRange range = TimeRangeOf(h);
+    const QDateTime from = range.from, to = range.to;
     timeAxis->setRange(from, to);
-    timeAxis->setFormat(from.daysTo(to) > 700 ? QStringLiteral("yyyy") : QStringLiteral("MM/yyyy"));
+    timeAxis->setFormat(range.format);
     timeAxis->setTitleText(QStringLiteral("Fecha"));
-    timeAxis->setTickCount(std::clamp(int(from.daysTo(to) / 30) + 1, 2, 8));
+    timeAxis->setTickCount(range.tickCount);
     auto* indexAxis = new QValueAxis;
     indexAxis->setRange(low, high);
     indexAxis->setLabelFormat(QStringLiteral("%.0f"));
+    indexAxis->setTickType(QValueAxis::TicksDynamic);
+    indexAxis->setTickAnchor(0);
+    indexAxis->setTickInterval(high - low > 100 ? 20 : 10);
     QString title = IndexVariantName(bands);
     if (h.mixedVariants)
         title += QStringLiteral(" (cuadrados: ") + IndexVariantName(bands == VegetationType::Forest ? VegetationType::Paramo
@@ -117,6 +153,33 @@ HistoryChart BuildHistoryChart(const StationHistory& h, bool withRichness)
         area->setBrush(fill);
         area->setPen(Qt::NoPen);
         attach(area, indexAxis);
+    }
+
+    // S and ABI under the index, so that the index points stay on top.
+    if (withRichness) {
+        auto* richnessAxis = new QValueAxis;
+        richnessAxis->setTitleText(QStringLiteral("S / ABI"));
+        richnessAxis->setLabelFormat(QStringLiteral("%.0f"));
+        richnessAxis->setGridLineVisible(false);
+        chart->addAxis(richnessAxis, Qt::AlignRight);
+        double top = 10;
+        auto add = [&](const QString& name, double HistoryPoint::*field, const QColor& colour, Qt::PenStyle style) {
+            auto* s = new QLineSeries;
+            s->setName(name);
+            s->setPen(QPen(colour, 2, style));
+            s->setPointsVisible(true);
+            for (const HistoryPoint& p : h.points) {
+                if (p.*field == NoDataValue)
+                    continue;
+                s->append(TimeOf(p.date), p.*field);
+                top = std::max(top, p.*field);
+            }
+            attach(s, richnessAxis);
+        };
+        add(QStringLiteral("Riqueza S"), &HistoryPoint::richness, QColor(30, 90, 180), Qt::DashLine);
+        add(QStringLiteral("ABI"), &HistoryPoint::abi, QColor(120, 40, 140), Qt::DotLine);
+        richnessAxis->setRange(0, top * 1.1);
+        richnessAxis->applyNiceNumbers();
     }
 
     // The index: a line through the samples in date order, a point for each.
@@ -155,29 +218,5 @@ HistoryChart BuildHistoryChart(const StationHistory& h, bool withRichness)
         out.indexSeries.push_back(s);
     }
 
-    if (withRichness) {
-        auto* richnessAxis = new QValueAxis;
-        richnessAxis->setTitleText(QStringLiteral("S / ABI"));
-        richnessAxis->setLabelFormat(QStringLiteral("%.0f"));
-        chart->addAxis(richnessAxis, Qt::AlignRight);
-        double top = 10;
-        auto add = [&](const QString& name, double HistoryPoint::*field, const QColor& colour, Qt::PenStyle style) {
-            auto* s = new QLineSeries;
-            s->setName(name);
-            s->setPen(QPen(colour, 2, style));
-            s->setPointsVisible(true);
-            for (const HistoryPoint& p : h.points) {
-                if (p.*field == NoDataValue)
-                    continue;
-                s->append(TimeOf(p.date), p.*field);
-                top = std::max(top, p.*field);
-            }
-            attach(s, richnessAxis);
-        };
-        add(QStringLiteral("Riqueza S"), &HistoryPoint::richness, QColor(30, 90, 180), Qt::DashLine);
-        add(QStringLiteral("ABI"), &HistoryPoint::abi, QColor(120, 40, 140), Qt::DotLine);
-        richnessAxis->setRange(0, top * 1.1);
-        richnessAxis->applyNiceNumbers();
-    }
     return out;
 }

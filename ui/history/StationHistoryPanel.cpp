@@ -21,6 +21,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 StationHistoryPanel::StationHistoryPanel(const Database& db, QWidget* parent) : QWidget(parent), db(db)
 {
     setObjectName(QStringLiteral("PanelHistorial"));
@@ -97,25 +99,46 @@ void StationHistoryPanel::rebuildChart()
     for (const HistoryPointSeries& s : built.indexSeries) {
         const std::vector<int> points = s.pointOfHistory;
         QScatterSeries* series = s.series;
-        // A point is found by its place in the series: the series holds the points in
-        // the same order as pointOfHistory.
+        // The signals give the point the pointer is on, which need not be exactly a
+        // point of the series (a hover reports the pointer's place): the nearest point
+        // within a marker's reach, on screen, is the one meant.
         auto pointAt = [this, series, points](const QPointF& at) -> const HistoryPoint* {
-            const QList<QPointF> all = series->points();
-            const int i = int(all.indexOf(at));
-            if (i < 0 || i >= int(points.size()))
+            QChart* chart = series->chart();
+            if (!chart)
                 return nullptr;
-            return &shown.points[size_t(points[size_t(i)])];
+            const QPointF target = chart->mapToPosition(at, series);
+            const QList<QPointF> all = series->points();
+            int best = -1;
+            qreal bestDistance = series->markerSize();
+            for (int i = 0; i < int(all.size()) && i < int(points.size()); ++i) {
+                const QPointF d = chart->mapToPosition(all[i], series) - target;
+                const qreal distance = std::hypot(d.x(), d.y());
+                if (distance <= bestDistance) {
+                    best = i;
+                    bestDistance = distance;
+                }
+            }
+            return best < 0 ? nullptr : &shown.points[size_t(points[size_t(best)])];
         };
-        connect(series, &QScatterSeries::hovered, this, [this, pointAt](const QPointF& at, bool state) {
+        // The hint is also the chart's own tooltip while the pointer is on the point:
+        // the view answers the tooltip event that follows a pause of the pointer with
+        // the tooltip of the item under it, and would otherwise hide the hint.
+        connect(series, &QScatterSeries::hovered, this, [this, pointAt, series](const QPointF& at, bool state) {
             const HistoryPoint* p = state ? pointAt(at) : nullptr;
+            const QString hint = p ? HistoryPointHint(*p) : QString();
+            if (series->chart())
+                series->chart()->setToolTip(hint);
             if (p)
-                QToolTip::showText(QCursor::pos(), HistoryPointHint(*p), view);
+                QToolTip::showText(QCursor::pos(), hint, view);
             else
                 QToolTip::hideText();
         });
         connect(series, &QScatterSeries::clicked, this, [this, pointAt](const QPointF& at) {
-            if (const HistoryPoint* p = pointAt(at))
+            if (const HistoryPoint* p = pointAt(at)) {
+                // The samples tab comes forward: the hint must not stay over it.
+                QToolTip::hideText();
                 emit sampleOpened(p->sampleId);
+            }
         });
     }
     QChart* old = view->chart();
