@@ -137,6 +137,17 @@ TEST_F(StationHistoryPanelTest, ExportsWriteAPngAndAnSvgThatReadBack)
     QImage image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), panel->chartView()->size() * 2);
+    // The whole chart at twice its size: scaled back it looks like the view itself.
+    const QImage onScreen = panel->chartView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage scaled = image.scaled(onScreen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    qint64 difference = 0;
+    for (int y = 0; y < onScreen.height(); ++y)
+        for (int x = 0; x < onScreen.width(); ++x) {
+            const QColor a = onScreen.pixelColor(x, y), b = scaled.pixelColor(x, y);
+            difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        }
+    EXPECT_LT(double(difference) / (onScreen.width() * onScreen.height() * 3), 12.0);
     // The "Bueno" band shows in green behind the chart somewhere.
     bool green = false;
     for (int y = 0; y < image.height() && !green; y += 4)

@@ -71,6 +71,12 @@ void StationHistoryPanel::showEvent(QShowEvent* event)
         reload();
 }
 
+void StationHistoryPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    QToolTip::hideText();
+}
+
 void StationHistoryPanel::reload()
 {
     stale = false;
@@ -124,7 +130,9 @@ void StationHistoryPanel::rebuildChart()
         // the view answers the tooltip event that follows a pause of the pointer with
         // the tooltip of the item under it, and would otherwise hide the hint.
         connect(series, &QScatterSeries::hovered, this, [this, pointAt, series](const QPointF& at, bool state) {
-            const HistoryPoint* p = state ? pointAt(at) : nullptr;
+            // The view replays the last pointer move after its scene changes, even once
+            // its tab has gone to the back: no hint then.
+            const HistoryPoint* p = state && view->isVisible() ? pointAt(at) : nullptr;
             const QString hint = p ? HistoryPointHint(*p) : QString();
             if (series->chart())
                 series->chart()->setToolTip(hint);
@@ -156,7 +164,9 @@ QString StationHistoryPanel::exportPng(const QString& path) const
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        view->render(&painter);
+        // The view's own render would fill the device's pixel size, which is twice
+        // the view on the doubled image: the target is the view's size in its units.
+        view->render(&painter, QRectF(QPointF(0, 0), view->size()));
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -182,7 +192,7 @@ QString StationHistoryPanel::exportSvg(const QString& path) const
         svg.setViewBox(QRect(QPoint(0, 0), view->size()));
         svg.setTitle(view->chart()->title());
         QPainter painter(&svg);
-        view->render(&painter);
+        view->render(&painter, QRectF(QPointF(0, 0), view->size()));
     }
     if (!file.commit())
         return file.errorString();
