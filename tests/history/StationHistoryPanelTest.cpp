@@ -63,7 +63,17 @@ TEST_F(StationHistoryPanelTest, NothingIsReadUntilShownThenFollowsTheStation)
     EXPECT_EQ(indexPoints(), 3);
     EXPECT_TRUE(panel->history().mixedVariants);
     EXPECT_EQ(panel->summaryLabel()->text(), "3 muestras con índice · 1 sin índice (no se muestran)");
-    EXPECT_TRUE(panel->chartView()->chart()->axes(Qt::Vertical).first()->titleText().startsWith("IMEERA B"));
+    EXPECT_EQ(panel->chartView()->chart()->axes(Qt::Vertical).first()->titleText(), "IMEERA B");
+    // The paramo sample of this forest station is a square named in the legend.
+    QStringList named;
+    for (QAbstractSeries* s : panel->chartView()->chart()->series())
+        if (auto* scatter = qobject_cast<QScatterSeries*>(s)) {
+            if (scatter->markerShape() == QScatterSeries::MarkerShapeRectangle) {
+                EXPECT_EQ(scatter->count(), 1);
+                named << scatter->name();
+            }
+        }
+    EXPECT_EQ(named, QStringList{"IMEERA P (otra variante)"});
 
     panel->setStation(2);
     EXPECT_EQ(indexPoints(), 1);

@@ -77,6 +77,12 @@ QString Number(double v)
 
 } // namespace
 
+QString OtherVariantLegend(VegetationType bands)
+{
+    return IndexVariantName(bands == VegetationType::Forest ? VegetationType::Paramo : VegetationType::Forest)
+        + QStringLiteral(" (otra variante)");
+}
+
 QString HistoryPointHint(const HistoryPoint& p)
 {
     return QStringLiteral("%1 (%2)\n%3: %4 — %5\nS: %6   ABI: %7")
@@ -120,11 +126,7 @@ HistoryChart BuildHistoryChart(const StationHistory& h, bool withRichness)
     indexAxis->setTickType(QValueAxis::TicksDynamic);
     indexAxis->setTickAnchor(0);
     indexAxis->setTickInterval(high - low > 100 ? 20 : 10);
-    QString title = IndexVariantName(bands);
-    if (h.mixedVariants)
-        title += QStringLiteral(" (cuadrados: ") + IndexVariantName(bands == VegetationType::Forest ? VegetationType::Paramo
-                                                                                                  : VegetationType::Forest)
-            + QStringLiteral(")");
+    const QString title = IndexVariantName(bands);
     indexAxis->setTitleText(title);
     chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(indexAxis, Qt::AlignLeft);
@@ -214,7 +216,12 @@ HistoryChart BuildHistoryChart(const StationHistory& h, bool withRichness)
         for (int k = 0; k < int(s.pointOfHistory.size()); ++k)
             s.series->setPointConfiguration(
                 k, {{QXYSeries::PointConfiguration::Color, IndexClassColour(h.points[size_t(s.pointOfHistory[size_t(k)])].classIndex)}});
-        HideFromLegend(chart, s.series);
+        // The other variant's points are named in the legend; the axis title is the
+        // variant of the bands.
+        if (ownVariant)
+            HideFromLegend(chart, s.series);
+        else
+            s.series->setName(OtherVariantLegend(bands));
         out.indexSeries.push_back(s);
     }
 

@@ -24,5 +24,9 @@ struct HistoryChart {
 };
 HistoryChart BuildHistoryChart(const StationHistory& history, bool withRichness);
 
+// The legend entry of the points stored under the other variant than the bands':
+// "IMEERA P (otra variante)" on forest bands.
+QString OtherVariantLegend(VegetationType bands);
+
 // The hint of a point: sample code, date, index with its class, S and ABI.
 QString HistoryPointHint(const HistoryPoint& point);
