@@ -290,7 +290,11 @@ void RecordRules::relatedSampleSelected(MainScreen::RelatedList list, const QStr
 {
     if (!screen.relatedListEnabled(list))
         return;
-    const int id = itemCaption.toInt();
+    openSample(itemCaption.toInt());
+}
+
+void RecordRules::openSample(int id)
+{
     if (screen.currentTab() != MainScreen::Tab::Samples)
         screen.setCurrentTab(MainScreen::Tab::Samples);
     if (data.TabMostra.asInt(QStringLiteral("ID")) == id)

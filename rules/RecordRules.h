@@ -26,6 +26,8 @@ public:
     // An item of a related-samples list selected or deselected, with its caption: the
     // samples tab comes forward on that sample.
     void relatedSampleSelected(MainScreen::RelatedList list, const QString& itemCaption);
+    // The samples tab comes forward on the sample with this identifier.
+    void openSample(int sampleId);
 
     // ApplyAutoEdit: sets the tables' automatic edit to AutoEdit (the settings dialog
     // changes it).

@@ -25,6 +25,7 @@
 #include "metrics/CalcMetrics.h"
 #include "metrics/MetricFormat.h"
 #include "ui/main/RelatedSamplesPanel.h"
+#include "ui/history/StationHistoryPanel.h"
 #include "ui/main/ReportController.h"
 #include "ui/main/SamplesTab.h"
 #include "ui/main/StationPicker.h"
@@ -173,6 +174,8 @@ void MainWindow::connectAreas()
             [this](const QString& caption) { recordRules.relatedSampleSelected(RelatedList::Stations, caption); });
     connect(samplesTab->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
             [this](const QString& caption) { recordRules.relatedSampleSelected(RelatedList::Samples, caption); });
+    connect(stationsTab->historyPanel(), &StationHistoryPanel::sampleOpened, this,
+            [this](int sampleId) { recordRules.openSample(sampleId); });
     connect(stationsTab->panToStationButton(), &QToolButton::clicked, this, [this] { panToStation(); });
     connect(stationsTab->generateMapsButton(), &QToolButton::clicked, this, &MainWindow::onGenerateMapsClicked);
     connect(samplesTab->panToSampleButton(), &QToolButton::clicked, this, [this] { panToSample(); });
@@ -378,6 +381,12 @@ RelatedSamplesPanel* MainWindow::relatedPanel(RelatedList list) const
 void MainWindow::setRelatedSamples(RelatedList list, const QList<RelatedSample>& items, int selectedRow)
 {
     relatedPanel(list)->setItems(items, selectedRow);
+    // The stations tab's list is rebuilt whenever the station or its stored samples
+    // change, which is when the history chart must be read again.
+    if (list == RelatedList::Stations) {
+        const DataSet& st = session.data.TabEstacions;
+        stationsTab->historyPanel()->setStation(st.isActive() && !st.isEmpty() ? st.asInt(QStringLiteral("ID")) : 0);
+    }
 }
 
 void MainWindow::setRelatedListEnabled(RelatedList list, bool enabled)

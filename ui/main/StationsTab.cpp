@@ -6,6 +6,7 @@
 #include "ui/common/FieldBinder.h"
 #include "ui/common/Panels.h"
 #include "ui/common/PictureButton.h"
+#include "ui/history/StationHistoryPanel.h"
 #include "ui/main/RelatedSamplesPanel.h"
 #include "ui/main/TabParts.h"
 
@@ -52,6 +53,10 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
 
     scrollArea = MakeScrollBox(QStringLiteral("ScrollBox1"), buildFields(data), this);
     layout->addWidget(scrollArea, 1);
+    // Hidden until asked for: a hidden chart reads and draws nothing.
+    history = new StationHistoryPanel(data.connection, this);
+    history->hide();
+    layout->addWidget(history, 1);
 
     QFrame* bar = MakeBottomBar(QStringLiteral("Panel8"), this, &bottomBarLayout);
     navigator = new DataNavigator(data.TabEstacions, QStringLiteral("DBNavigator1"),
@@ -67,6 +72,15 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
     buttonSideList->setAutoRaise(true);
     connect(buttonSideList, &QToolButton::clicked, this, &StationsTab::toggleSideList);
     bottomBarLayout->addWidget(buttonSideList);
+    buttonHistory = new QToolButton(bar);
+    buttonHistory->setObjectName(QStringLiteral("SpeedButtonHistorial"));
+    buttonHistory->setToolTip(QStringLiteral("Mostrar u ocultar el historial del índice de la estación"));
+    buttonHistory->setText(QStringLiteral("Historial"));
+    buttonHistory->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    buttonHistory->setCheckable(true);
+    buttonHistory->setAutoRaise(true);
+    connect(buttonHistory, &QToolButton::toggled, history, &QWidget::setVisible);
+    bottomBarLayout->addWidget(buttonHistory);
     bottomBarLayout->addStretch(1);
     layout->addWidget(bar);
 }

@@ -14,6 +14,7 @@ class QLabel;
 class QScrollArea;
 class QToolButton;
 class RelatedSamplesPanel;
+class StationHistoryPanel;
 
 // The "ESTACIONES" tab: the stations list with the samples of the current station,
 // the station's fields, its geolocation and map pictures, and the navigator bar.
@@ -31,6 +32,8 @@ public:
     FieldBinder* binder() const { return fields; }
     PictureButton* panToStationButton() const { return buttonPanToStation; }
     PictureButton* generateMapsButton() const { return buttonGenerateMaps; }
+    StationHistoryPanel* historyPanel() const { return history; }
+    QToolButton* historyButton() const { return buttonHistory; }
 
     // The station's edit and browse states, the window's side.
     void paintEditState(bool editing);
@@ -54,4 +57,6 @@ private:
     QBoxLayout* bottomBarLayout;
     DataNavigator* navigator;
     QToolButton* buttonSideList;
+    StationHistoryPanel* history;
+    QToolButton* buttonHistory;
 };
