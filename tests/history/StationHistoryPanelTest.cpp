@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -193,4 +194,42 @@ TEST(HistoryPointHintTest, NamesTheSampleAndItsValues)
     EXPECT_TRUE(hint.contains("Moderado"));
     EXPECT_TRUE(hint.contains("S: 15"));
     EXPECT_TRUE(hint.contains("ABI: N/D"));
+}
+
+// The time axis names each month (or year) once, on its first day, whatever the month
+// lengths: evenly spaced ticks drifted and wrote "01/2023" twice.
+TEST(HistoryTimeAxisTest, LabelsFallOnTheFirstDayOfEachPeriodOnce)
+{
+    struct Case {
+        QDate first, last;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {QDate(2023, 1, 20), QDate(2023, 10, 20),
+         {"01/2023", "02/2023", "03/2023", "04/2023", "05/2023", "06/2023", "07/2023", "08/2023", "09/2023",
+          "10/2023", "11/2023"}},
+        {QDate(2023, 2, 15), QDate(2023, 2, 15), {"02/2023", "03/2023"}},
+        {QDate(2019, 2, 15), QDate(2020, 10, 15),
+         {"02/2019", "04/2019", "06/2019", "08/2019", "10/2019", "12/2019", "02/2020", "04/2020", "06/2020",
+          "08/2020", "10/2020", "12/2020"}},
+        {QDate(2010, 6, 1), QDate(2014, 3, 1), {"2010", "2011", "2012", "2013", "2014", "2015"}},
+    };
+    for (const Case& c : cases) {
+        StationHistory h;
+        for (const QDate& d : {c.first, c.last}) {
+            HistoryPoint p;
+            p.date = d;
+            p.index = 50;
+            p.classIndex = 2;
+            h.points.push_back(p);
+        }
+        std::unique_ptr<QChart> chart(BuildHistoryChart(h, false).chart);
+        auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(axis, nullptr);
+        EXPECT_EQ(axis->categoriesLabels(), c.labels) << c.first.toString(Qt::ISODate).toStdString();
+        for (const QString& label : axis->categoriesLabels()) {
+            const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(axis->endValue(label))).date();
+            EXPECT_EQ(day.day(), 1) << label.toStdString();
+        }
+    }
 }

@@ -7,14 +7,17 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QFontMetrics>
+#include <QCategoryAxis>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -24,13 +27,14 @@ qreal TimeOf(const QDate& date)
 }
 
 // The time axis: the samples' dates with some room either side, from the first of a
-// month to the first of a month so that the ticks fall on month (or year) boundaries:
-// monthly ticks up to a year, every two or three months up to three years, yearly
-// beyond.
+// month to the first of a month, labelled on month (or year) starts: monthly up to a
+// year, every two or three months up to three years, yearly beyond. The labels sit on
+// the exact day: months differ in length, so evenly spaced ticks of a date axis would
+// drift off the first of the month and name one month twice.
 struct TimeRange {
     QDateTime from;
     QDateTime to;
-    int tickCount = 2;
+    std::vector<QDate> ticks;
     QString format;
 };
 
@@ -42,23 +46,26 @@ TimeRange TimeRangeOf(const StationHistory& h)
     const QDate end = last.addDays(10);
     QDate from(start.year(), start.month(), 1);
     QDate to = QDate(end.year(), end.month(), 1).addMonths(1);
-    int months = (to.year() - from.year()) * 12 + to.month() - from.month();
+    const int months = (to.year() - from.year()) * 12 + to.month() - from.month();
     TimeRange r;
+    int stepMonths = 0;
     if (months <= 36) {
-        const int step = months <= 12 ? 1 : months <= 24 ? 2 : 3;
-        while (months % step != 0) {
+        stepMonths = months <= 12 ? 1 : months <= 24 ? 2 : 3;
+        while (((to.year() - from.year()) * 12 + to.month() - from.month()) % stepMonths != 0)
             to = to.addMonths(1);
-            ++months;
-        }
-        r.tickCount = months / step + 1;
         r.format = QStringLiteral("MM/yyyy");
     } else {
         from = QDate(from.year(), 1, 1);
         to = QDate(end.year() + 1, 1, 1);
         const int years = to.year() - from.year();
-        r.tickCount = years <= 12 ? years + 1 : 7;
+        const int stepYears = years <= 12 ? 1 : (years + 5) / 6;
+        while ((to.year() - from.year()) % stepYears != 0)
+            to = to.addYears(1);
+        stepMonths = 12 * stepYears;
         r.format = QStringLiteral("yyyy");
     }
+    for (QDate d = from; d <= to; d = d.addMonths(stepMonths))
+        r.ticks.push_back(d);
     r.from = QDateTime(from, QTime(0, 0));
     r.to = QDateTime(to, QTime(0, 0));
     return r;
@@ -113,13 +120,23 @@ HistoryChart BuildHistoryChart(const StationHistory& h, bool withRichness)
     low = std::floor(low / 10) * 10;
     high = std::ceil((high + 1) / 10) * 10;
 
-    auto* timeAxis = new QDateTimeAxis;
+    // Times are milliseconds since the epoch on a value axis whose labels are placed
+    // on the chosen days.
+    auto* timeAxis = new QCategoryAxis;
     const TimeRange range = TimeRangeOf(h);
     const QDateTime from = range.from, to = range.to;
-    timeAxis->setRange(from, to);
-    timeAxis->setFormat(range.format);
+    timeAxis->setRange(qreal(from.toMSecsSinceEpoch()), qreal(to.toMSecsSinceEpoch()));
+    timeAxis->setStartValue(qreal(from.toMSecsSinceEpoch()));
+    timeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (const QDate& day : range.ticks)
+        timeAxis->append(QLocale().toString(day, range.format),
+                         qreal(QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch()));
     timeAxis->setTitleText(QStringLiteral("Fecha"));
-    timeAxis->setTickCount(range.tickCount);
+    // The last label is centred on the axis end: leave room for its right half, which
+    // the chart does not reserve for a category axis.
+    const int halfLabel = QFontMetrics(timeAxis->labelsFont())
+                              .horizontalAdvance(QLocale().toString(range.ticks.back(), range.format)) / 2;
+    chart->setMargins(QMargins(4, 4, 4 + halfLabel, 4));
     auto* indexAxis = new QValueAxis;
     indexAxis->setRange(low, high);
     indexAxis->setLabelFormat(QStringLiteral("%.0f"));
