@@ -4,6 +4,7 @@
 #include "metrics/SampleInput.h"
 #include "metrics/SqliteStatement.h"
 #include "store/DataSet.h"
+#include "store/FieldValues.h"
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
 
@@ -19,17 +20,6 @@ namespace {
 struct BadValue : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-QDate DateOf(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
 
 void SetTexts(CalcMetricsOutcome& o, const QLocale& locale)
 {
@@ -90,7 +80,7 @@ void Run(MetricsSource& source, const SampleFields& sample, const CalcMetricsOpt
         return;
     }
     o.variant = *vegetation;
-    const QDate date = DateOf(sample.date);
+    const QDate date = StoredDate(sample.date);
     if (!date.isValid()) {
         o.warnings << MetricsWarning::NoDate;
         return;

@@ -2,23 +2,13 @@
 
 #include "metrics/IndexClass.h"
 #include "store/Database.h"
+#include "store/FieldValues.h"
 
 #include <QSqlQuery>
 
 #include <algorithm>
 
 namespace {
-
-QDate DateOfField(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
 
 double NumberOrNoData(const QVariant& v)
 {
@@ -51,7 +41,7 @@ StationHistory ReadStationHistory(const Database& db, int stationId)
             continue;
         }
         HistoryPoint p;
-        p.date = DateOfField(q.value(2));
+        p.date = StoredDate(q.value(2));
         if (!p.date.isValid()) {
             ++h.withoutDate;
             continue;

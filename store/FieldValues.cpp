@@ -131,6 +131,17 @@ QVariant ValueForField(const FieldInfo& f, const QVariant& v)
     return v;
 }
 
+QDate StoredDate(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
 QVariant ValueFromStore(const FieldInfo& f, const QVariant& v)
 {
     if (v.isNull())
@@ -144,7 +155,7 @@ QVariant ValueFromStore(const FieldInfo& f, const QVariant& v)
     case FieldType::Boolean:
         return v.toInt() != 0;
     case FieldType::Date: {
-        const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+        const QDate d = StoredDate(v);
         return d.isValid() ? QVariant(d) : v;
     }
     case FieldType::DateTime:

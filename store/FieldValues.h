@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -32,6 +33,10 @@ QVariant IntegerVariant(qlonglong n);
 // A value read from the database as the field holds it (dates and Booleans are kept
 // as text and integers).
 QVariant ValueFromStore(const FieldInfo& field, const QVariant& stored);
+
+// A date as a query returns it: a date, a date-time, or the ISO text the database keeps
+// (anything after the day ignored); an invalid date for NULL or other text.
+QDate StoredDate(const QVariant& stored);
 
 // A field's value as the database keeps it: Booleans as 0/1, dates as ISO text.
 QVariant ValueToStore(const FieldInfo& field, const QVariant& value);
