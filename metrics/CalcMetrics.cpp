@@ -4,8 +4,8 @@
 #include "metrics/SampleInput.h"
 #include "metrics/SqliteStatement.h"
 #include "store/DataSet.h"
-#include "store/FieldValues.h"
 #include "store/Database.h"
+#include "store/FieldValues.h"
 #include "store/QueryHelpers.h"
 
 #include <QSqlError>
