@@ -3,7 +3,7 @@
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
 #include "store/QueryHelpers.h"
-#include "tests/map/LoopbackTileServer.h"
+#include "tests/mapcontroller/LoopbackMapWindow.h"
 #include "tests/support/MainWindowHarness.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/common/PictureButton.h"
@@ -49,29 +49,13 @@ class MapControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tiles.start());
-        savedTmp = qgetenv("TMPDIR");
-        QDir(dir.path()).mkpath("tmp");
-        qputenv("TMPDIR", dir.filePath("tmp").toUtf8());
-        const QByteArray url = tiles.urlTemplate().toUtf8();
-        harness = std::make_unique<MainWindowHarness>(
-            "[Config]\nShowInitialMsg=0\nMapServerTopo=4\nMapServerOrto=9\n"
-            "[Map]\nCoordY=-1,5\nCoordX=-78,5\nZoom=6\n"
-            "ArcGisWorldTopoMapUrl=" + url + "\nArcGisWorldImageryUrl=" + url + "\nOSMUrl=" + url + "\n",
-            Seed);
-        ASSERT_TRUE(harness->exposed);
-        ASSERT_TRUE(harness->started);
+        ASSERT_TRUE(loopback.start("[Config]\nShowInitialMsg=0\nMapServerTopo=4\nMapServerOrto=9\n"
+                                   "[Map]\nCoordY=-1,5\nCoordX=-78,5\nZoom=6\n",
+                                   Seed));
+        harness = loopback.harness.get();
         window = harness->window.get();
         map = harness->mapController()->widget();
         ASSERT_NE(map, nullptr);
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        if (savedTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", savedTmp);
     }
 
     DataSet& stations() { return harness->data().TabEstacions; }
@@ -106,11 +90,8 @@ protected:
         return (map->viewport().toScreen(m->latitude, m->longitude) - QPointF(0, 12)).toPoint();
     }
 
-    LoopbackTileServer tiles;
-    QByteArray savedTmp;
-    // Holds the temporary folder of the map's disk cache.
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindowHarness> harness;
+    LoopbackMapWindow loopback;
+    MainWindowHarness* harness = nullptr;
     MainWindow* window = nullptr;
     MapWidget* map = nullptr;
 };
@@ -125,18 +106,18 @@ TEST_F(MapControllerTest, StartupPlacesTheMapWithItsCacheCentreZoomAndTopographi
     EXPECT_EQ(harness->mapPanel()->findChild<QWidget*>("MapPlaceholder"), nullptr);
     EXPECT_TRUE(map->isVisible());
 
-    EXPECT_EQ(map->cacheFolder(), dir.filePath("tmp") + "/HIDROVAL.MapCache");
+    EXPECT_EQ(map->cacheFolder(), loopback.temporaryFolder() + "/HIDROVAL.MapCache");
     EXPECT_DOUBLE_EQ(map->centreLatitude(), -1.5);
     EXPECT_DOUBLE_EQ(map->centreLongitude(), -78.5);
     EXPECT_EQ(map->zoom(), 6);
     // MapServerTopo says OSM, yet the map starts on the topographic service; the settings
     // file's template for it is used.
     EXPECT_EQ(map->tileServer(), TileServerIndex::ArcGisWorldTopoMap);
-    EXPECT_EQ(map->tileServerInfo().urlTemplate, tiles.urlTemplate());
+    EXPECT_EQ(map->tileServerInfo().urlTemplate, loopback.tiles.urlTemplate());
 
     // Tiles come from the loopback server and land in the disk cache.
     map->grab();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return map->tileFetcher()->pendingCount() == 0 && tiles.requests() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map->tileFetcher()->pendingCount() == 0 && loopback.tiles.requests() > 0; }, 10000));
     EXPECT_TRUE(QDir(map->cacheFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 0);
 }
 

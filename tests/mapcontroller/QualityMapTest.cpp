@@ -3,7 +3,7 @@
 #include "map/MarkerQuality.h"
 #include "rules/QualityIndexes.h"
 #include "store/DateText.h"
-#include "tests/map/LoopbackTileServer.h"
+#include "tests/mapcontroller/LoopbackMapWindow.h"
 #include "tests/support/MainWindowHarness.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MapController.h"
@@ -41,30 +41,14 @@ class QualityMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tiles.start());
-        savedTmp = qgetenv("TMPDIR");
-        QDir(dir.path()).mkpath("tmp");
-        qputenv("TMPDIR", dir.filePath("tmp").toUtf8());
-        const QByteArray url = tiles.urlTemplate().toUtf8();
-        harness = std::make_unique<MainWindowHarness>(
-            "[Config]\nShowInitialMsg=0\n[Map]\nCoordY=-1,5\nCoordX=-78,5\nZoom=7\n"
-            "ArcGisWorldTopoMapUrl=" + url + "\nArcGisWorldImageryUrl=" + url + "\n",
-            Seed);
-        ASSERT_TRUE(harness->started);
+        ASSERT_TRUE(loopback.start("[Config]\nShowInitialMsg=0\n[Map]\nCoordY=-1,5\nCoordX=-78,5\nZoom=7\n", Seed));
+        harness = loopback.harness.get();
         window = harness->window.get();
         map = harness->mapController()->widget();
         toggle = harness->mapPanel()->findChild<QCheckBox*>("CheckBoxQualityMap");
         ASSERT_NE(toggle, nullptr);
         legend = map->findChild<QualityLegend*>("QualityLegend");
         ASSERT_NE(legend, nullptr);
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        if (savedTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", savedTmp);
     }
 
     const MapMarker& markerOf(int tag) const
@@ -92,10 +76,8 @@ protected:
         return -2;
     }
 
-    LoopbackTileServer tiles;
-    QByteArray savedTmp;
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindowHarness> harness;
+    LoopbackMapWindow loopback;
+    MainWindowHarness* harness = nullptr;
     MainWindow* window = nullptr;
     MapWidget* map = nullptr;
     QCheckBox* toggle = nullptr;
