@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QHash>
 #include <QImageReader>
+#include <QStringBuilder>
 
 QString MarkerLayer::selectStatement() const
 {
@@ -55,17 +56,19 @@ QVector<MapMarker> BuildLayerMarkers(const MarkerLayer& layer, const QList<Marke
         const double y = row.y.toDouble();
         if (x == 0 || y == 0)
             continue;
-        MapMarker marker;
+        MapMarker& marker = markers.emplace_back();
         marker.latitude = y;
         marker.longitude = x;
         marker.filename = icon;
         marker.Tag = row.id.toInt();
-        marker.Hint = row.label.toString() + QStringLiteral(" ID#") + row.id.toString();
+        // Whole-number ids (the usual case) are written without a text of their own.
+        const QString id = row.id.typeId() == QMetaType::LongLong ? QString::number(row.id.toLongLong())
+                                                                  : row.id.toString();
+        marker.Hint = row.label.toString() % QLatin1String(" ID#") % id;
         marker.YAnchor = height;
         marker.Draggable = false;
         marker.Clusterable = true;
         marker.Visible = true;
-        markers.append(marker);
     }
     return markers;
 }

@@ -2,6 +2,9 @@
 
 #include "store/Database.h"
 
+#include <QByteArrayView>
+#include <QUtf8StringView>
+
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(const Database& db, const QString& sql) : connection(db.handle())
@@ -88,8 +91,9 @@ int SqliteStatement::type(int c) const
 
 void SqliteStatement::appendText(int c, QString& text) const
 {
-    // Plain ASCII is the same in every encoding; anything else is decoded by the
-    // engine, as QtSql has it decode every text.
+    // Well-formed UTF-8 is decoded here, as the engine would decode it, and much faster;
+    // anything else (broken sequences, U+FFFE and U+FFFF, which the engine turns into
+    // U+FFFD) is decoded by the engine, as QtSql has it decode every text.
     const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
     const int size = sqlite3_column_bytes(statement, c);
     bool ascii = true;
@@ -97,6 +101,11 @@ void SqliteStatement::appendText(int c, QString& text) const
         ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
     if (ascii) {
         text.append(QLatin1StringView(utf8, size));
+        return;
+    }
+    const QByteArrayView bytes(utf8, size);
+    if (QUtf8StringView(bytes).isValidUtf8() && !bytes.contains("\xEF\xBF\xBE") && !bytes.contains("\xEF\xBF\xBF")) {
+        text.append(QString::fromUtf8(bytes));
         return;
     }
     const void* utf16 = sqlite3_column_text16(statement, c);
@@ -170,9 +179,11 @@ bool SqliteStatement::toBool(int c) const
 QString SqliteStatement::toString(int c) const
 {
     switch (sqlite3_column_type(statement, c)) {
-    case SQLITE_TEXT:
-        return QString(static_cast<const QChar*>(sqlite3_column_text16(statement, c)),
-                       sqlite3_column_bytes16(statement, c) / qsizetype(sizeof(QChar)));
+    case SQLITE_TEXT: {
+        QString text;
+        appendText(c, text);
+        return text;
+    }
     case SQLITE_NULL:
         return QString();
     default:
