@@ -2,7 +2,7 @@
 
 #include "store/Database.h"
 
-#include <QByteArrayView>
+#include <QStringDecoder>
 #include <QUtf8StringView>
 
 #include <sqlite3.h>
@@ -94,18 +94,30 @@ void SqliteStatement::appendText(int c, QString& text) const
     // Well-formed UTF-8 is decoded here, as the engine would decode it, and much faster;
     // anything else (broken sequences, U+FFFE and U+FFFF, which the engine turns into
     // U+FFFD) is decoded by the engine, as QtSql has it decode every text.
-    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+    const auto* utf8 = reinterpret_cast<const unsigned char*>(sqlite3_column_text(statement, c));
     const int size = sqlite3_column_bytes(statement, c);
     bool ascii = true;
-    for (int i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+    bool nonCharacter = false; // EF BF BE or EF BF BF
+    for (int i = 0; i < size; ++i) {
+        if (utf8[i] < 0x80)
+            continue;
+        ascii = false;
+        if (utf8[i] == 0xEF && i + 2 < size && utf8[i + 1] == 0xBF && (utf8[i + 2] & 0xFE) == 0xBE)
+            nonCharacter = true;
+    }
+    const auto* chars = reinterpret_cast<const char*>(utf8);
     if (ascii) {
-        text.append(QLatin1StringView(utf8, size));
+        text.append(QLatin1StringView(chars, size));
         return;
     }
-    const QByteArrayView bytes(utf8, size);
-    if (QUtf8StringView(bytes).isValidUtf8() && !bytes.contains("\xEF\xBF\xBE") && !bytes.contains("\xEF\xBF\xBF")) {
-        text.append(QString::fromUtf8(bytes));
+    if (!nonCharacter && QUtf8StringView(chars, size).isValidUtf8()) {
+        // Decoded in place: a text has no more UTF-16 units than UTF-8 bytes. A byte
+        // order mark is kept, as the engine keeps it.
+        const qsizetype start = text.size();
+        text.resize(start + size);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        const QChar* end = decoder.appendToBuffer(text.data() + start, QByteArrayView(chars, size));
+        text.resize(end - text.constData());
         return;
     }
     const void* utf16 = sqlite3_column_text16(statement, c);
@@ -182,7 +194,8 @@ QString SqliteStatement::toString(int c) const
     case SQLITE_TEXT: {
         QString text;
         appendText(c, text);
-        return text;
+        // Empty text is an empty string, not a null one, as QtSql gives it.
+        return text.isNull() ? QString(0, Qt::Uninitialized) : text;
     }
     case SQLITE_NULL:
         return QString();

@@ -22,6 +22,7 @@ TEST(SqliteStatement, TextsAsQtSqlReadsThem)
         "CAST(x'41004200' AS TEXT)",  // a NUL inside
         "CAST(x'EFBFBE41' AS TEXT)",  // U+FFFE, well-formed
         "CAST(x'EFBFBF' AS TEXT)",    // U+FFFF
+        "CAST(x'EFBBBF41' AS TEXT)",  // a byte order mark first
         "CAST(x'C3' AS TEXT)",        // a sequence cut short
         "CAST(x'41FF42' AS TEXT)",    // a byte no UTF-8 has
         "CAST(x'C0AF' AS TEXT)",      // an overlong '/'
@@ -40,6 +41,8 @@ TEST(SqliteStatement, TextsAsQtSqlReadsThem)
         ASSERT_TRUE(read.next());
         EXPECT_EQ(read.toString(0), text);
         EXPECT_EQ(read.value(0), expected.value(0));
+        EXPECT_EQ(read.toString(0).isNull(), text.isNull());
+        EXPECT_EQ(read.value(0).isNull(), expected.value(0).isNull());
         QString appended = QStringLiteral("x");
         read.appendText(0, appended);
         EXPECT_EQ(appended, QStringLiteral("x") + text);

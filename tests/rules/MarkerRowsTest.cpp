@@ -1,5 +1,5 @@
-// The marker rows read straight from the engine make the same markers as the rows
-// QtSql reads, whatever type each value is stored with.
+// The marker rows read straight from the engine, and the markers read in one pass, are
+// the markers made of the rows QtSql reads, whatever type each value is stored with.
 #include "rules/MarkerRows.h"
 #include "tests/support/TestDatabase.h"
 
@@ -35,6 +35,8 @@ TEST(MarkerRows, SameMarkersAsReadThroughQtSql)
         {6, null, -79.0, -3.0},                         // no name
         {7, "Ñandú ǆ 𝄞", 1e-300, -1e300},               // outside the plane and the BMP
         {8, QByteArray("\x01\x02", 2), -77.0, -1.0},     // a name that is no text
+        {5000000001LL, "Más allá de int", -77.5, -1.5},  // an id no int holds
+        {9, 12345, -76.0, -1.0},                        // a number for a name
     };
     for (const auto& s : stations)
         db.exec("INSERT INTO Tbl_Estaciones (ID, Nombre, CoordX, CoordY) VALUES (?, ?, ?, ?)", {s.id, s.name, s.x, s.y});
@@ -47,6 +49,7 @@ TEST(MarkerRows, SameMarkersAsReadThroughQtSql)
         const QVector<MapMarker> expected = markersReadByQtSql(db, *layer);
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(BuildLayerMarkers(*layer, ReadMarkerRows(db, *layer), QStringLiteral("/nonexistent")), expected);
+        EXPECT_EQ(ReadLayerMarkers(db, *layer, QStringLiteral("/nonexistent")), expected);
     }
 }
 
