@@ -3,7 +3,6 @@
 #include "store/Database.h"
 
 #include <QStringDecoder>
-#include <QUtf8StringView>
 
 #include <sqlite3.h>
 
@@ -110,15 +109,20 @@ void SqliteStatement::appendText(int c, QString& text) const
         text.append(QLatin1StringView(chars, size));
         return;
     }
-    if (!nonCharacter && QUtf8StringView(chars, size).isValidUtf8()) {
+    if (!nonCharacter) {
         // Decoded in place: a text has no more UTF-16 units than UTF-8 bytes. A byte
-        // order mark is kept, as the engine keeps it.
+        // order mark is kept, as the engine keeps it. A text that is not well-formed
+        // (the decoder reports it) is left to the engine.
         const qsizetype start = text.size();
         text.resize(start + size);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QChar* end = decoder.appendToBuffer(text.data() + start, QByteArrayView(chars, size));
-        text.resize(end - text.constData());
-        return;
+        if (!decoder.hasError()) {
+            text.resize(end - text.constData());
+            return;
+        }
+        text.resize(start);
     }
     const void* utf16 = sqlite3_column_text16(statement, c);
     text.append(static_cast<const QChar*>(utf16), sqlite3_column_bytes16(statement, c) / qsizetype(sizeof(QChar)));

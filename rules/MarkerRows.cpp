@@ -80,14 +80,14 @@ QVector<MapMarker> ReadLayerMarkers(const Database& db, const MarkerLayer& layer
         default:
             hint += q.value(1).toString();
         }
-        hint += QLatin1String(" ID#");
         if (q.isInteger(0)) {
             const qint64 number = q.int64(0);
             marker.Tag = int(number);
-            char digits[24];
-            const auto written = std::to_chars(digits, digits + sizeof digits, number);
-            hint += QLatin1StringView(digits, written.ptr - digits);
+            char tail[28] = " ID#";
+            const auto written = std::to_chars(tail + 4, tail + sizeof tail, number);
+            hint += QLatin1StringView(tail, written.ptr - tail);
         } else {
+            hint += QLatin1String(" ID#");
             const QVariant v = q.value(0);
             marker.Tag = v.toInt();
             hint += v.toString();

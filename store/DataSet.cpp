@@ -257,7 +257,8 @@ qint64 DataSet::keyAt(int position) const
 {
     if (size_t(position) >= keys.size())
         completeKeys();
-    return keys[size_t(position)];
+    // Past the end only when rows were removed elsewhere since the keys were counted.
+    return size_t(position) < keys.size() ? keys[size_t(position)] : 0;
 }
 
 bool DataSet::readKeysNatively(const QString& sql, const QVariantList& values) const

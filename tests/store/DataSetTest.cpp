@@ -459,3 +459,20 @@ TEST(DataSetLarge, RowsWrittenElsewhereBeforeTheKeysAreRead)
     EXPECT_TRUE(lazy.moveTo(1001));
     EXPECT_EQ(lazy.asInt("ID"), 3001);
 }
+
+TEST(DataSetLarge, RowsDeletedElsewhereBeforeTheKeysAreRead)
+{
+    ThousandSamples s;
+    DataSet lazy(s.t.db(), "Tbl_Muestra");
+    lazy.setKeysReadOnDemand(true);
+    lazy.open();
+    DataSetModel model(&lazy);
+    s.t.db().exec("DELETE FROM Tbl_Muestra WHERE ID > 1990");
+    EXPECT_TRUE(lazy.moveTo(999));
+    // The row is gone: nothing to show until the views are reset.
+    EXPECT_TRUE(lazy.value("ID").isNull());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 995);
+    EXPECT_EQ(lazy.position(), 994);
+    EXPECT_EQ(lazy.asInt("ID"), 1990);
+}
