@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QHash>
 #include <QImageReader>
-#include <QStringBuilder>
+
+#include <charconv>
 
 QString MarkerLayer::selectStatement() const
 {
@@ -61,10 +62,19 @@ QVector<MapMarker> BuildLayerMarkers(const MarkerLayer& layer, const QList<Marke
         marker.longitude = x;
         marker.filename = icon;
         marker.Tag = row.id.toInt();
-        // Whole-number ids (the usual case) are written without a text of their own.
-        const QString id = row.id.typeId() == QMetaType::LongLong ? QString::number(row.id.toLongLong())
-                                                                  : row.id.toString();
-        marker.Hint = row.label.toString() % QLatin1String(" ID#") % id;
+        // "<label> ID#<id>" written into one string; whole-number ids (the usual case)
+        // without a text of their own.
+        const QString label = row.label.toString();
+        marker.Hint.reserve(label.size() + 24);
+        marker.Hint += label;
+        if (row.id.typeId() == QMetaType::LongLong) {
+            char tail[28] = " ID#";
+            const auto written = std::to_chars(tail + 4, tail + sizeof tail, row.id.toLongLong());
+            marker.Hint += QLatin1StringView(tail, written.ptr - tail);
+        } else {
+            marker.Hint += QLatin1String(" ID#");
+            marker.Hint += row.id.toString();
+        }
         marker.YAnchor = height;
         marker.Draggable = false;
         marker.Clusterable = true;

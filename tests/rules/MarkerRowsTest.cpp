@@ -1,5 +1,5 @@
-// The marker rows read straight from the engine, and the markers read in one pass, are
-// the markers made of the rows QtSql reads, whatever type each value is stored with.
+// The marker rows read straight from the engine make the same markers as the rows
+// QtSql reads, whatever type each value is stored with.
 #include "rules/MarkerRows.h"
 #include "tests/support/TestDatabase.h"
 
@@ -49,7 +49,6 @@ TEST(MarkerRows, SameMarkersAsReadThroughQtSql)
         const QVector<MapMarker> expected = markersReadByQtSql(db, *layer);
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(BuildLayerMarkers(*layer, ReadMarkerRows(db, *layer), QStringLiteral("/nonexistent")), expected);
-        EXPECT_EQ(ReadLayerMarkers(db, *layer, QStringLiteral("/nonexistent")), expected);
     }
 }
 

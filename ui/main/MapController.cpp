@@ -101,7 +101,7 @@ void MapController::loadMarkersOfActiveTab()
 void MapController::loadMarkers(const MarkerLayer& markerLayer)
 {
     // The layer's names are checked before anything on the map changes.
-    QVector<MapMarker> markers = ReadLayerMarkers(session.data.connection, markerLayer, session.paths.resourceDir());
+    const QList<MarkerRow> rows = ReadMarkerRows(session.data.connection, markerLayer);
     map->beginUpdate();
     struct EndUpdate {
         MapWidget* map;
@@ -111,6 +111,7 @@ void MapController::loadMarkers(const MarkerLayer& markerLayer)
     map->setClusterable(true);
     layer = nullptr;
 
+    QVector<MapMarker> markers = BuildLayerMarkers(markerLayer, rows, session.paths.resourceDir());
     layer = &markerLayer;
     // The current station's marker is the one the user may drag to a new place, as the
     // location hint says; it stays so across reloads, not only after a move.
