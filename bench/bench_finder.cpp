@@ -1,7 +1,9 @@
-// Station finder figures for 10 000 and 100 000 stations: opening (the station table read
-// and filtered), the filter alone over the rows read, and one keystroke in the finder
-// window (filter and list); then a table whose stations carry their three map pictures,
-// read with the pictures left out (as the finder does) and with every column.
+// Station finder figures for 10 000 and 100 000 stations: opening the finder window (its
+// stations kept from the last opening, checked unchanged, filtered and listed), the
+// first opening (the station table read and filtered, nothing kept), the filter alone
+// over the rows read, and one keystroke in the finder window (filter and list); then a
+// table whose stations carry their three map pictures, read with the pictures left out
+// (as the finder does) and with every column.
 #include "bench/SyntheticDatabase.h"
 #include "rules/StationFilter.h"
 #include "store/Database.h"
@@ -69,14 +71,36 @@ Database& pictureDatabase()
     return *db;
 }
 
+// What the finder does before it shows, every time the user opens it: the stations of
+// the last opening checked unchanged, then filtered by the text left in the box and
+// listed. The first opening of a session (or the first after a station changed) is the
+// one below.
 void BM_FinderOpening(benchmark::State& state)
+{
+    Database& db = stationDatabase(int(state.range(0)));
+    StationFinderDialog finder;
+    finder.filterEdit()->setText(QStringLiteral("río 12"));
+    finder.setConnection(&db);
+    finder.refreshStationList(); // the first opening
+    int reads = 0;
+    for (auto _ : state) {
+        finder.refreshStationList();
+        reads += finder.cache().lastCallRead() ? 1 : 0;
+    }
+    state.counters["passing"] = double(finder.stationModel()->rowCount());
+    state.counters["reads"] = double(reads);
+}
+BENCHMARK(BM_FinderOpening)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The first opening: the station table read and filtered, nothing kept.
+void BM_FinderFirstOpening(benchmark::State& state)
 {
     Database& db = stationDatabase(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(FindStations(db, QStringLiteral("río 12")));
     state.counters["passing"] = double(FindStations(db, QStringLiteral("río 12")).size());
 }
-BENCHMARK(BM_FinderOpening)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinderFirstOpening)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FilterOnly(benchmark::State& state)
 {

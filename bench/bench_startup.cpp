@@ -23,7 +23,8 @@ void StartMainWindow(benchmark::State& state)
     const bool large = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
+        auto folder = std::make_unique<QTemporaryDir>();
+        const QTemporaryDir& dir = *folder;
         const QString database = dir.filePath(QStringLiteral("HIDROVAL.sqlite"));
         if (large)
             QFile::copy(SyntheticDatabasePath(), database);
@@ -44,6 +45,9 @@ void StartMainWindow(benchmark::State& state)
             state.PauseTiming();
             window.reset();
         }
+        // Removing the copy of the database (100 MB for the large one) is no part of
+        // start-up.
+        folder.reset();
         state.ResumeTiming();
     }
 }

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QImageReader>
 
+#include <charconv>
+
 QString MarkerLayer::selectStatement() const
 {
     return QStringLiteral("SELECT ") + QStringList{idColumn, labelColumn, xColumn, yColumn}.join(QLatin1Char(','))
@@ -55,17 +57,28 @@ QVector<MapMarker> BuildLayerMarkers(const MarkerLayer& layer, const QList<Marke
         const double y = row.y.toDouble();
         if (x == 0 || y == 0)
             continue;
-        MapMarker marker;
+        MapMarker& marker = markers.emplace_back();
         marker.latitude = y;
         marker.longitude = x;
         marker.filename = icon;
         marker.Tag = row.id.toInt();
-        marker.Hint = row.label.toString() + QStringLiteral(" ID#") + row.id.toString();
+        // "<label> ID#<id>" written into one string; whole-number ids (the usual case)
+        // without a text of their own.
+        const QString label = row.label.toString();
+        marker.Hint.reserve(label.size() + 24);
+        marker.Hint += label;
+        if (row.id.typeId() == QMetaType::LongLong) {
+            char tail[28] = " ID#";
+            const auto written = std::to_chars(tail + 4, tail + sizeof tail, row.id.toLongLong());
+            marker.Hint += QLatin1StringView(tail, written.ptr - tail);
+        } else {
+            marker.Hint += QLatin1String(" ID#");
+            marker.Hint += row.id.toString();
+        }
         marker.YAnchor = height;
         marker.Draggable = false;
         marker.Clusterable = true;
         marker.Visible = true;
-        markers.append(marker);
     }
     return markers;
 }

@@ -2,6 +2,8 @@
 
 #include "store/Database.h"
 
+#include <QStringDecoder>
+
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(const Database& db, const QString& sql) : connection(db.handle())
@@ -88,16 +90,39 @@ int SqliteStatement::type(int c) const
 
 void SqliteStatement::appendText(int c, QString& text) const
 {
-    // Plain ASCII is the same in every encoding; anything else is decoded by the
-    // engine, as QtSql has it decode every text.
-    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+    // Well-formed UTF-8 is decoded here, as the engine would decode it, and much faster;
+    // anything else (broken sequences, U+FFFE and U+FFFF, which the engine turns into
+    // U+FFFD) is decoded by the engine, as QtSql has it decode every text.
+    const auto* utf8 = reinterpret_cast<const unsigned char*>(sqlite3_column_text(statement, c));
     const int size = sqlite3_column_bytes(statement, c);
     bool ascii = true;
-    for (int i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+    bool nonCharacter = false; // EF BF BE or EF BF BF
+    for (int i = 0; i < size; ++i) {
+        if (utf8[i] < 0x80)
+            continue;
+        ascii = false;
+        if (utf8[i] == 0xEF && i + 2 < size && utf8[i + 1] == 0xBF && (utf8[i + 2] & 0xFE) == 0xBE)
+            nonCharacter = true;
+    }
+    const auto* chars = reinterpret_cast<const char*>(utf8);
     if (ascii) {
-        text.append(QLatin1StringView(utf8, size));
+        text.append(QLatin1StringView(chars, size));
         return;
+    }
+    if (!nonCharacter) {
+        // Decoded in place: a text has no more UTF-16 units than UTF-8 bytes. A byte
+        // order mark is kept, as the engine keeps it. A text that is not well-formed
+        // (the decoder reports it) is left to the engine.
+        const qsizetype start = text.size();
+        text.resize(start + size);
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QChar* end = decoder.appendToBuffer(text.data() + start, QByteArrayView(chars, size));
+        if (!decoder.hasError()) {
+            text.resize(end - text.constData());
+            return;
+        }
+        text.resize(start);
     }
     const void* utf16 = sqlite3_column_text16(statement, c);
     text.append(static_cast<const QChar*>(utf16), sqlite3_column_bytes16(statement, c) / qsizetype(sizeof(QChar)));
@@ -170,9 +195,12 @@ bool SqliteStatement::toBool(int c) const
 QString SqliteStatement::toString(int c) const
 {
     switch (sqlite3_column_type(statement, c)) {
-    case SQLITE_TEXT:
-        return QString(static_cast<const QChar*>(sqlite3_column_text16(statement, c)),
-                       sqlite3_column_bytes16(statement, c) / qsizetype(sizeof(QChar)));
+    case SQLITE_TEXT: {
+        QString text;
+        appendText(c, text);
+        // Empty text is an empty string, not a null one, as QtSql gives it.
+        return text.isNull() ? QString(0, Qt::Uninitialized) : text;
+    }
     case SQLITE_NULL:
         return QString();
     default:

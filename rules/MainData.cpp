@@ -26,6 +26,10 @@ MainData::MainData()
     TabMostraDAT.addLookupField(QStringLiteral("NomTot"), QStringLiteral("IDTaxon"), &TabQueTaxons,
                                 QStringLiteral("ID"), QStringLiteral("NomTot"));
     TabQueTaxons.setReadOnly(true);
+    // The two tables that grow with the user's work open with their first rows only;
+    // the rest of their keys is read when first needed.
+    TabEstacions.setKeysReadOnDemand(true);
+    TabMostra.setKeysReadOnDemand(true);
 }
 
 void MainData::openTables()

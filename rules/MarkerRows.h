@@ -6,3 +6,4 @@
 // The layer's table and column names are checked as identifiers before they reach
 // the statement.
 QList<MarkerRow> ReadMarkerRows(const Database& db, const MarkerLayer& layer);
+

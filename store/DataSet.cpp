@@ -6,6 +6,8 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
@@ -36,6 +38,7 @@ DataSet::~DataSet()
 void DataSet::setFieldNames(const QStringList& names) { declaredNames = names; }
 void DataSet::setKeyField(const QString& name) { keyName = name; }
 void DataSet::setReadOnly(bool on) { readOnly = on; }
+void DataSet::setKeysReadOnDemand(bool on) { keysOnDemand = on; }
 
 void DataSet::setMaster(DataSet* master, const QString& mField, const QString& dField)
 {
@@ -69,7 +72,7 @@ void DataSet::setFiltered(bool on)
     if (isActive()) {
         checkBrowseMode();
         refresh();
-        scrollTo(keys.empty() ? -1 : 0, true);
+        scrollTo(keyCount() == 0 ? -1 : 0, true);
     }
 }
 
@@ -176,16 +179,89 @@ void DataSet::loadKeys()
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ") + keyExpression();
     keys.clear();
+    keysPending = false;
+    pendingSql.clear();
+    pendingValues.clear();
+    keyPositions.reset();
+    invalidateCache();
+    if (keysOnDemand && !masterSet) {
+        QString count = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(sourceName));
+        if (!where.isEmpty())
+            count += QStringLiteral(" WHERE ") + where;
+        QSqlQuery q = db.exec(count, values);
+        const qint64 total = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        if (total > FirstKeys) {
+            readKeys(sql + QStringLiteral(" LIMIT %1").arg(FirstKeys), values);
+            if (qint64(keys.size()) == FirstKeys) {
+                keysPending = true;
+                keysTotal = int(total);
+                pendingSql = sql;
+                pendingValues = values;
+                firstKeysSorted = std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<qint64>()) == keys.end();
+                return;
+            }
+            keys.clear();
+        }
+    }
+    readKeys(sql, values);
+}
+
+void DataSet::readKeys(const QString& sql, const QVariantList& values) const
+{
     if (!readKeysNatively(sql, values)) {
         QSqlQuery q = db.exec(sql, values);
         while (q.next())
             keys.push_back(q.value(0).toLongLong());
     }
-    keyPositions.reset();
-    invalidateCache();
 }
 
-bool DataSet::readKeysNatively(const QString& sql, const QVariantList& values)
+void DataSet::completeKeys() const
+{
+    if (!keysPending)
+        return;
+    const int expected = keysTotal;
+    keysPending = false;
+    keys.clear();
+    keyPositions.reset();
+    readKeys(pendingSql, pendingValues);
+    pendingSql.clear();
+    pendingValues.clear();
+    if (int(keys.size()) != expected) {
+        // Rows were added or removed by other statements since the keys were counted:
+        // the views learn of it as after a refresh, once the current call is over.
+        rowCache.clear();
+        QMetaObject::invokeMethod(
+            const_cast<DataSet*>(this),
+            [this] {
+                auto* self = const_cast<DataSet*>(this);
+                if (!isActive())
+                    return;
+                if (self->current >= int(keys.size()))
+                    self->current = int(keys.size()) - 1;
+                // A chunk read meanwhile may have stopped at the old number of rows.
+                self->invalidateCache();
+                self->emitReset();
+                emit self->currentChanged(self->current);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+int DataSet::keyCount() const
+{
+    return keysPending ? keysTotal : int(keys.size());
+}
+
+qint64 DataSet::keyAt(int position) const
+{
+    if (size_t(position) >= keys.size())
+        completeKeys();
+    // Past the end only when rows were removed elsewhere since the keys were counted.
+    return size_t(position) < keys.size() ? keys[size_t(position)] : 0;
+}
+
+bool DataSet::readKeysNatively(const QString& sql, const QVariantList& values) const
 {
     // Every key of a large table (100 000 samples) is read at opening and on every
     // refresh: straight from the engine, without a QVariant per row. Values of
@@ -258,9 +334,9 @@ void DataSet::open()
         return;
     readFieldList();
     loadKeys();
-    current = keys.empty() ? -1 : 0;
-    eof = bof = keys.empty();
-    if (!keys.empty())
+    current = keyCount() == 0 ? -1 : 0;
+    eof = bof = keyCount() == 0;
+    if (keyCount() != 0)
         bof = true;
     lookupIndex.clear();
     setState(DataSetState::Browse);
@@ -278,6 +354,9 @@ void DataSet::close()
         return;
     fire(beforeClose);
     keys.clear();
+    keysPending = false;
+    pendingSql.clear();
+    pendingValues.clear();
     keyPositions.reset();
     invalidateCache();
     lookupIndex.clear();
@@ -293,17 +372,17 @@ void DataSet::refresh()
 {
     if (!isActive())
         return;
-    const bool hadRecord = current >= 0 && current < int(keys.size()) && currentState != DataSetState::Insert;
-    const qint64 currentKey = hadRecord ? keys[size_t(current)] : 0;
+    const bool hadRecord = current >= 0 && current < keyCount() && currentState != DataSetState::Insert;
+    const qint64 currentKey = hadRecord ? keyAt(current) : 0;
     loadKeys();
     lookupIndex.clear();
     if (hadRecord) {
         const int p = positionOfKey(currentKey);
-        current = p >= 0 ? p : std::min<int>(current, int(keys.size()) - 1);
+        current = p >= 0 ? p : std::min<int>(current, keyCount() - 1);
     } else {
-        current = keys.empty() ? -1 : std::clamp(current, 0, int(keys.size()) - 1);
+        current = keyCount() == 0 ? -1 : std::clamp(current, 0, keyCount() - 1);
     }
-    eof = bof = keys.empty();
+    eof = bof = keyCount() == 0;
     emitReset();
     emit currentChanged(current);
 }
@@ -315,9 +394,9 @@ void DataSet::followMaster()
     if (isEditing())
         checkBrowseMode();
     loadKeys();
-    current = keys.empty() ? -1 : 0;
-    eof = bof = keys.empty();
-    if (!keys.empty())
+    current = keyCount() == 0 ? -1 : 0;
+    eof = bof = keyCount() == 0;
+    if (keyCount() != 0)
         bof = true;
     emitReset();
     for (DataSet* d : std::as_const(details))
@@ -374,7 +453,7 @@ void DataSet::enableControls()
 
 int DataSet::recordCount() const
 {
-    return int(keys.size()) + (currentState == DataSetState::Insert ? 1 : 0);
+    return keyCount() + (currentState == DataSetState::Insert ? 1 : 0);
 }
 
 void DataSet::checkBrowseMode()
@@ -409,24 +488,24 @@ void DataSet::scrollTo(int position, bool always)
 void DataSet::first()
 {
     checkBrowseMode();
-    scrollTo(keys.empty() ? -1 : 0, true);
+    scrollTo(keyCount() == 0 ? -1 : 0, true);
     bof = true;
-    eof = keys.empty();
+    eof = keyCount() == 0;
 }
 
 void DataSet::last()
 {
     checkBrowseMode();
-    scrollTo(int(keys.size()) - 1, true);
+    scrollTo(keyCount() - 1, true);
     eof = true;
-    bof = keys.empty();
+    bof = keyCount() == 0;
 }
 
 void DataSet::next()
 {
     checkBrowseMode();
     bof = false;
-    if (current + 1 >= int(keys.size())) {
+    if (current + 1 >= keyCount()) {
         eof = true;
         return;
     }
@@ -448,7 +527,7 @@ void DataSet::prior()
 
 bool DataSet::moveTo(int position)
 {
-    if (position < 0 || position >= int(keys.size()))
+    if (position < 0 || position >= keyCount())
         return false;
     checkBrowseMode();
     scrollTo(position, false);
@@ -458,6 +537,13 @@ bool DataSet::moveTo(int position)
 
 int DataSet::positionOfKey(qint64 key) const
 {
+    // A key below the last of the first keys, read in order, is among them if anywhere
+    // (with every row that has the same key).
+    if (keysPending && firstKeysSorted && !keys.empty() && key < keys.back()) {
+        const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+        return it != keys.end() && *it == key ? int(it - keys.begin()) : -1;
+    }
+    completeKeys();
     if (!keyPositions) {
         keyPositions = std::make_unique<QHash<qint64, int>>();
         keyPositions->reserve(qsizetype(keys.size()));
@@ -480,6 +566,7 @@ bool DataSet::insert()
         return false;
     if (!fireBefore(beforeScroll))
         return false;
+    completeKeys();
     buffer = Row(fieldList.size());
     modified = QBitArray(int(fieldList.size()));
     insertedAt = int(keys.size());
@@ -513,7 +600,7 @@ bool DataSet::edit()
         return true;
     if (readOnly)
         throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
-    if (keys.empty() || current < 0)
+    if (keyCount() == 0 || current < 0)
         return false;
     if (!fireBefore(beforeEdit))
         return false;
@@ -534,6 +621,7 @@ bool DataSet::post()
     if (!fireBefore(beforePost))
         return false;
     const bool inserting = currentState == DataSetState::Insert;
+    completeKeys();
     QStringList columns;
     QVariantList values;
     for (int i = 0; i < fieldList.size(); ++i) {
@@ -622,7 +710,7 @@ bool DataSet::cancel()
         setState(DataSetState::Browse);
         if (!controlsDisabled)
             emit rowRemoved(removedAt);
-        current = keys.empty() ? -1 : std::clamp(removedAt - 1, 0, int(keys.size()) - 1);
+        current = keyCount() == 0 ? -1 : std::clamp(removedAt - 1, 0, keyCount() - 1);
         for (DataSet* d : std::as_const(details))
             d->followMaster();
         fire(afterCancel);
@@ -646,12 +734,13 @@ bool DataSet::remove()
         return cancel();
     if (readOnly)
         throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
-    if (keys.empty() || current < 0)
+    if (keyCount() == 0 || current < 0)
         return false;
     if (!fireBefore(beforeDelete))
         return false;
     if (!fireBefore(beforeScroll))
         return false;
+    completeKeys();
     const qint64 key = keys[size_t(current)];
     db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(sourceName), keyExpression()), {key});
     buffer.clear();
@@ -769,7 +858,7 @@ void DataSet::setValue(const QString& name, const QVariant& v)
 
 const DataSet::Row* DataSet::cachedRow(int position) const
 {
-    return rowCache.row(position, int(keys.size()));
+    return rowCache.row(position, keyCount());
 }
 
 QVector<DataSet::Row> DataSet::readRows(int begin, int end) const
@@ -786,7 +875,7 @@ QVector<DataSet::Row> DataSet::readRows(int begin, int end) const
     QStringList marks;
     for (int p = begin; p < end; ++p) {
         marks << QStringLiteral("?");
-        values << keys[size_t(p)];
+        values << keyAt(p);
     }
     const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
                             .arg(keyExpression(),
@@ -795,7 +884,7 @@ QVector<DataSet::Row> DataSet::readRows(int begin, int end) const
     QHash<qint64, int> wanted;
     wanted.reserve(end - begin);
     for (int p = begin; p < end; ++p)
-        wanted.insert(keys[size_t(p)], p - begin);
+        wanted.insert(keyAt(p), p - begin);
     QSqlQuery q = db.exec(sql, values);
     while (q.next()) {
         const auto it = wanted.constFind(q.value(0).toLongLong());
@@ -831,13 +920,13 @@ QVariant DataSet::rowValue(int position, int fi) const
 
 QVariant DataSet::fetchBlob(int fi) const
 {
-    if (current < 0 || current >= int(keys.size()))
+    if (current < 0 || current >= keyCount())
         return {};
     if (auto it = blobCache.constFind(fi); it != blobCache.constEnd())
         return *it;
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                               .arg(quoted(fieldList[fi].name), quoted(sourceName), keyExpression()),
-                          {keys[size_t(current)]});
+                          {keyAt(current)});
     QVariant v;
     if (q.next() && !q.value(0).isNull())
         v = q.value(0).toByteArray();
@@ -863,7 +952,7 @@ QVariant DataSet::lookupValue(const QString& keyField, const QVariant& key, cons
         const int ri = fieldIndex(resultField);
         if (ki < 0 || ri < 0)
             throw DatabaseError(QStringLiteral("Campos de búsqueda no válidos en \"%1\".").arg(sourceName));
-        for (int p = 0; p < int(keys.size()); ++p)
+        for (int p = 0; p < keyCount(); ++p)
             index.insert(rowValue(p, ki).toString(), rowValue(p, ri));
         it = lookupIndex.insert(indexName, index);
     }
@@ -924,9 +1013,9 @@ bool DataSet::locate(const QStringList& names, const QVariantList& searchValues,
 
 QVariant DataSet::bookmark() const
 {
-    if (current < 0 || current >= int(keys.size()))
+    if (current < 0 || current >= keyCount())
         return {};
-    return QVariant::fromValue(keys[size_t(current)]);
+    return QVariant::fromValue(keyAt(current));
 }
 
 bool DataSet::bookmarkValid(const QVariant& b) const

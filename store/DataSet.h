@@ -51,6 +51,12 @@ public:
     void setKeyField(const QString& name);        // default: ID when present, else the row id
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly; }
+    // For a large set without a master: open and refresh read the number of rows and
+    // only the first FirstKeys keys; the others are read when a position past them, a
+    // key that is not among them, or a change of the rows is first wanted. Opening a
+    // table of 100 000 rows then costs what opening one of a few hundred does.
+    void setKeysReadOnDemand(bool on);
+    static constexpr int FirstKeys = 256;
     // Keeps this set on the rows whose detailField equals masterField of the master's
     // current record; new records get that value. The detail follows every move.
     void setMaster(DataSet* master, const QString& masterField, const QString& detailField);
@@ -162,7 +168,12 @@ private:
     QString keyExpression() const;
     QString whereClause(QVariantList& values) const;
     void loadKeys();
-    bool readKeysNatively(const QString& sql, const QVariantList& values);
+    void readKeys(const QString& sql, const QVariantList& values) const;
+    bool readKeysNatively(const QString& sql, const QVariantList& values) const;
+    // Reads the keys not read yet (nothing when every key was read).
+    void completeKeys() const;
+    int keyCount() const;
+    qint64 keyAt(int position) const;
     const Row* cachedRow(int position) const;
     QVector<Row> readRows(int begin, int end) const;
     void invalidateCache();
@@ -204,7 +215,15 @@ private:
     QHash<QString, int> fieldByName; // lower-case names
     QList<int> storedFields;         // non-lookup, non-blob fields fetched with rows
 
-    std::vector<qint64> keys;
+    // Every key in order; only the first ones while keysPending, with their total
+    // number in keysTotal and the statement that reads them all.
+    mutable std::vector<qint64> keys;
+    mutable bool keysPending = false;
+    bool keysOnDemand = false;
+    bool firstKeysSorted = false;
+    int keysTotal = 0;
+    mutable QString pendingSql;
+    mutable QVariantList pendingValues;
     mutable std::unique_ptr<QHash<qint64, int>> keyPositions;
     mutable RowCache rowCache;
     mutable QHash<int, QVariant> blobCache; // current record's pictures

@@ -11,6 +11,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <vector>
+
 // The schema and the reference data are compiled into this library.
 void InitStoreResources()
 {
@@ -41,13 +43,26 @@ QString damagedDatabase(const QString& file, const QString& engineText)
 
 } // namespace
 
+// The tables whose changed rows are counted, each with its count. Few tables are
+// watched, so the engine's callback for each written row only compares a name or two.
+struct Database::ChangeCounts {
+    std::vector<std::pair<QByteArray, quint64>> tables;
+
+    static void rowWritten(void* data, int, const char*, const char* table, sqlite3_int64)
+    {
+        for (auto& [name, count] : static_cast<ChangeCounts*>(data)->tables)
+            if (sqlite3_stricmp(name.constData(), table) == 0)
+                ++count;
+    }
+};
+
 // Qt's registry of connections is created on first use and destroyed in the reverse
 // order of creation. Used once before main, it outlives every Database, even one kept
 // in a static (a container of them) made later: such a Database is closed while the
 // registry still exists.
 [[maybe_unused]] const bool ConnectionRegistryFirst = QSqlDatabase::contains(QStringLiteral("hidroval"));
 
-Database::Database(const QString& connectionName) : name(connectionName) {}
+Database::Database(const QString& connectionName) : name(connectionName), changes(std::make_unique<ChangeCounts>()) {}
 
 Database::~Database()
 {
@@ -85,11 +100,15 @@ void Database::openFile(const QString& file)
         }
     }
     path = info.absoluteFilePath();
+    static QAtomicInteger<quint64> openings;
+    opening = openings.fetchAndAddRelaxed(1) + 1;
     try {
         sqlite3* h = handle();
         if (!h)
             throw DatabaseError(QStringLiteral("El controlador SQLite no ofrece su conexión nativa."));
         RegisterUnicodeTextFunctions(h);
+        changes->tables.clear();
+        sqlite3_update_hook(h, &ChangeCounts::rowWritten, changes.get());
         // Reading the catalogue is what tells a database from any other file, and a
         // database locked by another program from a free one.
         QSqlQuery probe = exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -129,6 +148,18 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(name);
     path.clear();
+    opening = 0;
+    changes->tables.clear();
+}
+
+quint64 Database::rowChanges(const QString& table) const
+{
+    const QByteArray wanted = table.toUtf8();
+    for (const auto& [name, count] : changes->tables)
+        if (sqlite3_stricmp(name.constData(), wanted.constData()) == 0)
+            return count;
+    changes->tables.emplace_back(wanted, 0);
+    return 0;
 }
 
 bool Database::isOpen() const

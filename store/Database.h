@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 struct sqlite3;
 
 // The program's one database connection (an SQLite file reached through QtSql),
@@ -30,6 +32,17 @@ public:
     QSqlDatabase connection() const;
     sqlite3* handle() const;
 
+    // Tells one opening of a database from any other, even of the same file by the
+    // same object: 0 while closed.
+    quint64 openingNumber() const { return opening; }
+    // How many rows of a table were inserted, changed or deleted through this
+    // connection since the table was first asked about here (0 then), rolled-back
+    // changes included. What other connections write is not counted, nor is the
+    // emptying of a whole table by one DELETE without WHERE (the engine drops its
+    // pages without visiting the rows); a caller that keeps data read from the table
+    // asks the engine's data_version and the row count for those.
+    quint64 rowChanges(const QString& table) const;
+
     // A statement prepared on the connection, its values bound in order.
     QSqlQuery query(const QString& sql, const QVariantList& values = {}) const;
     // Prepares, binds and runs a statement; the query is positioned before its first row.
@@ -44,9 +57,13 @@ public:
     // Creates an empty database file with the schema (fails when the file exists).
     static void createFile(const QString& path);
 
+    struct ChangeCounts;
+
 private:
     QString name;
     QString path;
+    quint64 opening = 0;
+    std::unique_ptr<ChangeCounts> changes;
 };
 
 // Opens the database a connection string names on a connection of its own, reads its

@@ -15,8 +15,8 @@ public:
     // Reads the rows at positions [begin, end), in position order.
     using Reader = std::function<QVector<Row>(int begin, int end)>;
 
-    static constexpr int DefaultChunkSize = 256;
-    static constexpr int DefaultMaxChunks = 64;
+    static constexpr int DefaultChunkSize = 64;
+    static constexpr int DefaultMaxChunks = 256;
 
     explicit RowCache(Reader reader, int chunkSize = DefaultChunkSize, int maxChunks = DefaultMaxChunks);
 

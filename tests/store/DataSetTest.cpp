@@ -356,3 +356,123 @@ TEST_F(DataSetTest, EveryWayOfNamingAMissingFieldGivesTheSameRefusal)
         }
     }
 }
+
+namespace {
+
+// 1000 samples with even IDs, in a database of their own.
+struct ThousandSamples {
+    ThousandSamples()
+    {
+        Transaction tx(t.db());
+        for (int i = 1; i <= 1000; ++i)
+            t.db().exec("INSERT INTO Tbl_Muestra (ID, Autor) VALUES (?, ?)", {i * 2, QStringLiteral("A%1").arg(i)});
+        tx.commit();
+    }
+    TestDatabase t;
+};
+
+QString stateOf(const DataSet& d)
+{
+    return QStringLiteral("count %1 at %2 ID %3 Autor %4 eof %5 bof %6 bookmark %7")
+        .arg(d.recordCount())
+        .arg(d.position())
+        .arg(d.value("ID").toString(), d.value("Autor").toString())
+        .arg(d.isEof())
+        .arg(d.isBof())
+        .arg(d.bookmark().toString());
+}
+
+} // namespace
+
+// A set whose keys past the first ones are read on demand does everything a set whose
+// keys are all read at opening does, step by step.
+TEST(DataSetLarge, KeysReadOnDemandBehaveAsKeysReadAtOpening)
+{
+    ThousandSamples eagerDb, lazyDb;
+    DataSet eager(eagerDb.t.db(), "Tbl_Muestra");
+    DataSet lazy(lazyDb.t.db(), "Tbl_Muestra");
+    lazy.setKeysReadOnDemand(true);
+    QVariant mark;
+    const struct {
+        const char* what;
+        std::function<void(DataSet&)> step;
+    } steps[] = {
+        {"open", [](DataSet& d) { d.open(); }},
+        {"next", [](DataSet& d) { d.next(); d.next(); }},
+        {"a value far away", [](DataSet& d) { EXPECT_EQ(d.rowValue(900, d.fieldIndex("ID")).toInt(), 1802); }},
+        {"locate among the first", [](DataSet& d) { EXPECT_TRUE(d.locate("ID", 40)); }},
+        {"locate a missing one", [](DataSet& d) { EXPECT_FALSE(d.locate("ID", 41)); }},
+        {"mark", [&mark](DataSet& d) { mark = d.bookmark(); }},
+        {"locate past them", [](DataSet& d) { EXPECT_TRUE(d.locate("ID", 1500)); }},
+        {"back to the mark", [&mark](DataSet& d) { EXPECT_TRUE(d.gotoBookmark(mark)); }},
+        {"move past them", [](DataSet& d) { EXPECT_TRUE(d.moveTo(700)); }},
+        {"first", [](DataSet& d) { d.first(); }},
+        {"last", [](DataSet& d) { d.last(); }},
+        {"refresh", [](DataSet& d) { d.refresh(); }},
+        {"first again", [](DataSet& d) { d.first(); }},
+        {"insert", [](DataSet& d) {
+             ASSERT_TRUE(d.insert());
+             d.setValue("ID", 5000);
+             d.setValue("Autor", QStringLiteral("nuevo"));
+             ASSERT_TRUE(d.post());
+         }},
+        {"refresh after the insert", [](DataSet& d) { d.refresh(); }},
+        {"edit the first", [](DataSet& d) {
+             d.first();
+             ASSERT_TRUE(d.edit());
+             d.setValue("Autor", QStringLiteral("cambiado"));
+             ASSERT_TRUE(d.post());
+         }},
+        {"delete the first", [](DataSet& d) { ASSERT_TRUE(d.remove()); }},
+        {"filtered to one", [](DataSet& d) {
+             d.setFilter(QStringLiteral("Autor=A600"));
+             d.setFiltered(true);
+         }},
+        {"unfiltered", [](DataSet& d) { d.setFiltered(false); }},
+        {"past the first keys again", [](DataSet& d) { EXPECT_TRUE(d.moveTo(999)); }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step(eager);
+        s.step(lazy);
+        EXPECT_EQ(stateOf(lazy), stateOf(eager));
+    }
+}
+
+// Rows written by other statements while the keys past the first ones are not read yet
+// show when they are read, and the views hear of it as of a refresh.
+TEST(DataSetLarge, RowsWrittenElsewhereBeforeTheKeysAreRead)
+{
+    ThousandSamples s;
+    DataSet lazy(s.t.db(), "Tbl_Muestra");
+    lazy.setKeysReadOnDemand(true);
+    lazy.open();
+    DataSetModel model(&lazy);
+    EXPECT_EQ(model.rowCount(), 1000);
+    s.t.db().exec("INSERT INTO Tbl_Muestra (ID) VALUES (3000), (3001)");
+    QSignalSpy resets(&lazy, &DataSet::dataReset);
+    EXPECT_TRUE(lazy.moveTo(999));
+    EXPECT_EQ(lazy.asInt("ID"), 2000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.rowCount(), 1002);
+    EXPECT_TRUE(lazy.moveTo(1001));
+    EXPECT_EQ(lazy.asInt("ID"), 3001);
+}
+
+TEST(DataSetLarge, RowsDeletedElsewhereBeforeTheKeysAreRead)
+{
+    ThousandSamples s;
+    DataSet lazy(s.t.db(), "Tbl_Muestra");
+    lazy.setKeysReadOnDemand(true);
+    lazy.open();
+    DataSetModel model(&lazy);
+    s.t.db().exec("DELETE FROM Tbl_Muestra WHERE ID > 1990");
+    EXPECT_TRUE(lazy.moveTo(999));
+    // The row is gone: nothing to show until the views are reset.
+    EXPECT_TRUE(lazy.value("ID").isNull());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 995);
+    EXPECT_EQ(lazy.position(), 994);
+    EXPECT_EQ(lazy.asInt("ID"), 1990);
+}

@@ -1,6 +1,5 @@
 #include "ui/finder/StationFinderDialog.h"
 
-#include "rules/FinderStationsReader.h"
 #include "store/Database.h"
 #include "ui/help/HelpContext.h"
 #include "ui/help/HelpWindow.h"
@@ -119,7 +118,8 @@ int StationFinderDialog::chooseStation(const Database& db, const QWidget* anchor
     refreshStationList();
     exec();
     setConnection(nullptr);
-    // Nothing of the station table is kept between two uses.
+    // The list is emptied; the stations read stay in the cache for the next use, which
+    // reads them again only if the table changed meanwhile.
     stations.clear();
     model->setStations({});
     return chosen;
@@ -130,7 +130,7 @@ void StationFinderDialog::refreshStationList()
     stations.clear();
     model->setStations({});
     if (connection)
-        stations = ReadFinderStations(*connection);
+        stations = stationCache.stations(*connection);
     applyFilter();
 }
 

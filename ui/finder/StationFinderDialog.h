@@ -1,4 +1,5 @@
 #pragma once
+#include "rules/FinderStationsCache.h"
 #include "rules/StationFilter.h"
 
 #include <QAbstractTableModel>
@@ -56,9 +57,11 @@ public:
 
     // The connection the list is read from; handed over before each use.
     void setConnection(const Database* db) { connection = db; }
-    // Rebuilds the list from the database and the current filter. Database errors
-    // propagate (DatabaseError).
+    // Rebuilds the list from the database and the current filter; the stations of the
+    // last use are kept and read again only when the table changed since. Database
+    // errors propagate (DatabaseError).
     void refreshStationList();
+    const FinderStationsCache& cache() const { return stationCache; }
     // Narrows the stations read by the last refreshStationList to the current filter: what
     // a change of the filter text does. The finder is modal, so the table cannot change
     // while it is open and reading it again on every keystroke would only cost time.
@@ -86,6 +89,7 @@ private:
     void onFilterChanged();
 
     const Database* connection = nullptr;
+    FinderStationsCache stationCache;
     QVector<FinderStation> stations; // as read by the last refreshStationList
     FinderStationModel* model;
     QTreeView* stationView;

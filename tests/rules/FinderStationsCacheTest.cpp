@@ -1,0 +1,151 @@
+// The finder's stations kept between openings are read again after any change that could
+// make them differ from the table, and only then.
+#include "rules/FinderStationsCache.h"
+#include "rules/FinderStationsReader.h"
+#include "store/DataSet.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QStringList shown(const QVector<FinderStation>& stations)
+{
+    QStringList out;
+    for (const FinderStation& s : stations)
+        out << QString::number(s.id) + QLatin1Char('|') + s.codigo + QLatin1Char('|') + s.nombre + QLatin1Char('|')
+                + s.cuenca + QLatin1Char('|') + s.tipo + QLatin1Char('|') + s.searchText;
+    return out;
+}
+
+class FinderCacheFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db().exec("DELETE FROM Tbl_Estaciones");
+        const QString insert = "INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, TipoFormVegetal, Cuenca, Rio) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)";
+        db().exec(insert, {1, "RN-01", "Río Negro", -78.5, "B", "Napo", "Negro"});
+        db().exec(insert, {2, "PA-02", "Papallacta", -78.1, "P", "Quijos", "Papallacta"});
+        db().exec(insert, {3, "LL-03", "Llaviucu", -79.1, "P", "Paute", "Tomebamba"});
+    }
+    Database& db() { return t.db(); }
+
+    // The stations the cache gives after `change`: whether it read the table, and
+    // that they are what the table holds now.
+    bool readAfter(const std::function<void()>& change)
+    {
+        cache.stations(db());
+        EXPECT_FALSE((cache.stations(db()), cache.lastCallRead())) << "read again with nothing changed";
+        change();
+        const QStringList kept = shown(cache.stations(db()));
+        EXPECT_EQ(kept, shown(ReadFinderStations(db())));
+        return cache.lastCallRead();
+    }
+
+    TestDatabase t;
+    FinderStationsCache cache;
+};
+
+TEST_F(FinderCacheFixture, ReadAgainWhenAStationChanges)
+{
+    const struct {
+        const char* what;
+        std::function<void(Database&)> change;
+    } cases[] = {
+        {"insert", [](Database& d) { d.exec("INSERT INTO Tbl_Estaciones (ID, Nombre) VALUES (9, 'Nueva')"); }},
+        {"update of a listed column", [](Database& d) { d.exec("UPDATE Tbl_Estaciones SET Nombre = 'Otro' WHERE ID = 2"); }},
+        {"update of a searched column only", [](Database& d) { d.exec("UPDATE Tbl_Estaciones SET Rio = 'Jatunyacu' WHERE ID = 3"); }},
+        {"update to the same value", [](Database& d) { d.exec("UPDATE Tbl_Estaciones SET Nombre = Nombre WHERE ID = 1"); }},
+        {"delete of one", [](Database& d) { d.exec("DELETE FROM Tbl_Estaciones WHERE ID = 1"); }},
+        {"every row deleted at once", [](Database& d) { d.exec("DELETE FROM Tbl_Estaciones"); }},
+        {"a column added with a value", [](Database& d) { d.exec("ALTER TABLE Tbl_Estaciones ADD COLUMN Tramo TEXT DEFAULT 'alto'"); }},
+        {"an update rolled back", [](Database& d) {
+             Transaction tx(d);
+             d.exec("UPDATE Tbl_Estaciones SET Codigo = 'X' WHERE ID = 2");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase fresh;
+        Database& d = fresh.db();
+        d.exec("DELETE FROM Tbl_Estaciones");
+        d.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, Rio) VALUES (1, 'RN-01', 'Río Negro', 'Negro'), "
+               "(2, 'PA-02', 'Papallacta', 'Papallacta'), (3, 'LL-03', 'Llaviucu', 'Tomebamba')");
+        FinderStationsCache kept;
+        kept.stations(d);
+        kept.stations(d);
+        EXPECT_FALSE(kept.lastCallRead());
+        c.change(d);
+        EXPECT_EQ(shown(kept.stations(d)), shown(ReadFinderStations(d)));
+        EXPECT_TRUE(kept.lastCallRead());
+    }
+}
+
+TEST_F(FinderCacheFixture, ReadAgainWhenTheRecordRulesPostOrDelete)
+{
+    DataSet stations(db(), QStringLiteral("Tbl_Estaciones"));
+    stations.open();
+    EXPECT_TRUE(readAfter([&] {
+        stations.insert();
+        stations.setValue(QStringLiteral("ID"), 8);
+        stations.setValue(QStringLiteral("Nombre"), QStringLiteral("Quebrada nueva"));
+        ASSERT_TRUE(stations.post());
+    }));
+    EXPECT_TRUE(readAfter([&] {
+        ASSERT_TRUE(stations.locate(QStringLiteral("ID"), 2));
+        stations.edit();
+        stations.setValue(QStringLiteral("Cuenca"), QStringLiteral("Coca"));
+        ASSERT_TRUE(stations.post());
+    }));
+    EXPECT_TRUE(readAfter([&] {
+        ASSERT_TRUE(stations.locate(QStringLiteral("ID"), 3));
+        ASSERT_TRUE(stations.remove());
+    }));
+}
+
+TEST_F(FinderCacheFixture, ReadAgainWhenAnotherConnectionWrites)
+{
+    Database other(QStringLiteral("finder-cache-other"));
+    other.openFile(t.path());
+    EXPECT_TRUE(readAfter([&] { other.exec("UPDATE Tbl_Estaciones SET Nombre = 'Río Negro bajo' WHERE ID = 1"); }));
+}
+
+TEST_F(FinderCacheFixture, ReadAgainAfterTheDatabaseIsOpenedAgain)
+{
+    EXPECT_TRUE(readAfter([&] {
+        const QString path = t.path();
+        db().close();
+        {
+            Database other(QStringLiteral("finder-cache-between"));
+            other.openFile(path);
+            other.exec("UPDATE Tbl_Estaciones SET Codigo = 'NN-09' WHERE ID = 3");
+        }
+        db().openFile(path);
+    }));
+}
+
+TEST_F(FinderCacheFixture, NothingKeptFromAReadInsideATransaction)
+{
+    // Read while a new station is not committed, then rolled back: the next opening
+    // must not list it.
+    {
+        Transaction tx(db());
+        db().exec("INSERT INTO Tbl_Estaciones (ID, Nombre) VALUES (9, 'Provisional')");
+        EXPECT_EQ(cache.stations(db()).size(), 4);
+    }
+    EXPECT_EQ(shown(cache.stations(db())), shown(ReadFinderStations(db())));
+    EXPECT_EQ(cache.stations(db()).size(), 3);
+}
+
+TEST_F(FinderCacheFixture, KeptWhenOnlyOtherTablesChange)
+{
+    EXPECT_FALSE(readAfter([&] {
+        db().exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra) VALUES (1, 2, 'M-1')");
+        db().exec("UPDATE Tbl_Muestra SET CodMuestra = 'M-2' WHERE ID = 1");
+    }));
+}
+
+} // namespace
