@@ -72,6 +72,29 @@ QPixmap logo(int size)
     return pm;
 }
 
+// A small chart: three quality bands, a rising and falling line with its points.
+QPixmap historyIcon(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    const QColor bands[] = {QColor(150, 215, 120), QColor(245, 225, 110), QColor(240, 140, 120)};
+    for (int i = 0; i < 3; ++i)
+        p.fillRect(QRectF(s * 0.12, s * (0.10 + 0.26 * i), s * 0.80, s * 0.26), bands[i]);
+    p.setPen(QPen(QColor(70, 70, 70), std::max(1.0, s / 16.0)));
+    p.drawLine(QPointF(s * 0.12, s * 0.08), QPointF(s * 0.12, s * 0.88));
+    p.drawLine(QPointF(s * 0.12, s * 0.88), QPointF(s * 0.94, s * 0.88));
+    const QPointF points[] = {{s * 0.22, s * 0.70}, {s * 0.44, s * 0.34}, {s * 0.64, s * 0.52}, {s * 0.84, s * 0.22}};
+    p.setPen(QPen(QColor(20, 70, 130), std::max(1.0, s / 12.0)));
+    p.drawPolyline(points, 4);
+    p.setBrush(QColor(20, 70, 130));
+    for (const QPointF& pt : points)
+        p.drawEllipse(pt, s / 14.0, s / 14.0);
+    return pm;
+}
+
 QPixmap emblem(int index, int size)
 {
     static const QColor colours[] = {QColor(0, 112, 192), QColor(0, 150, 80), QColor(230, 150, 20), QColor(160, 60, 140)};

@@ -1,6 +1,7 @@
 #include "ui/main/StationsTab.h"
 
 #include "rules/MainData.h"
+#include "ui/common/Artwork.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DataNavigator.h"
 #include "ui/common/FieldBinder.h"
@@ -76,7 +77,8 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
     buttonHistory->setObjectName(QStringLiteral("SpeedButtonHistorial"));
     buttonHistory->setToolTip(QStringLiteral("Mostrar u ocultar el historial del índice de la estación"));
     buttonHistory->setText(QStringLiteral("Historial"));
-    buttonHistory->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    buttonHistory->setIcon(QIcon(Artwork::historyIcon(32)));
+    buttonHistory->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     buttonHistory->setCheckable(true);
     buttonHistory->setAutoRaise(true);
     connect(buttonHistory, &QToolButton::toggled, history, &QWidget::setVisible);
