@@ -167,18 +167,21 @@ TEST(ResultsExportWindow, ClosingTheProgramStopsARunningExport)
         dialog->exportButton()->click();
         dialogClosed = !dialog->isVisible();
     });
-    QTimer closePoll;
-    QObject::connect(&closePoll, &QTimer::timeout, [&] {
+    QTimer boxPoll; // there should be none
+    QObject::connect(&boxPoll, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             message = box->text();
             box->accept();
-            return;
         }
+    });
+    QTimer closePoll;
+    QObject::connect(&closePoll, &QTimer::timeout, [&] {
         if (!hold.reached.available())
             return;
         closePoll.stop();
         harness.window->close();
     });
+    boxPoll.start(5);
     dialogPoll.start(5);
     closePoll.start(5);
     exportAction->trigger();
@@ -186,6 +189,54 @@ TEST(ResultsExportWindow, ClosingTheProgramStopsARunningExport)
     EXPECT_TRUE(message.isEmpty()) << message.toStdString();
     EXPECT_FALSE(harness.window->isVisible());
     EXPECT_TRUE(FolderContents(out.path()).isEmpty());
+}
+
+// The export reads the file through a connection of its own: a name being typed is
+// stored first, so that the file holds what the window shows.
+TEST(ResultsExportWindow, WhatIsBeingTypedIsStoredBeforeTheExport)
+{
+    MainWindowHarness harness(MainWindowHarness::defaultSettings(), MainWindowHarness::seedTwoStations);
+    ASSERT_TRUE(harness.started);
+    auto* name = harness.window->findChild<QLineEdit*>(QStringLiteral("DBEdit3"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(name->text(), "Uno");
+    QTest::keyClicks(name, "X");
+    ASSERT_EQ(harness.session->data.TabEstacions.state(), DataSetState::Edit);
+
+    QAction* exportAction = nullptr;
+    for (QAction* a : harness.window->findChild<HeaderBar*>()->programMenu()->actions())
+        if (a->text() == QStringLiteral("Exportar resultados…"))
+            exportAction = a;
+    ASSERT_NE(exportAction, nullptr);
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath("r.csv");
+    QString message;
+    QTimer boxPoll;
+    QObject::connect(&boxPoll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+        }
+    });
+    QTimer dialogPoll;
+    QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<ResultsExportDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialogPoll.stop();
+        dialog->fileEdit()->setText(path);
+        dialog->exportButton()->click();
+    });
+    boxPoll.start(5);
+    dialogPoll.start(5);
+    exportAction->trigger();
+    EXPECT_TRUE(message.startsWith("Exportadas 3 muestras")) << message.toStdString();
+    EXPECT_EQ(harness.session->data.TabEstacions.state(), DataSetState::Browse);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains(",UnoX,")) << text.toStdString();
+    EXPECT_FALSE(text.contains(",Uno,")) << text.toStdString();
 }
 
 } // namespace
