@@ -70,10 +70,12 @@ TEST(ResultsExportWindow, DetenerAnswersWhileRowsAreWrittenOrTheFileIsSaved)
         const char* when;
         std::function<bool(qint64, qint64)> at;
         QString label;
-        bool busy; // the bar runs with no end while the library saves
+        bool busy;   // the bar runs with no end while the library saves
+        bool escape; // the key rather than the button
     } cases[] = {
-        {"rows", [](qint64 done, qint64 total) { return done < total; }, "Exportando resultados…", false},
-        {"saving", [](qint64 done, qint64 total) { return done == total; }, "Guardando el archivo…", true},
+        {"rows", [](qint64 done, qint64 total) { return done < total; }, "Exportando resultados…", false, false},
+        {"saving", [](qint64 done, qint64 total) { return done == total; }, "Guardando el archivo…", true, false},
+        {"escape", [](qint64 done, qint64 total) { return done == total; }, "Guardando el archivo…", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
@@ -93,6 +95,7 @@ TEST(ResultsExportWindow, DetenerAnswersWhileRowsAreWrittenOrTheFileIsSaved)
         bool busyWhileHeld = false;
         bool exportingWhileHeld = false;
         QString labelOnStop;
+        bool visibleOnStop = false;
         QString message;
         int ticks = 0;
         QTimer poll;
@@ -107,8 +110,12 @@ TEST(ResultsExportWindow, DetenerAnswersWhileRowsAreWrittenOrTheFileIsSaved)
             labelWhileHeld = progress->labelText();
             busyWhileHeld = progress->maximum() == 0;
             exportingWhileHeld = dialog.isExporting();
-            StopButton(progress)->click();
+            if (c.escape)
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else
+                StopButton(progress)->click();
             labelOnStop = progress->labelText();
+            visibleOnStop = progress->isVisible();
         });
         QTimer boxPoll; // there should be none
         QObject::connect(&boxPoll, &QTimer::timeout, [&] {
@@ -126,6 +133,7 @@ TEST(ResultsExportWindow, DetenerAnswersWhileRowsAreWrittenOrTheFileIsSaved)
         EXPECT_EQ(busyWhileHeld, c.busy);
         EXPECT_TRUE(exportingWhileHeld);
         EXPECT_EQ(labelOnStop, "Deteniendo la exportación…");
+        EXPECT_TRUE(visibleOnStop) << "up until the export has ended";
         EXPECT_TRUE(message.isEmpty()) << message.toStdString();
         EXPECT_FALSE(dialog.isExporting());
         EXPECT_TRUE(dialog.isVisible()) << "stays for another try";

@@ -130,11 +130,14 @@ void ResultsExportDialog::onExportClicked()
     });
     // "Detener" leaves the progress window up until the export has ended: while a
     // workbook is being saved that is once the library returns.
+    // Escape, or closing the progress window, asks the same.
     disconnect(&progress, &QProgressDialog::canceled, &progress, &QProgressDialog::cancel);
-    connect(&progress, &QProgressDialog::canceled, &job, [this, &job, &progress] {
+    const auto stop = [this, &job, &progress] {
         job.stop();
         showStopping(progress);
-    });
+    };
+    connect(&progress, &QProgressDialog::canceled, &job, stop);
+    connect(&progress, &QDialog::rejected, &job, stop);
     QEventLoop loop;
     connect(&job, &ResultsExportJob::finished, &loop, &QEventLoop::quit);
     running = &job;
