@@ -102,6 +102,10 @@ ExportOutcome ExportResults(const Database& db, const QString& path, const Expor
                 }
                 return outcome;
             }
+            if (!counter.finish()) {
+                outcome.cancelled = true;
+                return outcome;
+            }
             if (!pending.commit()) {
                 outcome.error = pending.error();
                 return outcome;
@@ -127,6 +131,10 @@ ExportOutcome ExportResults(const Database& db, const QString& path, const Expor
                                 : linesFile                    ? linesFile->error()
                                                                : QString();
                 outcome.cancelled = outcome.error.isEmpty();
+                return outcome;
+            }
+            if (!counter.finish()) {
+                outcome.cancelled = true;
                 return outcome;
             }
             if (!resultsFile.commit()) {

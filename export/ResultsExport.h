@@ -27,7 +27,9 @@ struct ExportOptions {
 };
 
 // Rows written so far and rows in all (results and lines together). Returning
-// false stops the export; nothing is left behind.
+// false stops the export; nothing is left behind. It is called once more when the
+// files are complete (done == total again), just before they take their names, so
+// that a stop asked for while a workbook was being saved still discards it.
 using ExportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 struct ExportOutcome {

@@ -16,6 +16,9 @@ struct ExportCounter {
         ++done;
         return !progress || (done % 2048 && done != total) || progress(done, total);
     }
+    // Asked once the files are complete, before they take their names: a stop that
+    // came while the last of them was being saved still leaves nothing behind.
+    bool finish() const { return !progress || progress(done, total); }
 };
 
 // One table as CSV: header line, then one line per row, CRLF line ends, RFC 4180

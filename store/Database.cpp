@@ -81,7 +81,7 @@ void Database::open(const QString& connectionString)
     openFile(file);
 }
 
-void Database::openFile(const QString& file)
+void Database::openFile(const QString& file, Access access)
 {
     close();
     const QFileInfo info(file);
@@ -91,7 +91,8 @@ void Database::openFile(const QString& file)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(info.absoluteFilePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        db.setConnectOptions(access == Access::ReadOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000;QSQLITE_OPEN_READONLY")
+                                                        : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
         if (!db.open()) {
             const QString message = errorText(db.lastError());
             db = QSqlDatabase();

@@ -24,7 +24,10 @@ public:
     // Opens the database named by a "key=value;" connection string. The file must
     // already exist and be an SQLite database: nothing is ever created in its place.
     void open(const QString& connectionString);
-    void openFile(const QString& path);
+    // A read-only connection can never change the file: for work done beside the
+    // program's own connection (an export in a thread of its own).
+    enum class Access { ReadWrite, ReadOnly };
+    void openFile(const QString& path, Access access = Access::ReadWrite);
     void close();
     bool isOpen() const;
 

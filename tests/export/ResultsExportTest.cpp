@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+
 namespace {
 
 QStringList folderContents(const QString& folder)
@@ -300,27 +302,41 @@ TEST(ResultsExport, FailuresSayWhyAndLeaveNoFile)
     QFile::setPermissions(d.filePath("cerrada"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A stop while rows are written, or one that comes while the finished file is being
+// saved (seen when the export asks once more before renaming it), leaves nothing.
 TEST(ResultsExport, CancelLeavesNoFileAndKeepsAnOlderOne)
 {
     ExportFixture f;
-    for (const char* name : {"r.xlsx", "r.csv"}) {
-        SCOPED_TRACE(name);
-        const QString path = QDir(f.t.folder()).filePath(name);
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("anterior");
-        old.close();
-        const QStringList before = folderContents(f.t.folder());
-        ExportOptions options;
-        options.lines = true;
-        const ExportOutcome outcome = ExportResults(f.t.db(), path, options, [](qint64 done, qint64) { return done < 2; });
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_TRUE(outcome.cancelled);
-        EXPECT_TRUE(outcome.error.isEmpty());
-        EXPECT_EQ(folderContents(f.t.folder()), before);
-        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-        EXPECT_EQ(old.readAll(), "anterior");
-        old.close();
+    const struct {
+        const char* when;
+        std::function<ExportProgress()> progress;
+    } stops[] = {
+        {"during the rows", [] { return ExportProgress([](qint64 done, qint64) { return done < 2; }); }},
+        {"once saved",
+         [] {
+             return ExportProgress([calls = 0](qint64 done, qint64 total) mutable { return done < total || ++calls < 2; });
+         }},
+    };
+    for (const auto& stop : stops) {
+        for (const char* name : {"r.xlsx", "r.csv"}) {
+            SCOPED_TRACE(std::string(name) + " " + stop.when);
+            const QString path = QDir(f.t.folder()).filePath(name);
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("anterior");
+            old.close();
+            const QStringList before = folderContents(f.t.folder());
+            ExportOptions options;
+            options.lines = true;
+            const ExportOutcome outcome = ExportResults(f.t.db(), path, options, stop.progress());
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_TRUE(outcome.cancelled);
+            EXPECT_TRUE(outcome.error.isEmpty());
+            EXPECT_EQ(folderContents(f.t.folder()), before);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), "anterior");
+            old.close();
+        }
     }
 }
 

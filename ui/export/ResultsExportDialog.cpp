@@ -1,10 +1,13 @@
 #include "ui/export/ResultsExportDialog.h"
 
 #include "export/ResultsExport.h"
+#include "export/ResultsExportJob.h"
+#include "store/Database.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -102,27 +105,104 @@ void ResultsExportDialog::onExportClicked()
     options.lines = linesCheck->isChecked();
     options.separator = semicolonRadio->isChecked() ? CsvSeparator::Semicolon : CsvSeparator::Comma;
 
+    // The export reads the database in a thread of its own, so that this window and
+    // the program's keep answering (and "Detener" with them) however long it takes.
+    ResultsExportJob job(db.filePath(), path, options);
+    job.setWorkerObserver(workerObserver);
     QProgressDialog progress(QStringLiteral("Exportando resultados…"), QStringLiteral("Detener"), 0, 1000, this);
+    progress.setObjectName(QStringLiteral("exportProgress"));
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    const ExportOutcome outcome = ExportResults(db, path, options, [&progress](qint64 done, qint64 total) {
-        // Once every row is out, a workbook is still to be compressed, which takes a
-        // while for a large database and cannot be stopped.
-        if (done == total)
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    connect(&job, &ResultsExportJob::progressed, &progress, [&progress](qint64 done, qint64 total, bool saving) {
+        if (saving) {
+            // Once every row is out, a workbook is still to be compressed, which takes
+            // a while for a large database and reports nothing until it is done.
             progress.setLabelText(QStringLiteral("Guardando el archivo…"));
-        progress.setValue(total ? int(done * 999 / total) : 999);
-        return !progress.wasCanceled();
+            progress.setRange(0, 0);
+            progress.setValue(0);
+        } else {
+            progress.setValue(total ? int(done * 999 / total) : 999);
+        }
     });
-    progress.reset();
+    // "Detener" leaves the progress window up until the export has ended: while a
+    // workbook is being saved that is once the library returns.
+    // Escape, or closing the progress window, asks the same.
+    disconnect(&progress, &QProgressDialog::canceled, &progress, &QProgressDialog::cancel);
+    const auto stop = [this, &job, &progress] {
+        job.stop();
+        showStopping(progress);
+    };
+    connect(&progress, &QProgressDialog::canceled, &job, stop);
+    connect(&progress, &QDialog::rejected, &job, stop);
+    QEventLoop loop;
+    connect(&job, &ResultsExportJob::finished, &loop, &QEventLoop::quit);
+    running = &job;
+    runningProgress = &progress;
+    acceptButton->setEnabled(false);
+    job.start();
+    loop.exec();
+    running = nullptr;
+    runningProgress = nullptr;
+    job.wait();
+    progress.hide();
+    updateControls();
+
+    const ExportOutcome outcome = job.outcome();
+    if (closing) {
+        QDialog::reject();
+        return;
+    }
     if (outcome.cancelled)
-        return; // stopped by the user: nothing written, the dialog stays for another try
+        return; // stopped: nothing written, the dialog stays for another try
     QMessageBox box(outcome.ok ? QMessageBox::Information : QMessageBox::Warning, windowTitle(), OutcomeText(outcome),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("exportOutcomeBox"));
     box.exec();
     if (outcome.ok)
         accept();
+}
+
+void ResultsExportDialog::showStopping(QProgressDialog& progress)
+{
+    progress.setLabelText(QStringLiteral("Deteniendo la exportación…"));
+    progress.setRange(0, 0);
+    progress.setValue(0);
+    if (QPushButton* stopButton = progress.findChild<QPushButton*>())
+        stopButton->setEnabled(false);
+    progress.show();
+}
+
+void ResultsExportDialog::reject()
+{
+    // Leaving while an export runs stops it; the window goes once it has ended.
+    if (running) {
+        closing = true;
+        running->stop();
+        if (runningProgress)
+            showStopping(*runningProgress);
+        return;
+    }
+    QDialog::reject();
+}
+
+bool ResultsExportDialog::isExporting() const
+{
+    return running != nullptr;
+}
+
+void ResultsExportDialog::stopExport()
+{
+    if (!running)
+        return;
+    closing = true;
+    running->stop();
+    // Until the rows stop, or the library has finished saving and its file is removed;
+    // the window then closes as its export returns.
+    running->wait();
 }
 
 QString ResultsExportDialog::OutcomeText(const ExportOutcome& outcome)

@@ -1,12 +1,15 @@
 #pragma once
+#include "export/ResultsExport.h"
+
 #include <QDialog>
 
 class Database;
 class QCheckBox;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
-struct ExportOutcome;
+class ResultsExportJob;
 
 // "Exportar resultados…" of the program menu: the file (.xlsx or .csv), whether the
 // taxa lines go with the results, the CSV separator; the export runs through the
@@ -23,11 +26,23 @@ public:
     QRadioButton* semicolonRadioButton() const { return semicolonRadio; }
     QPushButton* exportButton() const { return acceptButton; }
 
+    // True while an export runs (its progress window open).
+    bool isExporting() const;
+    // Stops a running export and waits until it has ended, leaving no file; no message
+    // follows and the window closes. For the program's window closing under it.
+    void stopExport();
+    // Watches the export from its own thread (see ResultsExportJob::setWorkerObserver).
+    void setWorkerObserver(ExportProgress observer) { workerObserver = std::move(observer); }
+
     // The outcome's message, as the message box shows it.
     static QString OutcomeText(const ExportOutcome& outcome);
 
+    // While an export runs, leaving stops it and the window closes once it has ended.
+    void reject() override;
+
 private:
     void onBrowseClicked();
+    void showStopping(QProgressDialog& progress);
     void onExportClicked();
     void updateControls();
 
@@ -37,4 +52,8 @@ private:
     QRadioButton* commaRadio;
     QRadioButton* semicolonRadio;
     QPushButton* acceptButton;
+    ExportProgress workerObserver;
+    ResultsExportJob* running = nullptr;
+    QProgressDialog* runningProgress = nullptr;
+    bool closing = false;
 };

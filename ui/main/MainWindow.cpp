@@ -161,6 +161,15 @@ void MainWindow::connectAreas()
     connect(header, &HeaderBar::manualRequested, this, &MainWindow::showManual);
     connect(header, &HeaderBar::quitRequested, this, &MainWindow::close);
     connect(header, &HeaderBar::exportResultsRequested, this, [this] {
+        // The export reads the file through a connection of its own: what is typed
+        // and not yet stored is stored first, as a move to another record would.
+        try {
+            if (!PostPendingEdits(session.data, *this))
+                return;
+        } catch (const std::exception& e) {
+            QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
+            return;
+        }
         ResultsExportDialog dialog(session.data.connection, this);
         dialog.exec();
     });
@@ -510,6 +519,10 @@ void MainWindow::commitStationFields()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // An export still reading the database ends first, leaving no file: the closing
+    // below may compact the file it reads.
+    for (ResultsExportDialog* exportDialog : findChildren<ResultsExportDialog*>())
+        exportDialog->stopExport();
     // Nothing typed is lost: pending edits are posted as a move to another record
     // would; a post refused or failed keeps the window open, with the reason shown.
     try {
