@@ -88,6 +88,12 @@ int SqliteStatement::type(int c) const
     return sqlite3_column_type(statement, c);
 }
 
+QByteArrayView SqliteStatement::utf8Text(int c) const
+{
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+    return QByteArrayView(utf8, sqlite3_column_bytes(statement, c));
+}
+
 void SqliteStatement::appendText(int c, QString& text) const
 {
     // Well-formed UTF-8 is decoded here, as the engine would decode it, and much faster;
