@@ -288,7 +288,7 @@ void MainWindow::startupComplete()
     // them: done on a connection of its own once the window has settled, the first
     // opening of the finder finds them ready.
     QTimer::singleShot(FinderReadAheadDelayMs, this, [this] {
-        if (session.data.connection.isOpen())
+        if (!finderReadAheadEnded && session.data.connection.isOpen())
             finderStations.prefetch(session.data.connection);
     });
 }
@@ -542,6 +542,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    // No reading of the finder's stations goes on beside the compaction, which
+    // rewrites the file.
+    finderReadAheadEnded = true;
+    finderStations.clear();
     CompactionView compaction(this);
     CompactDatabase(session.data, session.settings, compaction);
     QMainWindow::closeEvent(event);

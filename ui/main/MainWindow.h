@@ -133,6 +133,7 @@ private:
     StationFinderDialog* stationFinder = nullptr;
     // The finder's stations, read ahead once start-up has settled.
     FinderStationsCache finderStations;
+    bool finderReadAheadEnded = false; // set at closing
     SettingsDialog* settingsDialog = nullptr;
     FirstRunPopup* firstRunPopup = nullptr;
     bool stationListStale = true;
