@@ -116,6 +116,27 @@ void SqliteStatement::appendText(int c, QString& text) const
         return;
     }
     if (!nonCharacter) {
+        // The usual accented letters are two-byte sequences: decoded right here.
+        const qsizetype start = text.size();
+        text.resize(start + size);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data()) + start;
+        bool shortSequences = true;
+        for (int i = 0; i < size && shortSequences; ++i) {
+            const unsigned char byte = utf8[i];
+            if (byte < 0x80)
+                *out++ = byte;
+            else if (byte >= 0xC2 && byte < 0xE0 && i + 1 < size && (utf8[i + 1] & 0xC0) == 0x80)
+                *out++ = char16_t(((byte & 0x1F) << 6) | (utf8[++i] & 0x3F));
+            else
+                shortSequences = false;
+        }
+        if (shortSequences) {
+            text.resize(out - reinterpret_cast<const char16_t*>(text.constData()));
+            return;
+        }
+        text.resize(start);
+    }
+    if (!nonCharacter) {
         // Decoded in place: a text has no more UTF-16 units than UTF-8 bytes. A byte
         // order mark is kept, as the engine keeps it. A text that is not well-formed
         // (the decoder reports it) is left to the engine.

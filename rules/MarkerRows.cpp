@@ -56,9 +56,14 @@ QVector<MapMarker> ReadLayerMarkers(const Database& db, const MarkerLayer& layer
         marker.Tag = wholeId && id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max()
             ? int(id)
             : q.value(0).toInt();
-        const QString label = q.toString(1);
-        marker.Hint.reserve(label.size() + 24);
-        marker.Hint += label;
+        if (q.type(1) == SQLITE_TEXT) {
+            marker.Hint.reserve(q.utf8Text(1).size() + 24);
+            q.appendText(1, marker.Hint);
+        } else {
+            const QString label = q.toString(1);
+            marker.Hint.reserve(label.size() + 24);
+            marker.Hint += label;
+        }
         if (wholeId) {
             char tail[28] = " ID#";
             const auto written = std::to_chars(tail + 4, tail + sizeof tail, id);
