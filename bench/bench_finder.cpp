@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <map>
 #include <memory>
@@ -101,6 +102,38 @@ void BM_FinderFirstOpening(benchmark::State& state)
     state.counters["passing"] = double(FindStations(db, QStringLiteral("río 12")).size());
 }
 BENCHMARK(BM_FinderFirstOpening)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The first opening after start-up: the stations read ahead on a connection of their
+// own (not timed; the window's thread does not wait for it), then taken, checked
+// unchanged, filtered and listed by the finder window.
+void BM_FinderFirstOpeningReadAhead(benchmark::State& state)
+{
+    Database& db = stationDatabase(int(state.range(0)));
+    int taken = 0;
+    qint64 passing = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<FinderStationsCache>();
+        cache->prefetch(db);
+        while (!cache->prefetchEnded())
+            QThread::msleep(1);
+        auto finder = std::make_unique<StationFinderDialog>();
+        finder->shareCache(cache.get());
+        finder->filterEdit()->setText(QStringLiteral("río 12"));
+        finder->setConnection(&db);
+        state.ResumeTiming();
+        finder->refreshStationList();
+        state.PauseTiming();
+        taken += cache->lastCallPrefetched() ? 1 : 0;
+        passing = finder->stationModel()->rowCount();
+        finder.reset();
+        cache.reset();
+        state.ResumeTiming();
+    }
+    state.counters["passing"] = double(passing);
+    state.counters["taken"] = double(taken);
+}
+BENCHMARK(BM_FinderFirstOpeningReadAhead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FilterOnly(benchmark::State& state)
 {

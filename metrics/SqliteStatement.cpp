@@ -88,6 +88,12 @@ int SqliteStatement::type(int c) const
     return sqlite3_column_type(statement, c);
 }
 
+QByteArrayView SqliteStatement::utf8Text(int c) const
+{
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+    return QByteArrayView(utf8, sqlite3_column_bytes(statement, c));
+}
+
 void SqliteStatement::appendText(int c, QString& text) const
 {
     // Well-formed UTF-8 is decoded here, as the engine would decode it, and much faster;
@@ -108,6 +114,27 @@ void SqliteStatement::appendText(int c, QString& text) const
     if (ascii) {
         text.append(QLatin1StringView(chars, size));
         return;
+    }
+    if (!nonCharacter) {
+        // The usual accented letters are two-byte sequences: decoded right here.
+        const qsizetype start = text.size();
+        text.resize(start + size);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data()) + start;
+        bool shortSequences = true;
+        for (int i = 0; i < size && shortSequences; ++i) {
+            const unsigned char byte = utf8[i];
+            if (byte < 0x80)
+                *out++ = byte;
+            else if (byte >= 0xC2 && byte < 0xE0 && i + 1 < size && (utf8[i + 1] & 0xC0) == 0x80)
+                *out++ = char16_t(((byte & 0x1F) << 6) | (utf8[++i] & 0x3F));
+            else
+                shortSequences = false;
+        }
+        if (shortSequences) {
+            text.resize(out - reinterpret_cast<const char16_t*>(text.constData()));
+            return;
+        }
+        text.resize(start);
     }
     if (!nonCharacter) {
         // Decoded in place: a text has no more UTF-16 units than UTF-8 bytes. A byte

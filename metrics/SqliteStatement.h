@@ -50,6 +50,9 @@ public:
     QString toString(int column) const;
     // Appends a text value to `text` without a QString of its own.
     void appendText(int column, QString& text) const;
+    // A text value as the engine stores it (UTF-8), valid until the next step or
+    // conversion of that column.
+    QByteArrayView utf8Text(int column) const;
 
 private:
     void check(int rc) const;

@@ -4,7 +4,12 @@
 #include "rules/FinderStationsReader.h"
 #include "store/Database.h"
 
+#include <QAtomicInteger>
+
 #include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -17,6 +22,77 @@ qint64 singleNumber(const Database& db, const QString& sql)
 }
 
 } // namespace
+
+struct FinderStationsCache::Prefetch {
+    Stamp start; // the window's connection when the reading began
+    QVector<FinderStation> rows;
+    bool read = false; // false: the reading failed
+    std::atomic<bool> ended {false};
+    std::thread thread;
+};
+
+FinderStationsCache::FinderStationsCache() = default;
+
+FinderStationsCache::~FinderStationsCache()
+{
+    if (ahead && ahead->thread.joinable())
+        ahead->thread.join();
+}
+
+void FinderStationsCache::prefetch(const Database& db)
+{
+    if (ahead)
+        return;
+    sqlite3* handle = db.isOpen() ? db.handle() : nullptr;
+    // Another connection sees only what is committed.
+    if (!handle || db.filePath().isEmpty() || sqlite3_get_autocommit(handle) == 0)
+        return;
+    Stamp now;
+    try {
+        now = stampOf(db);
+    } catch (const DatabaseError&) {
+        return;
+    }
+    if (valid && now == stamp)
+        return;
+    auto job = std::make_unique<Prefetch>();
+    job->start = now;
+    Prefetch* p = job.get();
+    const QString file = db.filePath();
+    static QAtomicInteger<quint64> readers;
+    const QString name = QStringLiteral("finder-stations-%1").arg(readers.fetchAndAddRelaxed(1) + 1);
+    p->thread = std::thread([p, file, name] {
+        try {
+            Database reader(name);
+            reader.openFile(file);
+            p->rows = ReadFinderStations(reader);
+            p->read = true;
+        } catch (...) {
+            // Read on the window's connection instead, where the error shows.
+            p->rows.clear();
+            p->read = false;
+        }
+        p->ended = true;
+    });
+    ahead = std::move(job);
+}
+
+bool FinderStationsCache::prefetchEnded() const
+{
+    return ahead && ahead->ended;
+}
+
+bool FinderStationsCache::takePrefetched(const Stamp& now)
+{
+    if (!ahead)
+        return false;
+    std::unique_ptr<Prefetch> job = std::move(ahead);
+    job->thread.join();
+    if (!job->read || !(job->start == now))
+        return false;
+    rows = std::move(job->rows);
+    return true;
+}
 
 FinderStationsCache::Stamp FinderStationsCache::stampOf(const Database& db)
 {
@@ -35,12 +111,23 @@ FinderStationsCache::Stamp FinderStationsCache::stampOf(const Database& db)
 const QVector<FinderStation>& FinderStationsCache::stations(const Database& db)
 {
     const Stamp now = stampOf(db);
+    prefetchedLast = false;
     readLast = !valid || !(now == stamp);
-    if (!readLast)
+    if (!readLast) {
+        if (ahead) { // no longer needed: the kept stations are current
+            ahead->thread.join();
+            ahead.reset();
+        }
         return rows;
+    }
     valid = false;
     rows.clear();
-    rows = ReadFinderStations(db);
+    if (takePrefetched(now)) {
+        readLast = false;
+        prefetchedLast = true;
+    } else {
+        rows = ReadFinderStations(db);
+    }
     sqlite3* handle = db.handle();
     valid = handle && sqlite3_get_autocommit(handle) != 0;
     stamp = now;
@@ -49,6 +136,9 @@ const QVector<FinderStation>& FinderStationsCache::stations(const Database& db)
 
 void FinderStationsCache::clear()
 {
+    if (ahead && ahead->thread.joinable())
+        ahead->thread.join();
+    ahead.reset();
     valid = false;
     readLast = false;
     rows.clear();

@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+#include <memory>
+
 class Database;
 
 // The finder's stations kept between two openings of the finder: reading and
@@ -14,13 +16,32 @@ class Database;
 // kept from a read made inside a transaction, which could still be rolled back.
 class FinderStationsCache {
 public:
+    FinderStationsCache();
+    ~FinderStationsCache(); // waits for a reading begun by prefetch()
+    FinderStationsCache(const FinderStationsCache&) = delete;
+    FinderStationsCache& operator=(const FinderStationsCache&) = delete;
+
+    // Begins reading the stations on a connection of its own, in a thread of its own,
+    // so that the next stations() finds them ready. The stations read there are taken
+    // only if, when stations() asks, nothing has changed since prefetch() was called
+    // (the same checks as for the kept stations); otherwise they are dropped and the
+    // table is read as without it. Does nothing when the stations kept are current,
+    // when the database is no file, or inside a transaction (whose changes another
+    // connection cannot see).
+    void prefetch(const Database& db);
+    // Whether a reading begun by prefetch() has ended (false when none was begun).
+    bool prefetchEnded() const;
+
     // The stations as ReadFinderStations gives them, read only when the ones kept may
     // differ from the table. Valid until the next call or clear(). Database errors
     // propagate (DatabaseError).
     const QVector<FinderStation>& stations(const Database& db);
     void clear();
-    // Whether the last stations() call read the table (false: the kept stations).
+    // Whether the last stations() call read the table on the window's connection
+    // (false: the kept stations, or those read ahead by prefetch()).
     bool lastCallRead() const { return readLast; }
+    // Whether the last stations() call took the stations read ahead by prefetch().
+    bool lastCallPrefetched() const { return prefetchedLast; }
 
 private:
     struct Stamp {
@@ -33,9 +54,14 @@ private:
         friend bool operator==(const Stamp&, const Stamp&) = default;
     };
     static Stamp stampOf(const Database& db);
+    struct Prefetch;
+    // The stations read ahead, if they are still what the table holds (`now`).
+    bool takePrefetched(const Stamp& now);
 
     bool valid = false;
     bool readLast = false;
+    bool prefetchedLast = false;
+    std::unique_ptr<Prefetch> ahead;
     Stamp stamp;
     QVector<FinderStation> rows;
 };

@@ -3,10 +3,26 @@
 #include "metrics/SqliteStatement.h"
 #include "store/QueryHelpers.h"
 
-QList<MarkerRow> ReadMarkerRows(const Database& db, const MarkerLayer& layer)
+#include <QDir>
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+void checkNames(const MarkerLayer& layer)
 {
     for (const QString& name : {layer.source, layer.idColumn, layer.labelColumn, layer.xColumn, layer.yColumn})
         CheckedIdentifier(name);
+}
+
+} // namespace
+
+QList<MarkerRow> ReadMarkerRows(const Database& db, const MarkerLayer& layer)
+{
+    checkNames(layer);
     // Every located station or sample is read at start-up and whenever the markers are
     // reloaded: straight from the engine, each value converted as QtSql converts it.
     QList<MarkerRow> rows;
@@ -14,4 +30,52 @@ QList<MarkerRow> ReadMarkerRows(const Database& db, const MarkerLayer& layer)
     while (q.next())
         rows.append({q.value(0), q.value(1), q.value(2), q.value(3)});
     return rows;
+}
+
+QVector<MapMarker> ReadLayerMarkers(const Database& db, const MarkerLayer& layer, const QString& executableFolder)
+{
+    checkNames(layer);
+    SqliteStatement q(db, layer.selectStatement());
+    const QString icon = QDir(executableFolder).filePath(layer.icon);
+    const int height = MarkerIconHeight(icon);
+    QVector<MapMarker> markers;
+    while (q.next()) {
+        // Columns: id, label, x, y, as in BuildLayerMarkers' rows.
+        if (q.isNull(2) || q.isNull(3))
+            continue;
+        const double x = q.toDouble(2);
+        const double y = q.toDouble(3);
+        if (x == 0 || y == 0)
+            continue;
+        MapMarker& marker = markers.emplace_back();
+        marker.latitude = y;
+        marker.longitude = x;
+        marker.filename = icon;
+        const bool wholeId = q.isInteger(0);
+        const qint64 id = wholeId ? q.int64(0) : 0;
+        marker.Tag = wholeId && id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max()
+            ? int(id)
+            : q.value(0).toInt();
+        if (q.type(1) == SQLITE_TEXT) {
+            marker.Hint.reserve(q.utf8Text(1).size() + 24);
+            q.appendText(1, marker.Hint);
+        } else {
+            const QString label = q.toString(1);
+            marker.Hint.reserve(label.size() + 24);
+            marker.Hint += label;
+        }
+        if (wholeId) {
+            char tail[28] = " ID#";
+            const auto written = std::to_chars(tail + 4, tail + sizeof tail, id);
+            marker.Hint += QLatin1StringView(tail, written.ptr - tail);
+        } else {
+            marker.Hint += QLatin1String(" ID#");
+            marker.Hint += q.value(0).toString();
+        }
+        marker.YAnchor = height;
+        marker.Draggable = false;
+        marker.Clusterable = true;
+        marker.Visible = true;
+    }
+    return markers;
 }

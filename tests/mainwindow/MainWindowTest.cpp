@@ -234,6 +234,26 @@ TEST_F(MainWindowTest, StationChosenInTheFinderAfterALineEditReachesTheSample)
     EXPECT_EQ(data().TabMostra.state(), DataSetState::Edit) << "posting is up to the user";
 }
 
+TEST_F(MainWindowTest, FinderStationsReadAheadAfterStartUpAreTakenAtTheFirstOpening)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
+    window->setCurrentTab(MainScreen::Tab::Samples);
+    ASSERT_TRUE(data().TabMostra.edit());
+    int listed = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* finder = QApplication::activeModalWidget();
+        auto* list = finder ? finder->findChild<QTreeView*>("ListView1") : nullptr;
+        if (list)
+            listed = list->model()->rowCount();
+        if (finder)
+            finder->close();
+    });
+    find<QAbstractButton>("AdvSmoothButton7")->click();
+    EXPECT_EQ(listed, count("SELECT count(*) FROM Tbl_Estaciones"));
+    EXPECT_TRUE(window->finderStationsCache().lastCallPrefetched());
+    EXPECT_FALSE(window->finderStationsCache().lastCallRead());
+}
+
 TEST_F(MainWindowTest, FirstRunPopupButtons)
 {
     harness->settings().ShowInitialMsg = 1;

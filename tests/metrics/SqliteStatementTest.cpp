@@ -29,6 +29,9 @@ TEST(SqliteStatement, TextsAsQtSqlReadsThem)
         "CAST(x'EDA080' AS TEXT)",    // a surrogate written as UTF-8
         "CAST(x'F4908080' AS TEXT)",  // past U+10FFFF
         "CAST(x'80E282AC' AS TEXT)",  // a stray continuation byte, then '€'
+        "CAST(x'C280DFBF' AS TEXT)",  // the first and last two-byte characters
+        "CAST(x'C3A9C3' AS TEXT)",    // 'é', then a sequence cut short
+        "CAST(x'C3A9C328' AS TEXT)",  // 'é', then a lead byte without its continuation
     };
     for (const char* s : stored) {
         SCOPED_TRACE(s);

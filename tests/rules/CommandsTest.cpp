@@ -122,6 +122,7 @@ TEST_F(CommandsTest, MarkerRowsOfALayerAndAnUnsafeLayerName)
     MarkerLayer unsafe = MarkerLayer::stations();
     unsafe.source = "Tbl_Estaciones; DROP TABLE Tbl_Muestra";
     EXPECT_ANY_THROW(ReadMarkerRows(data.connection, unsafe));
+    EXPECT_ANY_THROW(ReadLayerMarkers(data.connection, unsafe, QString()));
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_Muestra").toInt(), 1);
 }
 

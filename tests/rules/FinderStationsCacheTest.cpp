@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -146,6 +148,92 @@ TEST_F(FinderCacheFixture, KeptWhenOnlyOtherTablesChange)
         db().exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra) VALUES (1, 2, 'M-1')");
         db().exec("UPDATE Tbl_Muestra SET CodMuestra = 'M-2' WHERE ID = 1");
     }));
+}
+
+// The stations read ahead on a connection of their own are taken at the next opening
+// only when nothing changed since the reading began; otherwise the table is read as
+// if there had been none.
+bool waitForPrefetch(const FinderStationsCache& cache)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!cache.prefetchEnded() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return cache.prefetchEnded();
+}
+
+TEST_F(FinderCacheFixture, ReadAheadTakenWhenNothingChanged)
+{
+    cache.prefetch(db());
+    ASSERT_TRUE(waitForPrefetch(cache));
+    db().exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra) VALUES (1, 2, 'M-1')");
+    EXPECT_EQ(shown(cache.stations(db())), shown(ReadFinderStations(db())));
+    EXPECT_TRUE(cache.lastCallPrefetched());
+    EXPECT_FALSE(cache.lastCallRead());
+    cache.stations(db());
+    EXPECT_FALSE(cache.lastCallRead());
+    EXPECT_FALSE(cache.lastCallPrefetched());
+    // Kept and current: nothing to read ahead.
+    cache.prefetch(db());
+    EXPECT_FALSE(cache.prefetchEnded());
+}
+
+TEST_F(FinderCacheFixture, ReadAheadDroppedAfterAChange)
+{
+    const struct {
+        const char* what;
+        bool waited; // the reading ended before the change
+        std::function<void(Database&, const QString&)> change;
+    } cases[] = {
+        {"a station changed", true, [](Database& d, const QString&) { d.exec("UPDATE Tbl_Estaciones SET Nombre = 'Otro' WHERE ID = 2"); }},
+        {"a station changed while reading", false, [](Database& d, const QString&) { d.exec("UPDATE Tbl_Estaciones SET Nombre = 'Otro' WHERE ID = 2"); }},
+        {"a station added", true, [](Database& d, const QString&) { d.exec("INSERT INTO Tbl_Estaciones (ID, Nombre) VALUES (9, 'Nueva')"); }},
+        {"every station deleted", true, [](Database& d, const QString&) { d.exec("DELETE FROM Tbl_Estaciones"); }},
+        {"another connection wrote", true, [](Database&, const QString& path) {
+             Database other(QStringLiteral("finder-cache-ahead-other"));
+             other.openFile(path);
+             other.exec("UPDATE Tbl_Estaciones SET Codigo = 'NN-09' WHERE ID = 3");
+         }},
+        {"a change rolled back", true, [](Database& d, const QString&) {
+             Transaction tx(d);
+             d.exec("UPDATE Tbl_Estaciones SET Codigo = 'X' WHERE ID = 2");
+         }},
+        {"the database opened again after a change", true, [](Database& d, const QString& path) {
+             d.close();
+             {
+                 Database other(QStringLiteral("finder-cache-ahead-between"));
+                 other.openFile(path);
+                 other.exec("UPDATE Tbl_Estaciones SET Cuenca = 'Coca' WHERE ID = 1");
+             }
+             d.openFile(path);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase fresh;
+        Database& d = fresh.db();
+        d.exec("DELETE FROM Tbl_Estaciones");
+        d.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, Cuenca) VALUES (1, 'RN-01', 'Río Negro', 'Napo'), "
+               "(2, 'PA-02', 'Papallacta', 'Quijos'), (3, 'LL-03', 'Llaviucu', 'Paute')");
+        FinderStationsCache ahead;
+        ahead.prefetch(d);
+        if (c.waited) {
+            ASSERT_TRUE(waitForPrefetch(ahead));
+        }
+        c.change(d, fresh.path());
+        EXPECT_EQ(shown(ahead.stations(d)), shown(ReadFinderStations(d)));
+        EXPECT_FALSE(ahead.lastCallPrefetched());
+        EXPECT_TRUE(ahead.lastCallRead());
+    }
+}
+
+TEST_F(FinderCacheFixture, NothingReadAheadInsideATransaction)
+{
+    Transaction tx(db());
+    db().exec("INSERT INTO Tbl_Estaciones (ID, Nombre) VALUES (9, 'Provisional')");
+    cache.prefetch(db());
+    EXPECT_FALSE(cache.prefetchEnded());
+    EXPECT_EQ(cache.stations(db()).size(), 4);
+    EXPECT_FALSE(cache.lastCallPrefetched());
 }
 
 } // namespace

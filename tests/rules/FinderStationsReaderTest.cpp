@@ -62,4 +62,31 @@ TEST(ReadFinderStations, SameAsReadingValueByValue)
     QLocale::setDefault(before);
 }
 
+// Real numbers are written digit by digit where the locale's text is plain; near a
+// half of the 15th digit, with an exponent, and with other digits or signs, the
+// locale writes them.
+TEST(ReadFinderStations, RealNumbersAsTheLocaleWritesThem)
+{
+    TestDatabase t;
+    const QList<double> numbers = {
+        0.0, -0.0, 0.5, -0.5, 1.0, 10.0, 1000000.0, 123456.0, -77.6628168245257, 3429.14233059479,
+        0.1 + 0.2, 2.0 / 3.0, -1.0 / 3.0, 1e14 + 0.5, 1.000030517578125, 1.000030517578135, 999999999999999.4,
+        999999999999999.9, 99999999999999.99, 9.999999999999999, 1e15, 1e-4, 0.000123, 0.0000123, 1.23e-05,
+        9.99999999999999999e-5, 2.5e-7, 1e300, -1e-300, 4.9e-324, 1234567890123.45, 0.30000000000000004,
+    };
+    int id = 0;
+    for (qsizetype i = 0; i < numbers.size(); i += 3)
+        t.db().exec("INSERT INTO Tbl_Estaciones (ID, Codigo, CoordX, CoordY, Altitud) VALUES (?,?,?,?,?)",
+                    {++id, "N", numbers[i], i + 1 < numbers.size() ? QVariant(numbers[i + 1]) : QVariant(),
+                     i + 2 < numbers.size() ? QVariant(-numbers[i + 2]) : QVariant()});
+    const QLocale before;
+    for (const QLocale& locale : {QLocale(QLocale::Spanish, QLocale::Spain), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Persian, QLocale::Iran)}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        ExpectSameStations(t.db());
+    }
+    QLocale::setDefault(before);
+}
+
 } // namespace

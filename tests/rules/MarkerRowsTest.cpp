@@ -49,6 +49,7 @@ TEST(MarkerRows, SameMarkersAsReadThroughQtSql)
         const QVector<MapMarker> expected = markersReadByQtSql(db, *layer);
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(BuildLayerMarkers(*layer, ReadMarkerRows(db, *layer), QStringLiteral("/nonexistent")), expected);
+        EXPECT_EQ(ReadLayerMarkers(db, *layer, QStringLiteral("/nonexistent")), expected);
     }
 }
 

@@ -130,7 +130,7 @@ void StationFinderDialog::refreshStationList()
     stations.clear();
     model->setStations({});
     if (connection)
-        stations = stationCache.stations(*connection);
+        stations = stationCache->stations(*connection);
     applyFilter();
 }
 

@@ -61,7 +61,10 @@ public:
     // last use are kept and read again only when the table changed since. Database
     // errors propagate (DatabaseError).
     void refreshStationList();
-    const FinderStationsCache& cache() const { return stationCache; }
+    const FinderStationsCache& cache() const { return *stationCache; }
+    // Keeps the stations in `shared` (owned by the caller, who may read them ahead)
+    // instead of a cache of the finder's own.
+    void shareCache(FinderStationsCache* shared) { stationCache = shared ? shared : &ownCache; }
     // Narrows the stations read by the last refreshStationList to the current filter: what
     // a change of the filter text does. The finder is modal, so the table cannot change
     // while it is open and reading it again on every keystroke would only cost time.
@@ -89,7 +92,8 @@ private:
     void onFilterChanged();
 
     const Database* connection = nullptr;
-    FinderStationsCache stationCache;
+    FinderStationsCache ownCache;
+    FinderStationsCache* stationCache = &ownCache;
     QVector<FinderStation> stations; // as read by the last refreshStationList
     FinderStationModel* model;
     QTreeView* stationView;

@@ -45,6 +45,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -274,8 +275,10 @@ bool MainWindow::showSettings(const QString& databaseFailure)
 
 void MainWindow::onFindStationClicked()
 {
-    if (!stationFinder)
+    if (!stationFinder) {
         stationFinder = new StationFinderDialog(this);
+        stationFinder->shareCache(&finderStations);
+    }
     int id = StationFinderDialog::NoStation;
     {
         ScopedWindowOpacity dim(this, StationFinderDialog::MainWindowOpacity);
@@ -290,6 +293,13 @@ void MainWindow::startupComplete()
     session.flags.StartupComplete = true;
     applyAutoEdit();
     tabPagerChange();
+    // Reading and upper-casing every station takes a noticeable moment with many of
+    // them: done on a connection of its own once the window has settled, the first
+    // opening of the finder finds them ready.
+    QTimer::singleShot(FinderReadAheadDelayMs, this, [this] {
+        if (!finderReadAheadEnded && session.data.connection.isOpen())
+            finderStations.prefetch(session.data.connection);
+    });
 }
 
 void MainWindow::showNewVersionNotice()
@@ -545,6 +555,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    // No reading of the finder's stations goes on beside the compaction, which
+    // rewrites the file.
+    finderReadAheadEnded = true;
+    finderStations.clear();
     CompactionView compaction(this);
     CompactDatabase(session.data, session.settings, compaction);
     QMainWindow::closeEvent(event);

@@ -1,4 +1,5 @@
 #pragma once
+#include "rules/FinderStationsCache.h"
 #include "rules/MainScreen.h"
 #include "rules/MainSession.h"
 #include "rules/RecordRules.h"
@@ -37,6 +38,11 @@ class MainWindow : public QMainWindow, public MainScreen, public StartupScreen {
 public:
     explicit MainWindow(MainSession& session, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // How long after start-up the finder's stations are read ahead.
+    static constexpr int FinderReadAheadDelayMs = 1000;
+    // The finder's stations, kept between its openings and read ahead after start-up.
+    const FinderStationsCache& finderStationsCache() const { return finderStations; }
 
     // ApplyAutoEdit, and the sample's colours that depend on it (after the settings
     // changed).
@@ -125,6 +131,9 @@ private:
     ReportController* reportController;
     AboutDialog* aboutDialog = nullptr;
     StationFinderDialog* stationFinder = nullptr;
+    // The finder's stations, read ahead once start-up has settled.
+    FinderStationsCache finderStations;
+    bool finderReadAheadEnded = false; // set at closing
     SettingsDialog* settingsDialog = nullptr;
     FirstRunPopup* firstRunPopup = nullptr;
     bool stationListStale = true;

@@ -112,7 +112,7 @@ void MapController::loadMarkersOfActiveTab()
 void MapController::loadMarkers(const MarkerLayer& markerLayer)
 {
     // The layer's names are checked before anything on the map changes.
-    const QList<MarkerRow> rows = ReadMarkerRows(session.data.connection, markerLayer);
+    QVector<MapMarker> markers = ReadLayerMarkers(session.data.connection, markerLayer, session.paths.resourceDir());
     map->beginUpdate();
     struct EndUpdate {
         MapWidget* map;
@@ -122,7 +122,6 @@ void MapController::loadMarkers(const MarkerLayer& markerLayer)
     map->setClusterable(true);
     layer = nullptr;
 
-    QVector<MapMarker> markers = BuildLayerMarkers(markerLayer, rows, session.paths.resourceDir());
     // The indexes are kept between reloads: colouring the markers reads nothing.
     if (qualities->isActive())
         ApplyQuality(markers, qualities->qualities(markerLayer));
