@@ -64,7 +64,7 @@ void FinderStationsCache::prefetch(const Database& db)
     p->thread = std::thread([p, file, name] {
         try {
             Database reader(name);
-            reader.openFile(file);
+            reader.openFile(file, Database::Access::ReadOnly);
             p->rows = ReadFinderStations(reader);
             p->read = true;
         } catch (...) {
