@@ -44,6 +44,16 @@ const CliCommand commands[] = {
      "--station y --from/--to filtran las muestras; el CSV separa con \",\" y decimales \".\" (o con \";\" y "
      "decimales \",\" con --separator ;)",
      RunExport},
+    {"quality", "DATABASE [--station CÓDIGO ...]",
+     "escribe, separada por tabuladores, una línea por estación (de las indicadas, o de todas) con el índice de su "
+     "última muestra que lo tenga, el que colorea el mapa de calidad: código, nombre, tipo de formación vegetal, "
+     "fecha, código de muestra, índice, valor y clase; campos vacíos si no tiene ninguna",
+     RunQuality},
+    {"history", "DATABASE --station CÓDIGO",
+     "escribe, separada por tabuladores, la historia del índice de una estación, una línea por muestra con "
+     "índice de la más antigua a la más reciente (fecha, ID y código de muestra, índice, valor, clase, riqueza S "
+     "y ABI); en la salida de errores, cuántas muestras quedan fuera por no tener índice o fecha",
+     RunHistory},
 };
 
 void PrintUsage(QTextStream& s)

@@ -1,0 +1,62 @@
+// hidroval-cli quality DATABASE [--station CODE ...]: every station with the index of
+// its latest sample that has one, the table the quality map colours its markers by.
+#include "cli/CliCommands.h"
+#include "cli/StationCodes.h"
+#include "cli/TabSeparated.h"
+
+#include "metrics/IndexClass.h"
+#include "rules/QualityIndexes.h"
+#include "store/Database.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+int RunQuality(CliContext& context)
+{
+    const QStringList& args = context.args;
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
+        throw CliError(QStringLiteral("falta la base de datos"), ExitUsage);
+    QStringList codes;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--station"))
+            codes += TakeStationCodes(args, i);
+        else
+            throw CliError(QStringLiteral("argumento desconocido \"%1\"").arg(args.at(i)), ExitUsage);
+    }
+
+    const auto db = OpenHidrovalDatabase(args.first());
+    // A code that names no station is most likely mistyped: say so rather than print
+    // a table that silently lacks it.
+    QSet<int> chosen;
+    for (const QString& code : codes) {
+        const QList<int> ids = StationIdsWithCode(*db, code);
+        if (ids.isEmpty())
+            throw CliError(QStringLiteral("no hay ninguna estación con el código \"%1\" en \"%2\"").arg(code, args.first()));
+        chosen.unite(QSet<int>(ids.begin(), ids.end()));
+    }
+
+    const QHash<int, StoredIndex> latest = ReadLatestStationIndexes(*db);
+    WriteTabLine(context.out, {QStringLiteral("CodigoEstacion"), QStringLiteral("NombreEstacion"),
+                               QStringLiteral("TipoFormVegetal"), QStringLiteral("Fecha"), QStringLiteral("CodMuestra"),
+                               QStringLiteral("Indice"), QStringLiteral("ValorIndice"), QStringLiteral("ClaseIndice")});
+    QSqlQuery q = db->exec(
+        QStringLiteral("SELECT ID, Codigo, Nombre, TipoFormVegetal FROM Tbl_Estaciones ORDER BY Codigo, ID"));
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        if (!codes.isEmpty() && !chosen.contains(id))
+            continue;
+        QStringList fields{TabField(q.value(1).toString()), TabField(q.value(2).toString()),
+                           TabField(q.value(3).toString())};
+        const auto found = latest.constFind(id);
+        if (found == latest.constEnd()) {
+            fields << QString() << QString() << QString() << QString() << QString();
+        } else {
+            const StoredIndex& index = *found;
+            fields << TabDate(index.date) << TabField(index.sampleCode)
+                   << QStringLiteral("IMEERA-") + VegetationLetter(index.variant) << TabNumber(index.value)
+                   << ClassifyIndex(index.variant, index.value).classWord;
+        }
+        WriteTabLine(context.out, fields);
+    }
+    return ExitOk;
+}
