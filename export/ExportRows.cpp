@@ -285,16 +285,11 @@ bool ExportRows::next()
     }
     // The index stored is that of the variant it was computed for; a sample never
     // computed still names its station's variant, with no value and no class.
-    std::optional<VegetationType> variant;
-    hasIndex = false;
-    if (sqlite3_column_type(statement, SqlIndexB) != SQLITE_NULL) {
-        variant = VegetationType::Forest;
-        indexValue = sqlite3_column_double(statement, SqlIndexB);
-        hasIndex = true;
-    } else if (sqlite3_column_type(statement, SqlIndexP) != SQLITE_NULL) {
-        variant = VegetationType::Paramo;
-        indexValue = sqlite3_column_double(statement, SqlIndexP);
-        hasIndex = true;
+    std::optional<VegetationType> variant = StoredIndexVariant(
+        sqlite3_column_type(statement, SqlIndexB) != SQLITE_NULL, sqlite3_column_type(statement, SqlIndexP) != SQLITE_NULL);
+    hasIndex = variant.has_value();
+    if (hasIndex) {
+        indexValue = sqlite3_column_double(statement, *variant == VegetationType::Forest ? SqlIndexB : SqlIndexP);
     } else {
         const std::string_view letter = TextOf(statement, 7);
         variant = ParseVegetationType(QString::fromUtf8(letter.data(), qsizetype(letter.size())));

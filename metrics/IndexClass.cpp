@@ -221,3 +221,10 @@ QByteArray IndexClassPicture(VegetationType variant, double value, QSize size)
     cache.emplace(key, png);
     return png;
 }
+
+std::optional<VegetationType> StoredIndexVariant(bool forestStored, bool paramoStored)
+{
+    if (forestStored == paramoStored)
+        return std::nullopt;
+    return forestStored ? VegetationType::Forest : VegetationType::Paramo;
+}

@@ -39,6 +39,13 @@ inline const QColor NoIndexColour{255, 220, 220};
 // the marker, while the text keeps the rounded value.
 IndexClass ClassifyIndex(VegetationType variant, double value, double scaleHeight = 60);
 
+// The variant of the index a sample holds, from whether its R_IMEERA_B and R_IMEERA_P
+// hold a value. A computation stores its station's variant and clears the other, so a
+// computed sample holds exactly one. Neither is a sample never computed; both is one
+// never computed in a database whose new samples started with zeros in every number,
+// and has no index either.
+std::optional<VegetationType> StoredIndexVariant(bool forestStored, bool paramoStored);
+
 // The designed size of the index class panel, also the size of its stored picture.
 inline constexpr QSize IndexClassPanelSize{294, 60};
 

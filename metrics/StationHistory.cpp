@@ -36,7 +36,8 @@ StationHistory ReadStationHistory(const Database& db, int stationId)
     while (q.next()) {
         const QVariant forest = q.value(3);
         const QVariant paramo = q.value(4);
-        if (forest.isNull() && paramo.isNull()) {
+        const std::optional<VegetationType> variant = StoredIndexVariant(!forest.isNull(), !paramo.isNull());
+        if (!variant) {
             ++h.withoutIndex;
             continue;
         }
@@ -46,10 +47,7 @@ StationHistory ReadStationHistory(const Database& db, int stationId)
             ++h.withoutDate;
             continue;
         }
-        if (!forest.isNull() && !paramo.isNull())
-            p.variant = stationVariant.value_or(VegetationType::Forest);
-        else
-            p.variant = forest.isNull() ? VegetationType::Paramo : VegetationType::Forest;
+        p.variant = *variant;
         p.index = (p.variant == VegetationType::Forest ? forest : paramo).toDouble();
         const IndexClass c = ClassifyIndex(p.variant, p.index);
         p.classIndex = c.classIndex;

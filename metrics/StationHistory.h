@@ -40,7 +40,7 @@ struct StationHistory {
 };
 
 // Reads the history of a station from Tbl_Muestra. A sample's index is R_IMEERA_B or
-// R_IMEERA_P, whichever is stored; should both be, the station's variant wins.
+// R_IMEERA_P, whichever alone is stored (StoredIndexVariant).
 StationHistory ReadStationHistory(const Database& db, int stationId);
 
 // The class bands of a variant from the bottom of the scale up: the values of class k

@@ -8,10 +8,8 @@
 
 // The indexes the quality map colours its markers by, read from the stored results.
 //
-// A sample has an index when exactly one of R_IMEERA_B and R_IMEERA_P holds a value:
-// storing the results fills the field of the station's variant and clears the other,
-// while a sample whose results were never computed keeps the zeros a new record
-// starts with in both.
+// A sample has an index when exactly one of R_IMEERA_B and R_IMEERA_P holds a value,
+// the rule of StoredIndexVariant, written here into the statements.
 
 // For every station with such a sample, the one taken last (by date, a sample without
 // a date before any dated one, then by the larger identifier), keyed by station ID.

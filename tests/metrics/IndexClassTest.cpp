@@ -121,4 +121,22 @@ TEST(IndexClassPanel, PaintsAnyRectangle)
     EXPECT_TRUE(Near(PixelAt(image, 100, 10), IndexClassColour(4)));
 }
 
+// The index a sample holds, as the quality map, the history and the export read it:
+// only a sample with exactly one of the two fields stored has one.
+TEST(StoredIndexVariantTest, ExactlyOneStoredFieldMakesAnIndex)
+{
+    struct Case {
+        bool forest, paramo;
+        std::optional<VegetationType> variant;
+    };
+    const Case cases[] = {
+        {false, false, std::nullopt},
+        {true, false, VegetationType::Forest},
+        {false, true, VegetationType::Paramo},
+        {true, true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StoredIndexVariant(c.forest, c.paramo), c.variant) << c.forest << c.paramo;
+}
+
 } // namespace

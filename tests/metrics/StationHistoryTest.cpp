@@ -77,9 +77,11 @@ TEST_F(StationHistoryTest, PointsStoredUnderTheOtherVariantKeepTheirOwnClass)
     station(1, "P");
     sample(1, 1, "2020-03-01", 80, none);
     sample(2, 1, "2020-09-01", none, 80);
-    sample(3, 1, "2021-03-01", 75, 98); // both stored: the station's variant counts
+    sample(3, 1, "2021-03-01", 75, 98); // both stored: never computed here, no index
+    sample(4, 1, "2021-09-01", none, 98);
 
     const StationHistory h = ReadStationHistory(t.db(), 1);
+    EXPECT_EQ(h.withoutIndex, 1);
     ASSERT_EQ(h.points.size(), 3u);
     EXPECT_EQ(h.bandVariant, VegetationType::Paramo);
     EXPECT_TRUE(h.mixedVariants);
