@@ -41,7 +41,9 @@ FinderStationsCache::~FinderStationsCache()
 
 void FinderStationsCache::prefetch(const Database& db)
 {
-    if (ahead)
+    // A reading under way is left to end; whether it is still current is decided when
+    // it is taken.
+    if (ahead && !ahead->ended)
         return;
     sqlite3* handle = db.isOpen() ? db.handle() : nullptr;
     // Another connection sees only what is committed.
@@ -55,6 +57,14 @@ void FinderStationsCache::prefetch(const Database& db)
     }
     if (valid && now == stamp)
         return;
+    if (ahead) {
+        // An ended reading of what the table still holds is kept; one of stations
+        // changed since is read again.
+        if (ahead->read && ahead->start == now)
+            return;
+        ahead->thread.join();
+        ahead.reset();
+    }
     auto job = std::make_unique<Prefetch>();
     job->start = now;
     Prefetch* p = job.get();

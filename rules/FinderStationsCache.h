@@ -26,8 +26,9 @@ public:
     // only if, when stations() asks, nothing has changed since prefetch() was called
     // (the same checks as for the kept stations); otherwise they are dropped and the
     // table is read as without it. Does nothing when the stations kept are current,
-    // when the database is no file, or inside a transaction (whose changes another
-    // connection cannot see).
+    // while a reading is under way, when the database is no file, or inside a
+    // transaction (whose changes another connection cannot see); an ended reading of
+    // stations that have changed since is dropped and begun again.
     void prefetch(const Database& db);
     // Whether a reading begun by prefetch() has ended (false when none was begun).
     bool prefetchEnded() const;

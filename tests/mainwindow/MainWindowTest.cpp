@@ -234,11 +234,10 @@ TEST_F(MainWindowTest, StationChosenInTheFinderAfterALineEditReachesTheSample)
     EXPECT_EQ(data().TabMostra.state(), DataSetState::Edit) << "posting is up to the user";
 }
 
-TEST_F(MainWindowTest, FinderStationsReadAheadAfterStartUpAreTakenAtTheFirstOpening)
+// Opens the station finder from the samples tab and closes it; the number of stations
+// it listed.
+int OpenFinderAndCountStations(QAbstractButton* finderButton)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
-    window->setCurrentTab(MainScreen::Tab::Samples);
-    ASSERT_TRUE(data().TabMostra.edit());
     int listed = -1;
     QTimer::singleShot(0, [&] {
         QWidget* finder = QApplication::activeModalWidget();
@@ -248,9 +247,45 @@ TEST_F(MainWindowTest, FinderStationsReadAheadAfterStartUpAreTakenAtTheFirstOpen
         if (finder)
             finder->close();
     });
-    find<QAbstractButton>("AdvSmoothButton7")->click();
-    EXPECT_EQ(listed, count("SELECT count(*) FROM Tbl_Estaciones"));
+    finderButton->click();
+    return listed;
+}
+
+TEST_F(MainWindowTest, FinderStationsReadAheadAfterStartUpAreTakenAtTheFirstOpening)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
+    window->setCurrentTab(MainScreen::Tab::Samples);
+    ASSERT_TRUE(data().TabMostra.edit());
+    EXPECT_EQ(OpenFinderAndCountStations(find<QAbstractButton>("AdvSmoothButton7")),
+              count("SELECT count(*) FROM Tbl_Estaciones"));
     EXPECT_TRUE(window->finderStationsCache().lastCallPrefetched());
+    EXPECT_FALSE(window->finderStationsCache().lastCallRead());
+}
+
+TEST_F(MainWindowTest, FinderStationsReadAheadAgainAfterAStationIsAdded)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
+    window->setCurrentTab(MainScreen::Tab::Samples);
+    ASSERT_TRUE(data().TabMostra.edit());
+    OpenFinderAndCountStations(find<QAbstractButton>("AdvSmoothButton7"));
+    data().TabMostra.cancel();
+
+    window->setCurrentTab(MainScreen::Tab::Stations);
+    DataSet& stations = data().TabEstacions;
+    ASSERT_TRUE(stations.insert());
+    if (!stations.isEditing()) {
+        ASSERT_TRUE(stations.edit());
+    }
+    stations.setValue("Codigo", "NUEVA-1");
+    stations.setValue("Nombre", "Nueva");
+    stations.post();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
+
+    window->setCurrentTab(MainScreen::Tab::Samples);
+    ASSERT_TRUE(data().TabMostra.edit());
+    EXPECT_EQ(OpenFinderAndCountStations(find<QAbstractButton>("AdvSmoothButton7")),
+              count("SELECT count(*) FROM Tbl_Estaciones"));
+    EXPECT_TRUE(window->finderStationsCache().lastCallPrefetched()) << "read ahead again after the change";
     EXPECT_FALSE(window->finderStationsCache().lastCallRead());
 }
 

@@ -226,6 +226,18 @@ TEST_F(FinderCacheFixture, ReadAheadDroppedAfterAChange)
     }
 }
 
+TEST_F(FinderCacheFixture, AnEndedReadAheadOfChangedStationsIsBegunAgain)
+{
+    cache.prefetch(db());
+    ASSERT_TRUE(waitForPrefetch(cache));
+    db().exec("UPDATE Tbl_Estaciones SET Nombre = 'Otro' WHERE ID = 2");
+    cache.prefetch(db());
+    ASSERT_TRUE(waitForPrefetch(cache));
+    EXPECT_EQ(shown(cache.stations(db())), shown(ReadFinderStations(db())));
+    EXPECT_TRUE(cache.lastCallPrefetched());
+    EXPECT_FALSE(cache.lastCallRead());
+}
+
 TEST_F(FinderCacheFixture, NothingReadAheadInsideATransaction)
 {
     Transaction tx(db());

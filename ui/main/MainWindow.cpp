@@ -176,8 +176,22 @@ void MainWindow::connectAreas()
     });
     connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
     // The station drop-down of the samples is read again only after stations changed.
-    const auto stale = [this] { stationListStale = true; };
+    // The finder's stations are read ahead again once the stations have stayed
+    // unchanged for a moment.
+    finderReadAhead = new QTimer(this);
+    finderReadAhead->setSingleShot(true);
+    finderReadAhead->setInterval(FinderReadAheadDelayMs);
+    connect(finderReadAhead, &QTimer::timeout, this, [this] {
+        if (!finderReadAheadEnded && session.data.connection.isOpen())
+            finderStations.prefetch(session.data.connection);
+    });
+    const auto stale = [this] {
+        stationListStale = true;
+        if (session.flags.StartupComplete && !finderReadAheadEnded)
+            finderReadAhead->start();
+    };
     connect(&session.data.TabEstacions, &DataSet::rowChanged, this, stale);
+    connect(&session.data.TabEstacions, &DataSet::rowInserted, this, stale);
     connect(&session.data.TabEstacions, &DataSet::rowRemoved, this, stale);
     connect(&session.data.TabEstacions, &DataSet::dataReset, this, stale);
     connect(stationsTab->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
@@ -296,10 +310,7 @@ void MainWindow::startupComplete()
     // Reading and upper-casing every station takes a noticeable moment with many of
     // them: done on a connection of its own once the window has settled, the first
     // opening of the finder finds them ready.
-    QTimer::singleShot(FinderReadAheadDelayMs, this, [this] {
-        if (!finderReadAheadEnded && session.data.connection.isOpen())
-            finderStations.prefetch(session.data.connection);
-    });
+    finderReadAhead->start();
 }
 
 void MainWindow::showNewVersionNotice()
@@ -558,6 +569,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // No reading of the finder's stations goes on beside the compaction, which
     // rewrites the file.
     finderReadAheadEnded = true;
+    finderReadAhead->stop();
     finderStations.clear();
     CompactionView compaction(this);
     CompactDatabase(session.data, session.settings, compaction);

@@ -6,6 +6,7 @@
 #include "ui/main/StartupScreen.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 
@@ -131,8 +132,10 @@ private:
     ReportController* reportController;
     AboutDialog* aboutDialog = nullptr;
     StationFinderDialog* stationFinder = nullptr;
-    // The finder's stations, read ahead once start-up has settled.
+    // The finder's stations, read ahead once start-up has settled and again a moment
+    // after the stations change.
     FinderStationsCache finderStations;
+    QTimer* finderReadAhead = nullptr;
     bool finderReadAheadEnded = false; // set at closing
     SettingsDialog* settingsDialog = nullptr;
     FirstRunPopup* firstRunPopup = nullptr;
