@@ -10,15 +10,7 @@
 int RunHistory(CliContext& context)
 {
     const QStringList& args = context.args;
-    if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
-        throw CliError(QStringLiteral("falta la base de datos"), ExitUsage);
-    QStringList codes;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--station"))
-            codes += TakeStationCodes(args, i);
-        else
-            throw CliError(QStringLiteral("argumento desconocido \"%1\"").arg(args.at(i)), ExitUsage);
-    }
+    const QStringList codes = StationCodesOfListing(args);
     if (codes.isEmpty())
         throw CliError(QStringLiteral("falta --station CÓDIGO"), ExitUsage);
     if (codes.size() > 1)
@@ -26,9 +18,7 @@ int RunHistory(CliContext& context)
     const QString& code = codes.first();
 
     const auto db = OpenHidrovalDatabase(args.first());
-    const QList<int> ids = StationIdsWithCode(*db, code);
-    if (ids.isEmpty())
-        throw CliError(QStringLiteral("no hay ninguna estación con el código \"%1\" en \"%2\"").arg(code, args.first()));
+    const QList<int> ids = ExistingStationIdsWithCode(*db, args.first(), code);
     // Codes need not be unique; mixing two stations' samples would draw a history
     // that neither station has.
     if (ids.size() > 1) {

@@ -14,24 +14,14 @@
 int RunQuality(CliContext& context)
 {
     const QStringList& args = context.args;
-    if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
-        throw CliError(QStringLiteral("falta la base de datos"), ExitUsage);
-    QStringList codes;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--station"))
-            codes += TakeStationCodes(args, i);
-        else
-            throw CliError(QStringLiteral("argumento desconocido \"%1\"").arg(args.at(i)), ExitUsage);
-    }
+    const QStringList codes = StationCodesOfListing(args);
 
     const auto db = OpenHidrovalDatabase(args.first());
     // A code that names no station is most likely mistyped: say so rather than print
     // a table that silently lacks it.
     QSet<int> chosen;
     for (const QString& code : codes) {
-        const QList<int> ids = StationIdsWithCode(*db, code);
-        if (ids.isEmpty())
-            throw CliError(QStringLiteral("no hay ninguna estación con el código \"%1\" en \"%2\"").arg(code, args.first()));
+        const QList<int> ids = ExistingStationIdsWithCode(*db, args.first(), code);
         chosen.unite(QSet<int>(ids.begin(), ids.end()));
     }
 

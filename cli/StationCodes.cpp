@@ -4,14 +4,29 @@
 
 #include <QSqlQuery>
 
-QStringList TakeStationCodes(const QStringList& args, int& i)
+QStringList StationCodesOfListing(const QStringList& args)
 {
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
+        throw CliError(QStringLiteral("falta la base de datos"), ExitUsage);
     QStringList codes;
-    while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
-        codes.append(args.at(++i));
-    if (codes.isEmpty())
-        throw CliError(QStringLiteral("falta el código de estación tras --station"), ExitUsage);
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) != QLatin1String("--station"))
+            throw CliError(QStringLiteral("argumento desconocido \"%1\"").arg(args.at(i)), ExitUsage);
+        const qsizetype before = codes.size();
+        while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
+            codes.append(args.at(++i));
+        if (codes.size() == before)
+            throw CliError(QStringLiteral("falta el código de estación tras --station"), ExitUsage);
+    }
     return codes;
+}
+
+QList<int> ExistingStationIdsWithCode(const Database& db, const QString& databasePath, const QString& code)
+{
+    const QList<int> ids = StationIdsWithCode(db, code);
+    if (ids.isEmpty())
+        throw CliError(QStringLiteral("no hay ninguna estación con el código \"%1\" en \"%2\"").arg(code, databasePath));
+    return ids;
 }
 
 QList<int> StationIdsWithCode(const Database& db, const QString& code)

@@ -7,9 +7,14 @@
 
 class Database;
 
-// The codes after --station at args[i] (i is left on the last one); a usage error
-// when none follows.
-QStringList TakeStationCodes(const QStringList& args, int& i);
+// The arguments of a listing command: DATABASE first, then any number of
+// "--station CODE ..."; the codes given, in order. Usage errors for a missing
+// database, an unknown argument or a --station without a code.
+QStringList StationCodesOfListing(const QStringList& args);
+
+// The stations holding `code`, as StationIdsWithCode gives them; an error naming the
+// code and the database when there is none (most likely a mistyped code).
+QList<int> ExistingStationIdsWithCode(const Database& db, const QString& databasePath, const QString& code);
 
 // The stations holding `code`, compared without regard to letter case as the program
 // does everywhere, in the order of their identifiers. The code is a bound parameter.
