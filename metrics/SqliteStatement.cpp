@@ -6,7 +6,11 @@
 
 #include <sqlite3.h>
 
-SqliteStatement::SqliteStatement(const Database& db, const QString& sql) : connection(db.handle())
+SqliteStatement::SqliteStatement(const Database& db, const QString& sql) : SqliteStatement(db.handle(), sql)
+{
+}
+
+SqliteStatement::SqliteStatement(sqlite3* handle, const QString& sql) : connection(handle)
 {
     if (!connection)
         throw DatabaseError(QStringLiteral("La base de datos no está abierta."));
@@ -92,6 +96,11 @@ QByteArrayView SqliteStatement::utf8Text(int c) const
 {
     const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
     return QByteArrayView(utf8, sqlite3_column_bytes(statement, c));
+}
+
+sqlite3_value* SqliteStatement::engineValue(int c) const
+{
+    return sqlite3_column_value(statement, c);
 }
 
 void SqliteStatement::appendText(int c, QString& text) const

@@ -5,6 +5,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 class Database;
 
 // One statement prepared straight on the connection's SQLite handle, for loops over
@@ -16,6 +17,8 @@ class Database;
 class SqliteStatement {
 public:
     SqliteStatement(const Database& db, const QString& sql);
+    // On a connection of SQLite's own (NativeReadConnection).
+    SqliteStatement(sqlite3* connection, const QString& sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -53,6 +56,10 @@ public:
     // A text value as the engine stores it (UTF-8), valid until the next step or
     // conversion of that column.
     QByteArrayView utf8Text(int column) const;
+    // The engine's own value of a column, for loops that ask a column several things
+    // (its type, its text, its length) without the statement's lock each time. Valid
+    // until the next step; only for a statement no other thread uses.
+    sqlite3_value* engineValue(int column) const;
 
 private:
     void check(int rc) const;

@@ -25,7 +25,7 @@ qint64 singleNumber(const Database& db, const QString& sql)
 
 struct FinderStationsCache::Prefetch {
     Stamp start; // the window's connection when the reading began
-    QVector<FinderStation> rows;
+    std::shared_ptr<const FinderStationList> rows;
     bool read = false; // false: the reading failed
     std::atomic<bool> ended {false};
     std::thread thread;
@@ -75,11 +75,11 @@ void FinderStationsCache::prefetch(const Database& db)
         try {
             Database reader(name);
             reader.openFile(file, Database::Access::ReadOnly);
-            p->rows = ReadFinderStations(reader);
+            p->rows = std::make_shared<const FinderStationList>(ReadFinderStations(reader));
             p->read = true;
         } catch (...) {
             // Read on the window's connection instead, where the error shows.
-            p->rows.clear();
+            p->rows.reset();
             p->read = false;
         }
         p->ended = true;
@@ -118,7 +118,7 @@ FinderStationsCache::Stamp FinderStationsCache::stampOf(const Database& db)
     return s;
 }
 
-const QVector<FinderStation>& FinderStationsCache::stations(const Database& db)
+std::shared_ptr<const FinderStationList> FinderStationsCache::stations(const Database& db)
 {
     const Stamp now = stampOf(db);
     prefetchedLast = false;
@@ -131,12 +131,12 @@ const QVector<FinderStation>& FinderStationsCache::stations(const Database& db)
         return rows;
     }
     valid = false;
-    rows.clear();
+    rows.reset();
     if (takePrefetched(now)) {
         readLast = false;
         prefetchedLast = true;
     } else {
-        rows = ReadFinderStations(db);
+        rows = std::make_shared<const FinderStationList>(ReadFinderStations(db));
     }
     sqlite3* handle = db.handle();
     valid = handle && sqlite3_get_autocommit(handle) != 0;
@@ -151,6 +151,5 @@ void FinderStationsCache::clear()
     ahead.reset();
     valid = false;
     readLast = false;
-    rows.clear();
-    rows.squeeze();
+    rows.reset();
 }

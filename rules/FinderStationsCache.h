@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/StationFilter.h"
+#include "rules/FinderStationList.h"
 
 #include <QtGlobal>
 
@@ -34,9 +34,9 @@ public:
     bool prefetchEnded() const;
 
     // The stations as ReadFinderStations gives them, read only when the ones kept may
-    // differ from the table. Valid until the next call or clear(). Database errors
-    // propagate (DatabaseError).
-    const QVector<FinderStation>& stations(const Database& db);
+    // differ from the table; shared, so that a list showing them outlives the next
+    // reading. Database errors propagate (DatabaseError).
+    std::shared_ptr<const FinderStationList> stations(const Database& db);
     void clear();
     // Whether the last stations() call read the table on the window's connection
     // (false: the kept stations, or those read ahead by prefetch()).
@@ -64,5 +64,5 @@ private:
     bool prefetchedLast = false;
     std::unique_ptr<Prefetch> ahead;
     Stamp stamp;
-    QVector<FinderStation> rows;
+    std::shared_ptr<const FinderStationList> rows;
 };

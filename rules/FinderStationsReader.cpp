@@ -1,7 +1,10 @@
 #include "rules/FinderStationsReader.h"
 
+#include "rules/FinderNumberWriter.h"
+
 #include "metrics/SqliteStatement.h"
 #include "store/Database.h"
+#include "store/NativeReadConnection.h"
 #include "store/QueryHelpers.h"
 
 #include <QLocale>
@@ -12,8 +15,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,99 +112,6 @@ private:
     std::vector<char16_t> units;
 };
 
-// How the locale writes a real number with 15 significant digits ('g', no group
-// separators), for the numbers whose text can be written here digit by digit. The
-// locale rounds the exact value to 15 digits, halves away from zero, then drops the
-// trailing zeros and writes no exponent when the decimal exponent is between -4 and
-// 14. Here the number is first written correctly rounded to 17 digits; unless its
-// 16th and 17th digits are "50" (where the exact value may lie either side of the
-// half), rounding those 17 digits to 15 gives the locale's digits. Such numbers, the
-// ones with an exponent, and locales whose digits or signs are not the plain ones,
-// are left to the locale.
-class NumberWriter {
-public:
-    explicit NumberWriter(const QLocale& locale)
-        : locale(locale)
-    {
-        const QString point = locale.decimalPoint();
-        plain = locale.zeroDigit() == QLatin1String("0") && locale.negativeSign() == QLatin1String("-")
-            && point.size() == 1;
-        decimalPoint = plain ? char16_t(point.at(0).unicode()) : u'.';
-    }
-
-    void append(double number, TextBuffer& out) const
-    {
-        if (!std::isfinite(number)) {
-            out.append(QVariant(number).toString());
-            return;
-        }
-        if (!plain || !appendPlain(number, out))
-            out.append(locale.toString(number, 'g', 15));
-    }
-
-private:
-    bool appendPlain(double number, TextBuffer& out) const
-    {
-        if (number == 0) { // -0 too
-            out.append(u'0');
-            return true;
-        }
-        char buffer[64];
-        const auto written
-            = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::scientific, 16);
-        if (written.ec != std::errc() || written.ptr - buffer < 22)
-            return false;
-        // d.dddddddddddddddde±XX
-        char digits[17];
-        digits[0] = buffer[0];
-        std::memcpy(digits + 1, buffer + 2, 16);
-        int exponent = 0;
-        const char* e = buffer + 18;
-        if (*e != 'e' || std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent).ec != std::errc())
-            return false;
-        const int tail = (digits[15] - '0') * 10 + (digits[16] - '0');
-        if (tail == 50)
-            return false;
-        if (tail > 50) {
-            int i = 14;
-            while (i >= 0 && digits[i] == '9')
-                digits[i--] = '0';
-            if (i >= 0) {
-                ++digits[i];
-            } else {
-                digits[0] = '1';
-                ++exponent;
-            }
-        }
-        int count = 15;
-        while (count > 1 && digits[count - 1] == '0')
-            --count;
-        if (exponent < -4 || exponent > 14)
-            return false;
-        if (number < 0)
-            out.append(u'-');
-        if (exponent < 0) {
-            out.append(u'0');
-            out.append(decimalPoint);
-            for (int i = -1; i > exponent; --i)
-                out.append(u'0');
-            out.appendAscii(digits, count);
-            return true;
-        }
-        const int whole = exponent + 1;
-        for (int i = 0; i < whole; ++i)
-            out.append(i < count ? char16_t(digits[i]) : u'0');
-        if (count > whole) {
-            out.append(decimalPoint);
-            out.appendAscii(digits + whole, count - whole);
-        }
-        return true;
-    }
-
-    const QLocale& locale;
-    bool plain = false;
-    char16_t decimalPoint = u'.';
-};
 
 // The locale's capitals of the first 256 characters, for texts made of them only.
 // Taken from the locale itself one character at a time (so Turkish "i" becomes "İ");
@@ -215,18 +129,19 @@ public:
         }
     }
 
-    // The capitals of `text`, or a null string when a character is not in the table.
-    QString upper(const char16_t* text, qsizetype size) const
+    // Writes the capitals of `text` into `result`; false when a character is not in
+    // the table.
+    bool upper(const char16_t* text, qsizetype size, QString& result) const
     {
-        QString result(size, Qt::Uninitialized);
+        result.resize(size);
         auto* out = reinterpret_cast<char16_t*>(result.data());
         for (qsizetype i = 0; i < size; ++i) {
             const char16_t c = text[i];
             if (c > 0xFF || !known[c])
-                return {};
+                return false;
             out[i] = capitals[c];
         }
-        return result;
+        return true;
     }
 
 private:
@@ -234,28 +149,226 @@ private:
     std::array<bool, 256> known {};
 };
 
-} // namespace
+// Bytes appended through a pointer, with room made once for a whole value rather
+// than checked byte by byte.
+class ByteBuffer {
+public:
+    void clear() { used = 0; }
+    size_t size() const { return used; }
+    char* room(size_t extra)
+    {
+        if (used + extra > bytes.size())
+            bytes.resize(std::max(bytes.size() * 2, used + extra));
+        return bytes.data() + used;
+    }
+    void commit(const char* end) { used = size_t(end - bytes.data()); }
+    void append(const char* text, size_t size)
+    {
+        std::memcpy(room(size), text, size);
+        used += size;
+    }
+    void assign(QByteArrayView text)
+    {
+        clear();
+        append(text.data(), size_t(text.size()));
+    }
+    QByteArrayView view() const { return QByteArrayView(bytes.data(), qsizetype(used)); }
 
-QVector<FinderStation> ReadFinderStations(const Database& db)
-{
-    const Columns columns = SearchedColumns(db);
-    if (columns.names.isEmpty())
-        return LoadFinderStations(db); // no such table: the engine's own words
-    SqliteStatement q(db, QStringLiteral("SELECT ") + columns.names.join(QStringLiteral(", "))
-                              + QStringLiteral(" FROM Tbl_Estaciones"));
-    QLocale numbers;
-    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
-    const NumberWriter numberWriter(numbers);
-    const QLocale locale;
-    const CapitalTable capitals(locale);
-    const int count = int(columns.names.size());
+private:
+    std::vector<char> bytes;
+    size_t used = 0;
+};
 
-    QVector<FinderStation> stations;
-    TextBuffer text; // the station's column texts, each followed by ColumnEnd
-    QString decoded;
-    while (q.next()) {
-        FinderStation station;
-        text.clear();
+// The same capitals as CapitalTable, written in UTF-8, for station texts taken
+// straight from the engine's UTF-8 and searched in it: most texts then need neither
+// decoding nor a second buffer. Characters whose capital the table does not know, and
+// any character from U+0100 on, send the station the long way.
+class Utf8Capitals {
+public:
+    explicit Utf8Capitals(const QLocale& locale)
+    {
+        for (int c = 0; c < 256; ++c) {
+            const QString capital = locale.toUpper(QString(QChar(char16_t(c))));
+            if (capital.size() != 1 || capital.at(0).isSurrogate())
+                continue;
+            const QByteArray utf8 = capital.toUtf8();
+            Capital& entry = table[size_t(c)];
+            entry.size = static_cast<unsigned char>(utf8.size());
+            std::memcpy(entry.bytes, utf8.constData(), size_t(utf8.size()));
+        }
+        plainAscii = true;
+        for (unsigned c = 0; c < 0x80; ++c) {
+            const unsigned capital = c >= 'a' && c <= 'z' ? c - 0x20 : c;
+            plainAscii = plainAscii && table[c].size == 1 && static_cast<unsigned char>(table[c].bytes[0]) == capital;
+        }
+    }
+
+    // Appends the capitals of UTF-8 made only of characters below U+0100 (one byte,
+    // or C2/C3 and one continuation byte); false, with nothing appended, for anything
+    // else.
+    bool appendUtf8(const unsigned char* in, qsizetype size, ByteBuffer& out) const
+    {
+        char* const start = out.room(MaxCapitalSize * size_t(size) + 1);
+        char* at = start;
+        const unsigned char* end = in + size;
+        while (in < end) {
+            if (plainAscii && end - in >= 8) {
+                // Eight ASCII characters at once, where the locale's capitals of them are
+                // the plain ones: each byte from "a" to "z" loses its 0x20.
+                std::uint64_t word;
+                std::memcpy(&word, in, 8);
+                if ((word & HighBits) == 0) {
+                    const std::uint64_t fromA = word + 0x1F1F1F1F1F1F1F1FULL; // high bit: byte >= 'a'
+                    const std::uint64_t pastZ = word + 0x0505050505050505ULL; // high bit: byte > 'z'
+                    word ^= ((fromA & ~pastZ) & HighBits) >> 2;
+                    std::memcpy(at, &word, 8);
+                    at += 8;
+                    in += 8;
+                    continue;
+                }
+            }
+            unsigned c = *in++;
+            if (c >= 0x80) {
+                if ((c != 0xC2 && c != 0xC3) || in == end || (*in & 0xC0) != 0x80)
+                    return false;
+                c = ((c & 0x1F) << 6) | (*in++ & 0x3F);
+            }
+            const Capital& capital = table[c];
+            if (!capital.size)
+                return false;
+            std::memcpy(at, capital.bytes, sizeof capital.bytes);
+            at += capital.size;
+        }
+        out.commit(at);
+        return true;
+    }
+
+    // The same for ASCII, as the number writer gives it.
+    bool appendAscii(const char* in, int size, ByteBuffer& out) const
+    {
+        return appendUtf8(reinterpret_cast<const unsigned char*>(in), size, out);
+    }
+
+private:
+    // A capital below U+0100 takes at most 3 bytes (U+0100 .. U+FFFF); the 4th is
+    // written and not counted, so that every entry is copied whole.
+    static constexpr size_t MaxCapitalSize = 3;
+    struct Capital {
+        char bytes[4] = {};
+        unsigned char size = 0; // 0: not known
+    };
+
+    static constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+
+    std::array<Capital, 256> table {};
+    bool plainAscii = false; // the capitals of ASCII are ASCII, "a" to "z" shifted
+};
+
+// Reads the stations of the statement into the packed list. Each station is taken
+// the short way when it can be: its texts upper-cased from the engine's UTF-8
+// straight into the search block, only the four shown texts decoded. A station with
+// a character the short way does not know is built as LoadFinderStations builds it
+// (every text decoded, upper-cased by the table or the locale) and its search text
+// then written in UTF-8.
+class StationPacker {
+public:
+    StationPacker(SqliteStatement& q, const Columns& columns)
+        : q(q)
+        , columns(columns)
+        , count(int(columns.names.size()))
+        , numberWriter(locale)
+        , capitals(locale)
+        , utf8Capitals(locale)
+    {
+        for (int c = 0; c < count; ++c)
+            shownAt.push_back(c == columns.codigo     ? FinderStationList::Codigo
+                                  : c == columns.nombre ? FinderStationList::Nombre
+                                  : c == columns.cuenca ? FinderStationList::Cuenca
+                                  : c == columns.tipo   ? FinderStationList::Tipo
+                                                        : FinderStationList::ShownCount);
+    }
+
+    void appendRow(FinderStationList& stations)
+    {
+        if (!packShortWay())
+            packLongWay();
+        std::array<QStringView, FinderStationList::ShownCount> shownTexts;
+        for (size_t s = 0; s < shownTexts.size(); ++s)
+            shownTexts[s] = QStringView(shown.data() + shownStart[s], shownEnd[s] - shownStart[s]);
+        stations.append(id, shownTexts, search.view());
+    }
+
+private:
+    void startRow()
+    {
+        search.clear();
+        shown.clear();
+        shownStart.fill(0);
+        shownEnd.fill(0);
+        id = 0;
+    }
+
+    void readId(int c, int type)
+    {
+        const qint64 key = type == SQLITE_INTEGER ? q.int64(c) : 0;
+        id = type == SQLITE_INTEGER && key >= std::numeric_limits<int>::min() && key <= std::numeric_limits<int>::max()
+            ? int(key)
+            : q.value(c).toInt();
+    }
+
+    bool packShortWay()
+    {
+        startRow();
+        for (int c = 0; c < count; ++c) {
+            sqlite3_value* value = q.engineValue(c);
+            const int type = sqlite3_value_type(value);
+            const FinderStationList::ShownColumn shownColumn = shownAt[size_t(c)];
+            const qsizetype start = shown.size();
+            switch (type) {
+            case SQLITE_INTEGER: {
+                char digits[24];
+                const auto written = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(value));
+                search.append(digits, size_t(written.ptr - digits)); // digits and "-" have no capitals
+                if (shownColumn != FinderStationList::ShownCount)
+                    shown.appendAscii(digits, written.ptr - digits);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                char number[FinderNumberWriter::MaxPlainSize];
+                const int size = numberWriter.plainText(sqlite3_value_double(value), number);
+                if (size < 0 || !utf8Capitals.appendAscii(number, size, search))
+                    return false;
+                if (shownColumn != FinderStationList::ShownCount)
+                    shown.appendAscii(number, size);
+                break;
+            }
+            case SQLITE_TEXT: {
+                const auto* utf8 = sqlite3_value_text(value);
+                const int size = sqlite3_value_bytes(value);
+                if (!utf8Capitals.appendUtf8(utf8, size, search))
+                    return false;
+                if (shownColumn != FinderStationList::ShownCount
+                    && !shown.appendShortUtf8(reinterpret_cast<const char*>(utf8), size))
+                    return false;
+                break;
+            }
+            default: // NULL, and bytes that are no text
+                break;
+            }
+            if (c == columns.id) {
+                readId(c, type);
+            } else if (shownColumn != FinderStationList::ShownCount) {
+                shownStart[shownColumn] = start;
+                shownEnd[shownColumn] = shown.size();
+            }
+            search.append("", 1); // ColumnEnd
+        }
+        return true;
+    }
+
+    void packLongWay()
+    {
+        startRow();
         for (int c = 0; c < count; ++c) {
             const qsizetype start = text.size();
             const int type = q.type(c);
@@ -267,7 +380,7 @@ QVector<FinderStation> ReadFinderStations(const Database& db)
                 break;
             }
             case SQLITE_FLOAT:
-                numberWriter.append(q.toDouble(c), text);
+                text.append(numberWriter.text(q.toDouble(c)));
                 break;
             case SQLITE_TEXT: {
                 const QByteArrayView utf8 = q.utf8Text(c);
@@ -278,30 +391,135 @@ QVector<FinderStation> ReadFinderStations(const Database& db)
                 }
                 break;
             }
-            default: // NULL, and bytes that are no text
+            default:
                 break;
             }
             if (c == columns.id) {
-                const qint64 key = type == SQLITE_INTEGER ? q.int64(c) : 0;
-                station.id = type == SQLITE_INTEGER && key >= std::numeric_limits<int>::min()
-                        && key <= std::numeric_limits<int>::max()
-                    ? int(key)
-                    : q.value(c).toInt();
-            } else if (c == columns.codigo) {
-                station.codigo = text.slice(start);
-            } else if (c == columns.nombre) {
-                station.nombre = text.slice(start);
-            } else if (c == columns.cuenca) {
-                station.cuenca = text.slice(start);
-            } else if (c == columns.tipo) {
-                station.tipo = text.slice(start);
+                readId(c, type);
+            } else if (const FinderStationList::ShownColumn shownColumn = shownAt[size_t(c)];
+                       shownColumn != FinderStationList::ShownCount) {
+                shownStart[shownColumn] = shown.size();
+                shown.append(text.slice(start));
+                shownEnd[shownColumn] = shown.size();
             }
             text.append(ColumnEnd);
         }
-        station.searchText = capitals.upper(text.data(), text.size());
-        if (station.searchText.isNull())
-            station.searchText = locale.toUpper(text.whole());
-        stations.append(std::move(station));
+        if (!capitals.upper(text.data(), text.size(), upper))
+            upper = locale.toUpper(text.whole());
+        text.clear();
+        search.assign(upper.toUtf8());
     }
+
+    SqliteStatement& q;
+    const Columns& columns;
+    const int count;
+    const QLocale locale;
+    const FinderNumberWriter numberWriter;
+    const CapitalTable capitals;
+    const Utf8Capitals utf8Capitals;
+    std::vector<FinderStationList::ShownColumn> shownAt;
+
+    int id = 0;
+    ByteBuffer search;    // the station's search text, UTF-8
+    TextBuffer shown;     // the four shown texts one after the other
+    std::array<qsizetype, FinderStationList::ShownCount> shownStart {};
+    std::array<qsizetype, FinderStationList::ShownCount> shownEnd {};
+    TextBuffer text;      // the long way: every column's text, each followed by ColumnEnd
+    QString upper;
+    QString decoded;
+};
+
+} // namespace
+
+namespace {
+
+// Fewer keys than this between the first station and the last are read in one go:
+// a second connection and thread would cost more than they save.
+constexpr qint64 SplitFromKeys = 8192;
+
+FinderStationList ReadStations(sqlite3* connection, const Columns& columns, const char* range = nullptr, qint64 bound = 0)
+{
+    QString sql = QStringLiteral("SELECT ") + columns.names.join(QStringLiteral(", ")) + QStringLiteral(" FROM Tbl_Estaciones");
+    if (range)
+        sql += QLatin1String(range);
+    SqliteStatement q(connection, sql);
+    if (range)
+        q.bindInt64(0, bound);
+    StationPacker packer(q, columns);
+    FinderStationList stations;
+    while (q.next())
+        packer.appendRow(stations);
     return stations;
+}
+
+qint64 DataVersion(const Database& db)
+{
+    SqliteStatement q(db, QStringLiteral("PRAGMA data_version"));
+    return q.next() ? q.int64(0) : 0;
+}
+
+// Many stations are read in two halves at once: the first keys on the program's
+// connection, the others on a connection of their own in a second thread, each half
+// in key order (the order a reading of the whole table gives). Only committed
+// stations can be read so (the second connection sees nothing else), and the halves
+// are taken only if no other connection wrote to the file in the meantime; otherwise
+// (or when the table has no row keys to split at) nothing is returned and the table
+// is read in one go.
+std::optional<FinderStationList> ReadStationsInHalves(const Database& db, const Columns& columns)
+{
+    sqlite3* connection = db.handle();
+    if (!connection || db.filePath().isEmpty() || sqlite3_get_autocommit(connection) == 0)
+        return std::nullopt;
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 version = 0;
+    try {
+        SqliteStatement keys(db, QStringLiteral("SELECT (SELECT min(rowid) FROM Tbl_Estaciones), (SELECT max(rowid) FROM Tbl_Estaciones)"));
+        if (!keys.next() || keys.isNull(0))
+            return std::nullopt;
+        first = keys.int64(0);
+        last = keys.int64(1);
+        version = DataVersion(db);
+    } catch (const DatabaseError&) {
+        return std::nullopt;
+    }
+    if (last - first < SplitFromKeys)
+        return std::nullopt;
+    const qint64 middle = first + (last - first) / 2;
+    const QString file = db.filePath();
+    FinderStationList upper;
+    bool upperRead = false;
+    std::thread second([&] {
+        try {
+            const NativeReadConnection own(file);
+            upper = ReadStations(own.handle(), columns, " WHERE rowid > ? ORDER BY rowid", middle);
+            upperRead = true;
+        } catch (...) {
+            // Read again in one go, where an error shows.
+        }
+    });
+    FinderStationList lower;
+    try {
+        lower = ReadStations(connection, columns, " WHERE rowid <= ? ORDER BY rowid", middle);
+    } catch (...) {
+        second.join();
+        throw;
+    }
+    second.join();
+    if (!upperRead || DataVersion(db) != version)
+        return std::nullopt;
+    lower.append(upper);
+    return lower;
+}
+
+} // namespace
+
+FinderStationList ReadFinderStations(const Database& db)
+{
+    const Columns columns = SearchedColumns(db);
+    if (columns.names.isEmpty()) // no such table: the engine's own words
+        return FinderStationList::fromStations(LoadFinderStations(db));
+    if (std::optional<FinderStationList> halves = ReadStationsInHalves(db, columns))
+        return std::move(*halves);
+    return ReadStations(db.handle(), columns);
 }

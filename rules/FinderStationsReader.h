@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/StationFilter.h"
+#include "rules/FinderStationList.h"
 
 class Database;
 
@@ -9,4 +9,4 @@ class Database;
 // and texts made of the first 256 characters upper-cased through a table taken from
 // the locale (any other text through the locale itself). Opening the finder over
 // 100 000 stations then costs tens of milliseconds rather than a quarter of a second.
-QVector<FinderStation> ReadFinderStations(const Database& db);
+FinderStationList ReadFinderStations(const Database& db);

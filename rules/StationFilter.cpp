@@ -142,5 +142,9 @@ QVector<FinderStation> FilterStations(const QVector<FinderStation>& stations, co
 
 QVector<FinderStation> FindStations(const Database& db, const QString& filterText)
 {
-    return FilterStations(ReadFinderStations(db), filterText);
+    const FinderStationList all = ReadFinderStations(db);
+    QVector<FinderStation> passing;
+    for (int row : all.matching(FinderFilterKey(filterText)))
+        passing.append(all.station(row));
+    return passing;
 }

@@ -22,6 +22,16 @@ QStringList shown(const QVector<FinderStation>& stations)
     return out;
 }
 
+QStringList shown(const FinderStationList& stations)
+{
+    return shown(stations.stations());
+}
+
+QStringList shown(const std::shared_ptr<const FinderStationList>& stations)
+{
+    return stations ? shown(*stations) : QStringList();
+}
+
 class FinderCacheFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -136,10 +146,10 @@ TEST_F(FinderCacheFixture, NothingKeptFromAReadInsideATransaction)
     {
         Transaction tx(db());
         db().exec("INSERT INTO Tbl_Estaciones (ID, Nombre) VALUES (9, 'Provisional')");
-        EXPECT_EQ(cache.stations(db()).size(), 4);
+        EXPECT_EQ(cache.stations(db())->size(), 4);
     }
     EXPECT_EQ(shown(cache.stations(db())), shown(ReadFinderStations(db())));
-    EXPECT_EQ(cache.stations(db()).size(), 3);
+    EXPECT_EQ(cache.stations(db())->size(), 3);
 }
 
 TEST_F(FinderCacheFixture, KeptWhenOnlyOtherTablesChange)
@@ -244,7 +254,7 @@ TEST_F(FinderCacheFixture, NothingReadAheadInsideATransaction)
     db().exec("INSERT INTO Tbl_Estaciones (ID, Nombre) VALUES (9, 'Provisional')");
     cache.prefetch(db());
     EXPECT_FALSE(cache.prefetchEnded());
-    EXPECT_EQ(cache.stations(db()).size(), 4);
+    EXPECT_EQ(cache.stations(db())->size(), 4);
     EXPECT_FALSE(cache.lastCallPrefetched());
 }
 

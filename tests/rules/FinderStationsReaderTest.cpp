@@ -14,7 +14,7 @@ namespace {
 void ExpectSameStations(const Database& db)
 {
     const QVector<FinderStation> expected = LoadFinderStations(db);
-    const QVector<FinderStation> read = ReadFinderStations(db);
+    const QVector<FinderStation> read = ReadFinderStations(db).stations();
     ASSERT_EQ(read.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(read[i].id, expected[i].id);

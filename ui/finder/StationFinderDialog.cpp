@@ -13,16 +13,17 @@
 
 const int FinderStationModel::ColumnWidths[ColumnCount] = {50, 100, 200, 100, 50};
 
-void FinderStationModel::setStations(QVector<FinderStation> stations)
+void FinderStationModel::setStations(std::shared_ptr<const FinderStationList> stations, QList<int> listedRows)
 {
     beginResetModel();
-    rows = std::move(stations);
+    all = std::move(stations);
+    listed = all ? std::move(listedRows) : QList<int>();
     endResetModel();
 }
 
 int FinderStationModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rows.size());
+    return parent.isValid() ? 0 : int(listed.size());
 }
 
 int FinderStationModel::columnCount(const QModelIndex& parent) const
@@ -32,20 +33,20 @@ int FinderStationModel::columnCount(const QModelIndex& parent) const
 
 QVariant FinderStationModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows.size() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= listed.size() || role != Qt::DisplayRole)
         return {};
-    const FinderStation& s = rows.at(index.row());
+    const int row = listed.at(index.row());
     switch (index.column()) {
     case ColumnId:
-        return QString::number(s.id);
+        return QString::number(all->id(row));
     case ColumnCodigo:
-        return s.codigo;
+        return all->shown(row, FinderStationList::Codigo).toString();
     case ColumnNombre:
-        return s.nombre;
+        return all->shown(row, FinderStationList::Nombre).toString();
     case ColumnCuenca:
-        return s.cuenca;
+        return all->shown(row, FinderStationList::Cuenca).toString();
     case ColumnTipo:
-        return s.tipo;
+        return all->shown(row, FinderStationList::Tipo).toString();
     default:
         return {};
     }
@@ -120,15 +121,15 @@ int StationFinderDialog::chooseStation(const Database& db, const QWidget* anchor
     setConnection(nullptr);
     // The list is emptied; the stations read stay in the cache for the next use, which
     // reads them again only if the table changed meanwhile.
-    stations.clear();
-    model->setStations({});
+    stations.reset();
+    model->clear();
     return chosen;
 }
 
 void StationFinderDialog::refreshStationList()
 {
-    stations.clear();
-    model->setStations({});
+    stations.reset();
+    model->clear();
     if (connection)
         stations = stationCache->stations(*connection);
     applyFilter();
@@ -136,7 +137,11 @@ void StationFinderDialog::refreshStationList()
 
 void StationFinderDialog::applyFilter()
 {
-    model->setStations(FilterStations(stations, filterBox->text()));
+    if (!stations) {
+        model->clear();
+        return;
+    }
+    model->setStations(stations, stations->matching(FinderFilterKey(filterBox->text())));
 }
 
 QPoint StationFinderDialog::positionBelow(const QWidget* anchor)
@@ -153,7 +158,7 @@ void StationFinderDialog::onStationClicked(const QModelIndex& index)
 {
     if (!index.isValid() || index.row() >= model->rowCount() || result() != 0)
         return;
-    chosen = model->station(index.row()).id;
+    chosen = model->stationId(index.row());
     emit stationChosen(chosen);
     accept();
 }

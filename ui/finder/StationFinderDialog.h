@@ -6,12 +6,15 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
+
 class Database;
 class QLabel;
 class QLineEdit;
 class QTreeView;
 
-// The five columns of the finder's list over the stations that passed the filter.
+// The five columns of the finder's list over the stations that passed the filter:
+// the rows of the stations read that are listed, each shown from the packed list.
 class FinderStationModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -19,8 +22,10 @@ public:
     static const int ColumnWidths[ColumnCount];
 
     using QAbstractTableModel::QAbstractTableModel;
-    void setStations(QVector<FinderStation> stations);
-    const FinderStation& station(int row) const { return rows.at(row); }
+    void setStations(std::shared_ptr<const FinderStationList> stations, QList<int> listedRows);
+    void clear() { setStations(nullptr, {}); }
+    int stationId(int row) const { return all->id(listed.at(row)); }
+    FinderStation station(int row) const { return all->station(listed.at(row)); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,7 +33,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QVector<FinderStation> rows;
+    std::shared_ptr<const FinderStationList> all;
+    QList<int> listed;
 };
 
 // "Buscador de estaciones" (TForm1 in the design): lists every station, narrows the list
@@ -94,7 +100,7 @@ private:
     const Database* connection = nullptr;
     FinderStationsCache ownCache;
     FinderStationsCache* stationCache = &ownCache;
-    QVector<FinderStation> stations; // as read by the last refreshStationList
+    std::shared_ptr<const FinderStationList> stations; // as read by the last refreshStationList
     FinderStationModel* model;
     QTreeView* stationView;
     QLabel* filterLabel;

@@ -1,0 +1,28 @@
+#include "store/NativeReadConnection.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// As long as the program's own connection waits for a lock.
+constexpr int BusyTimeoutMs = 2000;
+
+} // namespace
+
+NativeReadConnection::NativeReadConnection(const QString& file)
+{
+    const QByteArray name = file.toUtf8();
+    const int rc = sqlite3_open_v2(name.constData(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(connection);
+        connection = nullptr;
+        throw DatabaseError(message);
+    }
+    sqlite3_busy_timeout(connection, BusyTimeoutMs);
+}
+
+NativeReadConnection::~NativeReadConnection()
+{
+    sqlite3_close(connection);
+}
