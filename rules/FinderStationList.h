@@ -1,4 +1,5 @@
 #pragma once
+#include "rules/FinderNumberWriter.h"
 #include "rules/StationFilter.h"
 
 #include <QByteArrayView>
@@ -6,6 +7,8 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // The finder's stations packed in a few blocks rather than six strings each: every
@@ -16,6 +19,12 @@
 // per station. A key found in the UTF-8 block is found exactly where it is found in
 // the texts (UTF-8 never matches across a character's bytes); texts that are no valid
 // Unicode are searched as the replacement characters they decode to.
+//
+// Real numbers may be kept as numbers, out of the search block (DeferredNumber): their
+// texts are made of digits, "-" and the decimal point only, so a key with any other
+// character cannot be in them, and most keys typed are words. Their texts are written
+// the first time a key could be in them, and kept. The list is searched from one
+// thread at a time.
 class FinderStationList {
 public:
     enum ShownColumn { Codigo, Nombre, Cuenca, Tipo, ShownCount };
@@ -29,12 +38,8 @@ public:
         const qsizetype start = at == 0 ? 0 : shownEnds[at - 1];
         return QStringView(shownBlock.data() + start, shownEnds[at] - start);
     }
-    QByteArrayView searchTextUtf8(qsizetype row) const
-    {
-        const qsizetype start = row == 0 ? 0 : searchEnds[size_t(row) - 1];
-        return QByteArrayView(searchBlock.data() + start, searchEnds[size_t(row)] - start);
-    }
-    QString searchText(qsizetype row) const { return QString::fromUtf8(searchTextUtf8(row)); }
+    // The station's search text, its deferred numbers written in their columns.
+    QString searchText(qsizetype row) const;
     // One station unpacked, as LoadFinderStations gives it.
     FinderStation station(qsizetype row) const;
     QVector<FinderStation> stations() const;
@@ -44,8 +49,25 @@ public:
     // The same rows StationPassesFilter lets through.
     QList<int> matching(const QString& filterKey) const;
 
+    // A real number left out of a station's search text: `column` is the place of its
+    // text among the station's column texts (counted from 0), which holds an empty
+    // text in the search block. Only numbers whose text the writer gives with digits,
+    // "-" and its decimal point alone may be left out (IsDeferrable).
+    struct DeferredNumber {
+        int column;
+        double value;
+    };
+    static bool IsDeferrable(double number);
+
+    // Makes room for `stations` in all; once some are in, their texts and numbers also
+    // for as many more as those take on average, so that the blocks seldom grow
+    // (each growth copies them and touches fresh memory).
     void reserve(qsizetype stations);
-    void append(int id, const std::array<QStringView, ShownCount>& shownTexts, QByteArrayView searchTextUtf8);
+    // `numbers` in the order of their columns; the writer they are written with is set
+    // before the first station with deferred numbers.
+    void append(int id, const std::array<QStringView, ShownCount>& shownTexts, QByteArrayView searchTextUtf8,
+                const std::vector<DeferredNumber>& numbers = {});
+    void setNumberWriter(const FinderNumberWriter& writer) { numberWriter = writer; }
     void append(const FinderStation& station);
     // The stations of `more` after these, in their order.
     void append(const FinderStationList& more);
@@ -53,9 +75,25 @@ public:
     void clear();
 
 private:
+    struct NumberTexts {
+        std::vector<char> block;
+        std::vector<qsizetype> ends; // one per station
+    };
+    QByteArrayView searchTextUtf8(qsizetype row) const
+    {
+        const qsizetype start = row == 0 ? 0 : searchEnds[size_t(row) - 1];
+        return QByteArrayView(searchBlock.data() + start, searchEnds[size_t(row)] - start);
+    }
+    bool couldBeInNumber(const QString& key) const;
+    const NumberTexts& deferredTexts() const;
+
     QList<int> ids;
     std::vector<char> searchBlock;
     std::vector<qsizetype> searchEnds; // one per station
     std::vector<char16_t> shownBlock;
     std::vector<qsizetype> shownEnds; // ShownCount per station
+    std::vector<DeferredNumber> numbers;
+    std::vector<qsizetype> numberEnds; // one per station
+    std::optional<FinderNumberWriter> numberWriter;
+    mutable std::shared_ptr<const NumberTexts> numberTexts; // written when first needed
 };

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -243,6 +244,13 @@ public:
         return true;
     }
 
+    // Whether an ASCII character is its own capital.
+    bool keeps(char c) const
+    {
+        const Capital& capital = table[static_cast<unsigned char>(c)];
+        return capital.size == 1 && capital.bytes[0] == c;
+    }
+
     // The same for ASCII, as the number writer gives it.
     bool appendAscii(const char* in, int size, ByteBuffer& out) const
     {
@@ -280,6 +288,11 @@ public:
         , capitals(locale)
         , utf8Capitals(locale)
     {
+        // Numbers may be left out of the search texts when their texts are plain and
+        // upper-cased unchanged.
+        deferNumbers = numberWriter.isPlain() && utf8Capitals.keeps('-') && utf8Capitals.keeps(numberWriter.decimalPoint());
+        for (char digit = '0'; digit <= '9'; ++digit)
+            deferNumbers = deferNumbers && utf8Capitals.keeps(digit);
         for (int c = 0; c < count; ++c)
             shownAt.push_back(c == columns.codigo     ? FinderStationList::Codigo
                                   : c == columns.nombre ? FinderStationList::Nombre
@@ -295,7 +308,14 @@ public:
         std::array<QStringView, FinderStationList::ShownCount> shownTexts;
         for (size_t s = 0; s < shownTexts.size(); ++s)
             shownTexts[s] = QStringView(shown.data() + shownStart[s], shownEnd[s] - shownStart[s]);
-        stations.append(id, shownTexts, search.view());
+        stations.append(id, shownTexts, search.view(), deferred);
+    }
+
+    // Set on the list before its first station.
+    void prepare(FinderStationList& stations) const
+    {
+        if (deferNumbers)
+            stations.setNumberWriter(numberWriter);
     }
 
 private:
@@ -305,6 +325,7 @@ private:
         shown.clear();
         shownStart.fill(0);
         shownEnd.fill(0);
+        deferred.clear();
         id = 0;
     }
 
@@ -334,8 +355,13 @@ private:
                 break;
             }
             case SQLITE_FLOAT: {
+                const double real = sqlite3_value_double(value);
+                if (deferNumbers && shownColumn == FinderStationList::ShownCount && FinderStationList::IsDeferrable(real)) {
+                    deferred.push_back({c, real});
+                    break;
+                }
                 char number[FinderNumberWriter::MaxPlainSize];
-                const int size = numberWriter.plainText(sqlite3_value_double(value), number);
+                const int size = numberWriter.plainText(real, number);
                 if (size < 0 || !utf8Capitals.appendAscii(number, size, search))
                     return false;
                 if (shownColumn != FinderStationList::ShownCount)
@@ -418,9 +444,11 @@ private:
     const CapitalTable capitals;
     const Utf8Capitals utf8Capitals;
     std::vector<FinderStationList::ShownColumn> shownAt;
+    bool deferNumbers = false;
 
     int id = 0;
     ByteBuffer search;    // the station's search text, UTF-8
+    std::vector<FinderStationList::DeferredNumber> deferred; // the station's numbers left out of `search`
     TextBuffer shown;     // the four shown texts one after the other
     std::array<qsizetype, FinderStationList::ShownCount> shownStart {};
     std::array<qsizetype, FinderStationList::ShownCount> shownEnd {};
@@ -436,8 +464,15 @@ namespace {
 // Fewer keys than this between the first station and the last are read in one go:
 // a second connection and thread would cost more than they save.
 constexpr qint64 SplitFromKeys = 8192;
+// Room made ahead for no more stations than this in one half.
+constexpr qint64 MaxExpectedStations = 1 << 21;
 
-FinderStationList ReadStations(sqlite3* connection, const Columns& columns, const char* range = nullptr, qint64 bound = 0)
+// Stations read before the list makes room for all it expects.
+constexpr qsizetype SampleStations = 512;
+
+// `expected`: about how many stations the statement gives (0: not known).
+FinderStationList ReadStations(sqlite3* connection, const Columns& columns, qsizetype expected = 0,
+                               const char* range = nullptr, qint64 bound = 0)
 {
     QString sql = QStringLiteral("SELECT ") + columns.names.join(QStringLiteral(", ")) + QStringLiteral(" FROM Tbl_Estaciones");
     if (range)
@@ -447,8 +482,12 @@ FinderStationList ReadStations(sqlite3* connection, const Columns& columns, cons
         q.bindInt64(0, bound);
     StationPacker packer(q, columns);
     FinderStationList stations;
-    while (q.next())
+    packer.prepare(stations);
+    while (q.next()) {
         packer.appendRow(stations);
+        if (stations.size() == SampleStations && expected > SampleStations)
+            stations.reserve(expected);
+    }
     return stations;
 }
 
@@ -486,13 +525,16 @@ std::optional<FinderStationList> ReadStationsInHalves(const Database& db, const 
     if (last - first < SplitFromKeys)
         return std::nullopt;
     const qint64 middle = first + (last - first) / 2;
+    // At most one station per key; far fewer only where many keys were deleted.
+    const qsizetype expectedBelow = qsizetype(std::min<qint64>(middle - first + 1, MaxExpectedStations));
+    const qsizetype expectedAbove = qsizetype(std::min<qint64>(last - middle, MaxExpectedStations));
     const QString file = db.filePath();
     FinderStationList upper;
     bool upperRead = false;
     std::thread second([&] {
         try {
             const NativeReadConnection own(file);
-            upper = ReadStations(own.handle(), columns, " WHERE rowid > ? ORDER BY rowid", middle);
+            upper = ReadStations(own.handle(), columns, expectedAbove, " WHERE rowid > ? ORDER BY rowid", middle);
             upperRead = true;
         } catch (...) {
             // Read again in one go, where an error shows.
@@ -500,7 +542,8 @@ std::optional<FinderStationList> ReadStationsInHalves(const Database& db, const 
     });
     FinderStationList lower;
     try {
-        lower = ReadStations(connection, columns, " WHERE rowid <= ? ORDER BY rowid", middle);
+        const NativeReadConnection own(file);
+        lower = ReadStations(own.handle(), columns, expectedBelow, " WHERE rowid <= ? ORDER BY rowid", middle);
     } catch (...) {
         second.join();
         throw;

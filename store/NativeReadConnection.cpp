@@ -20,6 +20,10 @@ NativeReadConnection::NativeReadConnection(const QString& file)
         throw DatabaseError(message);
     }
     sqlite3_busy_timeout(connection, BusyTimeoutMs);
+    // Pages read straight from the file's mapping rather than copied through a page
+    // cache of the connection's own, which would start empty each time. The file
+    // cannot shrink under a reading: the reading's lock keeps writers from committing.
+    sqlite3_exec(connection, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
 }
 
 NativeReadConnection::~NativeReadConnection()

@@ -8,8 +8,8 @@ struct sqlite3;
 // A read-only connection straight to SQLite, for a thread that reads one table beside
 // the program's own connection and is gone a moment later: no QtSql connection to
 // register, no check of the file (the program's connection made it), no functions.
-// It sees what is committed, as any other connection does. Failures raise
-// DatabaseError with the engine's message.
+// It sees what is committed, as any other connection does, and reads the file
+// through a memory mapping. Failures raise DatabaseError with the engine's message.
 class NativeReadConnection {
 public:
     explicit NativeReadConnection(const QString& file);

@@ -3,6 +3,7 @@
 // differs in.
 #include "rules/FinderStationsReader.h"
 #include "rules/StationFilter.h"
+#include "store/Database.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,32 @@
 
 namespace {
 
+// The filter keys to try on a list: every column text of every station, its first and
+// last two characters, and a few keys made only of what numbers are written with.
+QStringList KeysFrom(const QVector<FinderStation>& stations)
+{
+    QStringList keys = {"0", "5", "-", ",", ".", "-7", "1,", "0,00", "25", "E", "E+"};
+    for (const FinderStation& s : stations)
+        for (const QString& column : s.searchText.split(QChar::Null, Qt::SkipEmptyParts))
+            keys << column << column.left(2) << column.right(2);
+    keys.removeDuplicates();
+    return keys;
+}
+
 void ExpectSameStations(const Database& db)
 {
     const QVector<FinderStation> expected = LoadFinderStations(db);
-    const QVector<FinderStation> read = ReadFinderStations(db).stations();
+    const FinderStationList list = ReadFinderStations(db);
+    // The packed list finds what the filter finds station by station, numbers left
+    // out of its search texts included.
+    for (const QString& key : KeysFrom(expected)) {
+        QList<int> passing;
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            if (StationPassesFilter(expected[i], key))
+                passing << int(i);
+        EXPECT_EQ(list.matching(key), passing) << key.toStdString();
+    }
+    const QVector<FinderStation> read = list.stations();
     ASSERT_EQ(read.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(read[i].id, expected[i].id);
@@ -87,6 +110,67 @@ TEST(ReadFinderStations, RealNumbersAsTheLocaleWritesThem)
         ExpectSameStations(t.db());
     }
     QLocale::setDefault(before);
+}
+
+// Long texts are upper-cased eight characters at a time where the locale's capitals
+// of ASCII are the plain ones; the characters either side of "a" and "z" and any
+// byte above ASCII must stop that exactly where they are.
+TEST(ReadFinderStations, LongTextsAsTheLocaleUpperCasesThem)
+{
+    TestDatabase t;
+    const QStringList texts = {
+        "abcdefghijklmnopqrstuvwxyz", "`az{@AZ[`az{@AZ[`az{", "Quebrada Saraguro aguas abajo del puente",
+        "mixed ñandú río in the middle of a long text", QString::fromUtf8("with\0a NUL inside of it", 24),
+        "iiiiiiiiIIIIIIIIıııııııı", "1234567-89,01234567~~~", "eight!!!", "seven!!", "ÿÿÿÿÿÿÿÿµµµµµµµµ",
+    };
+    int id = 0;
+    for (const QString& text : texts)
+        t.db().exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, Observaciones) VALUES (?,?,?,?)",
+                    {++id, text.left(15), text, text + text});
+    const QLocale before;
+    for (const QLocale& locale : {QLocale(QLocale::Spanish, QLocale::Spain), QLocale(QLocale::Turkish, QLocale::Turkey),
+                                  QLocale(QLocale::Lithuanian, QLocale::Lithuania), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        ExpectSameStations(t.db());
+    }
+    QLocale::setDefault(before);
+}
+
+// Stations whose keys span many numbers are read in two halves at once; the list is
+// the one a single reading gives, in the same order, whatever the gaps between keys.
+// Inside a transaction the program's own uncommitted stations are listed too, which a
+// second connection could not see.
+TEST(ReadFinderStations, ManyStationsReadInHalvesAsInOneGo)
+{
+    TestDatabase t;
+    t.db().exec("DELETE FROM Tbl_Estaciones");
+    {
+        Transaction tx(t.db());
+        for (int i = 0; i < 900; ++i) {
+            // Dense keys at the start, sparse ones after: the halves are not even.
+            const int key = i < 600 ? i + 1 : 600 + (i - 599) * 97;
+            t.db().exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, Altitud) VALUES (?,?,?,?,?)",
+                        {key, QStringLiteral("E%1").arg(key), QStringLiteral("Estación %1 río").arg(key), -78.0 - key / 7.0,
+                         i % 5 ? QVariant(2500 + key) : QVariant()});
+        }
+        tx.commit();
+    }
+    ExpectSameStations(t.db());
+    const FinderStationList read = ReadFinderStations(t.db());
+    ASSERT_EQ(read.size(), 900);
+    EXPECT_EQ(read.id(599), 600);
+    EXPECT_EQ(read.id(600), 600 + 97);
+    EXPECT_EQ(read.id(899), 600 + 300 * 97);
+
+    Transaction tx(t.db());
+    t.db().exec("INSERT INTO Tbl_Estaciones (ID, Nombre) VALUES (15000, 'Sin guardar')");
+    t.db().exec("UPDATE Tbl_Estaciones SET Nombre = 'Cambiada' WHERE ID = 29700");
+    ExpectSameStations(t.db());
+    const FinderStationList inside = ReadFinderStations(t.db());
+    EXPECT_EQ(inside.size(), 901);
+    EXPECT_EQ(inside.matching(FinderFilterKey("sin guardar")).size(), 1);
+    EXPECT_EQ(inside.matching(FinderFilterKey("cambiada")).size(), 1);
 }
 
 } // namespace
