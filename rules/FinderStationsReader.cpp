@@ -497,13 +497,13 @@ qint64 DataVersion(const Database& db)
     return q.next() ? q.int64(0) : 0;
 }
 
-// Many stations are read in two halves at once: the first keys on the program's
-// connection, the others on a connection of their own in a second thread, each half
-// in key order (the order a reading of the whole table gives). Only committed
-// stations can be read so (the second connection sees nothing else), and the halves
-// are taken only if no other connection wrote to the file in the meantime; otherwise
-// (or when the table has no row keys to split at) nothing is returned and the table
-// is read in one go.
+// Many stations are read in two halves at once, the first keys in this thread and the
+// others in a second one, each on a mapped connection of its own (NativeReadConnection),
+// each half in key order (the order a reading of the whole table gives). Only
+// committed stations can be read so (other connections see nothing else), and the
+// halves are taken only if no other connection wrote to the file in the meantime, as
+// the program's connection tells; otherwise (or when the table has no row keys to
+// split at) nothing is returned and the table is read in one go on that connection.
 std::optional<FinderStationList> ReadStationsInHalves(const Database& db, const Columns& columns)
 {
     sqlite3* connection = db.handle();
