@@ -101,7 +101,32 @@ void BM_FinderFirstOpening(benchmark::State& state)
         benchmark::DoNotOptimize(FindStations(db, QStringLiteral("río 12")));
     state.counters["passing"] = double(FindStations(db, QStringLiteral("río 12")).size());
 }
-BENCHMARK(BM_FinderFirstOpening)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinderFirstOpening)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same first opening in the finder window: its stations checked against the
+// table (nothing kept), read, filtered by the text left in the box and listed.
+void BM_FinderWindowFirstOpening(benchmark::State& state)
+{
+    Database& db = stationDatabase(int(state.range(0)));
+    qint64 passing = 0;
+    int reads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto finder = std::make_unique<StationFinderDialog>();
+        finder->filterEdit()->setText(QStringLiteral("río 12"));
+        finder->setConnection(&db);
+        state.ResumeTiming();
+        finder->refreshStationList();
+        state.PauseTiming();
+        passing = finder->stationModel()->rowCount();
+        reads += finder->cache().lastCallRead() ? 1 : 0;
+        finder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["passing"] = double(passing);
+    state.counters["reads"] = double(reads);
+}
+BENCHMARK(BM_FinderWindowFirstOpening)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first opening after start-up: the stations read ahead on a connection of their
 // own (not timed; the window's thread does not wait for it), then taken, checked

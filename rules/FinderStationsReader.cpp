@@ -21,6 +21,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -529,27 +530,29 @@ std::optional<FinderStationList> ReadStationsInHalves(const Database& db, const 
     const qsizetype expectedBelow = qsizetype(std::min<qint64>(middle - first + 1, MaxExpectedStations));
     const qsizetype expectedAbove = qsizetype(std::min<qint64>(last - middle, MaxExpectedStations));
     const QString file = db.filePath();
-    FinderStationList upper;
-    bool upperRead = false;
-    std::thread second([&] {
+    // A half that cannot be read here (no thread, no second connection) is read again
+    // in one go on the program's connection, where an error shows in its own words.
+    auto readHalf = [&](FinderStationList& half, qsizetype expected, const char* range) {
         try {
             const NativeReadConnection own(file);
-            upper = ReadStations(own.handle(), columns, expectedAbove, " WHERE rowid > ? ORDER BY rowid", middle);
-            upperRead = true;
+            half = ReadStations(own.handle(), columns, expected, range, middle);
+            return true;
         } catch (...) {
-            // Read again in one go, where an error shows.
+            return false;
         }
-    });
-    FinderStationList lower;
+    };
+    FinderStationList upper;
+    bool upperRead = false;
+    std::thread second;
     try {
-        const NativeReadConnection own(file);
-        lower = ReadStations(own.handle(), columns, expectedBelow, " WHERE rowid <= ? ORDER BY rowid", middle);
-    } catch (...) {
-        second.join();
-        throw;
+        second = std::thread([&] { upperRead = readHalf(upper, expectedAbove, " WHERE rowid > ? ORDER BY rowid"); });
+    } catch (const std::system_error&) {
+        return std::nullopt;
     }
+    FinderStationList lower;
+    const bool lowerRead = readHalf(lower, expectedBelow, " WHERE rowid <= ? ORDER BY rowid");
     second.join();
-    if (!upperRead || DataVersion(db) != version)
+    if (!lowerRead || !upperRead || DataVersion(db) != version)
         return std::nullopt;
     lower.append(upper);
     return lower;
