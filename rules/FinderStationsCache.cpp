@@ -4,8 +4,6 @@
 #include "rules/FinderStationsReader.h"
 #include "store/Database.h"
 
-#include <QAtomicInteger>
-
 #include <sqlite3.h>
 
 #include <atomic>
@@ -69,13 +67,9 @@ void FinderStationsCache::prefetch(const Database& db)
     job->start = now;
     Prefetch* p = job.get();
     const QString file = db.filePath();
-    static QAtomicInteger<quint64> readers;
-    const QString name = QStringLiteral("finder-stations-%1").arg(readers.fetchAndAddRelaxed(1) + 1);
-    p->thread = std::thread([p, file, name] {
+    p->thread = std::thread([p, file] {
         try {
-            Database reader(name);
-            reader.openFile(file, Database::Access::ReadOnly);
-            p->rows = std::make_shared<const FinderStationList>(ReadFinderStations(reader));
+            p->rows = std::make_shared<const FinderStationList>(ReadFinderStationsFromFile(file));
             p->read = true;
         } catch (...) {
             // Read on the window's connection instead, where the error shows.

@@ -8,19 +8,16 @@
 #include "store/QueryHelpers.h"
 
 #include <QLocale>
-#include <QSqlQuery>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -35,14 +32,14 @@ struct Columns {
     int id = -1, codigo = -1, nombre = -1, cuenca = -1, tipo = -1;
 };
 
-Columns SearchedColumns(const Database& db)
+Columns SearchedColumns(sqlite3* connection)
 {
     Columns c;
-    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(Tbl_Estaciones)"));
+    SqliteStatement info(connection, QStringLiteral("PRAGMA table_info(Tbl_Estaciones)"));
     while (info.next()) {
-        if (info.value(2).toString().contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
+        if (info.toString(2).contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
             continue;
-        const QString name = CheckedIdentifier(info.value(1).toString());
+        const QString name = CheckedIdentifier(info.toString(1));
         const int at = int(c.names.size());
         // QSqlRecord::indexOf, which LoadFinderStations asks, ignores letter case.
         auto is = [&](const char* wanted) { return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0; };
@@ -492,9 +489,9 @@ FinderStationList ReadStations(sqlite3* connection, const Columns& columns, qsiz
     return stations;
 }
 
-qint64 DataVersion(const Database& db)
+qint64 DataVersion(sqlite3* connection)
 {
-    SqliteStatement q(db, QStringLiteral("PRAGMA data_version"));
+    SqliteStatement q(connection, QStringLiteral("PRAGMA data_version"));
     return q.next() ? q.int64(0) : 0;
 }
 
@@ -503,23 +500,23 @@ qint64 DataVersion(const Database& db)
 // each half in key order (the order a reading of the whole table gives). Only
 // committed stations can be read so (other connections see nothing else), and the
 // halves are taken only if no other connection wrote to the file in the meantime, as
-// the program's connection tells; otherwise (or when the table has no row keys to
-// split at) nothing is returned and the table is read in one go on that connection.
-std::optional<FinderStationList> ReadStationsInHalves(const Database& db, const Columns& columns)
+// `connection` tells; otherwise (or when the table has no row keys to split at)
+// nothing is returned and the table is read in one go on that connection.
+std::optional<FinderStationList> ReadStationsInHalves(sqlite3* connection, const QString& file, const Columns& columns)
 {
-    sqlite3* connection = db.handle();
-    if (!connection || db.filePath().isEmpty() || sqlite3_get_autocommit(connection) == 0)
+    if (!connection || file.isEmpty() || sqlite3_get_autocommit(connection) == 0)
         return std::nullopt;
     qint64 first = 0;
     qint64 last = 0;
     qint64 version = 0;
     try {
-        SqliteStatement keys(db, QStringLiteral("SELECT (SELECT min(rowid) FROM Tbl_Estaciones), (SELECT max(rowid) FROM Tbl_Estaciones)"));
+        SqliteStatement keys(connection, QStringLiteral("SELECT (SELECT min(rowid) FROM Tbl_Estaciones),"
+                                                        " (SELECT max(rowid) FROM Tbl_Estaciones)"));
         if (!keys.next() || keys.isNull(0))
             return std::nullopt;
         first = keys.int64(0);
         last = keys.int64(1);
-        version = DataVersion(db);
+        version = DataVersion(connection);
     } catch (const DatabaseError&) {
         return std::nullopt;
     }
@@ -529,7 +526,6 @@ std::optional<FinderStationList> ReadStationsInHalves(const Database& db, const 
     // At most one station per key; far fewer only where many keys were deleted.
     const qsizetype expectedBelow = qsizetype(std::min<qint64>(middle - first + 1, MaxExpectedStations));
     const qsizetype expectedAbove = qsizetype(std::min<qint64>(last - middle, MaxExpectedStations));
-    const QString file = db.filePath();
     // A half that cannot be read here (no thread, no second connection) is read again
     // in one go on the program's connection, where an error shows in its own words.
     auto readHalf = [&](FinderStationList& half, qsizetype expected, const char* range) {
@@ -552,7 +548,7 @@ std::optional<FinderStationList> ReadStationsInHalves(const Database& db, const 
     FinderStationList lower;
     const bool lowerRead = readHalf(lower, expectedBelow, " WHERE rowid <= ? ORDER BY rowid");
     second.join();
-    if (!lowerRead || !upperRead || DataVersion(db) != version)
+    if (!lowerRead || !upperRead || DataVersion(connection) != version)
         return std::nullopt;
     lower.append(upper);
     return lower;
@@ -562,10 +558,21 @@ std::optional<FinderStationList> ReadStationsInHalves(const Database& db, const 
 
 FinderStationList ReadFinderStations(const Database& db)
 {
-    const Columns columns = SearchedColumns(db);
+    const Columns columns = SearchedColumns(db.handle());
     if (columns.names.isEmpty()) // no such table: the engine's own words
         return FinderStationList::fromStations(LoadFinderStations(db));
-    if (std::optional<FinderStationList> halves = ReadStationsInHalves(db, columns))
+    if (std::optional<FinderStationList> halves = ReadStationsInHalves(db.handle(), db.filePath(), columns))
         return std::move(*halves);
     return ReadStations(db.handle(), columns);
+}
+
+FinderStationList ReadFinderStationsFromFile(const QString& file)
+{
+    const NativeReadConnection own(file);
+    const Columns columns = SearchedColumns(own.handle());
+    if (columns.names.isEmpty())
+        throw DatabaseError(QStringLiteral("No existe la tabla de estaciones."));
+    if (std::optional<FinderStationList> halves = ReadStationsInHalves(own.handle(), file, columns))
+        return std::move(*halves);
+    return ReadStations(own.handle(), columns);
 }

@@ -10,3 +10,8 @@ class Database;
 // the locale (any other text through the locale itself). Opening the finder over
 // 100 000 stations then costs tens of milliseconds rather than a quarter of a second.
 FinderStationList ReadFinderStations(const Database& db);
+
+// The same stations read beside the program's connection, on connections of their own
+// to the file (for a reading ahead in another thread): what is committed there.
+// Failures raise DatabaseError.
+FinderStationList ReadFinderStationsFromFile(const QString& file);
