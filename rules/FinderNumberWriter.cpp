@@ -6,6 +6,30 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+// Keeps the first 15 of the digits, one unit of the 15th added when `up` (carrying,
+// and moving the exponent when all were nines), without the trailing zeros.
+void KeepFifteen(char (&digits)[17], int& count, int& exponent, bool up)
+{
+    if (up) {
+        int i = 14;
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';
+            ++exponent;
+        }
+    }
+    count = 15;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+}
+
+} // namespace
+
 FinderNumberWriter::FinderNumberWriter(const QLocale& numbers)
     : locale(numbers)
 {
@@ -96,21 +120,7 @@ bool FinderNumberWriter::shortestDigits(double number, char (&digits)[17], int& 
     // No trailing zeros: a 17th digit is not 0.
     if (count == 16 && digits[15] == '5')
         return false;
-    const bool up = digits[15] > '5' || (digits[15] == '5' && count == 17);
-    count = 15;
-    if (up) {
-        int i = 14;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            digits[0] = '1';
-            ++exponent;
-        }
-    }
-    while (count > 1 && digits[count - 1] == '0')
-        --count;
+    KeepFifteen(digits, count, exponent, digits[15] > '5' || (digits[15] == '5' && count == 17));
     return true;
 }
 
@@ -131,19 +141,6 @@ bool FinderNumberWriter::roundedDigits(double number, char (&digits)[17], int& c
     const int tail = (digits[15] - '0') * 10 + (digits[16] - '0');
     if (tail == 50)
         return false;
-    if (tail > 50) {
-        int i = 14;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            digits[0] = '1';
-            ++exponent;
-        }
-    }
-    count = 15;
-    while (count > 1 && digits[count - 1] == '0')
-        --count;
+    KeepFifteen(digits, count, exponent, tail > 50);
     return true;
 }
