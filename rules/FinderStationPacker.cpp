@@ -1,0 +1,251 @@
+#include "rules/FinderStationPacker.h"
+
+#include "metrics/SqliteStatement.h"
+#include "rules/FinderCapitals.h"
+#include "rules/FinderNumberWriter.h"
+#include "rules/FinderTextBuffers.h"
+#include "store/QueryHelpers.h"
+
+#include <QLocale>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+FinderColumns SearchedFinderColumns(sqlite3* connection)
+{
+    FinderColumns c;
+    SqliteStatement info(connection, QStringLiteral("PRAGMA table_info(Tbl_Estaciones)"));
+    while (info.next()) {
+        if (info.toString(2).contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
+            continue;
+        const QString name = CheckedIdentifier(info.toString(1));
+        const int at = int(c.names.size());
+        // QSqlRecord::indexOf, which LoadFinderStations asks, ignores letter case.
+        auto is = [&](const char* wanted) { return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0; };
+        if (is("ID") && c.id < 0)
+            c.id = at;
+        else if (is("Codigo") && c.codigo < 0)
+            c.codigo = at;
+        else if (is("Nombre") && c.nombre < 0)
+            c.nombre = at;
+        else if (is("Cuenca") && c.cuenca < 0)
+            c.cuenca = at;
+        else if (is("TipoFormVegetal") && c.tipo < 0)
+            c.tipo = at;
+        c.names << name;
+    }
+    return c;
+}
+
+namespace {
+
+// Between two columns, as LoadFinderStations writes it.
+const char16_t ColumnEnd = 0;
+
+// Stations read before the list makes room for all it expects.
+constexpr qsizetype SampleStations = 512;
+
+// Reads the stations of the statement into the packed list. Each station is taken
+// the short way when it can be: its texts upper-cased from the engine's UTF-8
+// straight into the search block, only the four shown texts decoded. A station with
+// a character the short way does not know is built as LoadFinderStations builds it
+// (every text decoded, upper-cased by the table or the locale) and its search text
+// then written in UTF-8.
+class FinderStationPacker {
+public:
+    FinderStationPacker(SqliteStatement& q, const FinderColumns& columns)
+        : q(q)
+        , columns(columns)
+        , count(int(columns.names.size()))
+        , numberWriter(locale)
+        , capitals(locale)
+        , utf8Capitals(locale)
+    {
+        // Numbers may be left out of the search texts when their texts are plain and
+        // upper-cased unchanged.
+        deferNumbers = numberWriter.isPlain() && utf8Capitals.keeps('-') && utf8Capitals.keeps(numberWriter.decimalPoint());
+        for (char digit = '0'; digit <= '9'; ++digit)
+            deferNumbers = deferNumbers && utf8Capitals.keeps(digit);
+        for (int c = 0; c < count; ++c)
+            shownAt.push_back(c == columns.codigo     ? FinderStationList::Codigo
+                                  : c == columns.nombre ? FinderStationList::Nombre
+                                  : c == columns.cuenca ? FinderStationList::Cuenca
+                                  : c == columns.tipo   ? FinderStationList::Tipo
+                                                        : FinderStationList::ShownCount);
+    }
+
+    void appendRow(FinderStationList& stations)
+    {
+        if (!packShortWay())
+            packLongWay();
+        std::array<QStringView, FinderStationList::ShownCount> shownTexts;
+        for (size_t s = 0; s < shownTexts.size(); ++s)
+            shownTexts[s] = QStringView(shown.data() + shownStart[s], shownEnd[s] - shownStart[s]);
+        stations.append(id, shownTexts, search.view(), deferred);
+    }
+
+    // Set on the list before its first station.
+    void prepare(FinderStationList& stations) const
+    {
+        if (deferNumbers)
+            stations.setNumberWriter(numberWriter);
+    }
+
+private:
+    void startRow()
+    {
+        search.clear();
+        shown.clear();
+        shownStart.fill(0);
+        shownEnd.fill(0);
+        deferred.clear();
+        id = 0;
+    }
+
+    void readId(int c, int type)
+    {
+        const qint64 key = type == SQLITE_INTEGER ? q.int64(c) : 0;
+        id = type == SQLITE_INTEGER && key >= std::numeric_limits<int>::min() && key <= std::numeric_limits<int>::max()
+            ? int(key)
+            : q.value(c).toInt();
+    }
+
+    bool packShortWay()
+    {
+        startRow();
+        for (int c = 0; c < count; ++c) {
+            sqlite3_value* value = q.engineValue(c);
+            const int type = sqlite3_value_type(value);
+            const FinderStationList::ShownColumn shownColumn = shownAt[size_t(c)];
+            const qsizetype start = shown.size();
+            switch (type) {
+            case SQLITE_INTEGER: {
+                char digits[24];
+                const auto written = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(value));
+                search.append(digits, size_t(written.ptr - digits)); // digits and "-" have no capitals
+                if (shownColumn != FinderStationList::ShownCount)
+                    shown.appendAscii(digits, written.ptr - digits);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double real = sqlite3_value_double(value);
+                if (deferNumbers && shownColumn == FinderStationList::ShownCount && FinderStationList::IsDeferrable(real)) {
+                    deferred.push_back({c, real});
+                    break;
+                }
+                char number[FinderNumberWriter::MaxPlainSize];
+                const int size = numberWriter.plainText(real, number);
+                if (size < 0 || !utf8Capitals.appendAscii(number, size, search))
+                    return false;
+                if (shownColumn != FinderStationList::ShownCount)
+                    shown.appendAscii(number, size);
+                break;
+            }
+            case SQLITE_TEXT: {
+                const auto* utf8 = sqlite3_value_text(value);
+                const int size = sqlite3_value_bytes(value);
+                if (!utf8Capitals.appendUtf8(utf8, size, search))
+                    return false;
+                if (shownColumn != FinderStationList::ShownCount
+                    && !shown.appendShortUtf8(reinterpret_cast<const char*>(utf8), size))
+                    return false;
+                break;
+            }
+            default: // NULL, and bytes that are no text
+                break;
+            }
+            if (c == columns.id) {
+                readId(c, type);
+            } else if (shownColumn != FinderStationList::ShownCount) {
+                shownStart[shownColumn] = start;
+                shownEnd[shownColumn] = shown.size();
+            }
+            search.append("", 1); // ColumnEnd
+        }
+        return true;
+    }
+
+    void packLongWay()
+    {
+        startRow();
+        for (int c = 0; c < count; ++c) {
+            const qsizetype start = text.size();
+            const int type = q.type(c);
+            switch (type) {
+            case SQLITE_INTEGER: {
+                char digits[24];
+                const auto written = std::to_chars(digits, digits + sizeof digits, q.int64(c));
+                text.appendAscii(digits, written.ptr - digits);
+                break;
+            }
+            case SQLITE_FLOAT:
+                text.append(numberWriter.text(q.toDouble(c)));
+                break;
+            case SQLITE_TEXT: {
+                const QByteArrayView utf8 = q.utf8Text(c);
+                if (!text.appendShortUtf8(utf8.data(), utf8.size())) {
+                    decoded.clear();
+                    q.appendText(c, decoded);
+                    text.append(decoded);
+                }
+                break;
+            }
+            default:
+                break;
+            }
+            if (c == columns.id) {
+                readId(c, type);
+            } else if (const FinderStationList::ShownColumn shownColumn = shownAt[size_t(c)];
+                       shownColumn != FinderStationList::ShownCount) {
+                shownStart[shownColumn] = shown.size();
+                shown.append(text.slice(start));
+                shownEnd[shownColumn] = shown.size();
+            }
+            text.append(ColumnEnd);
+        }
+        if (!capitals.upper(text.data(), text.size(), upper))
+            upper = locale.toUpper(text.whole());
+        text.clear();
+        search.assign(upper.toUtf8());
+    }
+
+    SqliteStatement& q;
+    const FinderColumns& columns;
+    const int count;
+    const QLocale locale;
+    const FinderNumberWriter numberWriter;
+    const FinderCapitalTable capitals;
+    const FinderUtf8Capitals utf8Capitals;
+    std::vector<FinderStationList::ShownColumn> shownAt;
+    bool deferNumbers = false;
+
+    int id = 0;
+    FinderByteBuffer search;    // the station's search text, UTF-8
+    std::vector<FinderStationList::DeferredNumber> deferred; // the station's numbers left out of `search`
+    FinderTextBuffer shown;     // the four shown texts one after the other
+    std::array<qsizetype, FinderStationList::ShownCount> shownStart {};
+    std::array<qsizetype, FinderStationList::ShownCount> shownEnd {};
+    FinderTextBuffer text;      // the long way: every column's text, each followed by ColumnEnd
+    QString upper;
+    QString decoded;
+};
+
+
+} // namespace
+
+FinderStationList PackFinderStations(SqliteStatement& q, const FinderColumns& columns, qsizetype expected)
+{
+    FinderStationPacker packer(q, columns);
+    FinderStationList stations;
+    packer.prepare(stations);
+    while (q.next()) {
+        packer.appendRow(stations);
+        if (stations.size() == SampleStations && expected > SampleStations)
+            stations.reserve(expected);
+    }
+    return stations;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "rules/FinderStationList.h"
+
+#include <QStringList>
+
+struct sqlite3;
+class SqliteStatement;
+
+// The columns of the stations table the finder reads: every one but the pictures, in
+// the table's order, and where the key and the four shown columns are among them.
+struct FinderColumns {
+    QStringList names;
+    int id = -1, codigo = -1, nombre = -1, cuenca = -1, tipo = -1;
+};
+
+// The stations table's columns as the schema names them (each checked as a plain
+// name); none when there is no such table.
+FinderColumns SearchedFinderColumns(sqlite3* connection);
+
+// Every row the statement gives (the columns in that order) packed into a list.
+// `expected`: about how many rows it gives (0: not known), to make room ahead.
+FinderStationList PackFinderStations(SqliteStatement& q, const FinderColumns& columns, qsizetype expected);
