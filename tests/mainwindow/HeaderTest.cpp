@@ -1,4 +1,5 @@
 #include "tests/support/MainWindowHarness.h"
+#include "tests/support/MessageBoxWatch.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/common/PictureButton.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -61,13 +61,7 @@ protected:
         return seen;
     }
 
-    QAction* menuAction(const QString& text) const
-    {
-        for (QAction* a : header->programMenu()->actions())
-            if (a->text() == text)
-                return a;
-        return nullptr;
-    }
+    QAction* menuAction(const QString& text) const { return harness->programMenuAction(text); }
 
     std::unique_ptr<MainWindowHarness> harness;
     HeaderBar* header = nullptr;
@@ -117,17 +111,10 @@ TEST_F(Header, TheExportEntryWritesTheChosenFilesAndSaysSo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        QString message;
         bool stillOpen = false;
-        // Separate timers: a timer does not fire again while its own slot runs the
-        // message box's event loop.
-        QTimer boxPoll;
-        QObject::connect(&boxPoll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                message = box->text();
-                box->accept();
-            }
-        });
+        // The boxes are answered by a timer of their own: the dialog's timer below is
+        // still in its slot, running the dialog, when the outcome shows.
+        MessageBoxWatch boxes;
         QTimer dialogPoll;
         QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<ResultsExportDialog*>(QApplication::activeModalWidget());
@@ -141,10 +128,9 @@ TEST_F(Header, TheExportEntryWritesTheChosenFilesAndSaysSo)
             stillOpen = dialog->isVisible();
             dialog->reject();
         });
-        boxPoll.start(5);
         dialogPoll.start(5);
         menuAction("Exportar resultados…")->trigger();
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+        EXPECT_TRUE(boxes.last().contains(QString::fromUtf8(c.message))) << boxes.last().toStdString();
         EXPECT_EQ(stillOpen, !c.closes);
     }
     QFile results(path);

@@ -2,6 +2,7 @@
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
 #include "tests/support/MainWindowHarness.h"
+#include "tests/support/MessageBoxWatch.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/Panels.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -157,16 +157,9 @@ TEST_F(MainWindowTest, SampleEditLightsTheIndicatorAndTheLinesPanel)
 TEST_F(MainWindowTest, ATypingMistakeInTheLinesGridIsRefusedAndTheCellStaysEditable)
 {
     window->setCurrentTab(MainScreen::Tab::Samples);
-    // Closes the error box as soon as it shows, remembering its text.
-    QStringList shown;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown << box->text();
-            box->close();
-        }
-    });
-    closer.start(5);
+    // Answers the error box as soon as it shows, remembering its text.
+    MessageBoxWatch boxes;
+    const QStringList& shown = boxes.texts();
 
     auto* grid = find<DataGrid>("DBGrid7");
     const QModelIndex quantity = grid->dataModel()->index(0, 1);

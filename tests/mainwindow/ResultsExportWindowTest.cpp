@@ -2,20 +2,17 @@
 // answers (rows, then the file being saved), "Detener" leaves no file and no message,
 // and the program's window closing under a running export stops it cleanly.
 #include "tests/support/MainWindowHarness.h"
+#include "tests/support/MessageBoxWatch.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/export/ResultsExportDialog.h"
-#include "ui/main/HeaderBar.h"
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
@@ -117,17 +114,11 @@ TEST(ResultsExportWindow, DetenerAnswersWhileRowsAreWrittenOrTheFileIsSaved)
             labelOnStop = progress->labelText();
             visibleOnStop = progress->isVisible();
         });
-        QTimer boxPoll; // there should be none
-        QObject::connect(&boxPoll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                message = box->text();
-                box->accept();
-            }
-        });
+        MessageBoxWatch boxes; // there should be none
         poll.start(5);
-        boxPoll.start(5);
         dialog.exportButton()->click(); // returns once the export has ended
-        boxPoll.stop();
+        boxes.stop();
+        message = boxes.last();
 
         EXPECT_EQ(labelWhileHeld, c.label);
         EXPECT_EQ(busyWhileHeld, c.busy);
@@ -151,19 +142,13 @@ TEST(ResultsExportWindow, ClosingTheProgramStopsARunningExport)
 {
     MainWindowHarness harness(MainWindowHarness::defaultSettings(), MainWindowHarness::seedTwoStations);
     ASSERT_TRUE(harness.started);
-    auto* header = harness.window->findChild<HeaderBar*>();
-    ASSERT_NE(header, nullptr);
-    QAction* exportAction = nullptr;
-    for (QAction* a : header->programMenu()->actions())
-        if (a->text() == QStringLiteral("Exportar resultados…"))
-            exportAction = a;
+    QAction* exportAction = harness.programMenuAction(QStringLiteral("Exportar resultados…"));
     ASSERT_NE(exportAction, nullptr);
 
     QTemporaryDir out;
     const QString path = QDir(out.path()).filePath("r.csv");
     Hold hold([](qint64, qint64) { return true; });
     bool dialogClosed = false;
-    QString message;
     QTimer dialogPoll;
     QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<ResultsExportDialog*>(QApplication::activeModalWidget());
@@ -175,13 +160,7 @@ TEST(ResultsExportWindow, ClosingTheProgramStopsARunningExport)
         dialog->exportButton()->click();
         dialogClosed = !dialog->isVisible();
     });
-    QTimer boxPoll; // there should be none
-    QObject::connect(&boxPoll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            message = box->text();
-            box->accept();
-        }
-    });
+    MessageBoxWatch boxes; // there should be none
     QTimer closePoll;
     QObject::connect(&closePoll, &QTimer::timeout, [&] {
         if (!hold.reached.available())
@@ -189,12 +168,11 @@ TEST(ResultsExportWindow, ClosingTheProgramStopsARunningExport)
         closePoll.stop();
         harness.window->close();
     });
-    boxPoll.start(5);
     dialogPoll.start(5);
     closePoll.start(5);
     exportAction->trigger();
     EXPECT_TRUE(dialogClosed);
-    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
     EXPECT_FALSE(harness.window->isVisible());
     EXPECT_TRUE(FolderContents(out.path()).isEmpty());
 }
@@ -211,21 +189,11 @@ TEST(ResultsExportWindow, WhatIsBeingTypedIsStoredBeforeTheExport)
     QTest::keyClicks(name, "X");
     ASSERT_EQ(harness.session->data.TabEstacions.state(), DataSetState::Edit);
 
-    QAction* exportAction = nullptr;
-    for (QAction* a : harness.window->findChild<HeaderBar*>()->programMenu()->actions())
-        if (a->text() == QStringLiteral("Exportar resultados…"))
-            exportAction = a;
+    QAction* exportAction = harness.programMenuAction(QStringLiteral("Exportar resultados…"));
     ASSERT_NE(exportAction, nullptr);
     QTemporaryDir out;
     const QString path = QDir(out.path()).filePath("r.csv");
-    QString message;
-    QTimer boxPoll;
-    QObject::connect(&boxPoll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            message = box->text();
-            box->accept();
-        }
-    });
+    MessageBoxWatch boxes;
     QTimer dialogPoll;
     QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<ResultsExportDialog*>(QApplication::activeModalWidget());
@@ -235,10 +203,9 @@ TEST(ResultsExportWindow, WhatIsBeingTypedIsStoredBeforeTheExport)
         dialog->fileEdit()->setText(path);
         dialog->exportButton()->click();
     });
-    boxPoll.start(5);
     dialogPoll.start(5);
     exportAction->trigger();
-    EXPECT_TRUE(message.startsWith("Exportadas 3 muestras")) << message.toStdString();
+    EXPECT_TRUE(boxes.last().startsWith("Exportadas 3 muestras")) << boxes.last().toStdString();
     EXPECT_EQ(harness.session->data.TabEstacions.state(), DataSetState::Browse);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 #include "app/startup/StartupSequence.h"
 #include "rules/MainSession.h"
 #include "store/StarterDatabase.h"
+#include "ui/main/HeaderBar.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MapController.h"
 #include "ui/main/MapPanel.h"
@@ -14,7 +15,9 @@
 #include "ui/main/WarningPanel.h"
 #include "ui/results/ResultsPanel.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QFrame>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +80,14 @@ public:
     QFrame* dataPanel() const { return part<QFrame>("PanelData"); }
     WarningPanel* warningPanel() const { return part<WarningPanel>("PanelWarning"); }
     ResultsPanel* resultsPanel() const { return window->findChild<ResultsPanel*>(); }
+    // The entry of the program menu (the header's menu button) with this text.
+    QAction* programMenuAction(const QString& text) const
+    {
+        for (QAction* a : window->findChild<HeaderBar*>()->programMenu()->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
 
     QTemporaryDir dir;
     // The session outlives the window that works on it.

@@ -1,0 +1,34 @@
+#pragma once
+// For window tests: answers every message box that comes up while a test drives the
+// program, and keeps what the boxes said.
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+
+// Accepts each message box that becomes the active modal window while it watches
+// (from construction until stop() or its end). It turns on a timer of its own: a
+// timer does not fire again while its own slot runs a modal loop, so a test that opens
+// a dialog from another timer still has its boxes answered.
+class MessageBoxWatch {
+public:
+    MessageBoxWatch()
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen << box->text();
+                box->accept();
+            }
+        });
+        poll.start(5);
+    }
+    void stop() { poll.stop(); }
+
+    const QStringList& texts() const { return seen; }
+    // The text of the last box answered, empty when none came.
+    QString last() const { return seen.isEmpty() ? QString() : seen.last(); }
+
+private:
+    QTimer poll;
+    QStringList seen;
+};
