@@ -16,11 +16,41 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
+
+// One start, out of line so that a profiler can be told to count this alone (for
+// instance valgrind --tool=callgrind --toggle-collect='*StartOnce*'); the session is
+// opened by its caller, its settings and database are read here.
+[[gnu::noinline]] std::unique_ptr<MainWindow> StartOnce(MainSession& session)
+{
+    auto window = std::make_unique<MainWindow>(session);
+    window->show();
+    StartupSequence sequence(session, *window, *window, nullptr);
+    benchmark::DoNotOptimize(sequence.run());
+    QApplication::processEvents();
+    return window;
+}
+
+struct Usage {
+    double userMs = 0, systemMs = 0, minorFaults = 0, majorFaults = 0;
+};
+
+Usage ProcessUsage()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {ms(u.ru_utime), ms(u.ru_stime), double(u.ru_minflt), double(u.ru_majflt)};
+}
 
 void StartMainWindow(benchmark::State& state)
 {
     const bool large = state.range(0) != 0;
+    // Where the process time of the starts goes: user and kernel time, and page
+    // faults (the kernel's part grows with the memory a start touches for the first time).
+    Usage spent;
     for (auto _ : state) {
         state.PauseTiming();
         auto folder = std::make_unique<QTemporaryDir>();
@@ -36,13 +66,15 @@ void StartMainWindow(benchmark::State& state)
         ini.close();
         state.ResumeTiming();
         {
+            const Usage before = ProcessUsage();
             MainSession session(AppPaths(dir.filePath(QStringLiteral("HIDROVAL"))));
-            auto window = std::make_unique<MainWindow>(session);
-            window->show();
-            StartupSequence sequence(session, *window, *window, nullptr);
-            benchmark::DoNotOptimize(sequence.run());
-            QApplication::processEvents();
+            auto window = StartOnce(session);
+            const Usage after = ProcessUsage();
             state.PauseTiming();
+            spent.userMs += after.userMs - before.userMs;
+            spent.systemMs += after.systemMs - before.systemMs;
+            spent.minorFaults += after.minorFaults - before.minorFaults;
+            spent.majorFaults += after.majorFaults - before.majorFaults;
             window.reset();
         }
         // Removing the copy of the database (100 MB for the large one) is no part of
@@ -50,6 +82,11 @@ void StartMainWindow(benchmark::State& state)
         folder.reset();
         state.ResumeTiming();
     }
+    using benchmark::Counter;
+    state.counters["user_ms"] = Counter(spent.userMs, Counter::kAvgIterations);
+    state.counters["sys_ms"] = Counter(spent.systemMs, Counter::kAvgIterations);
+    state.counters["minflt"] = Counter(spent.minorFaults, Counter::kAvgIterations);
+    state.counters["majflt"] = Counter(spent.majorFaults, Counter::kAvgIterations);
 }
 BENCHMARK(StartMainWindow)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
