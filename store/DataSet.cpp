@@ -38,6 +38,7 @@ DataSet::~DataSet()
 void DataSet::setFieldNames(const QStringList& names) { declaredNames = names; }
 void DataSet::setKeyField(const QString& name) { keyName = name; }
 void DataSet::setReadOnly(bool on) { readOnly = on; }
+void DataSet::setRowsReadAloneFirst(bool on) { rowCache.setFirstRowAlone(on); }
 void DataSet::setKeysReadOnDemand(bool on) { keysOnDemand = on; }
 
 void DataSet::setMaster(DataSet* master, const QString& mField, const QString& dField)

@@ -56,6 +56,10 @@ public:
     // key that is not among them, or a change of the rows is first wanted. Opening a
     // table of 100 000 rows then costs what opening one of a few hundred does.
     void setKeysReadOnDemand(bool on);
+    // The first row wanted after opening or a refresh is read alone, its 64-row chunk
+    // only when another row near it is wanted: a set shown one record at a time (its
+    // grid hidden) reads only what it shows.
+    void setRowsReadAloneFirst(bool on);
     static constexpr int FirstKeys = 256;
     // Keeps this set on the rows whose detailField equals masterField of the master's
     // current record; new records get that value. The detail follows every move.

@@ -384,14 +384,18 @@ QString stateOf(const DataSet& d)
 
 } // namespace
 
-// A set whose keys past the first ones are read on demand does everything a set whose
-// keys are all read at opening does, step by step.
+// A set whose keys past the first ones are read on demand (and one that also reads the
+// first row it shows alone) does everything a set whose keys are all read at opening
+// does, step by step.
 TEST(DataSetLarge, KeysReadOnDemandBehaveAsKeysReadAtOpening)
 {
-    ThousandSamples eagerDb, lazyDb;
+    ThousandSamples eagerDb, lazyDb, aloneDb;
     DataSet eager(eagerDb.t.db(), "Tbl_Muestra");
     DataSet lazy(lazyDb.t.db(), "Tbl_Muestra");
     lazy.setKeysReadOnDemand(true);
+    DataSet alone(aloneDb.t.db(), "Tbl_Muestra");
+    alone.setKeysReadOnDemand(true);
+    alone.setRowsReadAloneFirst(true);
     QVariant mark;
     const struct {
         const char* what;
@@ -423,6 +427,17 @@ TEST(DataSetLarge, KeysReadOnDemandBehaveAsKeysReadAtOpening)
              d.setValue("Autor", QStringLiteral("cambiado"));
              ASSERT_TRUE(d.post());
          }},
+        {"a neighbour of the edited row", [](DataSet& d) {
+             EXPECT_EQ(d.rowValue(1, d.fieldIndex("Autor")).toString(), QStringLiteral("A2"));
+             EXPECT_EQ(d.rowValue(0, d.fieldIndex("Autor")).toString(), QStringLiteral("cambiado"));
+         }},
+        {"refresh, then edit the record shown", [](DataSet& d) {
+             d.refresh();
+             ASSERT_TRUE(d.edit());
+             d.setValue("Autor", QStringLiteral("otra vez"));
+             ASSERT_TRUE(d.post());
+             EXPECT_EQ(d.rowValue(0, d.fieldIndex("Autor")).toString(), QStringLiteral("otra vez"));
+         }},
         {"delete the first", [](DataSet& d) { ASSERT_TRUE(d.remove()); }},
         {"filtered to one", [](DataSet& d) {
              d.setFilter(QStringLiteral("Autor=A600"));
@@ -435,7 +450,9 @@ TEST(DataSetLarge, KeysReadOnDemandBehaveAsKeysReadAtOpening)
         SCOPED_TRACE(s.what);
         s.step(eager);
         s.step(lazy);
+        s.step(alone);
         EXPECT_EQ(stateOf(lazy), stateOf(eager));
+        EXPECT_EQ(stateOf(alone), stateOf(eager));
     }
 }
 
