@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 // Records every event a data set raises, in order, as "name:ID".
@@ -305,6 +307,65 @@ TEST_F(DataSetTest, ModelShowsRowsAndEditsThroughTheDataSet)
     EXPECT_EQ(model.rowCount(), 4);
     st.cancel();
     EXPECT_EQ(model.rowCount(), 3);
+}
+
+// A model whose rows are withheld shows none, whatever happens to the set meanwhile, and
+// every row of the set once they are released.
+TEST_F(DataSetTest, ModelWithheldRowsShowWhenReleased)
+{
+    const struct {
+        const char* what;
+        std::function<void(DataSet&)> change;
+        int rows;
+    } cases[] = {
+        {"nothing", [](DataSet&) {}, 3},
+        {"a row added", [](DataSet& d) {
+             ASSERT_TRUE(d.insert());
+             d.setValue("Codigo", QStringLiteral("E4"));
+             ASSERT_TRUE(d.post());
+         }, 4},
+        {"a row being added", [](DataSet& d) { ASSERT_TRUE(d.insert()); }, 4},
+        {"a row removed", [](DataSet& d) { ASSERT_TRUE(d.remove()); }, 2},
+        {"a row changed", [](DataSet& d) {
+             ASSERT_TRUE(d.edit());
+             d.setValue("Codigo", QStringLiteral("E1b"));
+             ASSERT_TRUE(d.post());
+         }, 3},
+        {"a refresh", [](DataSet& d) { d.refresh(); }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase fresh;
+        fresh.db().exec("INSERT INTO Tbl_Estaciones (ID, Codigo) VALUES (1,'E1'),(2,'E2'),(3,'E3')");
+        DataSet st(fresh.db(), "Tbl_Estaciones");
+        DataSetModel model(&st, {{"ID", "ID"}, {"Codigo", "CÓDIGO"}});
+        model.withholdRows();
+        st.open();
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        c.change(st);
+        EXPECT_EQ(model.rowCount(), 0);
+        EXPECT_EQ(model.columnCount(), 2);
+        EXPECT_EQ(inserted.count() + removed.count() + changed.count(), 0);
+
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.releaseRows();
+        EXPECT_EQ(reset.count(), 1);
+        EXPECT_FALSE(model.rowsWithheld());
+        EXPECT_EQ(model.rowCount(), c.rows);
+        EXPECT_EQ(model.rowCount(), st.recordCount());
+        EXPECT_EQ(model.data(model.index(st.position(), 1)), st.value("Codigo"));
+        model.releaseRows(); // once only
+        EXPECT_EQ(reset.count(), 1);
+        // From now on the model follows the set as any other.
+        st.first(); // a row being added is given up, and leaves the model
+        EXPECT_EQ(model.rowCount(), st.recordCount());
+        removed.clear();
+        ASSERT_TRUE(st.remove());
+        EXPECT_EQ(removed.count(), 1);
+        EXPECT_EQ(model.rowCount(), st.recordCount());
+    }
 }
 
 TEST(DataSetLarge, RowsBeyondOneChunkAreRead)
