@@ -538,6 +538,45 @@ TEST(DataSetLarge, RowsWrittenElsewhereBeforeTheKeysAreRead)
     EXPECT_EQ(lazy.asInt("ID"), 3001);
 }
 
+// A table opened with its first keys counts its rows only when their number is first
+// wanted: browsing among the first records needs no count, and the count then taken
+// sees the rows written elsewhere meanwhile.
+TEST(DataSetLarge, TheRowsAreCountedWhenTheirNumberIsFirstWanted)
+{
+    const struct {
+        const char* what;
+        const char* elsewhere;
+        int rows;
+    } cases[] = {
+        {"rows added", "INSERT INTO Tbl_Muestra (ID) VALUES (3000), (3001)", 1002},
+        {"most rows removed", "DELETE FROM Tbl_Muestra WHERE ID > 200", 100},
+        {"nothing", "SELECT 1", 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThousandSamples s;
+        DataSet lazy(s.t.db(), "Tbl_Muestra");
+        lazy.setKeysReadOnDemand(true);
+        lazy.setRowsReadAloneFirst(true);
+        lazy.open();
+        EXPECT_FALSE(lazy.isEmpty());
+        lazy.next();
+        EXPECT_TRUE(lazy.moveTo(150));
+        EXPECT_TRUE(lazy.hasRecordAfter(150));
+        lazy.prior();
+        EXPECT_EQ(lazy.asInt("ID"), 300);
+        s.t.db().exec(c.elsewhere);
+        QSignalSpy resets(&lazy, &DataSet::dataReset);
+        EXPECT_EQ(lazy.recordCount(), c.rows);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(resets.count(), c.rows < 256 ? 1 : 0) << "the views hear of rows gone from the first ones";
+        EXPECT_EQ(lazy.position(), std::min(149, c.rows - 1));
+        EXPECT_TRUE(lazy.moveTo(c.rows - 1));
+        EXPECT_FALSE(lazy.hasRecordAfter(c.rows - 1));
+        EXPECT_TRUE(lazy.hasRecordAfter(c.rows - 2));
+    }
+}
+
 TEST(DataSetLarge, RowsDeletedElsewhereBeforeTheKeysAreRead)
 {
     ThousandSamples s;
