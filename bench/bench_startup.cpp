@@ -33,6 +33,17 @@ namespace {
     return window;
 }
 
+// Counts the paint events of the map (each one clusters and draws its markers).
+struct MapPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("ECNativeMap1"))
+            ++count;
+        return false;
+    }
+};
+
 struct Usage {
     double userMs = 0, systemMs = 0, minorFaults = 0, majorFaults = 0;
 };
@@ -51,6 +62,8 @@ void StartMainWindow(benchmark::State& state)
     // Where the process time of the starts goes: user and kernel time, and page
     // faults (the kernel's part grows with the memory a start touches for the first time).
     Usage spent;
+    MapPaints paints;
+    qApp->installEventFilter(&paints);
     for (auto _ : state) {
         state.PauseTiming();
         auto folder = std::make_unique<QTemporaryDir>();
@@ -87,6 +100,8 @@ void StartMainWindow(benchmark::State& state)
     state.counters["sys_ms"] = Counter(spent.systemMs, Counter::kAvgIterations);
     state.counters["minflt"] = Counter(spent.minorFaults, Counter::kAvgIterations);
     state.counters["majflt"] = Counter(spent.majorFaults, Counter::kAvgIterations);
+    state.counters["map_paints"] = Counter(paints.count, Counter::kAvgIterations);
+    qApp->removeEventFilter(&paints);
 }
 BENCHMARK(StartMainWindow)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
