@@ -62,9 +62,8 @@ QVector<MapMarker> ReadLayerMarkers(const Database& db, const MarkerLayer& layer
     QVector<MapMarker> markers;
     const auto labels = std::make_shared<QByteArray>();
     while (q.next()) {
-        // Columns: id, label, x, y, as in BuildLayerMarkers' rows.
-        if (q.isNull(2) || q.isNull(3))
-            continue;
+        // Columns: id, label, x, y, as in BuildLayerMarkers' rows. A NULL coordinate
+        // reads as 0: not located either.
         const double x = q.toDouble(2);
         const double y = q.toDouble(3);
         if (x == 0 || y == 0)
