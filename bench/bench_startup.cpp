@@ -48,10 +48,12 @@ struct Usage {
     double userMs = 0, systemMs = 0, minorFaults = 0, majorFaults = 0;
 };
 
-Usage ProcessUsage()
+// RUSAGE_SELF: the whole process, as the benchmark's clock; RUSAGE_THREAD: the main
+// thread alone, without the threads of the network and the platform.
+Usage ProcessUsage(int who = RUSAGE_SELF)
 {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
     return {ms(u.ru_utime), ms(u.ru_stime), double(u.ru_minflt), double(u.ru_majflt)};
 }
@@ -59,9 +61,13 @@ Usage ProcessUsage()
 void StartMainWindow(benchmark::State& state)
 {
     const bool large = state.range(0) != 0;
-    // Where the process time of the starts goes: user and kernel time, and page
-    // faults (the kernel's part grows with the memory a start touches for the first time).
+    // Where the process time of the starts goes: user and kernel time, page faults,
+    // the main thread's own time. When the allocator has handed the memory freed by
+    // the previous start back to the system (it does so or not depending on the
+    // process's allocation history), a start faults some 2000 pages in again, several
+    // milliseconds of kernel time: the large start's figures jump between two levels.
     Usage spent;
+    double mainThreadMs = 0;
     MapPaints paints;
     qApp->installEventFilter(&paints);
     for (auto _ : state) {
@@ -80,10 +86,13 @@ void StartMainWindow(benchmark::State& state)
         state.ResumeTiming();
         {
             const Usage before = ProcessUsage();
+            const Usage threadBefore = ProcessUsage(RUSAGE_THREAD);
             MainSession session(AppPaths(dir.filePath(QStringLiteral("HIDROVAL"))));
             auto window = StartOnce(session);
             const Usage after = ProcessUsage();
+            const Usage threadAfter = ProcessUsage(RUSAGE_THREAD);
             state.PauseTiming();
+            mainThreadMs += threadAfter.userMs + threadAfter.systemMs - threadBefore.userMs - threadBefore.systemMs;
             spent.userMs += after.userMs - before.userMs;
             spent.systemMs += after.systemMs - before.systemMs;
             spent.minorFaults += after.minorFaults - before.minorFaults;
@@ -96,6 +105,7 @@ void StartMainWindow(benchmark::State& state)
         state.ResumeTiming();
     }
     using benchmark::Counter;
+    state.counters["main_thread_ms"] = Counter(mainThreadMs, Counter::kAvgIterations);
     state.counters["user_ms"] = Counter(spent.userMs, Counter::kAvgIterations);
     state.counters["sys_ms"] = Counter(spent.systemMs, Counter::kAvgIterations);
     state.counters["minflt"] = Counter(spent.minorFaults, Counter::kAvgIterations);
