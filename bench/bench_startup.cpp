@@ -16,11 +16,60 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
+
+// One start, out of line so that a profiler can be told to count this alone (for
+// instance valgrind --tool=callgrind --toggle-collect='*StartOnce*'); the session is
+// opened by its caller, its settings and database are read here.
+[[gnu::noinline]] std::unique_ptr<MainWindow> StartOnce(MainSession& session)
+{
+    auto window = std::make_unique<MainWindow>(session);
+    window->show();
+    StartupSequence sequence(session, *window, *window, nullptr);
+    benchmark::DoNotOptimize(sequence.run());
+    QApplication::processEvents();
+    return window;
+}
+
+// Counts the paint events of the map (each one clusters and draws its markers).
+struct MapPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("ECNativeMap1"))
+            ++count;
+        return false;
+    }
+};
+
+struct Usage {
+    double userMs = 0, systemMs = 0, minorFaults = 0, majorFaults = 0;
+};
+
+// RUSAGE_SELF: the whole process, as the benchmark's clock; RUSAGE_THREAD: the main
+// thread alone, without the threads of the network and the platform.
+Usage ProcessUsage(int who = RUSAGE_SELF)
+{
+    rusage u{};
+    getrusage(who, &u);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {ms(u.ru_utime), ms(u.ru_stime), double(u.ru_minflt), double(u.ru_majflt)};
+}
 
 void StartMainWindow(benchmark::State& state)
 {
     const bool large = state.range(0) != 0;
+    // Where the process time of the starts goes: user and kernel time, page faults,
+    // the main thread's own time. When the allocator has handed the memory freed by
+    // the previous start back to the system (it does so or not depending on the
+    // process's allocation history), a start faults some 2000 pages in again, several
+    // milliseconds of kernel time: the large start's figures jump between two levels.
+    Usage spent;
+    double mainThreadMs = 0;
+    MapPaints paints;
+    qApp->installEventFilter(&paints);
     for (auto _ : state) {
         state.PauseTiming();
         auto folder = std::make_unique<QTemporaryDir>();
@@ -36,13 +85,18 @@ void StartMainWindow(benchmark::State& state)
         ini.close();
         state.ResumeTiming();
         {
+            const Usage before = ProcessUsage();
+            const Usage threadBefore = ProcessUsage(RUSAGE_THREAD);
             MainSession session(AppPaths(dir.filePath(QStringLiteral("HIDROVAL"))));
-            auto window = std::make_unique<MainWindow>(session);
-            window->show();
-            StartupSequence sequence(session, *window, *window, nullptr);
-            benchmark::DoNotOptimize(sequence.run());
-            QApplication::processEvents();
+            auto window = StartOnce(session);
+            const Usage after = ProcessUsage();
+            const Usage threadAfter = ProcessUsage(RUSAGE_THREAD);
             state.PauseTiming();
+            mainThreadMs += threadAfter.userMs + threadAfter.systemMs - threadBefore.userMs - threadBefore.systemMs;
+            spent.userMs += after.userMs - before.userMs;
+            spent.systemMs += after.systemMs - before.systemMs;
+            spent.minorFaults += after.minorFaults - before.minorFaults;
+            spent.majorFaults += after.majorFaults - before.majorFaults;
             window.reset();
         }
         // Removing the copy of the database (100 MB for the large one) is no part of
@@ -50,6 +104,14 @@ void StartMainWindow(benchmark::State& state)
         folder.reset();
         state.ResumeTiming();
     }
+    using benchmark::Counter;
+    state.counters["main_thread_ms"] = Counter(mainThreadMs, Counter::kAvgIterations);
+    state.counters["user_ms"] = Counter(spent.userMs, Counter::kAvgIterations);
+    state.counters["sys_ms"] = Counter(spent.systemMs, Counter::kAvgIterations);
+    state.counters["minflt"] = Counter(spent.minorFaults, Counter::kAvgIterations);
+    state.counters["majflt"] = Counter(spent.majorFaults, Counter::kAvgIterations);
+    state.counters["map_paints"] = Counter(paints.count, Counter::kAvgIterations);
+    qApp->removeEventFilter(&paints);
 }
 BENCHMARK(StartMainWindow)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 

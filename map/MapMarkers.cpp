@@ -43,6 +43,50 @@ bool isNull(const QVariant& value)
 }
 } // namespace
 
+bool FitsLabelBlock(QByteArrayView utf8)
+{
+    const qsizetype size = utf8.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80)
+            continue;
+        if (byte < 0xC2 || byte >= 0xE0 || i + 1 >= size || (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) != 0x80)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+QString MapMarker::hint() const
+{
+    if (!labels || !Hint.isEmpty())
+        return Hint;
+    char tail[16] = " ID#";
+    const auto written = std::to_chars(tail + 4, tail + sizeof tail, Tag);
+    QString text(labelSize + (written.ptr - tail), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* label = reinterpret_cast<const unsigned char*>(labels->constData()) + labelStart;
+    for (int i = 0; i < labelSize; ++i) {
+        const unsigned char byte = label[i];
+        if (byte < 0x80)
+            *out++ = byte;
+        else
+            *out++ = char16_t(((byte & 0x1F) << 6) | (label[++i] & 0x3F));
+    }
+    for (const char* c = tail; c < written.ptr; ++c)
+        *out++ = char16_t(*c);
+    text.resize(out - reinterpret_cast<const char16_t*>(text.constData()));
+    return text;
+}
+
+bool operator==(const MapMarker& a, const MapMarker& b)
+{
+    return a.latitude == b.latitude && a.longitude == b.longitude && a.filename == b.filename && a.Tag == b.Tag
+        && a.YAnchor == b.YAnchor && a.Draggable == b.Draggable && a.Clusterable == b.Clusterable
+        && a.Visible == b.Visible && a.qualityClass == b.qualityClass && a.qualityHint == b.qualityHint
+        && a.hint() == b.hint();
+}
+
 QVector<MapMarker> BuildLayerMarkers(const MarkerLayer& layer, const QList<MarkerRow>& rows,
                                      const QString& executableFolder)
 {

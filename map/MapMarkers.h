@@ -1,8 +1,11 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+#include <memory>
 
 // One marker on the map. Property names follow the map's interface: Hint is the tooltip,
 // Tag the number by which the program finds the marker again, YAnchor the pixel row of
@@ -21,9 +24,25 @@ struct MapMarker {
     // none) and its hint line, shown when the map is in its quality mode.
     int qualityClass = -1;
     QString qualityHint;
+    // A layer of thousands of markers keeps their labels side by side in one block of
+    // UTF-8 instead of a string each: a marker with an empty Hint and a label in such a
+    // block has the hint "<label> ID#<Tag>", written when it is shown. Only labels that
+    // fit (FitsLabelBlock) are kept so.
+    std::shared_ptr<const QByteArray> labels;
+    int labelStart = 0;
+    int labelSize = 0;
 
-    friend bool operator==(const MapMarker&, const MapMarker&) = default;
+    // The tooltip: Hint, or the one written from the marker's label.
+    QString hint() const;
+
+    // Markers are equal when they show the same, wherever their hint is kept.
+    friend bool operator==(const MapMarker& a, const MapMarker& b);
 };
+
+// Whether a label's UTF-8 may go into a block of labels: characters up to U+07FF
+// only (ASCII and the two-byte sequences of the accented letters), well-formed, so that
+// writing the hint decodes it exactly as the engine decodes it.
+bool FitsLabelBlock(QByteArrayView utf8);
 
 // Height of the pin drawn for a marker without a readable icon.
 constexpr int DefaultMarkerHeight = 32;

@@ -21,7 +21,7 @@ bool SaveMapState(const QString& fileName, const MapState& state, QString* error
             {QStringLiteral("latitude"), marker.latitude},
             {QStringLiteral("longitude"), marker.longitude},
             {QStringLiteral("filename"), marker.filename},
-            {QStringLiteral("hint"), marker.Hint},
+            {QStringLiteral("hint"), marker.hint()},
             {QStringLiteral("tag"), marker.Tag},
             {QStringLiteral("yAnchor"), marker.YAnchor},
             {QStringLiteral("draggable"), marker.Draggable},

@@ -53,8 +53,9 @@ void ApplyQuality(QVector<MapMarker>& markers, const QHash<int, MarkerQuality>& 
 
 QString MarkerHintText(const MapMarker& marker, bool qualityMode)
 {
+    const QString hint = marker.hint();
     if (!qualityMode)
-        return marker.Hint;
+        return hint;
     const QString quality = marker.qualityHint.isEmpty() ? QualityCaption(NoQualityClass) : marker.qualityHint;
-    return marker.Hint.isEmpty() ? quality : marker.Hint + QLatin1Char('\n') + quality;
+    return hint.isEmpty() ? quality : hint + QLatin1Char('\n') + quality;
 }

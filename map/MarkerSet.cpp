@@ -23,10 +23,11 @@ int MarkerSet::add(const MapMarker& marker)
 
 void MarkerSet::replace(const QVector<MapMarker>& markers)
 {
+    // The list stays shared with the caller's: read through at(), which does not copy it.
     list = markers;
     units.resize(list.size());
     for (qsizetype i = 0; i < list.size(); ++i)
-        units[i] = WebMercator::toUnit(list[i].latitude, list[i].longitude);
+        units[i] = WebMercator::toUnit(list.at(i).latitude, list.at(i).longitude);
     invalidate();
 }
 

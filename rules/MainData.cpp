@@ -27,9 +27,12 @@ MainData::MainData()
                                 QStringLiteral("ID"), QStringLiteral("NomTot"));
     TabQueTaxons.setReadOnly(true);
     // The two tables that grow with the user's work open with their first rows only;
-    // the rest of their keys is read when first needed.
-    TabEstacions.setKeysReadOnDemand(true);
-    TabMostra.setKeysReadOnDemand(true);
+    // the rest of their keys is read when first needed. Their lists are hidden at
+    // start: the record shown is read alone.
+    for (DataSet* large : {&TabEstacions, &TabMostra}) {
+        large->setKeysReadOnDemand(true);
+        large->setRowsReadAloneFirst(true);
+    }
 }
 
 void MainData::openTables()

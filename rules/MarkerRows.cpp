@@ -12,6 +12,27 @@
 
 namespace {
 
+// "<label> ID#<id>" written into one string.
+void writeHint(const SqliteStatement& q, bool wholeId, qint64 id, QString& hint)
+{
+    if (q.type(1) == SQLITE_TEXT) {
+        hint.reserve(q.utf8Text(1).size() + 24);
+        q.appendText(1, hint);
+    } else {
+        const QString label = q.toString(1);
+        hint.reserve(label.size() + 24);
+        hint += label;
+    }
+    if (wholeId) {
+        char tail[28] = " ID#";
+        const auto written = std::to_chars(tail + 4, tail + sizeof tail, id);
+        hint += QLatin1StringView(tail, written.ptr - tail);
+    } else {
+        hint += QLatin1String(" ID#");
+        hint += q.value(0).toString();
+    }
+}
+
 void checkNames(const MarkerLayer& layer)
 {
     for (const QString& name : {layer.source, layer.idColumn, layer.labelColumn, layer.xColumn, layer.yColumn})
@@ -39,10 +60,10 @@ QVector<MapMarker> ReadLayerMarkers(const Database& db, const MarkerLayer& layer
     const QString icon = QDir(executableFolder).filePath(layer.icon);
     const int height = MarkerIconHeight(icon);
     QVector<MapMarker> markers;
+    const auto labels = std::make_shared<QByteArray>();
     while (q.next()) {
-        // Columns: id, label, x, y, as in BuildLayerMarkers' rows.
-        if (q.isNull(2) || q.isNull(3))
-            continue;
+        // Columns: id, label, x, y, as in BuildLayerMarkers' rows. A NULL coordinate
+        // reads as 0: not located either.
         const double x = q.toDouble(2);
         const double y = q.toDouble(3);
         if (x == 0 || y == 0)
@@ -53,24 +74,18 @@ QVector<MapMarker> ReadLayerMarkers(const Database& db, const MarkerLayer& layer
         marker.filename = icon;
         const bool wholeId = q.isInteger(0);
         const qint64 id = wholeId ? q.int64(0) : 0;
-        marker.Tag = wholeId && id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max()
-            ? int(id)
-            : q.value(0).toInt();
-        if (q.type(1) == SQLITE_TEXT) {
-            marker.Hint.reserve(q.utf8Text(1).size() + 24);
-            q.appendText(1, marker.Hint);
+        const bool intId = wholeId && id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max();
+        marker.Tag = intId ? int(id) : q.value(0).toInt();
+        // A label that fits (most of them) goes into the layer's block; its hint is
+        // written from there if it is ever shown.
+        const QByteArrayView label = intId && q.type(1) == SQLITE_TEXT ? q.utf8Text(1) : QByteArrayView();
+        if (!label.isNull() && FitsLabelBlock(label)) {
+            marker.labels = labels;
+            marker.labelStart = int(labels->size());
+            marker.labelSize = int(label.size());
+            labels->append(label);
         } else {
-            const QString label = q.toString(1);
-            marker.Hint.reserve(label.size() + 24);
-            marker.Hint += label;
-        }
-        if (wholeId) {
-            char tail[28] = " ID#";
-            const auto written = std::to_chars(tail + 4, tail + sizeof tail, id);
-            marker.Hint += QLatin1StringView(tail, written.ptr - tail);
-        } else {
-            marker.Hint += QLatin1String(" ID#");
-            marker.Hint += q.value(0).toString();
+            writeHint(q, wholeId, id, marker.Hint);
         }
         marker.YAnchor = height;
         marker.Draggable = false;

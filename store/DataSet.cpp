@@ -38,6 +38,7 @@ DataSet::~DataSet()
 void DataSet::setFieldNames(const QStringList& names) { declaredNames = names; }
 void DataSet::setKeyField(const QString& name) { keyName = name; }
 void DataSet::setReadOnly(bool on) { readOnly = on; }
+void DataSet::setRowsReadAloneFirst(bool on) { rowCache.setFirstRowAlone(on); }
 void DataSet::setKeysReadOnDemand(bool on) { keysOnDemand = on; }
 
 void DataSet::setMaster(DataSet* master, const QString& mField, const QString& dField)
@@ -185,24 +186,20 @@ void DataSet::loadKeys()
     keyPositions.reset();
     invalidateCache();
     if (keysOnDemand && !masterSet) {
-        QString count = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(sourceName));
-        if (!where.isEmpty())
-            count += QStringLiteral(" WHERE ") + where;
-        QSqlQuery q = db.exec(count, values);
-        const qint64 total = q.next() ? q.value(0).toLongLong() : 0;
-        q.finish();
-        if (total > FirstKeys) {
-            readKeys(sql + QStringLiteral(" LIMIT %1").arg(FirstKeys), values);
-            if (qint64(keys.size()) == FirstKeys) {
-                keysPending = true;
-                keysTotal = int(total);
-                pendingSql = sql;
-                pendingValues = values;
-                firstKeysSorted = std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<qint64>()) == keys.end();
-                return;
-            }
-            keys.clear();
+        // The rows are counted only when their number is first wanted: a record shown
+        // among the first ones needs neither the count nor the other keys.
+        readKeys(sql + QStringLiteral(" LIMIT %1").arg(FirstKeys), values);
+        if (qint64(keys.size()) == FirstKeys) {
+            keysPending = true;
+            keysTotal = -1;
+            countSql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(sourceName));
+            if (!where.isEmpty())
+                countSql += QStringLiteral(" WHERE ") + where;
+            pendingSql = sql;
+            pendingValues = values;
+            firstKeysSorted = std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<qint64>()) == keys.end();
         }
+        return;
     }
     readKeys(sql, values);
 }
@@ -220,14 +217,14 @@ void DataSet::completeKeys() const
 {
     if (!keysPending)
         return;
-    const int expected = keysTotal;
+    const int expected = keysTotal; // -1: not counted, nobody was told a number
     keysPending = false;
     keys.clear();
     keyPositions.reset();
     readKeys(pendingSql, pendingValues);
     pendingSql.clear();
     pendingValues.clear();
-    if (int(keys.size()) != expected) {
+    if (expected >= 0 && int(keys.size()) != expected) {
         // Rows were added or removed by other statements since the keys were counted:
         // the views learn of it as after a refresh, once the current call is over.
         rowCache.clear();
@@ -250,7 +247,38 @@ void DataSet::completeKeys() const
 
 int DataSet::keyCount() const
 {
+    if (keysPending && keysTotal < 0) {
+        QSqlQuery q = db.exec(countSql, pendingValues);
+        const qint64 total = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        keysTotal = int(total);
+        // Rows removed by other statements since the first keys were read: the keys
+        // are read whole, and the views hear of it.
+        if (keysTotal < int(keys.size())) {
+            keysTotal = int(keys.size());
+            completeKeys();
+        }
+    }
     return keysPending ? keysTotal : int(keys.size());
+}
+
+bool DataSet::noKeys() const
+{
+    return keysPending ? keys.empty() : keyCount() == 0;
+}
+
+bool DataSet::isKeyPosition(int position) const
+{
+    return position >= 0 && (position < int(keys.size()) || position < keyCount());
+}
+
+int DataSet::clampedPosition(int position) const
+{
+    if (noKeys())
+        return -1;
+    if (position >= 0 && position < int(keys.size()))
+        return position;
+    return std::clamp(position, 0, keyCount() - 1);
 }
 
 qint64 DataSet::keyAt(int position) const
@@ -334,9 +362,9 @@ void DataSet::open()
         return;
     readFieldList();
     loadKeys();
-    current = keyCount() == 0 ? -1 : 0;
-    eof = bof = keyCount() == 0;
-    if (keyCount() != 0)
+    current = noKeys() ? -1 : 0;
+    eof = bof = noKeys();
+    if (!noKeys())
         bof = true;
     lookupIndex.clear();
     setState(DataSetState::Browse);
@@ -372,17 +400,17 @@ void DataSet::refresh()
 {
     if (!isActive())
         return;
-    const bool hadRecord = current >= 0 && current < keyCount() && currentState != DataSetState::Insert;
+    const bool hadRecord = isKeyPosition(current) && currentState != DataSetState::Insert;
     const qint64 currentKey = hadRecord ? keyAt(current) : 0;
     loadKeys();
     lookupIndex.clear();
     if (hadRecord) {
         const int p = positionOfKey(currentKey);
-        current = p >= 0 ? p : std::min<int>(current, keyCount() - 1);
+        current = p >= 0 ? p : clampedPosition(current);
     } else {
-        current = keyCount() == 0 ? -1 : std::clamp(current, 0, keyCount() - 1);
+        current = clampedPosition(current);
     }
-    eof = bof = keyCount() == 0;
+    eof = bof = noKeys();
     emitReset();
     emit currentChanged(current);
 }
@@ -394,9 +422,9 @@ void DataSet::followMaster()
     if (isEditing())
         checkBrowseMode();
     loadKeys();
-    current = keyCount() == 0 ? -1 : 0;
-    eof = bof = keyCount() == 0;
-    if (keyCount() != 0)
+    current = noKeys() ? -1 : 0;
+    eof = bof = noKeys();
+    if (!noKeys())
         bof = true;
     emitReset();
     for (DataSet* d : std::as_const(details))
@@ -456,6 +484,18 @@ int DataSet::recordCount() const
     return keyCount() + (currentState == DataSetState::Insert ? 1 : 0);
 }
 
+bool DataSet::isEmpty() const
+{
+    return currentState != DataSetState::Insert && noKeys();
+}
+
+bool DataSet::hasRecordAfter(int position) const
+{
+    if (currentState != DataSetState::Insert && position >= -1 && position + 1 < int(keys.size()))
+        return true;
+    return position < recordCount() - 1;
+}
+
 void DataSet::checkBrowseMode()
 {
     if (!isEditing())
@@ -488,9 +528,9 @@ void DataSet::scrollTo(int position, bool always)
 void DataSet::first()
 {
     checkBrowseMode();
-    scrollTo(keyCount() == 0 ? -1 : 0, true);
+    scrollTo(noKeys() ? -1 : 0, true);
     bof = true;
-    eof = keyCount() == 0;
+    eof = noKeys();
 }
 
 void DataSet::last()
@@ -505,7 +545,7 @@ void DataSet::next()
 {
     checkBrowseMode();
     bof = false;
-    if (current + 1 >= keyCount()) {
+    if (!isKeyPosition(current + 1)) {
         eof = true;
         return;
     }
@@ -527,7 +567,7 @@ void DataSet::prior()
 
 bool DataSet::moveTo(int position)
 {
-    if (position < 0 || position >= keyCount())
+    if (!isKeyPosition(position))
         return false;
     checkBrowseMode();
     scrollTo(position, false);
@@ -600,7 +640,7 @@ bool DataSet::edit()
         return true;
     if (readOnly)
         throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
-    if (keyCount() == 0 || current < 0)
+    if (noKeys() || current < 0)
         return false;
     if (!fireBefore(beforeEdit))
         return false;
@@ -734,7 +774,7 @@ bool DataSet::remove()
         return cancel();
     if (readOnly)
         throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
-    if (keyCount() == 0 || current < 0)
+    if (noKeys() || current < 0)
         return false;
     if (!fireBefore(beforeDelete))
         return false;
@@ -858,6 +898,10 @@ void DataSet::setValue(const QString& name, const QVariant& v)
 
 const DataSet::Row* DataSet::cachedRow(int position) const
 {
+    // Among the keys read, the rows need not be counted: the chunks end at multiples
+    // of their size, and the keys read are a whole number of chunks.
+    if (keysPending && keysTotal < 0 && position >= 0 && position < int(keys.size()))
+        return rowCache.row(position, int(keys.size()));
     return rowCache.row(position, keyCount());
 }
 
@@ -920,7 +964,7 @@ QVariant DataSet::rowValue(int position, int fi) const
 
 QVariant DataSet::fetchBlob(int fi) const
 {
-    if (current < 0 || current >= keyCount())
+    if (!isKeyPosition(current))
         return {};
     if (auto it = blobCache.constFind(fi); it != blobCache.constEnd())
         return *it;
@@ -1013,7 +1057,7 @@ bool DataSet::locate(const QStringList& names, const QVariantList& searchValues,
 
 QVariant DataSet::bookmark() const
 {
-    if (current < 0 || current >= keyCount())
+    if (!isKeyPosition(current))
         return {};
     return QVariant::fromValue(keyAt(current));
 }

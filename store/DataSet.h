@@ -56,6 +56,10 @@ public:
     // key that is not among them, or a change of the rows is first wanted. Opening a
     // table of 100 000 rows then costs what opening one of a few hundred does.
     void setKeysReadOnDemand(bool on);
+    // The first row wanted after opening or a refresh is read alone, its 64-row chunk
+    // only when another row near it is wanted: a set shown one record at a time (its
+    // grid hidden) reads only what it shows.
+    void setRowsReadAloneFirst(bool on);
     static constexpr int FirstKeys = 256;
     // Keeps this set on the rows whose detailField equals masterField of the master's
     // current record; new records get that value. The detail follows every move.
@@ -92,8 +96,11 @@ public:
     bool moveTo(int position);
     bool isEof() const { return eof; }
     bool isBof() const { return bof; }
-    bool isEmpty() const { return recordCount() == 0; }
+    bool isEmpty() const;
     int recordCount() const;
+    // Whether a record follows the one at this position (without counting the rows of
+    // a table whose keys are not all read, while the position lies among those read).
+    bool hasRecordAfter(int position) const;
     int position() const { return current; } // 0-based, -1 when empty
 
     DataSetState state() const { return currentState; }
@@ -173,6 +180,12 @@ private:
     // Reads the keys not read yet (nothing when every key was read).
     void completeKeys() const;
     int keyCount() const;
+    // Without counting the rows while the position lies among the keys read: whether
+    // there is no key, whether a position is one of a key, and the position moved back
+    // onto the last key when it lies past it (-1 without keys).
+    bool noKeys() const;
+    bool isKeyPosition(int position) const;
+    int clampedPosition(int position) const;
     qint64 keyAt(int position) const;
     const Row* cachedRow(int position) const;
     QVector<Row> readRows(int begin, int end) const;
@@ -216,12 +229,14 @@ private:
     QList<int> storedFields;         // non-lookup, non-blob fields fetched with rows
 
     // Every key in order; only the first ones while keysPending, with their total
-    // number in keysTotal and the statement that reads them all.
+    // number in keysTotal (-1 until it is first wanted, then counted by countSql) and
+    // the statement that reads them all.
     mutable std::vector<qint64> keys;
     mutable bool keysPending = false;
     bool keysOnDemand = false;
     bool firstKeysSorted = false;
-    int keysTotal = 0;
+    mutable int keysTotal = 0;
+    mutable QString countSql;
     mutable QString pendingSql;
     mutable QVariantList pendingValues;
     mutable std::unique_ptr<QHash<qint64, int>> keyPositions;

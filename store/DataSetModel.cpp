@@ -12,10 +12,12 @@ DataSetModel::DataSetModel(DataSet* dataSet, QList<Column> cols, QObject* parent
     connect(set, &DataSet::dataReset, this, [this] {
         beginResetModel();
         rebuildColumns();
-        knownRows = set->recordCount();
+        knownRows = withheld ? 0 : set->recordCount();
         endResetModel();
     });
     connect(set, &DataSet::rowInserted, this, [this](int row) {
+        if (withheld)
+            return;
         beginInsertRows({}, row, row);
         knownRows = set->recordCount();
         endInsertRows();
@@ -51,6 +53,26 @@ void DataSetModel::rebuildColumns()
     fieldIndexes.clear();
     for (const Column& c : std::as_const(columns))
         fieldIndexes << set->fieldIndex(c.field);
+}
+
+void DataSetModel::withholdRows()
+{
+    if (withheld)
+        return;
+    beginResetModel();
+    withheld = true;
+    knownRows = 0;
+    endResetModel();
+}
+
+void DataSetModel::releaseRows()
+{
+    if (!withheld)
+        return;
+    beginResetModel();
+    withheld = false;
+    knownRows = set->recordCount();
+    endResetModel();
 }
 
 void DataSetModel::setColumnTitle(int column, const QString& title)

@@ -23,6 +23,12 @@ public:
     const QList<Column>& columnList() const { return columns; }
     void setColumnTitle(int column, const QString& title);
     void setReadOnly(bool on) { readOnly = on; }
+    // While its rows are withheld the model shows none: a view over a large table that
+    // nobody looks at then keeps nothing per row (a table view keeps a header entry for
+    // each). Releasing them resets the model with every row of the set.
+    void withholdRows();
+    void releaseRows();
+    bool rowsWithheld() const { return withheld; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,5 +48,6 @@ private:
     QList<int> fieldIndexes;
     bool allFields = false;
     bool readOnly = false;
+    bool withheld = false;
     int knownRows = 0;
 };

@@ -154,8 +154,8 @@ TEST_F(MapControllerTest, MarkersFollowTheActiveTab)
     const QString icons = harness->session->paths.executableDir() + "icons/";
     // Stations: unlocated ones have no marker; the two at one point both have theirs.
     EXPECT_EQ(tags(), (QList<int>{1, 4, 5}));
-    EXPECT_EQ(markerOf(1)->Hint, "Alto ID#1");
-    EXPECT_EQ(markerOf(5)->Hint, "Gemelo ID#5");
+    EXPECT_EQ(markerOf(1)->hint(), "Alto ID#1");
+    EXPECT_EQ(markerOf(5)->hint(), "Gemelo ID#5");
     EXPECT_EQ(markerOf(4)->filename, icons + "estacion.png");
     EXPECT_DOUBLE_EQ(markerOf(1)->latitude, -0.2);
     EXPECT_DOUBLE_EQ(markerOf(1)->longitude, -78.5);
@@ -167,7 +167,7 @@ TEST_F(MapControllerTest, MarkersFollowTheActiveTab)
     // Samples: tagged with their own identifier, at their station's point.
     window->setCurrentTab(MainScreen::Tab::Samples);
     EXPECT_EQ(tags(), (QList<int>{40, 42}));
-    EXPECT_EQ(markerOf(40)->Hint, "M-01 ID#40");
+    EXPECT_EQ(markerOf(40)->hint(), "M-01 ID#40");
     EXPECT_EQ(markerOf(42)->filename, icons + "muestra.png");
     EXPECT_DOUBLE_EQ(markerOf(42)->latitude, -2.5);
 

@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 // Records every event a data set raises, in order, as "name:ID".
@@ -307,6 +309,65 @@ TEST_F(DataSetTest, ModelShowsRowsAndEditsThroughTheDataSet)
     EXPECT_EQ(model.rowCount(), 3);
 }
 
+// A model whose rows are withheld shows none, whatever happens to the set meanwhile, and
+// every row of the set once they are released.
+TEST_F(DataSetTest, ModelWithheldRowsShowWhenReleased)
+{
+    const struct {
+        const char* what;
+        std::function<void(DataSet&)> change;
+        int rows;
+    } cases[] = {
+        {"nothing", [](DataSet&) {}, 3},
+        {"a row added", [](DataSet& d) {
+             ASSERT_TRUE(d.insert());
+             d.setValue("Codigo", QStringLiteral("E4"));
+             ASSERT_TRUE(d.post());
+         }, 4},
+        {"a row being added", [](DataSet& d) { ASSERT_TRUE(d.insert()); }, 4},
+        {"a row removed", [](DataSet& d) { ASSERT_TRUE(d.remove()); }, 2},
+        {"a row changed", [](DataSet& d) {
+             ASSERT_TRUE(d.edit());
+             d.setValue("Codigo", QStringLiteral("E1b"));
+             ASSERT_TRUE(d.post());
+         }, 3},
+        {"a refresh", [](DataSet& d) { d.refresh(); }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase fresh;
+        fresh.db().exec("INSERT INTO Tbl_Estaciones (ID, Codigo) VALUES (1,'E1'),(2,'E2'),(3,'E3')");
+        DataSet st(fresh.db(), "Tbl_Estaciones");
+        DataSetModel model(&st, {{"ID", "ID"}, {"Codigo", "CÓDIGO"}});
+        model.withholdRows();
+        st.open();
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        c.change(st);
+        EXPECT_EQ(model.rowCount(), 0);
+        EXPECT_EQ(model.columnCount(), 2);
+        EXPECT_EQ(inserted.count() + removed.count() + changed.count(), 0);
+
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.releaseRows();
+        EXPECT_EQ(reset.count(), 1);
+        EXPECT_FALSE(model.rowsWithheld());
+        EXPECT_EQ(model.rowCount(), c.rows);
+        EXPECT_EQ(model.rowCount(), st.recordCount());
+        EXPECT_EQ(model.data(model.index(st.position(), 1)), st.value("Codigo"));
+        model.releaseRows(); // once only
+        EXPECT_EQ(reset.count(), 1);
+        // From now on the model follows the set as any other.
+        st.first(); // a row being added is given up, and leaves the model
+        EXPECT_EQ(model.rowCount(), st.recordCount());
+        removed.clear();
+        ASSERT_TRUE(st.remove());
+        EXPECT_EQ(removed.count(), 1);
+        EXPECT_EQ(model.rowCount(), st.recordCount());
+    }
+}
+
 TEST(DataSetLarge, RowsBeyondOneChunkAreRead)
 {
     TestDatabase t;
@@ -384,14 +445,18 @@ QString stateOf(const DataSet& d)
 
 } // namespace
 
-// A set whose keys past the first ones are read on demand does everything a set whose
-// keys are all read at opening does, step by step.
+// A set whose keys past the first ones are read on demand (and one that also reads the
+// first row it shows alone) does everything a set whose keys are all read at opening
+// does, step by step.
 TEST(DataSetLarge, KeysReadOnDemandBehaveAsKeysReadAtOpening)
 {
-    ThousandSamples eagerDb, lazyDb;
+    ThousandSamples eagerDb, lazyDb, aloneDb;
     DataSet eager(eagerDb.t.db(), "Tbl_Muestra");
     DataSet lazy(lazyDb.t.db(), "Tbl_Muestra");
     lazy.setKeysReadOnDemand(true);
+    DataSet alone(aloneDb.t.db(), "Tbl_Muestra");
+    alone.setKeysReadOnDemand(true);
+    alone.setRowsReadAloneFirst(true);
     QVariant mark;
     const struct {
         const char* what;
@@ -423,6 +488,17 @@ TEST(DataSetLarge, KeysReadOnDemandBehaveAsKeysReadAtOpening)
              d.setValue("Autor", QStringLiteral("cambiado"));
              ASSERT_TRUE(d.post());
          }},
+        {"a neighbour of the edited row", [](DataSet& d) {
+             EXPECT_EQ(d.rowValue(1, d.fieldIndex("Autor")).toString(), QStringLiteral("A2"));
+             EXPECT_EQ(d.rowValue(0, d.fieldIndex("Autor")).toString(), QStringLiteral("cambiado"));
+         }},
+        {"refresh, then edit the record shown", [](DataSet& d) {
+             d.refresh();
+             ASSERT_TRUE(d.edit());
+             d.setValue("Autor", QStringLiteral("otra vez"));
+             ASSERT_TRUE(d.post());
+             EXPECT_EQ(d.rowValue(0, d.fieldIndex("Autor")).toString(), QStringLiteral("otra vez"));
+         }},
         {"delete the first", [](DataSet& d) { ASSERT_TRUE(d.remove()); }},
         {"filtered to one", [](DataSet& d) {
              d.setFilter(QStringLiteral("Autor=A600"));
@@ -435,7 +511,9 @@ TEST(DataSetLarge, KeysReadOnDemandBehaveAsKeysReadAtOpening)
         SCOPED_TRACE(s.what);
         s.step(eager);
         s.step(lazy);
+        s.step(alone);
         EXPECT_EQ(stateOf(lazy), stateOf(eager));
+        EXPECT_EQ(stateOf(alone), stateOf(eager));
     }
 }
 
@@ -458,6 +536,45 @@ TEST(DataSetLarge, RowsWrittenElsewhereBeforeTheKeysAreRead)
     EXPECT_EQ(model.rowCount(), 1002);
     EXPECT_TRUE(lazy.moveTo(1001));
     EXPECT_EQ(lazy.asInt("ID"), 3001);
+}
+
+// A table opened with its first keys counts its rows only when their number is first
+// wanted: browsing among the first records needs no count, and the count then taken
+// sees the rows written elsewhere meanwhile.
+TEST(DataSetLarge, TheRowsAreCountedWhenTheirNumberIsFirstWanted)
+{
+    const struct {
+        const char* what;
+        const char* elsewhere;
+        int rows;
+    } cases[] = {
+        {"rows added", "INSERT INTO Tbl_Muestra (ID) VALUES (3000), (3001)", 1002},
+        {"most rows removed", "DELETE FROM Tbl_Muestra WHERE ID > 200", 100},
+        {"nothing", "SELECT 1", 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThousandSamples s;
+        DataSet lazy(s.t.db(), "Tbl_Muestra");
+        lazy.setKeysReadOnDemand(true);
+        lazy.setRowsReadAloneFirst(true);
+        lazy.open();
+        EXPECT_FALSE(lazy.isEmpty());
+        lazy.next();
+        EXPECT_TRUE(lazy.moveTo(150));
+        EXPECT_TRUE(lazy.hasRecordAfter(150));
+        lazy.prior();
+        EXPECT_EQ(lazy.asInt("ID"), 300);
+        s.t.db().exec(c.elsewhere);
+        QSignalSpy resets(&lazy, &DataSet::dataReset);
+        EXPECT_EQ(lazy.recordCount(), c.rows);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(resets.count(), c.rows < 256 ? 1 : 0) << "the views hear of rows gone from the first ones";
+        EXPECT_EQ(lazy.position(), std::min(149, c.rows - 1));
+        EXPECT_TRUE(lazy.moveTo(c.rows - 1));
+        EXPECT_FALSE(lazy.hasRecordAfter(c.rows - 1));
+        EXPECT_TRUE(lazy.hasRecordAfter(c.rows - 2));
+    }
 }
 
 TEST(DataSetLarge, RowsDeletedElsewhereBeforeTheKeysAreRead)

@@ -30,4 +30,22 @@ TEST(DistinctValuesBySeeking, ListsWhatGroupByLists)
     }
 }
 
+// Values stored as something other than text (bytes written by another program) are
+// listed as QtSql lists them.
+TEST(DistinctValuesBySeeking, ValuesThatAreNoTextListAsGroupByLists)
+{
+    const QStringList inserts = {
+        "(1, X'41'), (2, 'A'), (3, 'b')",
+        "(1, 'a'), (2, X'C3B1'), (3, 'z')",
+        "(1, X'')",
+    };
+    for (const QString& rows : inserts) {
+        TestDatabase t;
+        t.db().exec("INSERT INTO Tbl_Muestra (ID, Autor) VALUES " + rows);
+        EXPECT_EQ(DistinctValuesBySeeking(t.db(), "Tbl_Muestra", "Autor"),
+                  FillDistinctValues(t.db(), "Tbl_Muestra", "Autor"))
+            << rows.toStdString();
+    }
+}
+
 } // namespace

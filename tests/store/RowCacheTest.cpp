@@ -105,3 +105,57 @@ TEST(RowCache, RereadReadsTheOneRowAgain)
     EXPECT_EQ(c.valueAt(7, 8), 7);
     EXPECT_EQ(c.reads, (Reads{{5, 6}, {6, 7}, {7, 8}, {4, 8}}));
 }
+
+// With the first row read alone: a record shown on its own costs one row; its chunk is
+// read once a second row of it is wanted.
+TEST(RowCache, TheFirstRowWantedIsReadAlone)
+{
+    const struct {
+        const char* what;
+        std::vector<int> positions;
+        Reads reads;
+    } cases[] = {
+        {"one record, shown again and again", {5, 5, 5}, {{5, 6}}},
+        {"a second row of its chunk reads the chunk", {5, 6, 5, 7}, {{5, 6}, {4, 8}}},
+        {"a row of another chunk reads that chunk only", {5, 0, 5}, {{5, 6}, {0, 4}}},
+        {"then a second row of the first one's chunk", {5, 0, 4, 5}, {{5, 6}, {0, 4}, {4, 8}}},
+        {"the last row", {9, 8}, {{9, 10}, {8, 10}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        LoggedCache c;
+        c.cache.setFirstRowAlone(true);
+        for (int p : test.positions)
+            EXPECT_EQ(c.valueAt(p, 10), p);
+        EXPECT_EQ(c.reads, test.reads);
+    }
+}
+
+TEST(RowCache, TheRowReadAloneIsForgottenAndReadAgainLikeItsChunk)
+{
+    LoggedCache c;
+    c.cache.setFirstRowAlone(true);
+    c.valueAt(5, 10);
+    c.cache.reread(6, 10); // another row of its chunk: nothing was read for it
+    c.cache.reread(5, 10);
+    EXPECT_EQ(c.valueAt(5, 10), 5);
+    EXPECT_EQ(c.reads, (Reads{{5, 6}, {5, 6}}));
+    c.cache.forget(4); // the chunk holding it
+    EXPECT_EQ(c.valueAt(5, 10), 5);
+    EXPECT_EQ(c.reads, (Reads{{5, 6}, {5, 6}, {4, 8}}));
+
+    // After a clear the next row wanted is read alone again.
+    c.cache.clear();
+    EXPECT_EQ(c.valueAt(2, 10), 2);
+    EXPECT_EQ(c.valueAt(1, 10), 1);
+    EXPECT_EQ(c.reads, (Reads{{5, 6}, {5, 6}, {4, 8}, {2, 3}, {0, 4}}));
+
+    // A row the reader no longer finds is not kept.
+    LoggedCache gone;
+    gone.cache.setFirstRowAlone(true);
+    gone.shortBy = 1;
+    EXPECT_EQ(gone.valueAt(3, 10), -1);
+    gone.shortBy = 0;
+    EXPECT_EQ(gone.valueAt(3, 10), 3);
+    EXPECT_EQ(gone.reads, (Reads{{3, 4}, {0, 4}}));
+}

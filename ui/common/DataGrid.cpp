@@ -76,8 +76,26 @@ void DataGrid::followDataSet(int row)
     following = false;
 }
 
+void DataGrid::withholdRowsUntilShown()
+{
+    model->withholdRows();
+}
+
+void DataGrid::releaseRows()
+{
+    // The reset that brings the rows also brings the current row (followDataSet).
+    model->releaseRows();
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    releaseRows();
+    QTableView::showEvent(event);
+}
+
 void DataGrid::selectCurrentRowOnly()
 {
+    releaseRows();
     clearSelection();
     if (set.position() >= 0)
         selectRow(set.position());

@@ -11,6 +11,12 @@ public:
     DataGrid(DataSet& dataSet, QList<DataSetModel::Column> columns, const QString& objectName, QWidget* parent = nullptr);
     DataSetModel* dataModel() const { return model; }
     DataSet& dataSet() const { return set; }
+    // The grid takes its rows only once it is shown, its selection is set, or
+    // releaseRows() is called (before showing it where it may not be shown at once, or
+    // before reading its selection): a grid hidden for the whole session keeps nothing
+    // per row of its table.
+    void withholdRowsUntilShown();
+    void releaseRows();
     // Clears the multi-selection and selects the current row only.
     void selectCurrentRowOnly();
     // The cells of `column` show their whole text in the tooltip, followed by the grid's
@@ -21,6 +27,7 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void followDataSet(int row);

@@ -58,11 +58,11 @@ void DataNavigator::updateButtons()
     const bool editing = set.isEditing();
     const bool empty = set.isEmpty();
     const int pos = set.position();
-    const int count = set.recordCount();
+    const bool more = active && !empty && set.hasRecordAfter(pos);
     buttons[First]->setEnabled(active && !empty && pos > 0);
     buttons[Prior]->setEnabled(active && !empty && pos > 0);
-    buttons[Next]->setEnabled(active && !empty && pos < count - 1);
-    buttons[Last]->setEnabled(active && !empty && pos < count - 1);
+    buttons[Next]->setEnabled(more);
+    buttons[Last]->setEnabled(more);
     buttons[Insert]->setEnabled(active && !set.isReadOnly());
     buttons[Delete]->setEnabled(active && !empty && !set.isReadOnly());
     buttons[Edit]->setEnabled(active && !empty && !editing && !set.isReadOnly());

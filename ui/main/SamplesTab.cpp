@@ -43,6 +43,8 @@ SamplesTab::SamplesTab(MainData& d, QWidget* parent) : QWidget(parent), data(d)
     samplesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     samplesTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     samplesTable->dataModel()->setReadOnly(true);
+    // Hidden until the user asks for the list.
+    samplesTable->withholdRowsUntilShown();
     related = new RelatedSamplesPanel(QStringLiteral("ListView2"), QStringLiteral("SpeedButton7"), true, this);
     sideList = MakeSideListPanel(QStringLiteral("Panel10"), samplesTable, related, this);
     layout->addWidget(sideList);
@@ -260,6 +262,8 @@ void SamplesTab::paintEditState(bool editing, bool linesEditable)
 
 void SamplesTab::toggleSideList()
 {
+    // The list's selection counts once the list is shown, even before it is painted.
+    samplesTable->releaseRows();
     ToggleSideList(sideList);
 }
 

@@ -47,6 +47,8 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
     stationsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     stationsTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     stationsTable->dataModel()->setReadOnly(true);
+    // Hidden until the user asks for the list.
+    stationsTable->withholdRowsUntilShown();
     stationsTable->horizontalHeader()->resizeSection(0, 40);
     related = new RelatedSamplesPanel(QStringLiteral("ListView1"), QStringLiteral("SpeedButton8"), false, this);
     sideList = MakeSideListPanel(QStringLiteral("Panel9"), stationsTable, related, this);
@@ -214,5 +216,7 @@ void StationsTab::paintEditState(bool editing)
 
 void StationsTab::toggleSideList()
 {
+    // The list's selection counts once the list is shown, even before it is painted.
+    stationsTable->releaseRows();
     ToggleSideList(sideList);
 }
