@@ -12,9 +12,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -44,6 +48,19 @@ struct MapPaints : QObject {
     }
 };
 
+// Leaves the processor caches holding nothing of the start to come. Copying the large
+// database just before its start (outside the clock) does that to the large start
+// only; done before every start, both begin as a start of the program does, with cold
+// caches, and the two are compared on equal terms. The buffer is written once before
+// the first start, so that its pages are not faulted in again.
+void EvictProcessorCaches()
+{
+    static std::vector<char> scratch(std::size_t(96) << 20, 1);
+    for (std::size_t i = 0; i < scratch.size(); i += 64)
+        scratch[i] = char(scratch[i] + 1);
+    benchmark::DoNotOptimize(scratch.data());
+}
+
 struct Usage {
     double userMs = 0, systemMs = 0, minorFaults = 0, majorFaults = 0;
 };
@@ -56,6 +73,23 @@ Usage ProcessUsage(int who = RUSAGE_SELF)
     getrusage(who, &u);
     const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
     return {ms(u.ru_utime), ms(u.ru_stime), double(u.ru_minflt), double(u.ru_majflt)};
+}
+
+// A folder holding the program's database (the starter one, or a copy of the large
+// one) and a settings file with the first-run message off.
+std::unique_ptr<QTemporaryDir> PreparedFolder(bool large)
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    const QString database = folder->filePath(QStringLiteral("HIDROVAL.sqlite"));
+    if (large)
+        QFile::copy(SyntheticDatabasePath(), database);
+    else
+        CreateStarterDatabase(database);
+    QFile ini(folder->filePath(QStringLiteral("HIDROVAL.INI")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[Config]\nShowInitialMsg=0\n");
+    ini.close();
+    return folder;
 }
 
 void StartMainWindow(benchmark::State& state)
@@ -72,17 +106,9 @@ void StartMainWindow(benchmark::State& state)
     qApp->installEventFilter(&paints);
     for (auto _ : state) {
         state.PauseTiming();
-        auto folder = std::make_unique<QTemporaryDir>();
+        auto folder = PreparedFolder(large);
         const QTemporaryDir& dir = *folder;
-        const QString database = dir.filePath(QStringLiteral("HIDROVAL.sqlite"));
-        if (large)
-            QFile::copy(SyntheticDatabasePath(), database);
-        else
-            CreateStarterDatabase(database);
-        QFile ini(dir.filePath(QStringLiteral("HIDROVAL.INI")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[Config]\nShowInitialMsg=0\n");
-        ini.close();
+        EvictProcessorCaches();
         state.ResumeTiming();
         {
             const Usage before = ProcessUsage();
@@ -115,6 +141,60 @@ void StartMainWindow(benchmark::State& state)
 }
 BENCHMARK(StartMainWindow)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
+const char* const OneStartOption = "--one-start";
+
+// One start in a process of its own, as the program starts: a fresh heap and cold
+// caches, whatever the starts before it left behind (in one process the allocator
+// hands memory back to the system or not depending on its history, and the figures
+// of repeated starts jump between two levels). The child process times its start the
+// same way (process CPU time of the window's construction, start-up sequence and
+// first events) and writes it; building QApplication before is no part of it.
+void StartInOwnProcess(benchmark::State& state)
+{
+    const bool large = state.range(0) != 0;
+    Usage spent;
+    for (auto _ : state) {
+        auto folder = PreparedFolder(large);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(OneStartOption), folder->filePath(QStringLiteral("HIDROVAL"))});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the start in a process of its own failed");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 3) {
+            state.SkipWithError("the start in a process of its own wrote no figures");
+            return;
+        }
+        const double userMs = figures[0].toDouble();
+        const double systemMs = figures[1].toDouble();
+        state.SetIterationTime((userMs + systemMs) / 1e3);
+        spent.userMs += userMs;
+        spent.systemMs += systemMs;
+        spent.minorFaults += figures[2].toDouble();
+    }
+    using benchmark::Counter;
+    state.counters["user_ms"] = Counter(spent.userMs, Counter::kAvgIterations);
+    state.counters["sys_ms"] = Counter(spent.systemMs, Counter::kAvgIterations);
+    state.counters["minflt"] = Counter(spent.minorFaults, Counter::kAvgIterations);
+}
+BENCHMARK(StartInOwnProcess)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// The child's side: one start on the folder's files, its process CPU time written as
+// "user kernel faults".
+int StartOnceAndReport(const QString& appBase)
+{
+    const Usage before = ProcessUsage();
+    MainSession session{AppPaths(appBase)};
+    auto window = StartOnce(session);
+    const Usage after = ProcessUsage();
+    std::printf("%.3f %.3f %.0f\n", after.userMs - before.userMs, after.systemMs - before.systemMs,
+                after.minorFaults - before.minorFaults);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,6 +202,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], OneStartOption) == 0)
+        return StartOnceAndReport(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
