@@ -101,10 +101,7 @@ QVector<MapMarker> BuildLayerMarkers(const MarkerLayer& layer, const QList<Marke
         const double y = row.y.toDouble();
         if (x == 0 || y == 0)
             continue;
-        MapMarker& marker = markers.emplace_back();
-        marker.latitude = y;
-        marker.longitude = x;
-        marker.filename = icon;
+        MapMarker& marker = AppendLayerMarker(markers, x, y, icon, height);
         marker.Tag = row.id.toInt();
         // "<label> ID#<id>" written into one string; whole-number ids (the usual case)
         // without a text of their own.
@@ -112,19 +109,33 @@ QVector<MapMarker> BuildLayerMarkers(const MarkerLayer& layer, const QList<Marke
         marker.Hint.reserve(label.size() + 24);
         marker.Hint += label;
         if (row.id.typeId() == QMetaType::LongLong) {
-            char tail[28] = " ID#";
-            const auto written = std::to_chars(tail + 4, tail + sizeof tail, row.id.toLongLong());
-            marker.Hint += QLatin1StringView(tail, written.ptr - tail);
+            AppendHintId(marker.Hint, row.id.toLongLong());
         } else {
             marker.Hint += QLatin1String(" ID#");
             marker.Hint += row.id.toString();
         }
-        marker.YAnchor = height;
-        marker.Draggable = false;
-        marker.Clusterable = true;
-        marker.Visible = true;
     }
     return markers;
+}
+
+MapMarker& AppendLayerMarker(QVector<MapMarker>& markers, double x, double y, const QString& icon, int iconHeight)
+{
+    MapMarker& marker = markers.emplace_back();
+    marker.latitude = y;
+    marker.longitude = x;
+    marker.filename = icon;
+    marker.YAnchor = iconHeight;
+    marker.Draggable = false;
+    marker.Clusterable = true;
+    marker.Visible = true;
+    return marker;
+}
+
+void AppendHintId(QString& hint, qint64 id)
+{
+    char tail[28] = " ID#";
+    const auto written = std::to_chars(tail + 4, tail + sizeof tail, id);
+    hint += QLatin1StringView(tail, written.ptr - tail);
 }
 
 void MakeOnlyDraggable(QVector<MapMarker>& markers, int tag)

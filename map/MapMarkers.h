@@ -81,6 +81,12 @@ struct MarkerRow {
 QVector<MapMarker> BuildLayerMarkers(const MarkerLayer& layer, const QList<MarkerRow>& rows,
                                      const QString& executableFolder);
 
+// A layer's marker at (y, x), appended to `markers`: the layer's icon with its height as
+// YAnchor; clusterable, visible, not draggable. Its Tag and hint are the caller's.
+MapMarker& AppendLayerMarker(QVector<MapMarker>& markers, double x, double y, const QString& icon, int iconHeight);
+// Appends " ID#<id>", the end of a marker's hint.
+void AppendHintId(QString& hint, qint64 id);
+
 // Height in pixels of an icon file, DefaultMarkerHeight when it cannot be read.
 int MarkerIconHeight(const QString& filename);
 

@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <limits>
 
 namespace {
@@ -24,9 +23,7 @@ void writeHint(const SqliteStatement& q, bool wholeId, qint64 id, QString& hint)
         hint += label;
     }
     if (wholeId) {
-        char tail[28] = " ID#";
-        const auto written = std::to_chars(tail + 4, tail + sizeof tail, id);
-        hint += QLatin1StringView(tail, written.ptr - tail);
+        AppendHintId(hint, id);
     } else {
         hint += QLatin1String(" ID#");
         hint += q.value(0).toString();
@@ -68,10 +65,7 @@ QVector<MapMarker> ReadLayerMarkers(const Database& db, const MarkerLayer& layer
         const double y = q.toDouble(3);
         if (x == 0 || y == 0)
             continue;
-        MapMarker& marker = markers.emplace_back();
-        marker.latitude = y;
-        marker.longitude = x;
-        marker.filename = icon;
+        MapMarker& marker = AppendLayerMarker(markers, x, y, icon, height);
         const bool wholeId = q.isInteger(0);
         const qint64 id = wholeId ? q.int64(0) : 0;
         const bool intId = wholeId && id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max();
@@ -87,10 +81,6 @@ QVector<MapMarker> ReadLayerMarkers(const Database& db, const MarkerLayer& layer
         } else {
             writeHint(q, wholeId, id, marker.Hint);
         }
-        marker.YAnchor = height;
-        marker.Draggable = false;
-        marker.Clusterable = true;
-        marker.Visible = true;
     }
     return markers;
 }
