@@ -1,5 +1,5 @@
 #include "tests/support/MainWindowHarness.h"
-#include "tests/support/MessageBoxWatch.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/common/PictureButton.h"
@@ -115,20 +115,14 @@ TEST_F(Header, TheExportEntryWritesTheChosenFilesAndSaysSo)
         // The boxes are answered by a timer of their own: the dialog's timer below is
         // still in its slot, running the dialog, when the outcome shows.
         MessageBoxWatch boxes;
-        QTimer dialogPoll;
-        QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<ResultsExportDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            dialogPoll.stop();
-            dialog->fileEdit()->setText(c.file);
-            dialog->linesCheckBox()->setChecked(true);
-            dialog->semicolonRadioButton()->setChecked(true);
-            dialog->exportButton()->click();
-            stillOpen = dialog->isVisible();
-            dialog->reject();
+        ModalDialogWatch<ResultsExportDialog> onDialog([&](ResultsExportDialog& dialog) {
+            dialog.fileEdit()->setText(c.file);
+            dialog.linesCheckBox()->setChecked(true);
+            dialog.semicolonRadioButton()->setChecked(true);
+            dialog.exportButton()->click();
+            stillOpen = dialog.isVisible();
+            dialog.reject();
         });
-        dialogPoll.start(5);
         menuAction("Exportar resultados…")->trigger();
         EXPECT_TRUE(boxes.last().contains(QString::fromUtf8(c.message))) << boxes.last().toStdString();
         EXPECT_EQ(stillOpen, !c.closes);

@@ -2,7 +2,7 @@
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
 #include "tests/support/MainWindowHarness.h"
-#include "tests/support/MessageBoxWatch.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/Panels.h"

@@ -2,7 +2,7 @@
 // answers (rows, then the file being saved), "Detener" leaves no file and no message,
 // and the program's window closing under a running export stops it cleanly.
 #include "tests/support/MainWindowHarness.h"
-#include "tests/support/MessageBoxWatch.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/export/ResultsExportDialog.h"
 
@@ -149,16 +149,11 @@ TEST(ResultsExportWindow, ClosingTheProgramStopsARunningExport)
     const QString path = QDir(out.path()).filePath("r.csv");
     Hold hold([](qint64, qint64) { return true; });
     bool dialogClosed = false;
-    QTimer dialogPoll;
-    QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<ResultsExportDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        dialogPoll.stop();
-        dialog->fileEdit()->setText(path);
-        dialog->setWorkerObserver(hold.observer());
-        dialog->exportButton()->click();
-        dialogClosed = !dialog->isVisible();
+    ModalDialogWatch<ResultsExportDialog> onDialog([&](ResultsExportDialog& dialog) {
+        dialog.fileEdit()->setText(path);
+        dialog.setWorkerObserver(hold.observer());
+        dialog.exportButton()->click();
+        dialogClosed = !dialog.isVisible();
     });
     MessageBoxWatch boxes; // there should be none
     QTimer closePoll;
@@ -168,7 +163,6 @@ TEST(ResultsExportWindow, ClosingTheProgramStopsARunningExport)
         closePoll.stop();
         harness.window->close();
     });
-    dialogPoll.start(5);
     closePoll.start(5);
     exportAction->trigger();
     EXPECT_TRUE(dialogClosed);
@@ -194,16 +188,10 @@ TEST(ResultsExportWindow, WhatIsBeingTypedIsStoredBeforeTheExport)
     QTemporaryDir out;
     const QString path = QDir(out.path()).filePath("r.csv");
     MessageBoxWatch boxes;
-    QTimer dialogPoll;
-    QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<ResultsExportDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        dialogPoll.stop();
-        dialog->fileEdit()->setText(path);
-        dialog->exportButton()->click();
+    ModalDialogWatch<ResultsExportDialog> onDialog([&](ResultsExportDialog& dialog) {
+        dialog.fileEdit()->setText(path);
+        dialog.exportButton()->click();
     });
-    dialogPoll.start(5);
     exportAction->trigger();
     EXPECT_TRUE(boxes.last().startsWith("Exportadas 3 muestras")) << boxes.last().toStdString();
     EXPECT_EQ(harness.session->data.TabEstacions.state(), DataSetState::Browse);

@@ -1,10 +1,12 @@
 #pragma once
-// For window tests: answers every message box that comes up while a test drives the
-// program, and keeps what the boxes said.
+// For window tests: what to do with the modal windows that come up while a test
+// drives the program (which waits in their event loops meanwhile).
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
+
+#include <functional>
 
 // Accepts each message box that becomes the active modal window while it watches
 // (from construction until stop() or its end). It turns on a timer of its own: a
@@ -31,4 +33,26 @@ public:
 private:
     QTimer poll;
     QStringList seen;
+};
+
+// Does `act` once with the first window of type T that becomes the active modal window
+// while it watches (from construction on), on a timer of its own.
+template <typename T>
+class ModalDialogWatch {
+public:
+    explicit ModalDialogWatch(std::function<void(T&)> act) : act(std::move(act))
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            this->act(*dialog);
+        });
+        poll.start(5);
+    }
+
+private:
+    std::function<void(T&)> act;
+    QTimer poll;
 };
