@@ -5,6 +5,7 @@
 // table whose stations carry their three map pictures, read with the pictures left out
 // (as the finder does) and with every column.
 #include "bench/SyntheticDatabase.h"
+#include "rules/FinderStationsReader.h"
 #include "rules/StationFilter.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
@@ -160,11 +161,14 @@ void BM_FinderFirstOpeningReadAhead(benchmark::State& state)
 }
 BENCHMARK(BM_FinderFirstOpeningReadAhead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The filter alone over the stations the finder keeps (what a keystroke costs before
+// the list is handed to the view).
 void BM_FilterOnly(benchmark::State& state)
 {
-    const QVector<FinderStation> rows = LoadFinderStations(stationDatabase(int(state.range(0))));
+    const FinderStationList stations = ReadFinderStations(stationDatabase(int(state.range(0))));
+    const QString key = FinderFilterKey(QStringLiteral("río 12"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(FilterStations(rows, QStringLiteral("río 12")));
+        benchmark::DoNotOptimize(stations.matching(key));
 }
 BENCHMARK(BM_FilterOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
