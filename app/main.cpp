@@ -1,6 +1,6 @@
 // HIDROVAL: ecological quality of high-Andean rivers from benthic macroinvertebrates.
 #include "app/HidrovalApplication.h"
-#include "app/TerminationRequest.h"
+#include "app/startup/TerminationRequest.h"
 #include "settings/AppPaths.h"
 #include "app/startup/StartupSequence.h"
 #include "ui/main/MainWindow.h"

@@ -4,6 +4,7 @@
 #include "tests/support/MainWindowHarness.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/TestDatabase.h"
+#include "ui/export/ExportProgressWindow.h"
 #include "ui/export/ResultsExportDialog.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QThread>
@@ -48,11 +48,6 @@ struct Hold {
 QStringList FolderContents(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
-QPushButton* StopButton(QProgressDialog* progress)
-{
-    return progress ? progress->findChild<QPushButton*>() : nullptr;
 }
 
 TEST(ResultsExportWindow, DetenerAnswersWhileRowsAreWrittenOrTheFileIsSaved)
@@ -97,7 +92,7 @@ TEST(ResultsExportWindow, DetenerAnswersWhileRowsAreWrittenOrTheFileIsSaved)
         int ticks = 0;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* progress = dialog.findChild<QProgressDialog*>(QStringLiteral("exportProgress"));
+            auto* progress = dialog.findChild<ExportProgressWindow*>(QStringLiteral("exportProgress"));
             if (!hold.reached.available() || !progress || !progress->isVisible())
                 return;
             // The thread is held: this timer turning is the window answering.
@@ -105,12 +100,12 @@ TEST(ResultsExportWindow, DetenerAnswersWhileRowsAreWrittenOrTheFileIsSaved)
                 return;
             poll.stop();
             labelWhileHeld = progress->labelText();
-            busyWhileHeld = progress->maximum() == 0;
+            busyWhileHeld = progress->isBusy();
             exportingWhileHeld = dialog.isExporting();
             if (c.escape)
                 QTest::keyClick(progress, Qt::Key_Escape);
             else
-                StopButton(progress)->click();
+                progress->stopButton()->click();
             labelOnStop = progress->labelText();
             visibleOnStop = progress->isVisible();
         });

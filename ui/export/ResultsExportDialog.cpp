@@ -3,6 +3,7 @@
 #include "export/ResultsExport.h"
 #include "export/ResultsExportJob.h"
 #include "store/Database.h"
+#include "ui/export/ExportProgressWindow.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -109,46 +109,34 @@ void ResultsExportDialog::onExportClicked()
     // the program's keep answering (and "Detener" with them) however long it takes.
     ResultsExportJob job(db.filePath(), path, options);
     job.setWorkerObserver(workerObserver);
-    QProgressDialog progress(QStringLiteral("Exportando resultados…"), QStringLiteral("Detener"), 0, 1000, this);
-    progress.setObjectName(QStringLiteral("exportProgress"));
+    ExportProgressWindow progress(this);
     progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setValue(0);
     connect(&job, &ResultsExportJob::progressed, &progress, [&progress](qint64 done, qint64 total, bool saving) {
-        if (saving) {
-            // Once every row is out, a workbook is still to be compressed, which takes
-            // a while for a large database and reports nothing until it is done.
-            progress.setLabelText(QStringLiteral("Guardando el archivo…"));
-            progress.setRange(0, 0);
-            progress.setValue(0);
-        } else {
-            progress.setValue(total ? int(done * 999 / total) : 999);
-        }
+        if (saving)
+            progress.showSaving();
+        else
+            progress.showRows(done, total);
     });
-    // "Detener" leaves the progress window up until the export has ended: while a
-    // workbook is being saved that is once the library returns.
-    // Escape, or closing the progress window, asks the same.
-    disconnect(&progress, &QProgressDialog::canceled, &progress, &QProgressDialog::cancel);
-    const auto stop = [this, &job, &progress] {
+    // "Detener", Escape or closing the progress window: the window stays, saying so,
+    // until the export has ended (while a workbook is being saved, once the library
+    // returns).
+    connect(&progress, &ExportProgressWindow::stopRequested, &job, [&job, &progress] {
         job.stop();
-        showStopping(progress);
-    };
-    connect(&progress, &QProgressDialog::canceled, &job, stop);
-    connect(&progress, &QDialog::rejected, &job, stop);
+        progress.showStopping();
+    });
     QEventLoop loop;
     connect(&job, &ResultsExportJob::finished, &loop, &QEventLoop::quit);
     running = &job;
     runningProgress = &progress;
     acceptButton->setEnabled(false);
     job.start();
+    progress.showAfter(400);
     loop.exec();
     running = nullptr;
     runningProgress = nullptr;
     job.wait();
-    progress.hide();
+    // Whatever follows (the outcome, another try) is never covered by the progress.
+    progress.finish();
     updateControls();
 
     const ExportOutcome outcome = job.outcome();
@@ -166,16 +154,6 @@ void ResultsExportDialog::onExportClicked()
         accept();
 }
 
-void ResultsExportDialog::showStopping(QProgressDialog& progress)
-{
-    progress.setLabelText(QStringLiteral("Deteniendo la exportación…"));
-    progress.setRange(0, 0);
-    progress.setValue(0);
-    if (QPushButton* stopButton = progress.findChild<QPushButton*>())
-        stopButton->setEnabled(false);
-    progress.show();
-}
-
 void ResultsExportDialog::reject()
 {
     // Leaving while an export runs stops it; the window goes once it has ended.
@@ -183,7 +161,7 @@ void ResultsExportDialog::reject()
         closing = true;
         running->stop();
         if (runningProgress)
-            showStopping(*runningProgress);
+            runningProgress->showStopping();
         return;
     }
     QDialog::reject();

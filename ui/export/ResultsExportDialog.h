@@ -6,7 +6,7 @@
 class Database;
 class QCheckBox;
 class QLineEdit;
-class QProgressDialog;
+class ExportProgressWindow;
 class QPushButton;
 class QRadioButton;
 class ResultsExportJob;
@@ -42,7 +42,6 @@ public:
 
 private:
     void onBrowseClicked();
-    void showStopping(QProgressDialog& progress);
     void onExportClicked();
     void updateControls();
 
@@ -54,6 +53,6 @@ private:
     QPushButton* acceptButton;
     ExportProgress workerObserver;
     ResultsExportJob* running = nullptr;
-    QProgressDialog* runningProgress = nullptr;
+    ExportProgressWindow* runningProgress = nullptr;
     bool closing = false;
 };

@@ -2,6 +2,7 @@
 #include <QObject>
 
 class QSocketNotifier;
+class QTimer;
 
 // When the desktop session ends or the program is asked to stop (SIGTERM, SIGHUP,
 // SIGINT), its windows are closed as if the user had closed them, so the settings
@@ -9,6 +10,8 @@ class QSocketNotifier;
 // a socket; the closing happens in the event loop. A request that comes while the
 // start-up sequence runs waits for its end (the sequence lets events through between
 // its steps, and a window closed halfway would be brought back by the later steps).
+// Modal windows are closed first, innermost first, each as its own Escape would close
+// it: the program's window can only end once every modal loop under it has returned.
 class TerminationRequest : public QObject {
     Q_OBJECT
 public:
@@ -22,8 +25,11 @@ public:
 private:
     void onSignalled();
     void closeWindows();
+    void onCloseTick();
 
     QSocketNotifier* notifier = nullptr;
+    QTimer* closeTimer = nullptr;
+    bool mainWindowsAsked = false;
     bool started = false;
     bool requested = false;
 };
