@@ -14,7 +14,7 @@
 namespace {
 
 constexpr double contentTop = MarginTopMm + PageHeaderHeightMm;
-constexpr double contentBottom = PageHeightMm - MarginBottomMm;
+constexpr double contentBottom = PageFooterTopMm;
 // The list's own height in the master band before it grows: from its top to the
 // band's bottom.
 constexpr double taxaListMinHeight = MasterBandHeightMm - TaxaListYMm;
@@ -26,13 +26,15 @@ constexpr double slack = 1e-6;
 class PageWriter {
 public:
     PageWriter(const ReportSample& sample, int sampleIndex, const QLocale& locale)
-        : sample(sample), sampleIndex(sampleIndex), locale(locale) {}
+        : sample(sample), sampleIndex(sampleIndex), locale(locale), located(IsLocated(sample)),
+          presenceAbsence(IsPresenceAbsence(sample)) {}
 
     // Places the elements of a band with its top left corner at (left, top) on the page.
     void place(const QList<TemplateElement>& band, double left, double top)
     {
         for (const TemplateElement& e : band)
-            placeElement(e, left, top, {});
+            if (located || !e.locatedOnly)
+                placeElement(e, left, top, {});
     }
     void placeElement(const TemplateElement& e, double left, double top, const QVariant& fieldValue)
     {
@@ -51,7 +53,7 @@ public:
             if (!caption.isEmpty())
                 item.text = caption;
             else
-                item.text = ReportValueText(fieldValue.isValid() ? fieldValue : sample.value(field), e.format, locale);
+                item.text = ReportValueText(fieldValue.isValid() ? fieldValue : sample.value(field), format(e.format), locale);
             if (item.text.isEmpty())
                 return; // an empty value draws nothing
             item.style.points = FittedPoints(item.text, item.style, item.rect);
@@ -79,11 +81,40 @@ public:
         place(TemplateBand(ReportBand::PageHeader), MarginLeftMm, MarginTopMm);
     }
 
+    // A line's quantity in a presence/absence sample counts the individuals present.
+    ValueFormat format(ValueFormat f) const
+    {
+        if (f != ValueFormat::Quantity)
+            return f;
+        return presenceAbsence ? ValueFormat::Count : ValueFormat::Decimals2;
+    }
+
     const ReportSample& sample;
     const int sampleIndex;
     const QLocale& locale;
+    const bool located;
+    const bool presenceAbsence;
     QList<LayoutPage> pages;
 };
+
+// The footer of one page: its number among `pages` and the date of issue.
+void placeFooter(LayoutPage& page, int number, int pages, const QString& issued)
+{
+    for (const TemplateElement& e : TemplateBand(ReportBand::PageFooter)) {
+        LayoutItem item;
+        item.kind = e.kind;
+        item.rect = QRectF(MarginLeftMm + e.x, PageFooterTopMm + e.y, e.width, e.height);
+        item.style = e.style;
+        item.colour = e.colour;
+        item.lineWidth = e.lineWidth;
+        item.role = QString::fromLatin1(e.role);
+        if (item.role == QLatin1String("page-number"))
+            item.text = PageNumberText(number, pages);
+        else if (item.role == QLatin1String("issue-date"))
+            item.text = QString::fromUtf8(IssueDatePattern).arg(issued);
+        page.items.append(item);
+    }
+}
 
 // Coordinates: thousands grouped and seven decimals with the locale's separators
 // (the metrics' own format goes to six decimals).
@@ -105,6 +136,34 @@ QString SevenDecimals(double value, const QLocale& locale)
 }
 
 } // namespace
+
+bool IsLocated(const ReportSample& sample)
+{
+    for (const char* field : {"CoordX", "CoordY"}) {
+        const QVariant v = sample.value(QString::fromLatin1(field));
+        bool number = false;
+        const double d = v.isNull() ? 0 : v.toDouble(&number);
+        if (!number || d == 0)
+            return false;
+    }
+    return true;
+}
+
+bool IsPresenceAbsence(const ReportSample& sample)
+{
+    const QVariant type = sample.value(QStringLiteral("TipoCuantificacion"));
+    return !type.isNull() && type.toString().trimmed() == QLatin1String("0");
+}
+
+QString PageNumberText(int page, int pages)
+{
+    return QString::fromUtf8(PageNumberPattern).arg(page).arg(pages);
+}
+
+QString IssueDateText(const QDate& date)
+{
+    return QLocale(QLocale::Spanish, QLocale::Spain).toString(date, QStringLiteral("d 'de' MMMM 'de' yyyy"));
+}
 
 double FittedPoints(const QString& text, const TextStyle& style, const QRectF& box)
 {
@@ -140,13 +199,19 @@ QString ReportValueText(const QVariant& value, ValueFormat format, const QLocale
         return value.toString();
     case ValueFormat::Integer:
         return QString::number(value.toLongLong());
+    case ValueFormat::Count: {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        return ok ? FormatMetric(v, 0, locale) : value.toString();
+    }
     case ValueFormat::Decimals2:
-    case ValueFormat::Decimals7: {
+    case ValueFormat::Decimals7:
+    case ValueFormat::Quantity: {
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!ok)
             return value.toString();
-        return format == ValueFormat::Decimals2 ? FormatMetric(v, 2, locale) : SevenDecimals(v, locale);
+        return format == ValueFormat::Decimals7 ? SevenDecimals(v, locale) : FormatMetric(v, 2, locale);
     }
     case ValueFormat::ShortDate: {
         QDate date = value.toDate();
@@ -164,6 +229,8 @@ QList<LayoutPage> LayOutSample(const ReportSample& sample, int sampleIndex, cons
     w.newPage();
     const double bandTop = contentTop;
     w.place(TemplateBand(ReportBand::Master), MarginLeftMm, bandTop);
+    if (!w.located)
+        w.place(TemplateBand(ReportBand::Unlocated), MarginLeftMm, bandTop);
     w.place(TemplateBand(ReportBand::TaxaListHeader), MarginLeftMm, bandTop);
 
     const QList<TemplateElement> entry = TemplateBand(ReportBand::TaxaEntry);
@@ -207,10 +274,14 @@ QList<LayoutPage> LayOutSample(const ReportSample& sample, int sampleIndex, cons
     return w.pages;
 }
 
-ReportLayout LayOutReport(const QList<ReportSample>& samples, const QLocale& locale)
+ReportLayout LayOutReport(const QList<ReportSample>& samples, const QLocale& locale, const QDate& issued)
 {
     ReportLayout layout;
     for (int i = 0; i < samples.size(); ++i)
         layout.pages.append(LayOutSample(samples.at(i), i, locale));
+    const int pages = int(layout.pages.size());
+    const QString date = IssueDateText(issued);
+    for (int i = 0; i < pages; ++i)
+        placeFooter(layout.pages[i], i + 1, pages, date);
     return layout;
 }

@@ -3,15 +3,31 @@
 #include "report/ReportLayout.h"
 #include "report/ReportTemplate.h"
 
+#include <QDate>
 #include <QLocale>
 
 // Lays out the sample report: for each sample a new page with the page header, the
 // master band (station, maps, sample, the taxa list's header), the taxa list in two
 // columns and the results band. A long taxa list flows onto further pages, each
 // with the page header and the list's header again; the results band follows the
-// list, on a new page when it no longer fits above the bottom margin.
+// list, on a new page when it no longer fits above the page footer.
+// LayOutSample gives one section's pages without their footers, which only the whole
+// report can number; LayOutReport adds them: "Página n de N" over all its sections
+// and the date of issue `issued`.
 QList<LayoutPage> LayOutSample(const ReportSample& sample, int sampleIndex, const QLocale& locale);
-ReportLayout LayOutReport(const QList<ReportSample>& samples, const QLocale& locale);
+ReportLayout LayOutReport(const QList<ReportSample>& samples, const QLocale& locale,
+                          const QDate& issued = QDate::currentDate());
+
+// A station is located when both coordinates are numbers other than exactly 0; one
+// that is not prints "sin coordenadas" instead of its coordinates and map pictures.
+bool IsLocated(const ReportSample& sample);
+// The sample's quantities are presences (TipoCuantificacion 0).
+bool IsPresenceAbsence(const ReportSample& sample);
+
+// "Página 2 de 5".
+QString PageNumberText(int page, int pages);
+// The date of issue in Spanish words, whatever the locale: "13 de diciembre de 2026".
+QString IssueDateText(const QDate& date);
 
 // A field's value as the report prints it: empty for NULL.
 QString ReportValueText(const QVariant& value, ValueFormat format, const QLocale& locale);

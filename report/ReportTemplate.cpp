@@ -55,16 +55,17 @@ struct FieldRow {
     double valueX, valueY, valueWidth;
     Qt::Alignment alignment;
     ValueFormat format;
+    bool locatedOnly = false;
 };
 const FieldRow masterFields[] = {
     {"ID", 6.0, 9.0, 16, "IDEstacion", 5.7, 12.6, 16, topRight, ValueFormat::Integer},
     {"CÓDIGO", 26.1, 9.0, 19, "Codigo", 25.9, 12.6, 19, topLeft, ValueFormat::Text},
     {"NOMBRE", 49.0, 9.0, 81, "Nombre", 48.7, 12.6, 82, topLeft, ValueFormat::Text},
-    {"LONGITUD", 146.3, 8.0, 28, "CoordX", 146.0, 11.6, 28, topRight, ValueFormat::Decimals7},
+    {"LONGITUD", 146.3, 8.0, 28, "CoordX", 146.0, 11.6, 28, topRight, ValueFormat::Decimals7, true},
     {"PAÍS", 6.3, 19.9, 39, "Pais", 6.0, 23.6, 39, topLeft, ValueFormat::Text},
     {"PROVINCIA/DEPART.", 49.3, 19.9, 39, "Provincia", 49.0, 23.6, 39, topLeft, ValueFormat::Text},
     {"LOCALIDAD", 91.7, 19.9, 39, "Localidad", 91.5, 23.6, 39, topLeft, ValueFormat::Text},
-    {"LATITUD", 146.3, 19.5, 28, "CoordY", 146.0, 23.1, 28, topRight, ValueFormat::Decimals7},
+    {"LATITUD", 146.3, 19.5, 28, "CoordY", 146.0, 23.1, 28, topRight, ValueFormat::Decimals7, true},
     {"CUENCA", 6.3, 30.9, 39, "Cuenca", 6.0, 34.5, 39, topLeft, ValueFormat::Text},
     {"RÍO", 49.3, 30.9, 39, "Rio", 49.0, 34.5, 39, topLeft, ValueFormat::Text},
     {"FORMACIÓN VEGETAL", 91.8, 30.9, 39, "TipoFormVegetalDescripcion", 91.5, 34.5, 39, topLeft, ValueFormat::Text},
@@ -78,7 +79,8 @@ const FieldRow masterFields[] = {
 };
 constexpr double labelHeight = 3.5, valueHeight = 5.0;
 
-// The station's three map pictures in grey frames.
+// The station's three map pictures in grey frames; a station that is not located
+// has no place to show, so "sin coordenadas" stands across the row instead.
 struct PictureRow {
     const char* field;
     double x, y, width, height;
@@ -88,6 +90,7 @@ const PictureRow masterPictures[] = {
     {"ImgMapaEmplazamiento", 65.0, 43.0, 50, 50},
     {"ImgOrtoEmplazamiento", 122.0, 43.0, 50, 50},
 };
+constexpr double unlocatedX = 7.0, unlocatedY = 43.0, unlocatedWidth = 165.0, unlocatedHeight = 50.0;
 
 // The header of the taxa list: Arial 10 bold on light grey, 5 high.
 struct ListHeaderRow {
@@ -103,7 +106,8 @@ const ListHeaderRow taxaListHeader[] = {
 };
 
 // 3. Results band, 52.6 high: caption and value pairs in three columns, all
-// vertically centred in boxes 5 high; values right-aligned with 2 decimals.
+// vertically centred in boxes 5 high; values right-aligned with 2 decimals, the
+// counts (richness, intolerant and EPT taxa, the summed ABI scores) whole.
 constexpr double resultsTitleX = 0, resultsTitleY = 3.8, resultsTitleWidth = 26, resultsLineY = 8.9;
 struct ResultRow {
     const char* caption;
@@ -111,11 +115,12 @@ struct ResultRow {
     const char* field;
     double valueX, valueY;
     double captionPoints;
+    ValueFormat format = ValueFormat::Decimals2;
 };
 constexpr double resultValueWidth = 16, resultBoxHeight = 5;
 const ResultRow results[] = {
     {"Abundancia", 4.0, 10.0, 35, "R_Abundancia", 39.0, 10.0, 10},
-    {"Riqueza (S)", 4.0, 16.0, 35, "R_Riqueza_S", 39.0, 16.0, 9},
+    {"Riqueza (S)", 4.0, 16.0, 35, "R_Riqueza_S", 39.0, 16.0, 9, ValueFormat::Count},
     {"Colectores (% ind.)", 4.0, 22.0, 35, "R_Colectores", 39.0, 22.0, 9},
     {"Depredadores (% ind.)", 4.0, 28.0, 35, "R_Depredadores", 39.0, 28.0, 9},
     {"Fijadores (% ind.)", 4.0, 34.2, 35, "R_Fijadores", 39.0, 34.2, 9},
@@ -124,9 +129,9 @@ const ResultRow results[] = {
     {"Trepadores (% ind.)", 63.5, 15.9, 35, "R_Trepadores", 98.5, 15.9, 9},
     {"Filtradores (% ind.)", 63.5, 21.9, 35, "R_Filtradores", 98.5, 21.9, 9},
     {"Taxa Tolerantes (%S)", 63.5, 27.9, 35, "R_TaxaTolerantes", 98.5, 27.9, 9},
-    {"Taxa Intolerante", 63.5, 34.4, 35, "R_TaxaIntolerantes", 98.5, 34.4, 9},
-    {"Taxa EPT", 63.5, 40.6, 35, "R_TaxaEPT", 98.5, 40.6, 9},
-    {"ABI", 124.0, 10.0, 36, "R_ABI", 160.0, 10.0, 9},
+    {"Taxa Intolerante", 63.5, 34.4, 35, "R_TaxaIntolerantes", 98.5, 34.4, 9, ValueFormat::Count},
+    {"Taxa EPT", 63.5, 40.6, 35, "R_TaxaEPT", 98.5, 40.6, 9, ValueFormat::Count},
+    {"ABI", 124.0, 10.0, 36, "R_ABI", 160.0, 10.0, 9, ValueFormat::Count},
     {"Div. Sannon-Wiener (H')", 124.0, 16.1, 36, "R_DivShannon_H", 160.0, 15.9, 9},
     {"Diversidad de Margalef", 124.0, 21.9, 36, "R_DivMargalef", 160.0, 21.9, 9},
     {"Equitatividad (J)", 124.0, 27.9, 36, "R_Equitatividad_J", 160.0, 27.9, 9},
@@ -136,8 +141,14 @@ const ResultRow results[] = {
 constexpr double indexNameX = 124.1, indexNameY = 33.3, indexNameWidth = 50, indexNameHeight = 5;
 constexpr double indexPictureX = 126.2, indexPictureY = 39.1, indexPictureWidth = 49, indexPictureHeight = 10;
 
-// 4. One entry of the taxa list: the name and the quantity (2 decimals).
+// 4. One entry of the taxa list: the name and the quantity (2 decimals; whole in a
+// presence/absence sample, where it counts individuals present).
 constexpr double taxonNameX = 0, taxonNameWidth = 65, taxonValueX = 64.0, taxonValueWidth = 18;
+
+// 5. Page footer, 5 high, on every page: a silver line as long as the header's, the
+// date of issue at the left and the page number at the right, Arial 8 grey.
+constexpr double footerLineLength = 178.0, footerTextY = 1.0, footerTextHeight = 3.5;
+constexpr double issueDateX = 0, issueDateWidth = 118.0, pageNumberX = 118.0, pageNumberWidth = 60.0;
 
 QList<TemplateElement> build()
 {
@@ -169,14 +180,17 @@ QList<TemplateElement> build()
         t.append({B::Master, K::Line, r.labelX, r.labelY + labelHeight, r.labelWidth, 0, "", "", none, ValueFormat::Text,
                   silver, px, false, "label-line"});
         t.append({B::Master, K::Text, r.valueX, r.valueY, r.valueWidth, valueHeight, "", r.field,
-                  style(10, false, Qt::black, r.alignment), r.format, Qt::transparent, 0, false, "value"});
+                  style(10, false, Qt::black, r.alignment), r.format, Qt::transparent, 0, false, "value", r.locatedOnly});
     }
     for (const PictureRow& r : masterPictures) {
         t.append({B::Master, K::Picture, r.x, r.y, r.width, r.height, "", r.field, none, ValueFormat::Text,
-                  Qt::transparent, 0, false, "map"});
+                  Qt::transparent, 0, false, "map", true});
         t.append({B::Master, K::Frame, r.x, r.y, r.width, r.height, "", "", none, ValueFormat::Text, grey, px, false,
-                  "map-frame"});
+                  "map-frame", true});
     }
+    t.append({B::Unlocated, K::Text, unlocatedX, unlocatedY, unlocatedWidth, unlocatedHeight, NoCoordinatesText, "",
+              style(10, false, grey, Qt::AlignHCenter | Qt::AlignVCenter), ValueFormat::Text, Qt::transparent, 0, false,
+              "no-coordinates"});
     for (const ListHeaderRow& r : taxaListHeader) {
         t.append({B::TaxaListHeader, K::Fill, r.x, r.y, r.width, valueHeight, "", "", none, ValueFormat::Text, lightGrey, 0,
                   false, "list-fill"});
@@ -187,7 +201,7 @@ QList<TemplateElement> build()
     t.append({B::TaxaEntry, K::Text, taxonNameX, 0, taxonNameWidth, TaxaEntryHeightMm, "", "NomCompuesto",
               style(10, false, Qt::black, topLeft), ValueFormat::Text, Qt::transparent, 0, false, "taxon"});
     t.append({B::TaxaEntry, K::Text, taxonValueX, 0, taxonValueWidth, TaxaEntryHeightMm, "", "Cantidad",
-              style(10, false, Qt::black, topRight), ValueFormat::Decimals2, Qt::transparent, 0, false, "quantity"});
+              style(10, false, Qt::black, topRight), ValueFormat::Quantity, Qt::transparent, 0, false, "quantity"});
 
     t.append({B::Results, K::Text, resultsTitleX, resultsTitleY, resultsTitleWidth, titleHeight, "RESULTADOS", "",
               style(10, true, Qt::black, topLeft), ValueFormat::Text, Qt::transparent, 0, false, "title"});
@@ -198,13 +212,22 @@ QList<TemplateElement> build()
                   style(r.captionPoints, false, Qt::black, middleLeft), ValueFormat::Text, Qt::transparent, 0, false,
                   "caption"});
         t.append({B::Results, K::Text, r.valueX, r.valueY, resultValueWidth, resultBoxHeight, "", r.field,
-                  style(10, false, Qt::black, middleRight), ValueFormat::Decimals2, Qt::transparent, 0, false, "result"});
+                  style(10, false, Qt::black, middleRight), r.format, Qt::transparent, 0, false, "result"});
     }
     t.append({B::Results, K::Text, indexNameX, indexNameY, indexNameWidth, indexNameHeight, "", "NombreIndice",
               style(9, true, Qt::black, Qt::AlignLeft | Qt::AlignBottom), ValueFormat::Text, Qt::transparent, 0, false,
               "index-name"});
     t.append({B::Results, K::Picture, indexPictureX, indexPictureY, indexPictureWidth, indexPictureHeight, "",
               "R_GraphResult", none, ValueFormat::Text, Qt::transparent, 0, false, "index-picture"});
+
+    // The footer's texts are the page's own: the layout writes them once it knows
+    // how many pages the whole report has.
+    t.append({B::PageFooter, K::Line, 0, 0, footerLineLength, 0, "", "", none, ValueFormat::Text, silver, px, false,
+              "footer-line"});
+    t.append({B::PageFooter, K::Text, issueDateX, footerTextY, issueDateWidth, footerTextHeight, "", "",
+              style(8, false, grey, topLeft), ValueFormat::Text, Qt::transparent, 0, false, "issue-date"});
+    t.append({B::PageFooter, K::Text, pageNumberX, footerTextY, pageNumberWidth, footerTextHeight, "", "",
+              style(8, false, grey, topRight), ValueFormat::Text, Qt::transparent, 0, false, "page-number"});
     return t;
 }
 

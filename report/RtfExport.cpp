@@ -1,8 +1,10 @@
 // The report as RTF for word processors: each page's items become frames placed
 // on the page (texts as positioned paragraphs, lines, fills, frames and pictures as
 // drawing shapes), so the document looks like the printed page; pictures as PNG.
+// The page number in the footer is made of the word processor's page fields.
 #include "report/ReportExport.h"
 #include "report/ReportPainter.h"
+#include "report/ReportTemplate.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -44,7 +46,7 @@ public:
         QByteArray body;
         const int pages = int(layout.pages.size());
         for (int i = 0; i < pages; ++i) {
-            body += page(layout.pages.at(i), i > 0);
+            body += page(layout.pages.at(i), i + 1, pages);
             if (progress)
                 progress(i + 1, pages);
         }
@@ -83,7 +85,7 @@ private:
     }
     static int bgr(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
-    QByteArray page(const LayoutPage& page, bool breakBefore)
+    QByteArray page(const LayoutPage& page, int number, int pages)
     {
         QByteArray frames, shapes;
         QList<QRectF> filled;
@@ -92,7 +94,9 @@ private:
             switch (item.kind) {
             case LayoutItem::Text: {
                 const qsizetype f = filled.indexOf(item.rect);
-                frames += text(item, f < 0 ? QColor() : fills.at(f));
+                const QByteArray content = item.role == QLatin1String("page-number") ? pageNumber(number, pages)
+                                                                                     : rtfText(item.text);
+                frames += text(item, f < 0 ? QColor() : fills.at(f), content);
                 break;
             }
             case LayoutItem::Line:
@@ -119,13 +123,28 @@ private:
         }
         // The frames are anchored to the page's one body paragraph that follows them,
         // which also holds the shapes; each page after the first starts on a new sheet.
-        return frames + "\\pard\\plain" + (breakBefore ? "\\pagebb" : "") + "\\fs2 " + shapes + "\\par\n";
+        return frames + "\\pard\\plain" + (number > 1 ? "\\pagebb" : "") + "\\fs2 " + shapes + "\\par\n";
+    }
+
+    // "Página n de N" with n and N as the PAGE and NUMPAGES fields, their last
+    // results being the layout's own numbers, which a reader that does not update
+    // fields shows as they are.
+    static QByteArray pageNumber(int number, int pages)
+    {
+        const QString pattern = QString::fromUtf8(PageNumberPattern);
+        const qsizetype first = pattern.indexOf(QLatin1String("%1"));
+        const qsizetype second = pattern.indexOf(QLatin1String("%2"));
+        auto field = [](const char* instruction, int value) {
+            return QByteArray("{\\field{\\*\\fldinst ") + instruction + "}{\\fldrslt " + QByteArray::number(value) + "}}";
+        };
+        return rtfText(pattern.left(first)) + field("PAGE", number) + rtfText(pattern.mid(first + 2, second - first - 2))
+               + field("NUMPAGES", pages) + rtfText(pattern.mid(second + 2));
     }
 
     // A frame as tall as its lines, so that it covers no line drawn under the text;
     // a text on a filled box (the taxa list's header) is a frame of the box's size
     // with the box's colour behind it and the text moved down to the box's middle.
-    QByteArray text(const LayoutItem& item, const QColor& fill)
+    QByteArray text(const LayoutItem& item, const QColor& fill, const QByteArray& content)
     {
         // A line of these sans-serif faces is 1.15 times the size of the font.
         const int lines = int(item.text.count(QLatin1Char('\n'))) + 1;
@@ -142,13 +161,14 @@ private:
         QByteArray out = "\\pard\\plain\\phpg\\pvpg\\posx" + QByteArray::number(twips(item.rect.left())) + "\\posy"
                          + QByteArray::number(twips(top)) + "\\absw" + QByteArray::number(twips(item.rect.width()))
                          + "\\absh-" + QByteArray::number(twips(height)) + "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0"
-                         + (item.style.alignment & Qt::AlignRight ? "\\qr" : "\\ql") + "\\sl0\\sa0\\sb"
+                         + (item.style.alignment & Qt::AlignRight ? "\\qr" : item.style.alignment & Qt::AlignHCenter ? "\\qc" : "\\ql")
+                         + "\\sl0\\sa0\\sb"
                          + QByteArray::number(twips(spaceBefore));
         if (fill.isValid())
             out += "\\cbpat" + QByteArray::number(colourIndex(fill)) + "\\shading0";
         out += "\\f" + QByteArray::number(fontIndex(item.style.family)) + "\\fs" + QByteArray::number(int(std::floor(item.style.points * 2 + 1e-6)))
                + (item.style.bold ? "\\b" : "") + "\\cf" + QByteArray::number(colourIndex(item.style.colour)) + ' '
-               + rtfText(item.text) + "\\par\n";
+               + content + "\\par\n";
         return out;
     }
 

@@ -50,6 +50,34 @@ TEST(ReportCli, WritesTheChosenSamplesOrEverySample)
     EXPECT_TRUE(QFile::exists(dir.filePath("all.rtf")));
 }
 
+TEST(ReportCli, PagesNumberedOverEverySampleAndDatedTheDayTheyAreMade)
+{
+    if (FindTool(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ReportFixture f;
+    f.addSample(2, true);
+    f.addSample(60, true); // two pages
+    f.addSample(0, false);
+    const QString out = QDir(f.folder()).filePath(QStringLiteral("all.pdf"));
+    const QDate before = QDate::currentDate();
+    const CliResult r = RunCli({"report", f.path(), "--all", "--out", out});
+    const QDate after = QDate::currentDate();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QList<QList<PdfWord>> pages = PdfWords(out);
+    ASSERT_EQ(pages.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QStringList words;
+        for (const PdfWord& w : pages[i])
+            if (w.box.top() > 282.0)
+                words << w.text;
+        const QString footer = words.join(QLatin1Char(' '));
+        EXPECT_TRUE(footer.contains(QStringLiteral("Página %1 de 4").arg(i + 1))) << footer.toStdString();
+        EXPECT_TRUE(footer.contains(QStringLiteral("Fecha de emisión: ") + IssueDateText(before))
+                    || footer.contains(QStringLiteral("Fecha de emisión: ") + IssueDateText(after)))
+            << footer.toStdString();
+    }
+}
+
 TEST(ReportCli, FailuresExplainThemselvesAndLeaveNothingBehind)
 {
     ReportFixture f;

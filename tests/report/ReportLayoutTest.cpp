@@ -12,7 +12,8 @@ namespace {
 const QLocale spanish(QLocale::Spanish, QLocale::Spain);
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-constexpr double bottomLimit = 297.0 - 10.0;
+// The bands end where the page footer begins, 5 above the bottom margin.
+constexpr double bottomLimit = 297.0 - 10.0 - 5.0;
 
 QList<LayoutPage> layOut(ReportFixture& f, qint64 id, const QLocale& locale = spanish)
 {
@@ -164,8 +165,8 @@ TEST(ReportLayout, LongTaxaListFlowsOntoFurtherPagesWithoutLosingAnEntry)
     ReportFixture f;
     const qint64 id = f.addSample(150, true);
     const QList<LayoutPage> pages = layOut(f, id);
-    // 54 entries fit under the master band (27 rows of two), 102 on a page of their
-    // own; the results band no longer fits under the last of them.
+    // 52 entries fit under the master band (26 rows of two above the footer), 100 on
+    // a page of their own; the results band no longer fits under the last of them.
     ASSERT_EQ(pages.size(), 3);
     QStringList names;
     QList<int> perPage;
@@ -179,7 +180,7 @@ TEST(ReportLayout, LongTaxaListFlowsOntoFurtherPagesWithoutLosingAnEntry)
         // Every page has the page header; the list's header repeats over its continuation.
         EXPECT_TRUE(ItemWithRole(p, QStringLiteral("logo")));
     }
-    EXPECT_EQ(perPage, (QList<int>{54, 96, 0}));
+    EXPECT_EQ(perPage, (QList<int>{52, 98, 0}));
     ASSERT_EQ(names.size(), 150);
     for (int i = 0; i < 150; ++i)
         EXPECT_EQ(names[i], QStringLiteral("Orden - Taxón %1").arg(i + 1, 3, 10, QLatin1Char('0')));
@@ -198,13 +199,15 @@ TEST(ReportLayout, LongTaxaListFlowsOntoFurtherPagesWithoutLosingAnEntry)
 TEST(ReportLayout, ResultsBandMovesToANewPageOnlyWhenItDoesNotFit)
 {
     ReportFixture f;
-    // 54 entries fill the first page's list exactly: the results go to page 2. With
+    // 52 entries fill the first page's list exactly: the results go to page 2. With
     // 40 (20 rows, list ending at 252) the band of 52.6 no longer fits either; with
-    // 22 (11 rows, ending at 207) it does.
+    // 22 (11 rows, ending at 207) it does. The footer takes the last 5 above the
+    // margin: 30 entries (ending at 227) leave room for the band, 32 (ending at 232)
+    // would have it run into the footer.
     const struct {
         int lines;
         int pages;
-    } cases[] = {{54, 2}, {40, 2}, {22, 1}, {14, 1}};
+    } cases[] = {{52, 2}, {40, 2}, {32, 2}, {30, 1}, {22, 1}, {14, 1}};
     for (const auto& c : cases) {
         const qint64 id = f.addSample(c.lines, true);
         EXPECT_EQ(layOut(f, id).size(), c.pages) << c.lines;
@@ -235,6 +238,172 @@ TEST(ReportLayout, SelectedSamplesComeInTheOrderOfTheSampleQueryEachOnNewPages)
     EXPECT_EQ(sectionOfPage, (QList<int>{0, 1, 1, 2}));
 }
 
+TEST(ReportLayout, UnlocatedStationSaysSoInsteadOfCoordinatesAndMaps)
+{
+    ReportFixture f;
+    const qint64 id = f.addSample(2, true);
+    const QVariant null{QMetaType(QMetaType::Double)};
+    // The station keeps its three stored map pictures throughout: a station that is
+    // not located shows none of them (they can only show latitude 0, longitude 0).
+    const struct {
+        const char* name;
+        QVariant x, y;
+        const char* xText; // nullptr: not printed
+        const char* yText;
+    } cases[] = {
+        {"located", -65.5876543, -22.9123456, "-65,5876543", "-22,9123456"},
+        {"near 0 is located", 0.0000001, -0.0000001, "0,0000001", "-0,0000001"},
+        {"longitude NULL", null, -22.9123456, nullptr, nullptr},
+        {"latitude NULL", -65.5876543, null, nullptr, nullptr},
+        {"both NULL", null, null, nullptr, nullptr},
+        {"longitude 0", 0.0, -22.9123456, nullptr, nullptr},
+        {"latitude 0", -65.5876543, 0.0, nullptr, nullptr},
+        {"both 0", 0.0, 0.0, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.db().exec(QStringLiteral("UPDATE Tbl_Estaciones SET CoordX=?, CoordY=? WHERE ID=7"), {c.x, c.y});
+        const LayoutPage p = layOut(f, id).first();
+        const bool located = c.xText;
+        EXPECT_EQ(text(p, QStringLiteral("label:CoordX")), QStringLiteral("LONGITUD"));
+        EXPECT_EQ(text(p, QStringLiteral("label:CoordY")), QStringLiteral("LATITUD"));
+        EXPECT_EQ(text(p, QStringLiteral("value:CoordX")), located ? QString::fromUtf8(c.xText) : QStringLiteral("<absent>"));
+        EXPECT_EQ(text(p, QStringLiteral("value:CoordY")), located ? QString::fromUtf8(c.yText) : QStringLiteral("<absent>"));
+        int maps = 0;
+        for (const char* map : {"map:ImgMapaSituacion", "map:ImgMapaEmplazamiento", "map:ImgOrtoEmplazamiento"})
+            maps += ItemWithRole(p, QString::fromLatin1(map)) ? 1 : 0;
+        EXPECT_EQ(maps, located ? 3 : 0);
+        EXPECT_EQ(ItemsWithRole(p, QStringLiteral("map-frame")).size(), located ? 3 : 0);
+        const QList<LayoutItem> note = ItemsWithRole(p, QStringLiteral("no-coordinates"));
+        ASSERT_EQ(note.size(), located ? 0 : 1);
+        if (!located) {
+            // Across the row where the frames stand, centred.
+            expectAt(p, QStringLiteral("no-coordinates"), 27.0, 68.0, 165.0, 50.0);
+            EXPECT_EQ(note.first().text, QStringLiteral("sin coordenadas"));
+            EXPECT_EQ(note.first().style.alignment, Qt::AlignHCenter | Qt::AlignVCenter);
+        }
+        for (const LayoutItem& item : p.items)
+            EXPECT_NE(item.text, QStringLiteral("0,0000000")) << item.role.toStdString();
+        // The rest of the station still prints.
+        EXPECT_EQ(text(p, QStringLiteral("value:Codigo")), QStringLiteral("PUNA-01"));
+    }
+}
+
+TEST(ReportLayout, CountsPrintWholeAndRealValuesKeepTheirDecimals)
+{
+    ReportFixture f;
+    const qint64 id = f.addSample(2, true);
+    const struct {
+        const char* field;
+        const char* spanishText;
+        const char* englishText;
+    } cases[] = {
+        // Counts: the richness, the intolerant and EPT taxa, the summed ABI scores.
+        {"R_Riqueza_S", "14", "14"},
+        {"R_TaxaIntolerantes", "2", "2"},
+        {"R_TaxaEPT", "6", "6"},
+        {"R_ABI", "72", "72"},
+        // Real values: an abundance in individuals per square metre, percentages,
+        // diversities, evenness.
+        {"R_Abundancia", "1.234,50", "1,234.50"},
+        {"R_TaxaTolerantes", "14,29", "14.29"},
+        {"R_Trepadores", "0,10", "0.10"},
+        {"R_DivShannon_H", "1,34", "1.34"},
+        {"R_DivMargalef", "2,00", "2.00"},
+        {"R_Equitatividad_J", "0,51", "0.51"},
+    };
+    const LayoutPage es = layOut(f, id).first();
+    const LayoutPage en = layOut(f, id, english).first();
+    for (const auto& c : cases) {
+        const QString role = QStringLiteral("result:") + QString::fromLatin1(c.field);
+        EXPECT_EQ(text(es, role), QString::fromUtf8(c.spanishText)) << c.field;
+        EXPECT_EQ(text(en, role), QString::fromUtf8(c.englishText)) << c.field;
+    }
+}
+
+TEST(ReportLayout, QuantitiesOfAPresenceAbsenceSampleAreWhole)
+{
+    ReportFixture f;
+    const qint64 id = f.addSample(1, true);
+    const QVariant noType{QMetaType(QMetaType::Int)};
+    const struct {
+        QVariant type;
+        double quantity;
+        const char* text;
+    } cases[] = {
+        {0, 1, "1"},      // presence/absence: individuals present
+        {0, 12, "12"},
+        {1, 3, "3,00"},   // abundance class
+        {2, 40.5, "40,50"}, // percentage
+        {3, 1.5, "1,50"}, // individuals per square metre
+        {3, 12, "12,00"},
+        {noType, 1, "1,00"},
+    };
+    for (const auto& c : cases) {
+        f.db().exec(QStringLiteral("UPDATE Tbl_Muestra SET TipoCuantificacion=? WHERE ID=?"), {c.type, id});
+        f.db().exec(QStringLiteral("UPDATE Tbl_MuestraDat SET Cantidad=? WHERE IDMuestra=?"), {c.quantity, id});
+        const QList<LayoutItem> quantities = ItemsWithRole(layOut(f, id).first(), QStringLiteral("quantity:Cantidad"));
+        ASSERT_EQ(quantities.size(), 1);
+        EXPECT_EQ(quantities.first().text, QString::fromUtf8(c.text)) << c.type.toString().toStdString() << " " << c.quantity;
+    }
+}
+
+TEST(ReportLayout, FooterNumbersEveryPageOfTheWholeReportAndGivesTheDateOfIssue)
+{
+    ReportFixture f;
+    const qint64 a = f.addSample(2, true);    // one page
+    const qint64 b = f.addSample(150, false); // three pages
+    const qint64 c = f.addSample(0, true);    // one page
+    const QList<ReportSample> samples = LoadReportSamples(f.db(), {a, b, c});
+    const struct {
+        int section;
+        const char* number;
+    } expected[] = {{0, "Página 1 de 5"}, {1, "Página 2 de 5"}, {1, "Página 3 de 5"}, {1, "Página 4 de 5"}, {2, "Página 5 de 5"}};
+    // The date is written in Spanish words whatever the locale of the numbers.
+    for (const QLocale& locale : {spanish, english}) {
+        const ReportLayout layout = LayOutReport(samples, locale, QDate(2026, 12, 13));
+        ASSERT_EQ(layout.pages.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            const LayoutPage& p = layout.pages[i];
+            EXPECT_EQ(p.sample, expected[i].section);
+            ASSERT_EQ(ItemsWithRole(p, QStringLiteral("page-number")).size(), 1);
+            EXPECT_EQ(text(p, QStringLiteral("page-number")), QString::fromUtf8(expected[i].number));
+            EXPECT_EQ(text(p, QStringLiteral("issue-date")), QStringLiteral("Fecha de emisión: 13 de diciembre de 2026"));
+            // The footer sits right above the bottom margin, from the left margin to the
+            // header line's end; nothing else reaches into it.
+            expectAt(p, QStringLiteral("footer-line"), 20.0, 282.0, 178.0, 0.0);
+            expectAt(p, QStringLiteral("issue-date"), 20.0, 283.0, 118.0, 3.5);
+            expectAt(p, QStringLiteral("page-number"), 138.0, 283.0, 60.0, 3.5);
+            EXPECT_TRUE(ItemWithRole(p, QStringLiteral("page-number"))->style.alignment & Qt::AlignRight);
+            for (const LayoutItem& item : p.items) {
+                if (item.role.startsWith(QLatin1String("footer")) || item.role == QLatin1String("issue-date")
+                    || item.role == QLatin1String("page-number"))
+                    EXPECT_LE(item.rect.bottom(), 297.0 - 10.0) << item.role.toStdString();
+                else
+                    EXPECT_LE(item.rect.bottom(), bottomLimit + 1e-9) << item.role.toStdString();
+            }
+        }
+    }
+    const ReportLayout single = LayOutReport(LoadReportSamples(f.db(), {a}), spanish, QDate(2026, 12, 13));
+    ASSERT_EQ(single.pages.size(), 1);
+    EXPECT_EQ(text(single.pages.first(), QStringLiteral("page-number")), QStringLiteral("Página 1 de 1"));
+}
+
+TEST(ReportValues, DateOfIssueInSpanishWords)
+{
+    const struct {
+        QDate date;
+        const char* text;
+    } cases[] = {
+        {QDate(2026, 12, 13), "13 de diciembre de 2026"},
+        {QDate(2027, 1, 1), "1 de enero de 2027"},
+        {QDate(2026, 9, 30), "30 de septiembre de 2026"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IssueDateText(c.date), QString::fromUtf8(c.text));
+}
+
 TEST(ReportValues, NumbersAndDatesInTheLocale)
 {
     const struct {
@@ -254,6 +423,12 @@ TEST(ReportValues, NumbersAndDatesInTheLocale)
         {QStringLiteral("2019-04-15"), ValueFormat::ShortDate, "15/4/2019", "4/15/2019"},
         {QDate(2012, 12, 18), ValueFormat::ShortDate, "18/12/2012", "12/18/2012"},
         {42, ValueFormat::Integer, "42", "42"},
+        {12345, ValueFormat::Integer, "12345", "12345"},
+        {14.0, ValueFormat::Count, "14", "14"},
+        {1234.0, ValueFormat::Count, "1.234", "1,234"},
+        {0.0, ValueFormat::Count, "0", "0"},
+        {QVariant(), ValueFormat::Count, "", ""},
+        {2.675, ValueFormat::Quantity, "2,68", "2.68"},
         {QStringLiteral("Río"), ValueFormat::Text, "Río", "Río"},
         {QVariant(), ValueFormat::Decimals2, "", ""},
         {QVariant(QMetaType(QMetaType::Double)), ValueFormat::Decimals7, "", ""},

@@ -12,24 +12,28 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QLocale spanish(QLocale::Spanish, QLocale::Spain);
 
+const QDate issued(2026, 12, 13);
+
 // A report of three sections: all fields, no stored results with a 150-taxa list
-// (three pages), and no lines.
+// (three pages), and no lines; five pages in all.
 ReportLayout threeSamples(ReportFixture& f)
 {
     const qint64 full = f.addSample(2, true);
     const qint64 empty = f.addSample(150, false);
     const qint64 none = f.addSample(0, true);
-    return LayOutReport(LoadReportSamples(f.db(), {full, empty, none}), spanish);
+    return LayOutReport(LoadReportSamples(f.db(), {full, empty, none}), spanish, issued);
 }
 
 #define REQUIRE_TOOL(name)                                                                                             \
@@ -37,7 +41,8 @@ ReportLayout threeSamples(ReportFixture& f)
     GTEST_SKIP() << name " is not installed"
 
 // Where a text item's words must be: its first word at the box's left edge (or its
-// last word at the right edge), the line at the box's top, middle or bottom.
+// last word at the right edge, or the line centred), the line at the box's top,
+// middle or bottom.
 struct Placement {
     QString word;
     bool right;
@@ -46,19 +51,27 @@ struct Placement {
     double y;
 };
 
+// The width of a text in an item's font, in millimetres, measured on a device of 72
+// dots per inch each way (points are then device pixels).
+double textWidth(const LayoutItem& item, const QString& text)
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(72 / 0.0254));
+    device.setDotsPerMeterY(qRound(72 / 0.0254));
+    QFont font(item.style.family);
+    font.setPointSizeF(item.style.points);
+    font.setBold(item.style.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(font, &device).horizontalAdvance(text) * 25.4 / 72.0;
+}
+
 // The width of the spaces a caption begins with (" DATOS DE LA ESTACIÓN"), in millimetres.
 double leadingSpaces(const LayoutItem& item)
 {
     const qsizetype n = item.text.size() - item.text.trimmed().size();
     if (n == 0 || !item.text.startsWith(QLatin1Char(' ')))
         return 0;
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(72 / 0.0254));
-    QFont font(item.style.family);
-    font.setPointSizeF(item.style.points);
-    font.setBold(item.style.bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return QFontMetricsF(font, &device).horizontalAdvance(QString(n, QLatin1Char(' '))) * 25.4 / 72.0;
+    return textWidth(item, QString(n, QLatin1Char(' ')));
 }
 
 Placement expectedPlacement(const LayoutItem& item)
@@ -67,6 +80,9 @@ Placement expectedPlacement(const LayoutItem& item)
     const bool right = item.style.alignment & Qt::AlignRight;
     const Qt::Alignment v = item.style.alignment & Qt::AlignVertical_Mask;
     const double y = v == Qt::AlignVCenter ? item.rect.center().y() : v == Qt::AlignBottom ? item.rect.bottom() : item.rect.top();
+    // A centred text (one line): its first word half the text's width left of the middle.
+    if (item.style.alignment & Qt::AlignHCenter)
+        return {words.first(), false, item.rect.center().x() - textWidth(item, item.text) / 2, v, y};
     return {right ? words.last() : words.first(), right, right ? item.rect.right() : item.rect.left() + leadingSpaces(item), v, y};
 }
 
@@ -81,7 +97,8 @@ double distance(const Placement& p, const QRectF& word)
 // layout puts it and where the PDF shows it; texts not found are listed.
 double worstPlacement(const ReportLayout& layout, const QList<QList<PdfWord>>& pages, QStringList& notFound)
 {
-    static const QStringList checked = {"title", "label", "value", "list-header", "taxon", "quantity", "caption", "result", "index-name"};
+    static const QStringList checked = {"title",  "label",  "value",      "list-header", "taxon",         "quantity",
+                                        "caption", "result", "index-name", "issue-date",  "page-number", "no-coordinates"};
     double worst = 0;
     for (int p = 0; p < layout.pages.size(); ++p) {
         for (const LayoutItem& item : layout.pages[p].items) {
@@ -101,6 +118,33 @@ double worstPlacement(const ReportLayout& layout, const QList<QList<PdfWord>>& p
         }
     }
     return worst;
+}
+
+// The words of a page's footer (below the bands' end at 282 mm), left to right.
+QString footerText(const QList<PdfWord>& page)
+{
+    QList<PdfWord> words;
+    for (const PdfWord& w : page)
+        if (w.box.top() > 282.0)
+            words.append(w);
+    std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
+    QStringList texts;
+    for (const PdfWord& w : words)
+        texts << w.text;
+    return texts.join(QLatin1Char(' '));
+}
+
+// The RTF as LibreOffice lays it out, converted to PDF; empty when that failed.
+QString rtfThroughLibreOffice(const QString& folder, const QString& rtf)
+{
+    const QString out = QDir(folder).filePath(QStringLiteral("lo"));
+    RunTool(FindTool(QStringLiteral("soffice")),
+            {QStringLiteral("-env:UserInstallation=file://") + QDir(folder).filePath(QStringLiteral("profile")),
+             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+             out, rtf},
+            300000);
+    const QString pdf = QDir(out).filePath(QFileInfo(rtf).completeBaseName() + QStringLiteral(".pdf"));
+    return QFile::exists(pdf) ? pdf : QString();
 }
 
 TEST(ReportPdf, TextsOfEveryBandWhereTheLayoutPutsThemWithinHalfAMillimetre)
@@ -198,14 +242,8 @@ TEST(ReportRtf, LibreOfficeShowsEveryLabelValueAndPictureInPlace)
     const ReportLayout layout = threeSamples(f);
     const QString rtf = QDir(f.folder()).filePath(QStringLiteral("informe.rtf"));
     ASSERT_TRUE(WriteReportRtf(layout, rtf).ok);
-    const QString out = QDir(f.folder()).filePath(QStringLiteral("lo"));
-    RunTool(FindTool(QStringLiteral("soffice")),
-            {QStringLiteral("-env:UserInstallation=file://") + QDir(f.folder()).filePath(QStringLiteral("profile")),
-             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-             out, rtf},
-            300000);
-    const QString pdf = QDir(out).filePath(QStringLiteral("informe.pdf"));
-    ASSERT_TRUE(QFile::exists(pdf));
+    const QString pdf = rtfThroughLibreOffice(f.folder(), rtf);
+    ASSERT_FALSE(pdf.isEmpty());
     const QList<QList<PdfWord>> pages = PdfWords(pdf);
     ASSERT_EQ(pages.size(), layout.pages.size());
     QStringList notFound;
@@ -222,6 +260,60 @@ TEST(ReportRtf, LibreOfficeShowsEveryLabelValueAndPictureInPlace)
     for (const QString& line : images)
         shown += line.simplified().split(QLatin1Char(' ')).value(2) == QLatin1String("image") ? 1 : 0;
     EXPECT_EQ(shown, pictures);
+}
+
+TEST(ReportFooter, EveryPageOfAThreeSampleReportNumberedInThePdfAndTheRtf)
+{
+    REQUIRE_TOOL("pdftotext");
+    ReportFixture f;
+    const ReportLayout layout = threeSamples(f);
+    ASSERT_EQ(layout.pages.size(), 5);
+    const QString pdf = QDir(f.folder()).filePath(QStringLiteral("informe.pdf"));
+    ASSERT_TRUE(WriteReportPdf(layout, pdf).ok);
+    // The RTF's page numbers are the word processor's own fields: LibreOffice works
+    // them out afresh.
+    const QString rtf = QDir(f.folder()).filePath(QStringLiteral("informe.rtf"));
+    ASSERT_TRUE(WriteReportRtf(layout, rtf).ok);
+    const QByteArray rtfBytes = ReportRtfBytes(layout);
+    EXPECT_EQ(rtfBytes.count("{\\field{\\*\\fldinst PAGE}{\\fldrslt "), 5);
+    EXPECT_EQ(rtfBytes.count("{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 5}}"), 5);
+    QStringList outputs = {pdf};
+    if (!FindTool(QStringLiteral("soffice")).isEmpty())
+        outputs << rtfThroughLibreOffice(f.folder(), rtf);
+    for (const QString& output : outputs) {
+        SCOPED_TRACE(output.toStdString());
+        ASSERT_FALSE(output.isEmpty());
+        const QList<QList<PdfWord>> pages = PdfWords(output);
+        ASSERT_EQ(pages.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(footerText(pages[i]), QStringLiteral("Fecha de emisión: 13 de diciembre de 2026 Página %1 de 5").arg(i + 1));
+    }
+}
+
+TEST(ReportPdf, UnlocatedStationShowsNoCoordinatesAndNoMaps)
+{
+    REQUIRE_TOOL("pdftotext");
+    REQUIRE_TOOL("pdfimages");
+    ReportFixture f;
+    f.db().exec(QStringLiteral("UPDATE Tbl_Estaciones SET CoordX=0, CoordY=NULL WHERE ID=7"));
+    const qint64 id = f.addSample(2, true);
+    const ReportLayout layout = LayOutReport(LoadReportSamples(f.db(), {id}), spanish, issued);
+    const QString pdf = QDir(f.folder()).filePath(QStringLiteral("informe.pdf"));
+    ASSERT_TRUE(WriteReportPdf(layout, pdf).ok);
+    const QList<QList<PdfWord>> pages = PdfWords(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList words;
+    for (const PdfWord& w : pages.first())
+        words << w.text;
+    EXPECT_TRUE(words.join(QLatin1Char(' ')).contains(QStringLiteral("sin coordenadas")));
+    EXPECT_FALSE(words.contains(QStringLiteral("0,0000000")));
+    QStringList notFound;
+    EXPECT_LE(worstPlacement(layout, pages, notFound), 0.5);
+    EXPECT_TRUE(notFound.isEmpty()) << notFound.join(QLatin1Char('\n')).toStdString();
+    // The index picture alone: the station's stored maps stay out.
+    const QStringList images = RunTool(FindTool(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    EXPECT_EQ(images.size(), 1);
 }
 
 TEST(ReportJpeg, OnePictureFilePerPageNamedAfterTheChosenFile)

@@ -214,4 +214,31 @@ TEST_F(ReportPreview, PrintedPagesAreThePdfPages)
     EXPECT_EQ(a, b);
 }
 
+TEST_F(ReportPreview, PrintedPagesCarryTheirNumbersAndTheDateOfIssue)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ReportSample sample;
+    for (int i = 1; i <= 60; ++i)
+        sample.lines.append({QStringLiteral("Taxón %1").arg(i), i * 1.5});
+    window.setReport(LayOutReport({sample}, QLocale(QLocale::Spanish, QLocale::Spain), QDate(2026, 12, 13)));
+    QTemporaryDir dir;
+    const QString printed = QDir(dir.path()).filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    window.printTo(printer);
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), printed, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    // pdftotext ends each page with a form feed.
+    const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Página %1 de 2").arg(i + 1))) << i;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Fecha de emisión: 13 de diciembre de 2026"))) << i;
+    }
+}
+
 } // namespace
