@@ -137,6 +137,6 @@ int RunStationMaps(CliContext& c)
     c.out << "Mapas guardados: " << stored << '\n';
     c.out << "Tiempo: " << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s\n";
     if (!anyTile && total > 0)
-        throw CliError(QStringLiteral("no se ha obtenido ninguna tesela: no se ha dibujado ningún mapa."));
+        throw CliError(QStringLiteral("no se ha obtenido ninguna tesela; no se ha podido dibujar ningún mapa."));
     return ExitOk;
 }
