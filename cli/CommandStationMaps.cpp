@@ -1,7 +1,10 @@
 // hidroval-cli station-maps DATABASE [--station ID ...] [--settings FILE]: draws and
 // stores the three map pictures of the given stations (all of them when none is given),
 // as "Generar mapas" does for one, from the tile cache and the network, without windows.
-// Everything happens in one transaction: on any failure nothing is written.
+// Everything happens in one transaction: on any failure nothing is written. A picture
+// never gets worse: one drawn from fewer tiles than the stored one is not stored, and
+// each station whose tiles did not all come is named with what was kept. The exit code
+// is 1 when not one tile could be had for any station asked for.
 #include "cli/CliCommands.h"
 
 #include "map/StationPictures.h"
@@ -90,7 +93,9 @@ int RunStationMaps(CliContext& c)
     // On a terminal one line rewritten in place; otherwise a line per station.
     const bool terminal = isatty(fileno(stderr));
     const int total = int(ids.size());
-    int station = 0, pictures = 0;
+    int station = 0, pictures = 0, stored = 0;
+    bool anyTile = false;
+    QStringList notices;
     NoMapScreen screen([&] {
         ++pictures;
         if (terminal || pictures % 3 == 0) {
@@ -111,7 +116,12 @@ int RunStationMaps(CliContext& c)
         for (int id : std::as_const(ids)) {
             ++station;
             stations.locate(QStringLiteral("ID"), id);
-            GenerateStationMaps(context);
+            const StationMapsOutcome outcome = GenerateStationMaps(context);
+            stored += outcome.count(PictureFate::Stored);
+            anyTile = anyTile || !outcome.drewNothing();
+            const QString notice = StationMapsNotice(outcome);
+            if (!notice.isEmpty())
+                notices << QStringLiteral("Estación %1: %2").arg(id).arg(notice);
         }
         transaction.commit();
     } catch (const StationMapsError& e) {
@@ -121,8 +131,12 @@ int RunStationMaps(CliContext& c)
     }
     if (terminal)
         c.err << '\n';
+    for (const QString& notice : std::as_const(notices))
+        c.out << notice << '\n';
     c.out << "Estaciones: " << total << '\n';
-    c.out << "Mapas guardados: " << pictures << '\n';
+    c.out << "Mapas guardados: " << stored << '\n';
     c.out << "Tiempo: " << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s\n";
+    if (!anyTile && total > 0)
+        throw CliError(QStringLiteral("no se ha obtenido ninguna tesela; no se ha podido dibujar ningún mapa."));
     return ExitOk;
 }

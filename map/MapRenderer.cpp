@@ -128,6 +128,23 @@ int MapRenderer::requestTiles(const MapViewport& view)
     return waiting;
 }
 
+TileTally MapRenderer::tileTally(const MapViewport& view) const
+{
+    TileTally tally;
+    if (view.size.isEmpty())
+        return tally;
+    const TileRange range = tileRange(view);
+    const QString name = tiles.cacheName();
+    for (int y = range.firstY; y <= range.lastY; ++y) {
+        for (int x = range.firstX; x <= range.lastX; ++x) {
+            ++tally.needed;
+            if (tiles.hasTiles() && !fetcher->cachedTile(TileKey{name, range.zoom, WebMercator::wrapTileX(x, range.zoom), y}).isNull())
+                ++tally.obtained;
+        }
+    }
+    return tally;
+}
+
 void MapRenderer::paint(QPainter& painter, const MapViewport& view, const MarkerSet* markers,
                         QVector<DrawnItem>* drawn)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "map/MarkerSet.h"
+#include "map/TileTally.h"
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
 
@@ -62,6 +63,10 @@ public:
     // Asks for every tile the view needs; answers how many of them are still on their
     // way (tiles in memory, failed ones and those of a server without tiles count as done).
     int requestTiles(const MapViewport& view);
+    // The tiles of the view's own level: how many it needs and how many are in memory,
+    // as paint would draw them now (a coarser tile standing in counts as missing, and a
+    // server without tiles obtains none).
+    TileTally tileTally(const MapViewport& view) const;
 
     // The marker's icon, or the drawn pin when the file cannot be read.
     QImage icon(const QString& filename);

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImageReader>
 #include <QPainter>
 #include <QTimer>
 
@@ -23,7 +24,12 @@ OffscreenMapPainter::OffscreenMapPainter(TileFetcher* fetcher, const QMap<QStrin
 {
 }
 
-QImage OffscreenMapPainter::render(const StationPictureView& picture, const MarkerSet* markers, QSize size,
+namespace {
+// The PNG keyword under which a picture keeps its tiles, as "obtained/needed".
+const QString TilesKey = QStringLiteral("Teselas");
+} // namespace
+
+DrawnMap OffscreenMapPainter::draw(const StationPictureView& picture, const MarkerSet* markers, QSize size,
                                    int timeoutMs)
 {
     MapRenderer renderer(fetcher);
@@ -49,21 +55,47 @@ QImage OffscreenMapPainter::render(const StationPictureView& picture, const Mark
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
+    DrawnMap drawn;
+    drawn.tiles = renderer.tileTally(view);
+    drawn.image = QImage(size, QImage::Format_RGB32);
+    QPainter painter(&drawn.image);
     renderer.paint(painter, view, markers, nullptr);
     painter.end();
-    return image;
+    return drawn;
 }
 
-QByteArray EncodeStationPicture(const QImage& image)
+QByteArray EncodeStationPicture(const QImage& image, std::optional<TileTally> tiles)
 {
+    QImage tagged = image;
+    if (tiles)
+        tagged.setText(TilesKey, QString::number(tiles->obtained) + QLatin1Char('/') + QString::number(tiles->needed));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    if (!tagged.save(&buffer, "PNG"))
         return {};
     return bytes;
+}
+
+std::optional<TileTally> StationPictureTiles(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return std::nullopt;
+    const QStringList parts = reader.text(TilesKey).split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool obtainedOk = false, neededOk = false;
+    const TileTally tiles{parts[0].toInt(&obtainedOk), parts[1].toInt(&neededOk)};
+    // A count that cannot be true is no count.
+    if (!obtainedOk || !neededOk || tiles.obtained < 0 || tiles.needed <= 0 || tiles.obtained > tiles.needed)
+        return std::nullopt;
+    return tiles;
 }
 
 QImage DecodeStationPicture(const QByteArray& bytes)

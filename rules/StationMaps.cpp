@@ -27,7 +27,7 @@ MarkerSet StationMarker(const DataSet& stations, const QString& executableFolder
 
 } // namespace
 
-void GenerateStationMaps(StationMapsContext& c)
+StationMapsOutcome GenerateStationMaps(StationMapsContext& c)
 {
     const auto step = [&](StationMapsStep s) {
         if (c.fault)
@@ -70,26 +70,39 @@ void GenerateStationMaps(StationMapsContext& c)
         step(StationMapsStep::Edit);
         // A record that refuses the edit (a rule aborted it) gets no pictures.
         if (remembered != DataSetState::Insert && !stations.edit())
-            return;
+            return {};
     }
     const QVector<StationPictureView> views =
         StationPictureViews(coordX, coordY, c.settings.MapServerTopo, c.settings.MapServerOrto);
+    StationMapsOutcome outcome;
     for (int i = 0; i < views.size(); ++i) {
-        QImage picture;
+        const QString& field = views[i].field;
+        const QByteArray before = stations.value(field).toByteArray();
+        StationPictureOutcome result{field, {}, DecodeStationPicture(before).isNull() ? PictureFate::Missing : PictureFate::Kept};
+        DrawnMap drawn;
         try {
             step(StationMapsStep::Render);
-            picture = c.painter.render(views[i], &marker);
+            drawn = c.painter.draw(views[i], &marker);
+            result.tiles = drawn.tiles;
             step(StationMapsStep::Store);
-            const QByteArray bytes = EncodeStationPicture(picture);
-            if (!bytes.isEmpty())
-                stations.setValue(views[i].field, bytes);
+            // Without network or cache a drawing holds fewer tiles than the picture it
+            // would replace, or none: the better picture stays.
+            if (DrawingReplaces(before, drawn.tiles)) {
+                const QByteArray bytes = EncodeStationPicture(drawn.image, drawn.tiles);
+                if (!bytes.isEmpty()) {
+                    stations.setValue(field, bytes);
+                    result.fate = PictureFate::Stored;
+                }
+            }
         } catch (...) {
             // One picture that cannot be made keeps its previous content; the others go on.
         }
-        c.screen.showStationMap(i + 1, int(views.size()), picture);
+        outcome.pictures << result;
+        c.screen.showStationMap(i + 1, int(views.size()), drawn.image);
     }
     if (remembered != DataSetState::Edit) {
         step(StationMapsStep::Post);
         stations.post();
     }
+    return outcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "map/MapState.h"
+#include "rules/StationMapsOutcome.h"
 #include "settings/AppSettings.h"
 
 #include <QImage>
@@ -56,6 +57,8 @@ QString MapStateFilePath();
 // and read back after, and the window gets its input and its map back whatever fails
 // (when the file cannot be read back, the state kept in memory is used). A picture that
 // cannot be drawn or stored leaves its field as it was; the others are still made.
+// A drawing goes into its field only when DrawingReplaces allows it, with the count of
+// its tiles; the outcome says what became of each field (StationMapsNotice words it).
 // Raises StationMapsError when the state file cannot be written, before anything
 // changed; other failures (entering edit, the post) propagate after the map is back.
-void GenerateStationMaps(StationMapsContext& context);
+StationMapsOutcome GenerateStationMaps(StationMapsContext& context);

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -81,6 +82,9 @@ public:
     }
 
     bool decorate = false;
+    // When set, only the tiles it accepts are served; the others get 404, as a server
+    // that has only part of an area, or a connection that drops part of the requests.
+    std::function<bool(int z, int x, int y)> serves;
     // When above 0, requests are held unanswered until that many are waiting at once:
     // a client that sends one request at a time never gets an answer.
     int holdUntil = 0;
@@ -131,7 +135,11 @@ private:
         static const QRegularExpression tile(QStringLiteral("^/(\\d+)/(\\d+)/(\\d+)\\.png$"));
         const QRegularExpressionMatch match = tile.match(path);
         QByteArray response;
-        if (request.value(0) == "GET" && match.hasMatch()) {
+        const auto served = [&] {
+            return !serves
+                || serves(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        };
+        if (request.value(0) == "GET" && match.hasMatch() && served()) {
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);

@@ -1,5 +1,6 @@
 #include "settings/AppSettings.h"
 #include "app/startup/StartupSequence.h"
+#include "map/TileFetcher.h"
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
 #include "store/QueryHelpers.h"
@@ -506,4 +507,35 @@ TEST_F(MapControllerTest, GenerarMapasStoresThePicturesAndGivesTheMapBack)
     EXPECT_DOUBLE_EQ(map->centreLatitude(), before.latitude);
     EXPECT_DOUBLE_EQ(map->centreLongitude(), before.longitude);
     EXPECT_EQ(map->markerCount(), before.markers.size());
+}
+
+TEST_F(MapControllerTest, GenerarMapasWithoutTilesKeepsThePicturesAndSaysSoInTheWarningPanel)
+{
+    ASSERT_EQ(stations().asInt("ID"), 1);
+    PictureButton* button = harness->stationsTab()->generateMapsButton();
+    QTest::mouseClick(button, Qt::LeftButton);
+    const auto pictures = [&] {
+        QSqlQuery q = harness->data().connection.exec(
+            "SELECT ImgMapaSituacion, ImgMapaEmplazamiento, ImgOrtoEmplazamiento FROM Tbl_Estaciones WHERE ID=1");
+        EXPECT_TRUE(q.next());
+        return QList<QByteArray>{q.value(0).toByteArray(), q.value(1).toByteArray(), q.value(2).toByteArray()};
+    };
+    const QList<QByteArray> good = pictures();
+    ASSERT_FALSE(good[0].isEmpty());
+    // Every tile came: nothing to say about them.
+    EXPECT_FALSE(harness->warningPanel()->text().contains("teselas")) << harness->warningPanel()->text().toStdString();
+
+    // The network gone and no tile at hand.
+    loopback.tiles.stop();
+    map->tileFetcher()->clearMemoryCache();
+    map->tileFetcher()->clearDiskCache();
+    map->tileFetcher()->forgetFailures();
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    EXPECT_EQ(pictures(), good);
+    EXPECT_EQ(stations().state(), DataSetState::Browse);
+    EXPECT_TRUE(harness->warningPanel()->isVisible());
+    EXPECT_EQ(harness->warningPanel()->text(),
+              QStringLiteral("Sin conexión: 0 de 10 teselas; se conservan los mapas anteriores"));
+    EXPECT_TRUE(window->isEnabled());
 }

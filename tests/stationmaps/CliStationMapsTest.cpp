@@ -83,12 +83,79 @@ TEST(CliStationMaps, StoresThePicturesOfTheGivenStationsInOneTransaction)
     EXPECT_EQ(site.pixelColor(125, 130).rgb(), LoopbackTileServer::colourOf(10, tile.x(), tile.y()).rgb());
     EXPECT_TRUE(Stored(database, 3, "ImgMapaSituacion").isNull()) << "not asked for";
 
-    // Without a station every one is drawn; with the server gone the tiles come from the cache.
+    // Without a station every one is drawn; with the server gone the tiles come from the
+    // cache. The station never drawn before finds only its situation map's tiles there
+    // (those of the first station): that picture is stored, the site maps are not.
     server.stop();
     run = RunStationMapsCli(dir.path(), {database, "--settings", settings});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("Estaciones: 3")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Mapas guardados: 7")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Estación 3: Faltan 8 de 12 teselas\n")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("Estación 1:")) << run.out.toStdString();
     EXPECT_EQ(Stored(database, 2, "ImgMapaEmplazamiento").pixelColor(125, 130).rgb(),
               LoopbackTileServer::colourOf(10, tile.x(), tile.y()).rgb());
-    EXPECT_EQ(Stored(database, 3, "ImgOrtoEmplazamiento").size(), QSize(250, 250));
+    EXPECT_EQ(Stored(database, 3, "ImgMapaSituacion").size(), QSize(250, 250));
+    EXPECT_TRUE(Stored(database, 3, "ImgMapaEmplazamiento").isNull());
+    EXPECT_TRUE(Stored(database, 3, "ImgOrtoEmplazamiento").isNull());
+}
+
+TEST(CliStationMaps, WithoutNetworkAndCacheThePicturesStayAndTheExitCodeSaysNothingWasDrawn)
+{
+    QTemporaryDir dir;
+    LoopbackTileServer server;
+    ASSERT_TRUE(server.start());
+    const QString database = dir.filePath("HIDROVAL.sqlite");
+    CreateStarterDatabase(database);
+    {
+        Database db(QStringLiteral("seed"));
+        db.openFile(database);
+        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, CoordY) VALUES "
+                "(1, 'E1', 'Uno', -60.2, -13.75), (2, 'E2', 'Dos', -78.5, -0.2)");
+    }
+    const QString settings = dir.filePath("HIDROVAL.INI");
+    const auto pointAt = [&](const QString& url) {
+        QFile ini(settings);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Map]\nArcGisWorldTopoMapUrl=%1\nArcGisWorldImageryUrl=%1\n").arg(url).toUtf8());
+    };
+    pointAt(server.urlTemplate());
+    CliRun run = RunStationMapsCli(dir.path(), {database, "--station", "1", "--settings", settings});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Mapas guardados: 3")) << run.out.toStdString();
+    const auto read = [&](int id) {
+        Database db(QStringLiteral("check-") + QUuid::createUuid().toString());
+        db.openFile(database);
+        QSqlQuery q = db.exec("SELECT ImgMapaSituacion, ImgMapaEmplazamiento, ImgOrtoEmplazamiento FROM Tbl_Estaciones WHERE ID = ?", {id});
+        EXPECT_TRUE(q.next());
+        return QList<QByteArray>{q.value(0).toByteArray(), q.value(1).toByteArray(), q.value(2).toByteArray()};
+    };
+    const QList<QByteArray> good = read(1);
+
+    // The network gone and the tile cache emptied: the good pictures stay, and it is said.
+    server.stop();
+    ASSERT_TRUE(QDir(dir.filePath("HIDROVAL.MapCache")).removeRecursively());
+    run = RunStationMapsCli(dir.path(), {database, "--station", "1", "--settings", settings});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains("Estación 1: Sin conexión: 0 de 8 teselas; se conservan los mapas anteriores"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Mapas guardados: 0")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("no se ha obtenido ninguna tesela")) << run.err.toStdString();
+    EXPECT_EQ(read(1), good);
+
+    // Only the situation maps' tiles to be had: those pictures are stored, the site maps
+    // drawn without tiles are not, and something was drawn: the exit code is 0.
+    ASSERT_TRUE(server.start());
+    server.serves = [](int z, int, int) { return z == 4; };
+    pointAt(server.urlTemplate());
+    run = RunStationMapsCli(dir.path(), {database, "--station", "2", "--station", "1", "--settings", settings});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Estación 2: Faltan 8 de 10 teselas")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Estación 1: Faltan 4 de 8 teselas; se conservan 2 mapas anteriores"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Mapas guardados: 2")) << run.out.toStdString();
+    const QList<QByteArray> now = read(1);
+    EXPECT_EQ(now[1], good[1]);
+    EXPECT_EQ(now[2], good[2]);
+    EXPECT_TRUE(read(2)[1].isEmpty());
 }

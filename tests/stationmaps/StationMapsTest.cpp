@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTemporaryDir>
 
-namespace {
+#include <functional>
+#include <optional>
 
-const QColor Background(0xe5, 0xe3, 0xdf);
+// Found by the failure messages next to the type, in the global namespace.
+inline void PrintTo(const TileTally& tiles, std::ostream* os) { *os << tiles.obtained << " de " << tiles.needed; }
+
+namespace {
 
 // Stands in for the main window: keeps the map's state and records the calls.
 class RecordingMapScreen : public StationMapsScreen {
@@ -292,22 +295,162 @@ TEST_F(StationMaps, AStateFileThatCannotBeWrittenStopsBeforeAnythingChanges)
     EXPECT_TRUE(stored("ImgMapaSituacion").isNull());
 }
 
-TEST_F(StationMaps, WithoutNetworkAndCacheThePicturesAreStoredWithoutTiles)
+// What the fields of station 1 hold before a drawing, and how many tiles the servers give.
+enum class Before { Complete, Partial, Nothing, WithoutCount };
+enum class Served { All, Some, Nothing };
+// What a field holds after it: the new drawing, the picture it had, or still nothing.
+enum class After { New, Old, Empty };
+
+TEST_F(StationMaps, APictureIsNeverReplacedByOneDrawnFromFewerTilesAndTheMissingTilesAreSaid)
 {
-    // The test program sends every request for another machine to a proxy that is not there.
-    const QMap<QString, QString> unreachable = {{"ArcGisWorldTopoMapUrl", "http://tiles.example.invalid/{z}/{x}/{y}.png"},
-                                                {"ArcGisWorldImageryUrl", "http://tiles.example.invalid/{z}/{x}/{y}.png"}};
-    OffscreenMapPainter painter(&fetcher, unreachable);
-    StationMapsContext c = context(painter);
-    QElapsedTimer clock;
-    clock.start();
-    GenerateStationMaps(c);
-    for (const char* field : {"ImgMapaSituacion", "ImgMapaEmplazamiento", "ImgOrtoEmplazamiento"}) {
-        const QImage image = stored(field);
-        ASSERT_EQ(image.size(), QSize(250, 250)) << field;
-        EXPECT_EQ(image.pixelColor(2, 2).rgb(), Background.rgb()) << field;
+    const char* fields[] = {"ImgMapaSituacion", "ImgMapaEmplazamiento", "ImgOrtoEmplazamiento"};
+    // The station's 250 x 250 views take 2 x 2 tiles at zoom 4 and 2 x 1 at zoom 10; the
+    // servers giving only the tiles of even columns give half of each.
+    const TileTally all[] = {{4, 4}, {2, 2}, {2, 2}};
+    const TileTally some[] = {{2, 4}, {1, 2}, {1, 2}};
+    QImage earlier(StationPictureSize, QImage::Format_RGB32);
+    earlier.fill(QColor(200, 0, 200));
+    const auto fixture = [&](Before before, int picture) -> QVariant {
+        switch (before) {
+        case Before::Complete: return EncodeStationPicture(earlier, all[picture]);
+        case Before::Partial: return EncodeStationPicture(earlier, TileTally{1, all[picture].needed});
+        case Before::Nothing: return QVariant(QMetaType(QMetaType::QByteArray));
+        case Before::WithoutCount: return EncodeStationPicture(earlier);
+        }
+        return {};
+    };
+    const QString kept = QStringLiteral("se conservan los mapas anteriores");
+    const struct {
+        Before before;
+        Served served;
+        After after;
+        QString notice;
+    } cases[] = {
+        {Before::Complete, Served::All, After::New, ""},
+        {Before::Complete, Served::Some, After::Old, "Sin conexión: 4 de 8 teselas; " + kept},
+        {Before::Complete, Served::Nothing, After::Old, "Sin conexión: 0 de 8 teselas; " + kept},
+        {Before::Partial, Served::All, After::New, ""},
+        {Before::Partial, Served::Some, After::New, "Faltan 4 de 8 teselas"},
+        {Before::Partial, Served::Nothing, After::Old, "Sin conexión: 0 de 8 teselas; " + kept},
+        {Before::Nothing, Served::All, After::New, ""},
+        {Before::Nothing, Served::Some, After::New, "Faltan 4 de 8 teselas"},
+        {Before::Nothing, Served::Nothing, After::Empty, "Sin conexión: 0 de 8 teselas; no se guarda ningún mapa"},
+        {Before::WithoutCount, Served::All, After::New, ""},
+        {Before::WithoutCount, Served::Some, After::Old, "Sin conexión: 4 de 8 teselas; " + kept},
+        {Before::WithoutCount, Served::Nothing, After::Old, "Sin conexión: 0 de 8 teselas; " + kept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "before " << int(c.before) << ", served " << int(c.served));
+        QByteArray earlierBytes[3];
+        for (int i = 0; i < 3; ++i) {
+            const QVariant value = fixture(c.before, i);
+            earlierBytes[i] = value.toByteArray();
+            data.connection.exec(QStringLiteral("UPDATE Tbl_Estaciones SET %1 = ? WHERE ID = 1").arg(fields[i]), {value});
+        }
+        data.TabEstacions.refresh();
+        ASSERT_TRUE(data.TabEstacions.locate("ID", 1));
+        // Nothing of the case before is at hand: no tile in memory or on disk.
+        fetcher.clearMemoryCache();
+        fetcher.clearDiskCache();
+        fetcher.forgetFailures();
+        for (LoopbackTileServer* server : {&topo, &orto}) {
+            if (c.served == Served::Nothing) {
+                server->stop();
+            } else if (!server->port()) {
+                ASSERT_TRUE(server->start());
+            }
+            server->serves = c.served == Served::Some ? [](int, int x, int) { return x % 2 == 0; }
+                                                      : std::function<bool(int, int, int)>();
+        }
+
+        OffscreenMapPainter painter(&fetcher, tileSettings());
+        StationMapsContext context = this->context(painter);
+        const StationMapsOutcome outcome = GenerateStationMaps(context);
+
+        EXPECT_EQ(StationMapsNotice(outcome), c.notice);
+        ASSERT_EQ(outcome.pictures.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(fields[i]);
+            const TileTally drawn = c.served == Served::All ? all[i] : c.served == Served::Some ? some[i] : TileTally{0, all[i].needed};
+            EXPECT_EQ(outcome.pictures[i].tiles, drawn);
+            QSqlQuery q = data.connection.exec(
+                QStringLiteral("SELECT %1 FROM Tbl_Estaciones WHERE ID = 1").arg(fields[i]));
+            ASSERT_TRUE(q.next());
+            const QByteArray now = q.value(0).toByteArray();
+            switch (c.after) {
+            case After::New:
+                EXPECT_EQ(outcome.pictures[i].fate, PictureFate::Stored);
+                EXPECT_NE(now, earlierBytes[i]);
+                EXPECT_EQ(DecodeStationPicture(now).size(), StationPictureSize);
+                // The count goes with the picture, for the next drawing to compare with.
+                EXPECT_EQ(StationPictureTiles(now), std::optional<TileTally>(drawn));
+                break;
+            case After::Old:
+                EXPECT_EQ(outcome.pictures[i].fate, PictureFate::Kept);
+                EXPECT_EQ(now, earlierBytes[i]);
+                break;
+            case After::Empty:
+                EXPECT_EQ(outcome.pictures[i].fate, PictureFate::Missing);
+                EXPECT_TRUE(q.value(0).isNull());
+                break;
+            }
+        }
+        EXPECT_EQ(outcome.drewNothing(), c.served == Served::Nothing);
+        EXPECT_EQ(data.TabEstacions.state(), DataSetState::Browse);
+        expectMapBack();
     }
-    expectMapBack();
+}
+
+TEST(StationMapsNotice, SaysTheMissingTilesAndHowManyEarlierPicturesWereKept)
+{
+    const auto outcome = [](std::initializer_list<std::pair<TileTally, PictureFate>> pictures) {
+        StationMapsOutcome o;
+        for (const auto& [tiles, fate] : pictures)
+            o.pictures << StationPictureOutcome{QString(), tiles, fate};
+        return o;
+    };
+    const TileTally none{0, 4}, whole{4, 4}, half{2, 4};
+    const struct {
+        StationMapsOutcome outcome;
+        QString notice;
+    } cases[] = {
+        {outcome({{whole, PictureFate::Stored}, {whole, PictureFate::Stored}, {whole, PictureFate::Stored}}), ""},
+        // The situation map came whole, the site maps not at all: the earlier ones stay.
+        {outcome({{whole, PictureFate::Stored}, {none, PictureFate::Kept}, {none, PictureFate::Kept}}),
+         "Faltan 8 de 12 teselas; se conservan 2 mapas anteriores"},
+        {outcome({{half, PictureFate::Stored}, {whole, PictureFate::Stored}, {half, PictureFate::Kept}}),
+         "Faltan 4 de 12 teselas; se conserva 1 mapa anterior"},
+        {outcome({{half, PictureFate::Stored}, {none, PictureFate::Missing}, {whole, PictureFate::Stored}}),
+         "Faltan 6 de 12 teselas"},
+        {outcome({{none, PictureFate::Missing}, {none, PictureFate::Kept}, {none, PictureFate::Missing}}),
+         "Sin conexión: 0 de 12 teselas; se conservan los mapas anteriores"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StationMapsNotice(c.outcome), c.notice);
+}
+
+TEST(StationPictureTiles, ReadBackFromTheStoredPictureOrNoneWhenItDoesNotSay)
+{
+    QImage picture(StationPictureSize, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    EXPECT_EQ(StationPictureTiles(EncodeStationPicture(picture, TileTally{3, 4})), std::optional<TileTally>(TileTally{3, 4}));
+    EXPECT_EQ(StationPictureTiles(EncodeStationPicture(picture)), std::nullopt);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "BMP"));
+    EXPECT_EQ(StationPictureTiles(bmp), std::nullopt);
+    EXPECT_EQ(StationPictureTiles(QByteArray("not a picture")), std::nullopt);
+    // A count that cannot be true is taken as none, so only a complete drawing replaces it.
+    QImage lying = picture;
+    lying.setText("Teselas", "5/4");
+    QByteArray lyingBytes;
+    QBuffer lyingBuffer(&lyingBytes);
+    lyingBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(lying.save(&lyingBuffer, "PNG"));
+    EXPECT_EQ(StationPictureTiles(lyingBytes), std::nullopt);
+    EXPECT_FALSE(DrawingReplaces(lyingBytes, TileTally{3, 4}));
+    EXPECT_TRUE(DrawingReplaces(lyingBytes, TileTally{4, 4}));
 }
 
 TEST(StationPictureFormats, StoredAsPngAndReadFromPngBmpAndJpeg)

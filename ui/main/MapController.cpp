@@ -186,7 +186,10 @@ void MapController::generateStationMaps()
     StationMapsView view(panel.window(), map, panel.mapArea()->parentWidget());
     StationMapsContext context{station, session.settings, view, painter, MapStateFilePath(),
                                session.paths.executableDir()};
-    GenerateStationMaps(context);
+    // Tiles that did not come are said, and so are the earlier pictures kept for them.
+    const QString notice = StationMapsNotice(GenerateStationMaps(context));
+    if (!notice.isEmpty())
+        screen.showWarning(MainScreen::Bar::Stations, notice.toHtmlEscaped());
 }
 
 MapPosition MapController::position() const

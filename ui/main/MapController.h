@@ -41,7 +41,8 @@ public:
     void panToStation();
     void panToSample();
     // GenerateStationMaps on the current station: its three pictures drawn off screen
-    // with this map's tiles, shown in the map's place meanwhile, the map given back.
+    // with this map's tiles, shown in the map's place meanwhile, the map given back;
+    // missing tiles and the earlier pictures kept for them are said in the warning panel.
     void generateStationMaps();
     // Centre and zoom for the settings file.
     MapPosition position() const;
