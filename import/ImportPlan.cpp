@@ -101,6 +101,7 @@ QList<PlannedLine> PlanSampleLines(const ImportGrid& grid, int firstRow, int val
         const QString pasted = grid.pastedText(row);
         return pasted.isEmpty() ? grid.cell(row, ImportGrid::NameColumn) : pasted;
     };
+    QList<qsizetype> beyondRange; // combined lines whose sum no sample can hold
     for (qsizetype i = 0; i < lines.size(); ++i) {
         PlannedLine& line = lines[i];
         const QList<int>& rows = rowsOf[i];
@@ -116,6 +117,9 @@ QList<PlannedLine> PlanSampleLines(const ImportGrid& grid, int firstRow, int val
             continue;
         line.quantity = CombineQuantities(quantitiesOf[i], quantificationType);
         line.originalName = originals.join(QStringLiteral(" + "));
+        const bool tooLarge = line.quantity > ImportLimits::MaxQuantity;
+        if (tooLarge)
+            beyondRange.append(i);
         if (!combined)
             continue;
         CombinedLine c;
@@ -128,11 +132,15 @@ QList<PlannedLine> PlanSampleLines(const ImportGrid& grid, int firstRow, int val
             c.taxonName = grid.cell(rows.first(), ImportGrid::FoundNameColumn).trimmed();
         c.quantity = line.quantity;
         c.text = ImportTexts::combinedLine(pasted, c.taxonName, quantityText(c.quantity, locale));
+        if (tooLarge)
+            c.text += QStringLiteral(" (") + ImportTexts::quantityOutOfRange() + QStringLiteral(": la línea no se pega)");
         if (grid.multiSample)
             c.text = ImportTexts::placeOfSample(valueColumn - ImportGrid::FirstValueColumn + 1) + QStringLiteral(": ")
                      + c.text;
         combined->append(c);
     }
+    for (qsizetype k = beyondRange.size() - 1; k >= 0; --k)
+        lines.removeAt(beyondRange[k]);
     return lines;
 }
 

@@ -147,7 +147,7 @@ inline QString planDuplicate(const QStringList& existing, bool skipped)
 }
 inline QString existingSample(int id, const QString& code)
 {
-    return QStringLiteral("ID %1 «%2»").arg(id).arg(code);
+    return code.isEmpty() ? QStringLiteral("ID %1").arg(id) : QStringLiteral("ID %1 «%2»").arg(id).arg(code);
 }
 inline QString planSkipped(int count) { return QStringLiteral("Se omiten %1 muestreos que ya existen.").arg(count); }
 

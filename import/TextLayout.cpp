@@ -1,5 +1,6 @@
 #include "import/TextLayout.h"
 
+#include "import/ClipboardImport.h"
 #include "import/ImportTexts.h"
 
 #include <QHash>
@@ -80,7 +81,7 @@ bool isLongTable(const QStringList& lines, QChar separator)
         if (texts >= 2 && numbers >= 1)
             ++longRows;
     }
-    return wide >= 3 && longRows * 5 >= wide * 4 && firstValues.size() * 2 <= wide;
+    return wide >= 3 && longRows * 5 >= wide * 4 && firstValues.size() * 4 <= wide * 3;
 }
 
 } // namespace
@@ -88,7 +89,8 @@ bool isLongTable(const QStringList& lines, QChar separator)
 ForeignLayout DetectForeignLayout(const QString& text)
 {
     const QStringList lines = nonEmptyLines(text);
-    if (lines.isEmpty())
+    // The program's own copy of a lines grid splits each name into order and family.
+    if (lines.isEmpty() || JoinLinesGridCopy(text))
         return ForeignLayout::None;
     if (!text.contains(QLatin1Char('\t'))) {
         for (QChar separator : {QLatin1Char(';'), QLatin1Char(',')}) {

@@ -15,8 +15,9 @@ enum class ForeignLayout {
 //   else of commas, on at least four lines in five: a separated file;
 // - cut into cells (at tabs, or at the separator found), most lines of three cells or
 //   more after the first hold two texts or more and a number, and the first column
-//   repeats its values down the lines (sites, regions), where the taxa-in-rows layout
-//   has one distinct taxon name per line: a long table.
+//   repeats its values down the lines (sites, regions: at most three distinct values
+//   in four lines), where the taxa-in-rows layout has one taxon name per line: a long
+//   table. The program's own copy of a lines grid is none of these.
 ForeignLayout DetectForeignLayout(const QString& text);
 
 // Why such a text is not imported and what layout is expected; empty for None.

@@ -350,6 +350,17 @@ TEST(ImportPlan, RowsNamingOneTaxonMakeOneLineCombinedByTheTargetType)
     }
 }
 
+TEST(ImportPlan, ACombinationBeyondTheLargestQuantityIsNotWritten)
+{
+    TestDatabase t;
+    const ImportGrid grid = analysed(t, QStringLiteral("Baetidae\t900000000\r\nBaetidae\t200000000\r\nElmidae\t1\r\n"));
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    EXPECT_EQ(idsAndQuantities(plan.lines), (QList<std::pair<int, double>>{{1706, 1}}));
+    ASSERT_EQ(plan.combined.size(), 1);
+    EXPECT_EQ(plan.combined[0].text, QStringLiteral("Baetidae + Baetidae → Baetidae: 1100000000 (está fuera del intervalo "
+                                                    "admitido (0 a 1000000000): la línea no se pega)"));
+}
+
 TEST(ImportPlan, MultiSampleCombinationsNameTheirSample)
 {
     TestDatabase t;
