@@ -150,6 +150,11 @@ inline QString existingSample(int id, const QString& code)
     return code.isEmpty() ? QStringLiteral("ID %1").arg(id) : QStringLiteral("ID %1 «%2»").arg(id).arg(code);
 }
 inline QString planSkipped(int count) { return QStringLiteral("Se omiten %1 muestreos que ya existen.").arg(count); }
+// After a paste that left out samples that existed already.
+inline QString samplesSkipped(int count)
+{
+    return QStringLiteral("Se omitieron %1 muestreos que ya existían con la misma estación y fecha.").arg(count);
+}
 
 // The tooltip of a line written by a paste: the name as it was pasted.
 inline QString pastedTextTip(const QString& text) { return QStringLiteral("Texto pegado: «%1»").arg(text); }

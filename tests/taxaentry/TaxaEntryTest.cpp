@@ -291,6 +291,20 @@ TEST_F(TaxaEntryTest, RepeatedTaxaCombineAndThePastedNamesShowInTheLinesGrid)
     EXPECT_FALSE(grid->cellToolTip(grid->dataModel()->index(0, 1)).contains("Texto pegado")) << "a line from the taxa tree";
 }
 
+TEST_F(TaxaEntryTest, TheSameTablePastedTwiceCreatesItsSamplesOnce)
+{
+    const char* table = "Estación\tE1\tE2\r\nTipo\tB\tP\r\nFecha\t15/03/2024\t16/03/2024\r\nBaetidae\t4\t2\r\n";
+    answerAssistant(true);
+    taxa()->pasteText(table);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 5);
+
+    answerAssistant(true);
+    taxa()->pasteText(table);
+    EXPECT_TRUE(assistantPlan.contains("muestra 1: ya existe con la misma estación y fecha: ID 4")) << assistantPlan.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 5) << "both samples exist: none is created again";
+    EXPECT_EQ(warning(), ImportTexts::samplesSkipped(2));
+}
+
 TEST_F(TaxaEntryTest, MultiSamplePasteCreatesStationsSamplesAndTheirResults)
 {
     answerAssistant(true);
