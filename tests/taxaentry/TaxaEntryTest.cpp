@@ -21,10 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -289,6 +292,13 @@ TEST_F(TaxaEntryTest, RepeatedTaxaCombineAndThePastedNamesShowInTheLinesGrid)
     EXPECT_TRUE(grid->cellToolTip(grid->dataModel()->index(2, 1)).startsWith("Texto pegado: «Hyalella sp. + Hyalellidae»\n"))
         << grid->cellToolTip(grid->dataModel()->index(2, 1)).toStdString();
     EXPECT_FALSE(grid->cellToolTip(grid->dataModel()->index(0, 1)).contains("Texto pegado")) << "a line from the taxa tree";
+
+    // The pointer resting on the quantity of that row shows it.
+    const QPoint at = grid->visualRect(grid->dataModel()->index(2, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_TRUE(QToolTip::text().startsWith("Texto pegado: «Hyalella sp. + Hyalellidae»")) << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 TEST_F(TaxaEntryTest, TheSameTablePastedTwiceCreatesItsSamplesOnce)
