@@ -511,6 +511,7 @@ ImportPreview ImportSession::preview(const ImportGrid& grid) const
     const ImportPlan plan = BuildImportPlan(grid, db, locale);
     p.problems = plan.problems;
     p.plan = DescribeImportPlan(plan);
+    p.details = plan;
     return p;
 }
 

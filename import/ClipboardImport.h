@@ -119,6 +119,7 @@ std::optional<QString> JoinLinesGridCopy(const QString& text);
 struct ImportPreview {
     QList<ImportProblem> problems;
     QStringList plan; // DescribeImportPlan
+    ImportPlan details; // the whole plan, for a summary and a detail of its own
 };
 
 // One clipboard import: the clipboard text read once, analysed again on every

@@ -88,6 +88,52 @@ inline QString planExistingStation(const QString& code, int id, int sharing)
 }
 inline QString planEmptyColumn() { return QStringLiteral("sin taxones ni cantidades: no se crea nada"); }
 
+// The short account of a paste that heads the plan, each count with its noun in the
+// singular or the plural.
+inline QString planSamplesAndNewStations(int samples, int stations, const QString& stationList)
+{
+    if (samples == 0)
+        return QStringLiteral("No se creará ningún muestreo.");
+    QString text = samples == 1 && stations == 0 ? QStringLiteral("Se creará 1 muestreo")
+                                                 : QStringLiteral("Se crearán %1 %2").arg(samples).arg(samples == 1 ? QStringLiteral("muestreo") : QStringLiteral("muestreos"));
+    if (stations == 0)
+        return text + QStringLiteral(" y ninguna estación nueva.");
+    if (stations == 1)
+        return text + QStringLiteral(" y 1 estación nueva: ") + stationList;
+    return text + QStringLiteral(" y %1 estaciones nuevas: ").arg(stations) + stationList;
+}
+inline QString planLineTotal(int lines)
+{
+    return lines == 1 ? QStringLiteral("En total, 1 línea de taxones.")
+                      : QStringLiteral("En total, %1 líneas de taxones.").arg(lines);
+}
+inline QString planSamplesInExistingStations(int samples, const QString& stationList)
+{
+    return samples == 1 ? QStringLiteral("1 muestreo va a una estación que ya existe: ") + stationList
+                        : QStringLiteral("%1 muestreos van a estaciones que ya existen: ").arg(samples) + stationList;
+}
+inline QString planEmptyColumns(int columns)
+{
+    return columns == 1 ? QStringLiteral("1 columna sin taxones ni cantidades no crea nada.")
+                        : QStringLiteral("%1 columnas sin taxones ni cantidades no crean nada.").arg(columns);
+}
+inline QString planLinesIntoCurrentSample(int lines)
+{
+    if (lines == 0)
+        return QStringLiteral("No se añadirá ninguna línea al muestreo actual.");
+    return lines == 1 ? QStringLiteral("Se añadirá 1 línea de taxones al muestreo actual.")
+                      : QStringLiteral("Se añadirán %1 líneas de taxones al muestreo actual.").arg(lines);
+}
+// A list of names too long for the summary ends so.
+inline QString listCut() { return QStringLiteral("…"); }
+// The detail of one planned sample: where it goes, its date and its lines.
+inline QString planSampleDate(const QString& date) { return QStringLiteral("fecha %1").arg(date); }
+inline QString planSampleTodaysDate() { return QStringLiteral("fecha del día"); }
+inline QString planSampleLines(int lines)
+{
+    return lines == 1 ? QStringLiteral("1 línea") : QStringLiteral("%1 líneas").arg(lines);
+}
+
 // The title of the lines grid's name column, which heads the grid's own copy.
 inline QString linesGridNameTitle() { return QStringLiteral("NOMBRE TAXÓN"); }
 

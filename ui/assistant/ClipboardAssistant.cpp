@@ -1,9 +1,11 @@
 #include "ui/assistant/ClipboardAssistant.h"
 
 #include "import/ClipboardImport.h"
+#include "import/ImportPlanSummary.h"
 #include "import/ImportTexts.h"
 #include "ui/assistant/ImportGridModel.h"
 #include "ui/common/PictureButton.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/help/HelpContext.h"
 #include "ui/help/HelpWindow.h"
 
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSet>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -30,6 +33,11 @@ namespace {
 constexpr int RowHeight = 20;
 constexpr int ListWidth = 200;
 constexpr int ListHeight = 200;
+// The grid keeps at least this many rows in sight however small the screen.
+constexpr int LeastGridRows = 6;
+// The designed size, and the height that gives a plan its own room below the grid.
+constexpr QSize DesignedSize(803, 500);
+constexpr int HeightWithPlan = 680;
 
 QTableView* makeGridView(QWidget* parent, ImportGridModel* model)
 {
@@ -108,7 +116,11 @@ ClipboardAssistant::ClipboardAssistant(QWidget* parent) : QDialog(parent)
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(13);
     setFont(tahoma);
-    resize(803, 500);
+    resize(DesignedSize);
+    setSizeGripEnabled(true);
+    // However many samples a paste holds, the window stays within the screen: the grid
+    // and the plan scroll and share the height.
+    KeepWindowOnScreen(this);
 
     model = new ImportGridModel(this);
 
@@ -137,21 +149,22 @@ ClipboardAssistant::ClipboardAssistant(QWidget* parent) : QDialog(parent)
     fixedGrid->setSelectionModel(nameGrid->selectionModel());
     gridLayout->addWidget(fixedGrid);
     gridLayout->addWidget(nameGrid, 1);
-    layout->addWidget(gridArea, 1);
+    const int leastGridHeight = nameGrid->horizontalHeader()->sizeHint().height() + LeastGridRows * RowHeight
+        + nameGrid->horizontalScrollBar()->sizeHint().height() + 2 * nameGrid->frameWidth();
+    gridArea->setMinimumHeight(leastGridHeight);
 
-    // Unreadable values are listed, never dropped without a word; and the user reads
-    // what the paste will create before pressing it.
-    problemList = new QListWidget(this);
-    problemList->setObjectName(QStringLiteral("ListProblems"));
-    problemList->setMaximumHeight(80);
-    problemList->setStyleSheet(QStringLiteral("QListWidget { color: rgb(170, 0, 0); }"));
-    problemList->hide();
-    layout->addWidget(problemList);
-    planLabel = new QLabel(this);
-    planLabel->setObjectName(QStringLiteral("LabelPlan"));
-    planLabel->setWordWrap(true);
-    planLabel->setStyleSheet(QStringLiteral("QLabel { padding: 3px; }"));
-    layout->addWidget(planLabel);
+    // The grid above, the plan below: the user reads what the paste will create (and the
+    // values that will not be written as they read) before pressing it, and drags the
+    // handle between them for more of either.
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("SplitterPlan"));
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(6);
+    splitter->addWidget(gridArea);
+    splitter->addWidget(makePlanPanel());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    layout->addWidget(splitter, 1);
 
     connect(nameGrid->verticalScrollBar(), &QScrollBar::valueChanged, fixedGrid->verticalScrollBar(),
             &QScrollBar::setValue);
@@ -243,6 +256,63 @@ ClipboardAssistant::ClipboardAssistant(QWidget* parent) : QDialog(parent)
             });
 }
 
+QWidget* ClipboardAssistant::makePlanPanel()
+{
+    planPanel = new QWidget(this);
+    planPanel->setObjectName(QStringLiteral("PanelPlan"));
+    auto* panelLayout = new QVBoxLayout(planPanel);
+    panelLayout->setContentsMargins(4, 2, 4, 2);
+    panelLayout->setSpacing(3);
+
+    // The summary: read at a glance, each new station named once.
+    planLabel = new QLabel(planPanel);
+    planLabel->setObjectName(QStringLiteral("LabelPlan"));
+    planLabel->setWordWrap(true);
+    planLabel->setTextFormat(Qt::PlainText);
+    planLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    planLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    planLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; padding: 2px; }"));
+    panelLayout->addWidget(planLabel);
+
+    // Unreadable values beside the detail of every sample, both scrolling.
+    auto* lists = new QHBoxLayout;
+    lists->setSpacing(4);
+    problemList = new QListWidget(planPanel);
+    problemList->setObjectName(QStringLiteral("ListProblems"));
+    problemList->setUniformItemSizes(true);
+    problemList->setStyleSheet(QStringLiteral("QListWidget { color: rgb(170, 0, 0); }"));
+    problemList->hide();
+    planDetailList = new QListWidget(planPanel);
+    planDetailList->setObjectName(QStringLiteral("ListPlanDetail"));
+    planDetailList->setUniformItemSizes(true);
+    planDetailList->setSelectionMode(QAbstractItemView::NoSelection);
+    planDetailList->setFocusPolicy(Qt::NoFocus);
+    planDetailList->hide();
+    for (QListWidget* list : {problemList, planDetailList}) {
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list->setMinimumHeight(3 * RowHeight);
+        lists->addWidget(list, 1);
+    }
+    panelLayout->addLayout(lists, 1);
+    return planPanel;
+}
+
+QSize ClipboardAssistant::comfortableSize() const
+{
+    // A plan to read (a multi-sample paste, or values to correct) gets room below the
+    // grid without taking rows from it.
+    const bool planToRead = !planDetailList->isHidden() || !problemList->isHidden();
+    return QSize(DesignedSize.width(), planToRead ? HeightWithPlan : DesignedSize.height());
+}
+
+void ClipboardAssistant::sharePlanAndGrid()
+{
+    const bool planToRead = !planDetailList->isHidden() || !problemList->isHidden();
+    const int planHeight = planToRead ? 180 : planPanel->minimumSizeHint().height();
+    const int total = std::max(splitter->height(), comfortableSize().height());
+    splitter->setSizes({std::max(total - planHeight, 1), planHeight});
+}
+
 bool ClipboardAssistant::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == nameGrid->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -271,6 +341,9 @@ void ClipboardAssistant::setImport(const ImportGrid& grid, const QString& layout
     if (model->rowCount() > 0)
         nameGrid->setCurrentIndex(model->index(0, ImportGrid::NameColumn));
     updatePreview();
+    // Never smaller than the user left it; the showing fits it to the screen.
+    resize(size().expandedTo(comfortableSize()));
+    sharePlanAndGrid();
 }
 
 void ClipboardAssistant::setPreview(std::function<ImportPreview(const ImportGrid&)> preview)
@@ -282,9 +355,11 @@ void ClipboardAssistant::setPreview(std::function<ImportPreview(const ImportGrid
 void ClipboardAssistant::updatePreview()
 {
     problemList->clear();
+    planDetailList->clear();
     QSet<QPair<int, int>> cells;
     if (!previewOf) {
         problemList->hide();
+        planDetailList->hide();
         planLabel->clear();
         model->setProblemCells(cells);
         return;
@@ -299,7 +374,10 @@ void ClipboardAssistant::updatePreview()
         }
     }
     problemList->setVisible(!preview.problems.isEmpty());
-    planLabel->setText(preview.plan.join(QLatin1Char('\n')));
+    planLabel->setText(SummariseImportPlan(preview.details).join(QLatin1Char('\n')));
+    const QStringList detail = DetailImportPlan(preview.details);
+    planDetailList->addItems(detail);
+    planDetailList->setVisible(!detail.isEmpty());
     model->setProblemCells(cells);
 }
 

@@ -16,6 +16,7 @@ class TypingDelegate;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QSplitter;
 class QStatusBar;
 class QTableView;
 class QTimer;
@@ -65,8 +66,11 @@ public:
     QLabel* warningLabel;            // the error count, hidden by its countdown
     QStringList valueProblems;       // shown with the error count, all of them in its tip
     QLabel* layoutLabel;             // where the data will be pasted
+    QSplitter* splitter;             // the grid above, the plan below
+    QWidget* planPanel;              // the summary and the two lists below it
     QListWidget* problemList;        // values that will not be written as they read, one row each
-    QLabel* planLabel;               // "Se crearán N muestreos y M estaciones" and where each goes
+    QLabel* planLabel;               // the summary: "Se crearán N muestreos y M estaciones nuevas: …"
+    QListWidget* planDetailList;     // where each sample goes, one row each (scrolls)
     QCheckBox* titlesBox;            // "Primera fila contiene títulos"
     PictureButton* checkButton;      // "Comprobar nombres"
     PictureButton* pasteButton;      // "Pegar datos"
@@ -91,6 +95,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* makePlanPanel();
+    // The size a showing starts from: the designed one, taller when there is a plan to read.
+    QSize comfortableSize() const;
+    // Gives the plan its room below the grid, the grid the rest.
+    void sharePlanAndGrid();
     void hideLists();
     void showWarning(const QString& text);
     int currentGridRow() const;
