@@ -37,7 +37,7 @@ constexpr int ListHeight = 200;
 constexpr int LeastGridRows = 6;
 // The designed size, and the height that gives a plan its own room below the grid.
 constexpr QSize DesignedSize(803, 500);
-constexpr int HeightWithPlan = 680;
+constexpr QSize SizeWithPlan(1000, 680);
 
 QTableView* makeGridView(QWidget* parent, ImportGridModel* model)
 {
@@ -285,6 +285,7 @@ QWidget* ClipboardAssistant::makePlanPanel()
     planDetailList = new QListWidget(planPanel);
     planDetailList->setObjectName(QStringLiteral("ListPlanDetail"));
     planDetailList->setUniformItemSizes(true);
+    planDetailList->setAlternatingRowColors(true);
     planDetailList->setSelectionMode(QAbstractItemView::NoSelection);
     planDetailList->setFocusPolicy(Qt::NoFocus);
     planDetailList->hide();
@@ -300,9 +301,10 @@ QWidget* ClipboardAssistant::makePlanPanel()
 QSize ClipboardAssistant::comfortableSize() const
 {
     // A plan to read (a multi-sample paste, or values to correct) gets room below the
-    // grid without taking rows from it.
+    // grid without taking rows from it, and the columns of several samples room beside
+    // the fixed ones.
     const bool planToRead = !planDetailList->isHidden() || !problemList->isHidden();
-    return QSize(DesignedSize.width(), planToRead ? HeightWithPlan : DesignedSize.height());
+    return planToRead ? SizeWithPlan : DesignedSize;
 }
 
 void ClipboardAssistant::sharePlanAndGrid()
