@@ -148,6 +148,16 @@ inline QString planLinesIntoCurrentSample(int lines)
     return lines == 1 ? QStringLiteral("Se añadirá 1 línea de taxones al muestreo actual.")
                       : QStringLiteral("Se añadirán %1 líneas de taxones al muestreo actual.").arg(lines);
 }
+inline QString planRowsCombined(int combinations)
+{
+    return combinations == 1 ? QStringLiteral("1 taxón repetido en las filas se pega en una sola línea (ver la lista).")
+                             : QStringLiteral("%1 taxones repetidos en las filas se pegan en una sola línea cada uno (ver la lista).").arg(combinations);
+}
+inline QString planTaxaAlreadyInSample(int taxa)
+{
+    return taxa == 1 ? QStringLiteral("1 taxón ya está en la muestra: se mantiene su cantidad (ver la lista).")
+                     : QStringLiteral("%1 taxones ya están en la muestra: se mantienen sus cantidades (ver la lista).").arg(taxa);
+}
 // A list of names too long for the summary ends so.
 inline QString listCut() { return QStringLiteral("…"); }
 // The detail of one planned sample: where it goes, its date and its lines.
@@ -195,7 +205,11 @@ inline QString existingSample(int id, const QString& code)
 {
     return code.isEmpty() ? QStringLiteral("ID %1").arg(id) : QStringLiteral("ID %1 «%2»").arg(id).arg(code);
 }
-inline QString planSkipped(int count) { return QStringLiteral("Se omiten %1 muestreos que ya existen.").arg(count); }
+inline QString planSkipped(int count)
+{
+    return count == 1 ? QStringLiteral("Se omite 1 muestreo que ya existe.")
+                      : QStringLiteral("Se omiten %1 muestreos que ya existen.").arg(count);
+}
 
 // The tooltip of a line written by a paste: the name as it was pasted.
 inline QString pastedTextTip(const QString& text) { return QStringLiteral("Texto pegado: «%1»").arg(text); }

@@ -101,7 +101,7 @@ TEST_P(AssistantOnSmallScreens, FitsWithTheGridInSightAndThePasteButtonAtHand)
     assistant.setScreen(screen);
     // Left partly below the bottom of the screen (a larger monitor's place for it).
     const QRect area = screen->availableGeometry();
-    assistant.move(area.left() + 100, area.bottom() - 200);
+    assistant.move(area.left(), area.bottom() - 200);
     if (!c.leftAt.isEmpty()) {
         assistant.move(area.topLeft());
         assistant.resize(c.leftAt);

@@ -9,14 +9,17 @@
 #include "ui/help/HelpContext.h"
 #include "ui/help/HelpWindow.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
@@ -273,6 +276,7 @@ QWidget* ClipboardAssistant::makePlanPanel()
     planLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     planLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; padding: 2px; }"));
     panelLayout->addWidget(planLabel);
+    panelLayout->addWidget(makeDuplicatesPanel(planPanel));
 
     // Unreadable values beside the detail of every sample, both scrolling.
     auto* lists = new QHBoxLayout;
@@ -296,6 +300,49 @@ QWidget* ClipboardAssistant::makePlanPanel()
     }
     panelLayout->addLayout(lists, 1);
     return planPanel;
+}
+
+QWidget* ClipboardAssistant::makeDuplicatesPanel(QWidget* parent)
+{
+    // Pasting a table twice must not double its samples without the user choosing so:
+    // the choice stands out while there is something to choose.
+    duplicatesPanel = new QFrame(parent);
+    duplicatesPanel->setObjectName(QStringLiteral("PanelDuplicates"));
+    duplicatesPanel->setStyleSheet(QStringLiteral(
+        "#PanelDuplicates { background-color: rgb(255, 236, 204); border: 1px solid rgb(220, 150, 60); border-radius: 3px; }"));
+    auto* row = new QHBoxLayout(duplicatesPanel);
+    row->setContentsMargins(6, 3, 6, 3);
+    duplicatesLabel = new QLabel(duplicatesPanel);
+    duplicatesLabel->setObjectName(QStringLiteral("LabelDuplicates"));
+    duplicatesLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    duplicatesLabel->setMinimumWidth(120);
+    skipDuplicatesButton = new QRadioButton(ImportTexts::duplicatesSkip(), duplicatesPanel);
+    skipDuplicatesButton->setObjectName(QStringLiteral("RadioSkipDuplicates"));
+    createDuplicatesButton = new QRadioButton(ImportTexts::duplicatesCreate(), duplicatesPanel);
+    createDuplicatesButton->setObjectName(QStringLiteral("RadioCreateDuplicates"));
+    auto* group = new QButtonGroup(duplicatesPanel);
+    group->addButton(skipDuplicatesButton);
+    group->addButton(createDuplicatesButton);
+    skipDuplicatesButton->setChecked(true);
+    row->addWidget(duplicatesLabel, 1);
+    row->addWidget(skipDuplicatesButton);
+    row->addWidget(createDuplicatesButton);
+    connect(group, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+        if (checked)
+            updatePreview();
+    });
+    duplicatesPanel->hide();
+    return duplicatesPanel;
+}
+
+DuplicatePolicy ClipboardAssistant::duplicatePolicy() const
+{
+    return createDuplicatesButton->isChecked() ? DuplicatePolicy::Create : DuplicatePolicy::Skip;
+}
+
+void ClipboardAssistant::setDuplicatePolicy(DuplicatePolicy policy)
+{
+    (policy == DuplicatePolicy::Create ? createDuplicatesButton : skipDuplicatesButton)->setChecked(true);
 }
 
 QSize ClipboardAssistant::comfortableSize() const
@@ -348,7 +395,7 @@ void ClipboardAssistant::setImport(const ImportGrid& grid, const QString& layout
     sharePlanAndGrid();
 }
 
-void ClipboardAssistant::setPreview(std::function<ImportPreview(const ImportGrid&)> preview)
+void ClipboardAssistant::setPreview(Preview preview)
 {
     previewOf = std::move(preview);
     updatePreview();
@@ -362,11 +409,12 @@ void ClipboardAssistant::updatePreview()
     if (!previewOf) {
         problemList->hide();
         planDetailList->hide();
+        duplicatesPanel->hide();
         planLabel->clear();
         model->setProblemCells(cells);
         return;
     }
-    const ImportPreview preview = previewOf(model->grid());
+    const ImportPreview preview = previewOf(model->grid(), duplicatePolicy());
     if (!preview.problems.isEmpty()) {
         problemList->addItem(ImportTexts::problemCount(int(preview.problems.size())));
         for (const ImportProblem& p : preview.problems) {
@@ -377,9 +425,21 @@ void ClipboardAssistant::updatePreview()
     }
     problemList->setVisible(!preview.problems.isEmpty());
     planLabel->setText(SummariseImportPlan(preview.details).join(QLatin1Char('\n')));
-    const QStringList detail = DetailImportPlan(preview.details);
-    planDetailList->addItems(detail);
+    const QList<PlanDetailLine> detail = DetailImportPlan(preview.details);
+    for (const PlanDetailLine& line : detail) {
+        auto* item = new QListWidgetItem(line.text, planDetailList);
+        if (line.kind == PlanDetailLine::Kind::Duplicate)
+            item->setForeground(QColor(170, 85, 0));
+        else if (line.kind == PlanDetailLine::Kind::Heading) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+    }
     planDetailList->setVisible(!detail.isEmpty());
+    const qsizetype duplicates = preview.details.duplicateSamples().size();
+    duplicatesLabel->setText(ImportTexts::duplicatesHeading() + QLatin1Char(' ') + QString::number(duplicates));
+    duplicatesPanel->setVisible(duplicates > 0);
     model->setProblemCells(cells);
 }
 

@@ -16,6 +16,7 @@ class TypingDelegate;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QRadioButton;
 class QSplitter;
 class QStatusBar;
 class QTableView;
@@ -42,10 +43,17 @@ public:
     // Values that will not be written as they read (quantities, dates, vegetation
     // types), told below the error count; set before setErrorCount.
     void setValueProblems(const QStringList& problems);
-    // How to tell, for the grid as it stands, which values are unreadable and what the
-    // paste will create; asked again after every correction.
-    void setPreview(std::function<ImportPreview(const ImportGrid&)> preview);
+    // How to tell, for the grid as it stands and the choice for samples that exist
+    // already, which values are unreadable and what the paste will create; asked again
+    // after every correction and every change of that choice.
+    using Preview = std::function<ImportPreview(const ImportGrid&, DuplicatePolicy)>;
+    void setPreview(Preview preview);
     void updatePreview();
+
+    // What the paste does with samples that exist already with the same station and
+    // date: skip them (what a new import starts with) or create them again.
+    DuplicatePolicy duplicatePolicy() const;
+    void setDuplicatePolicy(DuplicatePolicy policy);
 
     // Read by the import after a showing.
     bool firstRowHasTitles() const;
@@ -71,6 +79,10 @@ public:
     QListWidget* problemList;        // values that will not be written as they read, one row each
     QLabel* planLabel;               // the summary: "Se crearán N muestreos y M estaciones nuevas: …"
     QListWidget* planDetailList;     // where each sample goes, one row each (scrolls)
+    QWidget* duplicatesPanel;        // shown when samples exist already with the same station and date
+    QLabel* duplicatesLabel;         // "Muestreos que ya existen con la misma estación y fecha: N"
+    QRadioButton* skipDuplicatesButton;   // "Omitir los que ya existen" (the default)
+    QRadioButton* createDuplicatesButton; // "Crearlos de nuevo"
     QCheckBox* titlesBox;            // "Primera fila contiene títulos"
     PictureButton* checkButton;      // "Comprobar nombres"
     PictureButton* pasteButton;      // "Pegar datos"
@@ -96,6 +108,7 @@ protected:
 
 private:
     QWidget* makePlanPanel();
+    QWidget* makeDuplicatesPanel(QWidget* parent);
     // The size a showing starts from: the designed one, taller when there is a plan to read.
     QSize comfortableSize() const;
     // Gives the plan its room below the grid, the grid the rest.
@@ -108,7 +121,7 @@ private:
     void updateFixedWidth();
 
     friend class TypingDelegate;
-    std::function<ImportPreview(const ImportGrid&)> previewOf;
+    Preview previewOf;
     QPointer<QWidget> openEditor; // the cell editor while a cell is being edited
     ImportGridModel* model;
     QStringList fullList;

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     ClipboardAssistant form;
     form.setTitle(QStringLiteral("TAXONES ENCONTRADOS"));
     form.setReferenceList(session.referenceList());
-    form.setPreview([&session](const ImportGrid& g) { return session.preview(g); });
+    form.setPreview([&session](const ImportGrid& g, DuplicatePolicy d) { return session.preview(g, d); });
     form.setImport(*grid, LayoutText(*grid));
     form.setValueProblems(DescribeImportProblems(session.problems()));
     form.setErrorCount(session.errorCount());
