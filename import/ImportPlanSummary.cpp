@@ -95,7 +95,7 @@ QList<PlanDetailLine> DetailImportPlan(const ImportPlan& plan)
         for (const ExistingSample& e : sample.sameStationAndDate)
             existing << ImportTexts::existingSample(e.id, e.code);
         lines.append({Kind::Duplicate, sampleDetail(sample) + QStringLiteral(" — ")
-                                           + ImportTexts::planDuplicate(existing, plan.skips(sample))});
+                                           + ImportTexts::planAlreadyExists(existing, plan.skips(sample))});
     }
     for (int column : plan.emptyColumns)
         lines.append({Kind::EmptyColumn, placeOf(column) + QStringLiteral(": ") + ImportTexts::planEmptyColumn()});

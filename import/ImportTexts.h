@@ -158,6 +158,12 @@ inline QString planTaxaAlreadyInSample(int taxa)
     return taxa == 1 ? QStringLiteral("1 taxón ya está en la muestra: se mantiene su cantidad (ver la lista).")
                      : QStringLiteral("%1 taxones ya están en la muestra: se mantienen sus cantidades (ver la lista).").arg(taxa);
 }
+// Told beside a sample's detail under the heading of the samples that exist already.
+inline QString planAlreadyExists(const QStringList& existing, bool skipped)
+{
+    return QStringLiteral("ya existe: %1 (%2)")
+        .arg(existing.join(QStringLiteral(", ")), skipped ? QStringLiteral("se omite") : QStringLiteral("se crea de nuevo"));
+}
 // A list of names too long for the summary ends so.
 inline QString listCut() { return QStringLiteral("…"); }
 // The detail of one planned sample: where it goes, its date and its lines.

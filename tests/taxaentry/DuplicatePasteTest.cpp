@@ -77,7 +77,7 @@ TEST_F(DuplicatePaste, SkippedByDefaultCreatedAgainWhenChosen)
         EXPECT_TRUE(summary.contains(QStringLiteral("Se omiten 43 muestreos que ya existen."))) << summary.join('|').toStdString();
         const QStringList lines = detail(a);
         ASSERT_EQ(lines.size(), 43);
-        EXPECT_TRUE(lines.first().contains(QStringLiteral("ya existe con la misma estación y fecha: ID 1 «")))
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("15/02/2019, 3 líneas — ya existe: ID 1 «CHACO-13-")))
             << lines.first().toStdString();
         EXPECT_TRUE(lines.first().endsWith(QStringLiteral("(se omite)"))) << lines.first().toStdString();
         QTest::mouseClick(a.pasteButton, Qt::LeftButton);
