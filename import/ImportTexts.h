@@ -216,6 +216,12 @@ inline QString planSkipped(int count)
     return count == 1 ? QStringLiteral("Se omite 1 muestreo que ya existe.")
                       : QStringLiteral("Se omiten %1 muestreos que ya existen.").arg(count);
 }
+// After a paste that left out samples that existed already.
+inline QString samplesSkipped(int count)
+{
+    return count == 1 ? QStringLiteral("Se omitió 1 muestreo que ya existía con la misma estación y fecha.")
+                      : QStringLiteral("Se omitieron %1 muestreos que ya existían con la misma estación y fecha.").arg(count);
+}
 
 // The tooltip of a line written by a paste: the name as it was pasted.
 inline QString pastedTextTip(const QString& text) { return QStringLiteral("Texto pegado: «%1»").arg(text); }

@@ -21,19 +21,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -80,7 +84,10 @@ protected:
             ClipboardAssistant* form = taxa()->assistant();
             ASSERT_TRUE(form->isVisible());
             assistantErrors = form->warningLabel->isVisible() ? form->warningLabel->text() : QString();
+            // The summary, then the detail of every sample and the notes.
             assistantPlan = form->planLabel->text();
+            for (int i = 0; i < form->planDetailList->count(); ++i)
+                assistantPlan += QLatin1Char('\n') + form->planDetailList->item(i)->text();
             assistantProblems.clear();
             for (int i = 0; i < form->problemList->count(); ++i)
                 assistantProblems << form->problemList->item(i)->text();
@@ -289,6 +296,28 @@ TEST_F(TaxaEntryTest, RepeatedTaxaCombineAndThePastedNamesShowInTheLinesGrid)
     EXPECT_TRUE(grid->cellToolTip(grid->dataModel()->index(2, 1)).startsWith("Texto pegado: «Hyalella sp. + Hyalellidae»\n"))
         << grid->cellToolTip(grid->dataModel()->index(2, 1)).toStdString();
     EXPECT_FALSE(grid->cellToolTip(grid->dataModel()->index(0, 1)).contains("Texto pegado")) << "a line from the taxa tree";
+
+    // The pointer resting on the quantity of that row shows it.
+    const QPoint at = grid->visualRect(grid->dataModel()->index(2, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_TRUE(QToolTip::text().startsWith("Texto pegado: «Hyalella sp. + Hyalellidae»")) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+}
+
+TEST_F(TaxaEntryTest, TheSameTablePastedTwiceCreatesItsSamplesOnce)
+{
+    const char* table = "Estación\tE1\tE2\r\nTipo\tB\tP\r\nFecha\t15/03/2024\t16/03/2024\r\nBaetidae\t4\t2\r\n";
+    answerAssistant(true);
+    taxa()->pasteText(table);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 5);
+
+    answerAssistant(true);
+    taxa()->pasteText(table);
+    EXPECT_TRUE(assistantPlan.contains(QRegularExpression("\nmuestra 1: [^\n]* — ya existe: ID 4 «")))
+        << assistantPlan.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 5) << "both samples exist: none is created again";
+    EXPECT_EQ(warning(), ImportTexts::samplesSkipped(2));
 }
 
 TEST_F(TaxaEntryTest, MultiSamplePasteCreatesStationsSamplesAndTheirResults)
@@ -438,7 +467,7 @@ TEST_F(TaxaEntryTest, UnreadableQuantitiesAreErrorRowsAndStrayColumnsCreateNothi
     answerAssistant(true);
     taxa()->pasteText("Querido colega:\tle saludo\tcordialmente\t\t\nle envío\tlos datos\tde ayer\t\t\n\t\t\t\t\n"
                       "hasta pronto\tJuan\tPérez\t\t\n");
-    EXPECT_TRUE(assistantPlan.startsWith("Se crearán 0 muestreos y 0 estaciones")) << assistantPlan.toStdString();
+    EXPECT_TRUE(assistantPlan.startsWith("No se creará ningún muestreo.")) << assistantPlan.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 3);
 }

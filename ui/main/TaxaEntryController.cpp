@@ -176,6 +176,8 @@ void TaxaEntryController::pasteText(const QString& text)
     const ImportOutcome outcome = sampleLines.writeImport(plan);
     if (!outcome.message.isEmpty())
         screen.showWarning(MainScreen::Bar::Samples, outcome.message);
+    else if (outcome.samplesSkipped > 0)
+        screen.showWarning(MainScreen::Bar::Samples, ImportTexts::samplesSkipped(outcome.samplesSkipped));
 }
 
 // ---- clipboard export ------------------------------------------------------------
