@@ -416,7 +416,10 @@ void ClipboardAssistant::updatePreview()
     }
     const ImportPreview preview = previewOf(model->grid(), duplicatePolicy());
     if (!preview.problems.isEmpty()) {
-        problemList->addItem(ImportTexts::problemCount(int(preview.problems.size())));
+        auto* heading = new QListWidgetItem(ImportTexts::problemCount(int(preview.problems.size())), problemList);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
         for (const ImportProblem& p : preview.problems) {
             auto* item = new QListWidgetItem(p.text, problemList);
             item->setData(Qt::UserRole, QPoint(p.column, p.row));
