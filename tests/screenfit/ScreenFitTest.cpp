@@ -35,15 +35,16 @@ namespace {
 
 const QList<LinesGridColumn> usualColumns = {{QStringLiteral("NOMBRE TAXÓN"), 220}, {QStringLiteral("CANT"), 60}};
 
-// A multi-sample paste of `samples` columns, every one at a station of its own.
-QString pasteOfSamples(int samples)
+// A multi-sample paste of `samples` columns, every one at a station of its own; without
+// dates, every column is also a value to tell (the sample takes the day's date).
+QString pasteOfSamples(int samples, bool dated)
 {
     QStringList codes{QStringLiteral("Estación")}, types{QStringLiteral("Tipo")}, dates{QStringLiteral("Fecha")};
     QStringList baetidae{QStringLiteral("Baetidae")}, elmidae{QStringLiteral("Elmidae")};
     for (int i = 1; i <= samples; ++i) {
         codes << QStringLiteral("RIO-%1").arg(i);
         types << (i % 2 ? QStringLiteral("P") : QStringLiteral("B"));
-        dates << QStringLiteral("15/02/2019");
+        dates << (dated ? QStringLiteral("15/02/2019") : QString());
         baetidae << QString::number(i);
         elmidae << QString::number(i % 7);
     }
@@ -92,7 +93,7 @@ TEST_P(AssistantOnSmallScreens, FitsWithTheGridInSightAndThePasteButtonAtHand)
     const AssistantCase c = GetParam();
     QScreen* screen = ScreenOfSize(c.screen);
     ASSERT_NE(screen, nullptr) << "the test program runs on the small screens";
-    const QString text = c.samples == 43 ? FieldSamplesPasteText() : pasteOfSamples(c.samples);
+    const QString text = c.samples == 43 ? FieldSamplesPasteText() : pasteOfSamples(c.samples, c.samples < 100);
     ASSERT_FALSE(text.isEmpty());
 
     TestDatabase t;
@@ -131,6 +132,8 @@ TEST_P(AssistantOnSmallScreens, FitsWithTheGridInSightAndThePasteButtonAtHand)
         // However many new stations, the summary names a few and cuts the list.
         EXPECT_LE(shown.planLabel->text().size(), 400);
         if (c.samples == 2000) {
+            EXPECT_TRUE(shown.problemList->isVisible());
+            EXPECT_EQ(shown.problemList->count(), 2001) << "a heading and one row per empty date";
             EXPECT_TRUE(shown.planLabel->text().contains(QStringLiteral("RIO-1, RIO-2, "))) << shown.planLabel->text().toStdString();
             EXPECT_TRUE(shown.planLabel->text().contains(QStringLiteral(", …"))) << shown.planLabel->text().toStdString();
         }

@@ -390,7 +390,8 @@ void ClipboardAssistant::setImport(const ImportGrid& grid, const QString& layout
     if (model->rowCount() > 0)
         nameGrid->setCurrentIndex(model->index(0, ImportGrid::NameColumn));
     updatePreview();
-    // Never smaller than the user left it; the showing fits it to the screen.
+    // At least the size that suits what it shows, larger when the user left it so; the
+    // showing fits it to the screen.
     resize(size().expandedTo(comfortableSize()));
     sharePlanAndGrid();
 }
