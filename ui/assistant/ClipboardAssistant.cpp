@@ -41,6 +41,8 @@ constexpr int LeastGridRows = 6;
 // The designed size, and the height that gives a plan its own room below the grid.
 constexpr QSize DesignedSize(803, 500);
 constexpr QSize SizeWithPlan(1000, 680);
+// The plan's first share of the height below the grid, when it has lists to show.
+constexpr int PlanRoom = 180;
 
 QTableView* makeGridView(QWidget* parent, ImportGridModel* model)
 {
@@ -345,19 +347,22 @@ void ClipboardAssistant::setDuplicatePolicy(DuplicatePolicy policy)
     (policy == DuplicatePolicy::Create ? createDuplicatesButton : skipDuplicatesButton)->setChecked(true);
 }
 
+bool ClipboardAssistant::hasPlanToRead() const
+{
+    return !planDetailList->isHidden() || !problemList->isHidden();
+}
+
 QSize ClipboardAssistant::comfortableSize() const
 {
     // A plan to read (a multi-sample paste, or values to correct) gets room below the
     // grid without taking rows from it, and the columns of several samples room beside
     // the fixed ones.
-    const bool planToRead = !planDetailList->isHidden() || !problemList->isHidden();
-    return planToRead ? SizeWithPlan : DesignedSize;
+    return hasPlanToRead() ? SizeWithPlan : DesignedSize;
 }
 
 void ClipboardAssistant::sharePlanAndGrid()
 {
-    const bool planToRead = !planDetailList->isHidden() || !problemList->isHidden();
-    const int planHeight = planToRead ? 180 : planPanel->minimumSizeHint().height();
+    const int planHeight = hasPlanToRead() ? PlanRoom : planPanel->minimumSizeHint().height();
     const int total = std::max(splitter->height(), comfortableSize().height());
     splitter->setSizes({std::max(total - planHeight, 1), planHeight});
 }

@@ -109,7 +109,9 @@ protected:
 private:
     QWidget* makePlanPanel();
     QWidget* makeDuplicatesPanel(QWidget* parent);
-    // The size a showing starts from: the designed one, taller when there is a plan to read.
+    // Lists below the summary: the detail of the samples or values to correct.
+    bool hasPlanToRead() const;
+    // The size a showing starts from: the designed one, larger when there is a plan to read.
     QSize comfortableSize() const;
     // Gives the plan its room below the grid, the grid the rest.
     void sharePlanAndGrid();
