@@ -112,6 +112,68 @@ inline QString planExistingStation(const QString& code, int id, int sharing)
 }
 inline QString planEmptyColumn() { return QStringLiteral("sin taxones ni cantidades: no se crea nada"); }
 
+// The short account of a paste that heads the plan, each count with its noun in the
+// singular or the plural.
+inline QString planSamplesAndNewStations(int samples, int stations, const QString& stationList)
+{
+    if (samples == 0)
+        return QStringLiteral("No se creará ningún muestreo.");
+    QString text = samples == 1 && stations == 0 ? QStringLiteral("Se creará 1 muestreo")
+                                                 : QStringLiteral("Se crearán %1 %2").arg(samples).arg(samples == 1 ? QStringLiteral("muestreo") : QStringLiteral("muestreos"));
+    if (stations == 0)
+        return text + QStringLiteral(" y ninguna estación nueva.");
+    if (stations == 1)
+        return text + QStringLiteral(" y 1 estación nueva: ") + stationList;
+    return text + QStringLiteral(" y %1 estaciones nuevas: ").arg(stations) + stationList;
+}
+inline QString planLineTotal(int lines)
+{
+    return lines == 1 ? QStringLiteral("En total, 1 línea de taxones.")
+                      : QStringLiteral("En total, %1 líneas de taxones.").arg(lines);
+}
+inline QString planSamplesInExistingStations(int samples, const QString& stationList)
+{
+    return samples == 1 ? QStringLiteral("1 muestreo va a una estación que ya existe: ") + stationList
+                        : QStringLiteral("%1 muestreos van a estaciones que ya existen: ").arg(samples) + stationList;
+}
+inline QString planEmptyColumns(int columns)
+{
+    return columns == 1 ? QStringLiteral("1 columna sin taxones ni cantidades no crea nada.")
+                        : QStringLiteral("%1 columnas sin taxones ni cantidades no crean nada.").arg(columns);
+}
+inline QString planLinesIntoCurrentSample(int lines)
+{
+    if (lines == 0)
+        return QStringLiteral("No se añadirá ninguna línea al muestreo actual.");
+    return lines == 1 ? QStringLiteral("Se añadirá 1 línea de taxones al muestreo actual.")
+                      : QStringLiteral("Se añadirán %1 líneas de taxones al muestreo actual.").arg(lines);
+}
+inline QString planRowsCombined(int combinations)
+{
+    return combinations == 1 ? QStringLiteral("1 taxón repetido en las filas se pega en una sola línea (ver la lista).")
+                             : QStringLiteral("%1 taxones repetidos en las filas se pegan en una sola línea cada uno (ver la lista).").arg(combinations);
+}
+inline QString planTaxaAlreadyInSample(int taxa)
+{
+    return taxa == 1 ? QStringLiteral("1 taxón ya está en la muestra: se mantiene su cantidad (ver la lista).")
+                     : QStringLiteral("%1 taxones ya están en la muestra: se mantienen sus cantidades (ver la lista).").arg(taxa);
+}
+// Told beside a sample's detail under the heading of the samples that exist already.
+inline QString planAlreadyExists(const QStringList& existing, bool skipped)
+{
+    return QStringLiteral("ya existe: %1 (%2)")
+        .arg(existing.join(QStringLiteral(", ")), skipped ? QStringLiteral("se omite") : QStringLiteral("se crea de nuevo"));
+}
+// A list of names too long for the summary ends so.
+inline QString listCut() { return QStringLiteral("…"); }
+// The detail of one planned sample: where it goes, its date and its lines.
+inline QString planSampleDate(const QString& date) { return QStringLiteral("fecha %1").arg(date); }
+inline QString planSampleTodaysDate() { return QStringLiteral("fecha del día"); }
+inline QString planSampleLines(int lines)
+{
+    return lines == 1 ? QStringLiteral("1 línea") : QStringLiteral("%1 líneas").arg(lines);
+}
+
 // Rows of one sample naming the same taxon, written as one line.
 inline QString combinedHeading() { return QStringLiteral("Filas del mismo taxón combinadas:"); }
 inline QString combinedLine(const QStringList& pastedNames, const QString& taxon, const QString& quantity)
@@ -149,11 +211,16 @@ inline QString existingSample(int id, const QString& code)
 {
     return code.isEmpty() ? QStringLiteral("ID %1").arg(id) : QStringLiteral("ID %1 «%2»").arg(id).arg(code);
 }
-inline QString planSkipped(int count) { return QStringLiteral("Se omiten %1 muestreos que ya existen.").arg(count); }
+inline QString planSkipped(int count)
+{
+    return count == 1 ? QStringLiteral("Se omite 1 muestreo que ya existe.")
+                      : QStringLiteral("Se omiten %1 muestreos que ya existen.").arg(count);
+}
 // After a paste that left out samples that existed already.
 inline QString samplesSkipped(int count)
 {
-    return QStringLiteral("Se omitieron %1 muestreos que ya existían con la misma estación y fecha.").arg(count);
+    return count == 1 ? QStringLiteral("Se omitió 1 muestreo que ya existía con la misma estación y fecha.")
+                      : QStringLiteral("Se omitieron %1 muestreos que ya existían con la misma estación y fecha.").arg(count);
 }
 
 // The tooltip of a line written by a paste: the name as it was pasted.

@@ -30,6 +30,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -83,7 +84,10 @@ protected:
             ClipboardAssistant* form = taxa()->assistant();
             ASSERT_TRUE(form->isVisible());
             assistantErrors = form->warningLabel->isVisible() ? form->warningLabel->text() : QString();
+            // The summary, then the detail of every sample and the notes.
             assistantPlan = form->planLabel->text();
+            for (int i = 0; i < form->planDetailList->count(); ++i)
+                assistantPlan += QLatin1Char('\n') + form->planDetailList->item(i)->text();
             assistantProblems.clear();
             for (int i = 0; i < form->problemList->count(); ++i)
                 assistantProblems << form->problemList->item(i)->text();
@@ -310,7 +314,8 @@ TEST_F(TaxaEntryTest, TheSameTablePastedTwiceCreatesItsSamplesOnce)
 
     answerAssistant(true);
     taxa()->pasteText(table);
-    EXPECT_TRUE(assistantPlan.contains("muestra 1: ya existe con la misma estación y fecha: ID 4")) << assistantPlan.toStdString();
+    EXPECT_TRUE(assistantPlan.contains(QRegularExpression("\nmuestra 1: [^\n]* — ya existe: ID 4 «")))
+        << assistantPlan.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 5) << "both samples exist: none is created again";
     EXPECT_EQ(warning(), ImportTexts::samplesSkipped(2));
 }
@@ -462,7 +467,7 @@ TEST_F(TaxaEntryTest, UnreadableQuantitiesAreErrorRowsAndStrayColumnsCreateNothi
     answerAssistant(true);
     taxa()->pasteText("Querido colega:\tle saludo\tcordialmente\t\t\nle envío\tlos datos\tde ayer\t\t\n\t\t\t\t\n"
                       "hasta pronto\tJuan\tPérez\t\t\n");
-    EXPECT_TRUE(assistantPlan.startsWith("Se crearán 0 muestreos y 0 estaciones")) << assistantPlan.toStdString();
+    EXPECT_TRUE(assistantPlan.startsWith("No se creará ningún muestreo.")) << assistantPlan.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 3);
 }

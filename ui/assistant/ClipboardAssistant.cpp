@@ -1,22 +1,28 @@
 #include "ui/assistant/ClipboardAssistant.h"
 
 #include "import/ClipboardImport.h"
+#include "import/ImportPlanSummary.h"
 #include "import/ImportTexts.h"
 #include "ui/assistant/ImportGridModel.h"
 #include "ui/common/PictureButton.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/help/HelpContext.h"
 #include "ui/help/HelpWindow.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -30,6 +36,13 @@ namespace {
 constexpr int RowHeight = 20;
 constexpr int ListWidth = 200;
 constexpr int ListHeight = 200;
+// The grid keeps at least this many rows in sight however small the screen.
+constexpr int LeastGridRows = 6;
+// The designed size, and the height that gives a plan its own room below the grid.
+constexpr QSize DesignedSize(803, 500);
+constexpr QSize SizeWithPlan(1000, 680);
+// The plan's first share of the height below the grid, when it has lists to show.
+constexpr int PlanRoom = 180;
 
 QTableView* makeGridView(QWidget* parent, ImportGridModel* model)
 {
@@ -108,7 +121,11 @@ ClipboardAssistant::ClipboardAssistant(QWidget* parent) : QDialog(parent)
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(13);
     setFont(tahoma);
-    resize(803, 500);
+    resize(DesignedSize);
+    setSizeGripEnabled(true);
+    // However many samples a paste holds, the window stays within the screen: the grid
+    // and the plan scroll and share the height.
+    KeepWindowOnScreen(this);
 
     model = new ImportGridModel(this);
 
@@ -137,21 +154,22 @@ ClipboardAssistant::ClipboardAssistant(QWidget* parent) : QDialog(parent)
     fixedGrid->setSelectionModel(nameGrid->selectionModel());
     gridLayout->addWidget(fixedGrid);
     gridLayout->addWidget(nameGrid, 1);
-    layout->addWidget(gridArea, 1);
+    const int leastGridHeight = nameGrid->horizontalHeader()->sizeHint().height() + LeastGridRows * RowHeight
+        + nameGrid->horizontalScrollBar()->sizeHint().height() + 2 * nameGrid->frameWidth();
+    gridArea->setMinimumHeight(leastGridHeight);
 
-    // Unreadable values are listed, never dropped without a word; and the user reads
-    // what the paste will create before pressing it.
-    problemList = new QListWidget(this);
-    problemList->setObjectName(QStringLiteral("ListProblems"));
-    problemList->setMaximumHeight(80);
-    problemList->setStyleSheet(QStringLiteral("QListWidget { color: rgb(170, 0, 0); }"));
-    problemList->hide();
-    layout->addWidget(problemList);
-    planLabel = new QLabel(this);
-    planLabel->setObjectName(QStringLiteral("LabelPlan"));
-    planLabel->setWordWrap(true);
-    planLabel->setStyleSheet(QStringLiteral("QLabel { padding: 3px; }"));
-    layout->addWidget(planLabel);
+    // The grid above, the plan below: the user reads what the paste will create (and the
+    // values that will not be written as they read) before pressing it, and drags the
+    // handle between them for more of either.
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("SplitterPlan"));
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(6);
+    splitter->addWidget(gridArea);
+    splitter->addWidget(makePlanPanel());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    layout->addWidget(splitter, 1);
 
     connect(nameGrid->verticalScrollBar(), &QScrollBar::valueChanged, fixedGrid->verticalScrollBar(),
             &QScrollBar::setValue);
@@ -243,6 +261,112 @@ ClipboardAssistant::ClipboardAssistant(QWidget* parent) : QDialog(parent)
             });
 }
 
+QWidget* ClipboardAssistant::makePlanPanel()
+{
+    planPanel = new QWidget(this);
+    planPanel->setObjectName(QStringLiteral("PanelPlan"));
+    auto* panelLayout = new QVBoxLayout(planPanel);
+    panelLayout->setContentsMargins(4, 2, 4, 2);
+    panelLayout->setSpacing(3);
+
+    // The summary: read at a glance, each new station named once.
+    planLabel = new QLabel(planPanel);
+    planLabel->setObjectName(QStringLiteral("LabelPlan"));
+    planLabel->setWordWrap(true);
+    planLabel->setTextFormat(Qt::PlainText);
+    planLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    planLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    planLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; padding: 2px; }"));
+    panelLayout->addWidget(planLabel);
+    panelLayout->addWidget(makeDuplicatesPanel(planPanel));
+
+    // Unreadable values beside the detail of every sample, both scrolling.
+    auto* lists = new QHBoxLayout;
+    lists->setSpacing(4);
+    problemList = new QListWidget(planPanel);
+    problemList->setObjectName(QStringLiteral("ListProblems"));
+    problemList->setUniformItemSizes(true);
+    problemList->setStyleSheet(QStringLiteral("QListWidget { color: rgb(170, 0, 0); }"));
+    problemList->hide();
+    planDetailList = new QListWidget(planPanel);
+    planDetailList->setObjectName(QStringLiteral("ListPlanDetail"));
+    planDetailList->setUniformItemSizes(true);
+    planDetailList->setAlternatingRowColors(true);
+    planDetailList->setSelectionMode(QAbstractItemView::NoSelection);
+    planDetailList->setFocusPolicy(Qt::NoFocus);
+    planDetailList->hide();
+    for (QListWidget* list : {problemList, planDetailList}) {
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list->setMinimumHeight(3 * RowHeight);
+        lists->addWidget(list, 1);
+    }
+    panelLayout->addLayout(lists, 1);
+    return planPanel;
+}
+
+QWidget* ClipboardAssistant::makeDuplicatesPanel(QWidget* parent)
+{
+    // Pasting a table twice must not double its samples without the user choosing so:
+    // the choice stands out while there is something to choose.
+    duplicatesPanel = new QFrame(parent);
+    duplicatesPanel->setObjectName(QStringLiteral("PanelDuplicates"));
+    duplicatesPanel->setStyleSheet(QStringLiteral(
+        "#PanelDuplicates { background-color: rgb(255, 236, 204); border: 1px solid rgb(220, 150, 60); border-radius: 3px; }"));
+    auto* row = new QHBoxLayout(duplicatesPanel);
+    row->setContentsMargins(6, 3, 6, 3);
+    duplicatesLabel = new QLabel(duplicatesPanel);
+    duplicatesLabel->setObjectName(QStringLiteral("LabelDuplicates"));
+    duplicatesLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    duplicatesLabel->setMinimumWidth(120);
+    skipDuplicatesButton = new QRadioButton(ImportTexts::duplicatesSkip(), duplicatesPanel);
+    skipDuplicatesButton->setObjectName(QStringLiteral("RadioSkipDuplicates"));
+    createDuplicatesButton = new QRadioButton(ImportTexts::duplicatesCreate(), duplicatesPanel);
+    createDuplicatesButton->setObjectName(QStringLiteral("RadioCreateDuplicates"));
+    auto* group = new QButtonGroup(duplicatesPanel);
+    group->addButton(skipDuplicatesButton);
+    group->addButton(createDuplicatesButton);
+    skipDuplicatesButton->setChecked(true);
+    row->addWidget(duplicatesLabel, 1);
+    row->addWidget(skipDuplicatesButton);
+    row->addWidget(createDuplicatesButton);
+    connect(group, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+        if (checked)
+            updatePreview();
+    });
+    duplicatesPanel->hide();
+    return duplicatesPanel;
+}
+
+DuplicatePolicy ClipboardAssistant::duplicatePolicy() const
+{
+    return createDuplicatesButton->isChecked() ? DuplicatePolicy::Create : DuplicatePolicy::Skip;
+}
+
+void ClipboardAssistant::setDuplicatePolicy(DuplicatePolicy policy)
+{
+    (policy == DuplicatePolicy::Create ? createDuplicatesButton : skipDuplicatesButton)->setChecked(true);
+}
+
+bool ClipboardAssistant::hasPlanToRead() const
+{
+    return !planDetailList->isHidden() || !problemList->isHidden();
+}
+
+QSize ClipboardAssistant::comfortableSize() const
+{
+    // A plan to read (a multi-sample paste, or values to correct) gets room below the
+    // grid without taking rows from it, and the columns of several samples room beside
+    // the fixed ones.
+    return hasPlanToRead() ? SizeWithPlan : DesignedSize;
+}
+
+void ClipboardAssistant::sharePlanAndGrid()
+{
+    const int planHeight = hasPlanToRead() ? PlanRoom : planPanel->minimumSizeHint().height();
+    const int total = std::max(splitter->height(), comfortableSize().height());
+    splitter->setSizes({std::max(total - planHeight, 1), planHeight});
+}
+
 bool ClipboardAssistant::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == nameGrid->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -271,9 +395,13 @@ void ClipboardAssistant::setImport(const ImportGrid& grid, const QString& layout
     if (model->rowCount() > 0)
         nameGrid->setCurrentIndex(model->index(0, ImportGrid::NameColumn));
     updatePreview();
+    // At least the size that suits what it shows, larger when the user left it so; the
+    // showing fits it to the screen.
+    resize(size().expandedTo(comfortableSize()));
+    sharePlanAndGrid();
 }
 
-void ClipboardAssistant::setPreview(std::function<ImportPreview(const ImportGrid&)> preview)
+void ClipboardAssistant::setPreview(Preview preview)
 {
     previewOf = std::move(preview);
     updatePreview();
@@ -282,16 +410,22 @@ void ClipboardAssistant::setPreview(std::function<ImportPreview(const ImportGrid
 void ClipboardAssistant::updatePreview()
 {
     problemList->clear();
+    planDetailList->clear();
     QSet<QPair<int, int>> cells;
     if (!previewOf) {
         problemList->hide();
+        planDetailList->hide();
+        duplicatesPanel->hide();
         planLabel->clear();
         model->setProblemCells(cells);
         return;
     }
-    const ImportPreview preview = previewOf(model->grid());
+    const ImportPreview preview = previewOf(model->grid(), duplicatePolicy());
     if (!preview.problems.isEmpty()) {
-        problemList->addItem(ImportTexts::problemCount(int(preview.problems.size())));
+        auto* heading = new QListWidgetItem(ImportTexts::problemCount(int(preview.problems.size())), problemList);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
         for (const ImportProblem& p : preview.problems) {
             auto* item = new QListWidgetItem(p.text, problemList);
             item->setData(Qt::UserRole, QPoint(p.column, p.row));
@@ -299,7 +433,22 @@ void ClipboardAssistant::updatePreview()
         }
     }
     problemList->setVisible(!preview.problems.isEmpty());
-    planLabel->setText(preview.plan.join(QLatin1Char('\n')));
+    planLabel->setText(SummariseImportPlan(preview.details).join(QLatin1Char('\n')));
+    const QList<PlanDetailLine> detail = DetailImportPlan(preview.details);
+    for (const PlanDetailLine& line : detail) {
+        auto* item = new QListWidgetItem(line.text, planDetailList);
+        if (line.kind == PlanDetailLine::Kind::Duplicate)
+            item->setForeground(QColor(170, 85, 0));
+        else if (line.kind == PlanDetailLine::Kind::Heading) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+    }
+    planDetailList->setVisible(!detail.isEmpty());
+    const qsizetype duplicates = preview.details.duplicateSamples().size();
+    duplicatesLabel->setText(ImportTexts::duplicatesHeading() + QLatin1Char(' ') + QString::number(duplicates));
+    duplicatesPanel->setVisible(duplicates > 0);
     model->setProblemCells(cells);
 }
 

@@ -16,6 +16,8 @@ class TypingDelegate;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QRadioButton;
+class QSplitter;
 class QStatusBar;
 class QTableView;
 class QTimer;
@@ -41,10 +43,17 @@ public:
     // Values that will not be written as they read (quantities, dates, vegetation
     // types), told below the error count; set before setErrorCount.
     void setValueProblems(const QStringList& problems);
-    // How to tell, for the grid as it stands, which values are unreadable and what the
-    // paste will create; asked again after every correction.
-    void setPreview(std::function<ImportPreview(const ImportGrid&)> preview);
+    // How to tell, for the grid as it stands and the choice for samples that exist
+    // already, which values are unreadable and what the paste will create; asked again
+    // after every correction and every change of that choice.
+    using Preview = std::function<ImportPreview(const ImportGrid&, DuplicatePolicy)>;
+    void setPreview(Preview preview);
     void updatePreview();
+
+    // What the paste does with samples that exist already with the same station and
+    // date: skip them (what a new import starts with) or create them again.
+    DuplicatePolicy duplicatePolicy() const;
+    void setDuplicatePolicy(DuplicatePolicy policy);
 
     // Read by the import after a showing.
     bool firstRowHasTitles() const;
@@ -65,8 +74,15 @@ public:
     QLabel* warningLabel;            // the error count, hidden by its countdown
     QStringList valueProblems;       // shown with the error count, all of them in its tip
     QLabel* layoutLabel;             // where the data will be pasted
+    QSplitter* splitter;             // the grid above, the plan below
+    QWidget* planPanel;              // the summary and the two lists below it
     QListWidget* problemList;        // values that will not be written as they read, one row each
-    QLabel* planLabel;               // "Se crearán N muestreos y M estaciones" and where each goes
+    QLabel* planLabel;               // the summary: "Se crearán N muestreos y M estaciones nuevas: …"
+    QListWidget* planDetailList;     // where each sample goes, one row each (scrolls)
+    QWidget* duplicatesPanel;        // shown when samples exist already with the same station and date
+    QLabel* duplicatesLabel;         // "Muestreos que ya existen con la misma estación y fecha: N"
+    QRadioButton* skipDuplicatesButton;   // "Omitir los que ya existen" (the default)
+    QRadioButton* createDuplicatesButton; // "Crearlos de nuevo"
     QCheckBox* titlesBox;            // "Primera fila contiene títulos"
     PictureButton* checkButton;      // "Comprobar nombres"
     PictureButton* pasteButton;      // "Pegar datos"
@@ -91,6 +107,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* makePlanPanel();
+    QWidget* makeDuplicatesPanel(QWidget* parent);
+    // Lists below the summary: the detail of the samples or values to correct.
+    bool hasPlanToRead() const;
+    // The size a showing starts from: the designed one, larger when there is a plan to read.
+    QSize comfortableSize() const;
+    // Gives the plan its room below the grid, the grid the rest.
+    void sharePlanAndGrid();
     void hideLists();
     void showWarning(const QString& text);
     int currentGridRow() const;
@@ -99,7 +123,7 @@ private:
     void updateFixedWidth();
 
     friend class TypingDelegate;
-    std::function<ImportPreview(const ImportGrid&)> previewOf;
+    Preview previewOf;
     QPointer<QWidget> openEditor; // the cell editor while a cell is being edited
     ImportGridModel* model;
     QStringList fullList;

@@ -8,6 +8,9 @@ std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& assistant, I
                                                 const std::function<void(const QString&)>& warn)
 {
     assistant.setTitle(ImportTexts::assistantTitle());
+    // Each import starts by skipping the samples that exist already; a check-again keeps
+    // what the user chose.
+    assistant.setDuplicatePolicy(DuplicatePolicy::Skip);
     for (;;) {
         if (warn)
             warn(ImportTexts::analysing());
@@ -19,7 +22,7 @@ std::optional<ImportGrid> ReviewClipboardImport(ClipboardAssistant& assistant, I
             return std::nullopt;
         }
         assistant.setReferenceList(session.referenceList());
-        assistant.setPreview([&session](const ImportGrid& g) { return session.preview(g); });
+        assistant.setPreview([&session](const ImportGrid& g, DuplicatePolicy d) { return session.preview(g, d); });
         assistant.setImport(*grid, LayoutText(*grid));
         assistant.setValueProblems(DescribeImportProblems(session.problems()));
         assistant.setErrorCount(session.errorCount());

@@ -1,6 +1,7 @@
 #include "ui/finder/StationFinderDialog.h"
 
 #include "store/Database.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/help/HelpContext.h"
 #include "ui/help/HelpWindow.h"
 
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -105,6 +107,7 @@ StationFinderDialog::StationFinderDialog(QWidget* parent) : QDialog(parent)
 
     // The five columns, a vertical scroll bar and the frame.
     resize(540, 360);
+    KeepWindowOnScreen(this);
 
     connect(filterBox, &QLineEdit::textChanged, this, &StationFinderDialog::onFilterChanged);
     connect(stationView, &QAbstractItemView::clicked, this, &StationFinderDialog::onStationClicked);
@@ -151,7 +154,16 @@ QPoint StationFinderDialog::positionBelow(const QWidget* anchor)
 
 void StationFinderDialog::placeBelow(const QWidget* anchor)
 {
-    move(positionBelow(anchor));
+    QPoint at = positionBelow(anchor);
+    // Near the bottom of a small screen the list opens above the anchor instead.
+    const int frameHeight = size().grownBy(WindowFrameMargins(this)).height();
+    const QRect area = anchor->screen()->availableGeometry();
+    if (at.y() + frameHeight > area.bottom() + 1) {
+        const int above = anchor->mapToGlobal(QPoint(0, 0)).y() - GapBelowAnchor - frameHeight;
+        if (above >= area.top())
+            at.setY(above);
+    }
+    move(at);
 }
 
 void StationFinderDialog::onStationClicked(const QModelIndex& index)

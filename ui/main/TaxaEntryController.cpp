@@ -168,8 +168,10 @@ void TaxaEntryController::pasteText(const QString& text)
     if (!grid)
         return;
     showProgress(ImportTexts::inserting());
-    // Samples that exist already with the same station and date are skipped.
-    const ImportPlan plan = BuildImportPlan(*grid, db, QLocale(), sampleLines.importTarget());
+    // Samples that exist already with the same station and date are skipped unless the
+    // user chose in the assistant to create them again.
+    ImportPlan plan = BuildImportPlan(*grid, db, QLocale(), sampleLines.importTarget());
+    plan.duplicates = assistant()->duplicatePolicy();
     // A database failure leaves nothing written and reaches the user as an error box.
     const ImportOutcome outcome = sampleLines.writeImport(plan);
     if (!outcome.message.isEmpty())

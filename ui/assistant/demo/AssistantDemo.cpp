@@ -1,12 +1,15 @@
 // Shows the clipboard assistant on a sample multi-sample paste, in a starter
 // database made for the occasion. With "list" as argument it also types a partial
-// name into a cell in error, so that the filtered name list opens.
+// name into a cell in error, so that the filtered name list opens; a file given as
+// argument (a paste text, as tools/field_seasons_paste.py writes) is shown instead of
+// the sample paste.
 #include "import/ClipboardImport.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
 #include "ui/assistant/ClipboardAssistant.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
@@ -25,7 +28,7 @@ int main(int argc, char** argv)
     Database db;
     db.openFile(path);
 
-    const QString paste = QStringLiteral(
+    QString paste = QStringLiteral(
         "Estación\tPUNA-01\tPUNA-02\tPUNA-03\tYUNGA-07\r\n"
         "Tipo\tP\tP\tP\tB\r\n"
         "Fecha\t12/04/2023\t12/04/2023\t13/04/2023\t02/05/2023\r\n"
@@ -41,16 +44,22 @@ int main(int argc, char** argv)
         "Planarias\t\t2\t\t1\r\n"
         "Tricópteros\t\t\t4\t\r\n"
         "Veliidae\t\t\t\t3\r\n");
+    for (const QString& argument : app.arguments().mid(1)) {
+        QFile file(argument);
+        if (file.open(QIODevice::ReadOnly))
+            paste = QString::fromUtf8(file.readAll());
+    }
     ImportSession session(db, paste, {{QStringLiteral("NOMBRE TAXÓN"), 220}, {QStringLiteral("CANT"), 60}});
     const auto grid = session.analyse(false);
 
     ClipboardAssistant form;
     form.setTitle(QStringLiteral("TAXONES ENCONTRADOS"));
     form.setReferenceList(session.referenceList());
+    form.setPreview([&session](const ImportGrid& g, DuplicatePolicy d) { return session.preview(g, d); });
     form.setImport(*grid, LayoutText(*grid));
+    form.setValueProblems(DescribeImportProblems(session.problems()));
     form.setErrorCount(session.errorCount());
     form.warningTimer->stop(); // keep the warning for the picture
-    form.move(40, 40);
 
     if (openList) {
         QTimer::singleShot(500, &form, [&form] {
