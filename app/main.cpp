@@ -13,6 +13,9 @@
 
 int main(int argc, char** argv)
 {
+    // Setting up the application and the documents' web engine takes a moment: a
+    // request to stop that comes meanwhile must not kill the program halfway.
+    TerminationRequest::catchSignals();
     // Qt WebEngine cannot start its sandbox as root, and the documents viewer would
     // then take the whole program down; other users keep the sandbox.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))

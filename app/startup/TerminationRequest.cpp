@@ -21,22 +21,34 @@ void onTerminationSignal(int)
 
 } // namespace
 
-TerminationRequest::TerminationRequest(QObject* parent) : QObject(parent)
+void TerminationRequest::catchSignals()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
+    if (signalSockets[0] >= 0)
         return;
-    notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &TerminationRequest::onSignalled);
-    closeTimer = new QTimer(this);
-    closeTimer->setInterval(50);
-    connect(closeTimer, &QTimer::timeout, this, &TerminationRequest::onCloseTick);
-
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0) {
+        signalSockets[0] = signalSockets[1] = -1;
+        return;
+    }
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
         sigaction(signal, &action, nullptr);
+}
+
+TerminationRequest::TerminationRequest(QObject* parent) : QObject(parent)
+{
+    // A signal that came before this object (while the application was being set up)
+    // waits in the socket and is read as soon as the notifier looks.
+    catchSignals();
+    if (signalSockets[1] < 0)
+        return;
+    notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &TerminationRequest::onSignalled);
+    closeTimer = new QTimer(this);
+    closeTimer->setInterval(50);
+    connect(closeTimer, &QTimer::timeout, this, &TerminationRequest::onCloseTick);
 }
 
 TerminationRequest::~TerminationRequest()

@@ -15,6 +15,10 @@ class QTimer;
 class TerminationRequest : public QObject {
     Q_OBJECT
 public:
+    // Catches the signals from now on, before any window or the application object
+    // exists; what comes meanwhile is carried out once a TerminationRequest exists.
+    static void catchSignals();
+
     explicit TerminationRequest(QObject* parent = nullptr);
     ~TerminationRequest() override;
 

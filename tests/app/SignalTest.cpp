@@ -3,6 +3,7 @@
 // is at work or waiting in a modal window of its start-up.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +14,19 @@
 
 namespace {
 
+// Whether the process has its own handler for the signal (the SigCgt mask of
+// /proc/PID/status): before that, the signal's default action would end it at once.
+bool CatchesSignal(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 TEST(Signal, TheProgramEndsWithItsSettingsWritten)
 {
     const QDir runtime(qEnvironmentVariable("HIDROVAL_RUNTIME_DIR"));
@@ -20,10 +34,10 @@ TEST(Signal, TheProgramEndsWithItsSettingsWritten)
         const char* name;
         QByteArray settings;
         int signal;
-        int waitMs; // before the signal
+        int waitMs; // before the signal, once it is caught
     } cases[] = {
         {"at work, SIGTERM", "[Config]\nShowInitialMsg=0\n", SIGTERM, 4000},
-        {"during start-up, SIGINT", "[Config]\nShowInitialMsg=0\n", SIGINT, 200},
+        {"as soon as it is caught, SIGINT", "[Config]\nShowInitialMsg=0\n", SIGINT, 0},
         // No database there: start-up waits in the settings dialog.
         {"settings dialog of a failed connection, SIGTERM",
          "[Config]\nShowInitialMsg=0\nConnectionString=Provider=SQLite;Data Source=/nonexistent/x.sqlite;\n", SIGTERM,
@@ -52,6 +66,9 @@ TEST(Signal, TheProgramEndsWithItsSettingsWritten)
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(dir.filePath("HIDROVAL"), {});
         ASSERT_TRUE(program.waitForStarted(10000));
+        QDeadlineTimer catching(10000);
+        while (!CatchesSignal(program.processId(), c.signal) && !catching.hasExpired())
+            QTest::qWait(5);
         QTest::qWait(c.waitMs);
         ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
         ::kill(pid_t(program.processId()), c.signal);
