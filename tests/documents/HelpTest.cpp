@@ -204,3 +204,22 @@ TEST(HelpPages, TheHelpWindowAnswersWhileADialogIsModal)
 }
 
 } // namespace
+
+// With no window manager there is no title bar: the window closes by its own button or
+// by Escape, so that it never stays over the program's window for good.
+TEST(HelpPages, TheHelpWindowClosesByItsButtonOrEscape)
+{
+    for (const bool byEscape : {false, true}) {
+        HelpWindow* help = ShowHelpContext(7, runtimeHelpFolder());
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+        if (byEscape) {
+            QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+        } else {
+            auto* close = help->findChild<QToolButton*>(QStringLiteral("helpCloseButton"));
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, close->mapTo(help, close->rect().center()));
+        }
+        EXPECT_FALSE(help->isVisible()) << (byEscape ? "Escape" : "button");
+    }
+}

@@ -33,6 +33,11 @@ HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)
     backButton = makeButton(QStringLiteral("◀ Atrás"), QStringLiteral("Página anterior"));
     forwardButton = makeButton(QStringLiteral("Adelante ▶"), QStringLiteral("Página siguiente"));
     bar->addStretch();
+    // Without a window manager the window has no title bar to close it by.
+    QToolButton* closeButton = makeButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar la ayuda (Esc)"));
+    closeButton->setObjectName(QStringLiteral("helpCloseButton"));
+    connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     view = new QTextBrowser(this);
     view->setOpenExternalLinks(true);
