@@ -492,9 +492,12 @@ void MainWindow::onGenerateMapsClicked()
 
 void MainWindow::calcMetrics(bool storeResults)
 {
-    if (session.flags.MetricsSuspended)
+    if (session.flags.MetricsSuspended) {
+        lastMetricsWarned = true; // nothing computed: nothing to confirm
         return;
+    }
     const CalcMetricsOutcome outcome = CalcMetricsOnRecord(session.data.TabMostra, storeResults);
+    lastMetricsWarned = !outcome.warnings.isEmpty() || outcome.result == 0;
     resultsPanel->showOutcome(outcome);
     if (outcome.quantityColumn) {
         DataGrid* lines = samplesTab->linesGrid();
@@ -516,7 +519,14 @@ void MainWindow::calcMetrics(bool storeResults)
 
 void MainWindow::onRecalculateClicked()
 {
-    RecalculateSample(session.data.TabMostra, *this);
+    DataSet& sample = session.data.TabMostra;
+    const Recalculation done = RecalculateSample(sample, *this);
+    // A warning of the computation says more than the confirmation, and stays.
+    if (done == Recalculation::None || lastMetricsWarned)
+        return;
+    showWarning(Bar::Samples, RecalculatedText(done, sample.asString(QStringLiteral("CodMuestra")),
+                                               sample.asInt(QStringLiteral("ID")))
+                                  .toHtmlEscaped());
 }
 
 void MainWindow::saveSettings()
