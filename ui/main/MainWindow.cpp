@@ -61,6 +61,9 @@ MainWindow::MainWindow(MainSession& s, QWidget* parent)
     taxaEntry = new TaxaEntryController(session.data, session.flags, session.settings, *this, *stationsTab,
                                         *samplesTab, *resultsPanel, *warningPanel, this);
     reportController = new ReportController(session.data, *this, *samplesTab, *warningPanel, this);
+    // The file dialogs open where they last saved, remembered in the settings.
+    reportController->setDialogMemory(&session.settings.Dialogs);
+    stationsTab->historyPanel()->setDialogMemory(&session.settings.Dialogs);
     connectAreas();
     recordRules.attach();
 }
@@ -171,7 +174,7 @@ void MainWindow::connectAreas()
             QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
             return;
         }
-        ResultsExportDialog dialog(session.data.connection, this);
+        ResultsExportDialog dialog(session.data.connection, this, &session.settings.Dialogs);
         dialog.exec();
     });
     connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
