@@ -157,6 +157,7 @@ TEST_F(TypedValuesTest, LeavingAFieldWithNoCoordinateSaysSoOnceAndKeepsTheText)
     // Corrected, it is taken.
     typeInto(latitude, "22°28'S");
     QTest::keyClick(latitude, Qt::Key_Return);
+    EXPECT_TRUE(latitude->text().startsWith("-22,4666")) << "shown as read, in decimal degrees";
     ASSERT_TRUE(data().TabEstacions.post());
     EXPECT_NEAR(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), -(22 + 28 / 60.0), 1e-9);
     EXPECT_EQ(boxes.texts().size(), 1);

@@ -200,6 +200,9 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, const QStr
         }
         *pending = false;
         write(field, value);
+        // The value as the record now holds it: a coordinate typed in degrees and
+        // minutes shows in decimal degrees, which confirms how it was read.
+        edit->setText(displayText(set, field));
     };
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, commit = b.commit] {
         // Leaving the control (or Enter) says at once what was refused; the message
