@@ -104,6 +104,15 @@ void ResultsExportDialog::onBrowseClicked()
     fileField->setText(path);
 }
 
+void ResultsExportDialog::rememberChoices()
+{
+    if (!memory)
+        return;
+    memory->rememberFile(FileDialogKey::ResultsExport, fileField->text().trimmed());
+    memory->exportLines = linesCheck->isChecked();
+    memory->exportSemicolon = semicolonRadio->isChecked();
+}
+
 void ResultsExportDialog::onExportClicked()
 {
     const QString path = fileField->text().trimmed();
@@ -171,15 +180,6 @@ void ResultsExportDialog::onExportClicked()
     box.exec();
     if (outcome.ok)
         accept();
-}
-
-void ResultsExportDialog::rememberChoices()
-{
-    if (!memory)
-        return;
-    memory->rememberFile(FileDialogKey::ResultsExport, fileField->text().trimmed());
-    memory->exportLines = linesCheck->isChecked();
-    memory->exportSemicolon = semicolonRadio->isChecked();
 }
 
 void ResultsExportDialog::showStopping(QProgressDialog& progress)
