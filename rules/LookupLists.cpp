@@ -30,6 +30,15 @@ std::optional<StationChoice> StationChoiceOf(const Database& db, int id)
     return StationChoice{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
 }
 
+QHash<qint64, QString> StationCodes(const Database& db)
+{
+    QHash<qint64, QString> codes;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Codigo FROM Tbl_Estaciones"));
+    while (q.next())
+        codes.insert(q.value(0).toLongLong(), q.value(1).toString());
+    return codes;
+}
+
 QStringList AuthorNames(const Database& db)
 {
     return DistinctValuesBySeeking(db, QStringLiteral("Tbl_Muestra"), QStringLiteral("Autor"));

@@ -1,6 +1,7 @@
 #pragma once
 #include "store/Database.h"
 
+#include <QHash>
 #include <QList>
 #include <optional>
 #include <QString>
@@ -22,6 +23,10 @@ struct StationChoice {
 QList<StationChoice> StationChoices(const Database& db);
 // One station by its identifier; nothing when there is none.
 std::optional<StationChoice> StationChoiceOf(const Database& db, int id);
+
+// The code of every station, by its identifier: the samples list shows a sample's
+// station by its code.
+QHash<qint64, QString> StationCodes(const Database& db);
 
 // The authors of the samples, as "SELECT Autor FROM Tbl_Muestra GROUP BY Autor" lists
 // them, found by one seek per author on the author index: refilling the pick list

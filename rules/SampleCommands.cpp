@@ -2,15 +2,30 @@
 
 #include "metrics/CalcMetrics.h"
 
-void RecalculateSample(DataSet& sample, MainScreen& screen)
+Recalculation RecalculateSample(DataSet& sample, MainScreen& screen)
 {
     if (!sample.isActive() || sample.isEmpty())
-        return;
+        return Recalculation::None;
     screen.commitSampleFields();
     const bool opened = sample.state() == DataSetState::Browse && sample.edit();
     screen.calcMetrics(true);
-    if (opened)
-        sample.post();
+    if (!opened)
+        return sample.isEditing() ? Recalculation::InRecord : Recalculation::None;
+    return sample.post() ? Recalculation::Stored : Recalculation::None;
+}
+
+QString RecalculatedText(Recalculation done, const QString& sampleCode, int sampleId)
+{
+    const QString sample = sampleCode.isEmpty() ? QStringLiteral("ID %1").arg(sampleId) : sampleCode;
+    switch (done) {
+    case Recalculation::None: return {};
+    case Recalculation::Stored:
+        return QStringLiteral("Recalculados y guardados los resultados del muestreo %1.").arg(sample);
+    case Recalculation::InRecord:
+        return QStringLiteral("Recalculados los resultados del muestreo %1: se guardarán al guardar el muestreo.")
+            .arg(sample);
+    }
+    return {};
 }
 
 bool TakeStationForSample(DataSet& sample, int stationId)

@@ -11,10 +11,21 @@
 // Commands of the samples tab that act on the current sample, apart from the buttons
 // that start them.
 
+// What "Recalcular" did to the current sample.
+enum class Recalculation {
+    None,     // no current sample, or its post was refused
+    Stored,   // computed and stored: the command opened the edit and posted it
+    InRecord, // computed into the sample being edited; stored when the user posts it
+};
+
 // "Recalcular": what is being typed goes into the sample, whose results are computed
 // and stored; the sample is posted only when this command opened its edit. Nothing
 // happens without a current sample.
-void RecalculateSample(DataSet& sample, MainScreen& screen);
+Recalculation RecalculateSample(DataSet& sample, MainScreen& screen);
+
+// What the samples bar says after "Recalcular" (the sample by its code, or by its ID
+// when it has none); empty for Recalculation::None.
+QString RecalculatedText(Recalculation done, const QString& sampleCode, int sampleId);
 
 // A station chosen in the station finder becomes the current sample's station. The
 // finder also shows while only a line of the sample is edited: like a station picked

@@ -72,6 +72,7 @@ AppSettings ReadSettings(const QString& settingsFile, const AppPaths& paths)
     // Kept in 8 bits, as the map server indices always were.
     s.MapServerTopo = quint8(readInteger(ini, SettingKey::MapServerTopo));
     s.MapServerOrto = quint8(readInteger(ini, SettingKey::MapServerOrto));
+    s.Dialogs = ReadDialogMemory(ini);
     return s;
 }
 
@@ -116,5 +117,6 @@ void SaveSettings(const AppPaths& paths, const AppSettings& s, const MapPosition
         case SettingKey::IniFileName: break;
         }
     }
+    WriteDialogMemory(ini, s.Dialogs);
     ini.save();
 }

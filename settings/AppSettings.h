@@ -1,5 +1,6 @@
 #pragma once
 #include "settings/AppPaths.h"
+#include "settings/DialogMemory.h"
 #include "settings/SettingKeys.h"
 
 #include <QString>
@@ -17,6 +18,9 @@ struct AppSettings {
     int ShowInitialMsg = 0;
     quint8 MapServerTopo = 0;
     quint8 MapServerOrto = 0;
+    // Where the file dialogs last saved and the results export's choices (section
+    // Dialogs; written only once something was remembered).
+    DialogMemory Dialogs;
 };
 
 // The map position keys: applied to the map at start-up and taken from it at close.
@@ -37,7 +41,8 @@ MapPosition ReadMapPosition(const QString& settingsFile);
 // Writes the keys of SettingEntries marked written, in the table's order: Config
 // (ConnectionString, AlwaysRecalc, AutoEdit, CompactDB, ShowInitialMsg), Map (CoordY,
 // CoordX, Zoom), then Config (MapServerTopo, MapServerOrto), creating the file's folder
-// when needed. PDFPath and IniFileName are never written. The file is replaced through a
+// when needed, and then what the dialogs remember (section Dialogs). PDFPath and
+// IniFileName are never written. The file is replaced through a
 // temporary file and a rename, so a crash mid-write leaves the old settings whole.
 // Raises std::runtime_error when the file cannot be written, and, writing nothing, when
 // it is not a settings file (SettingsFileRefusal; the database is the one the

@@ -102,12 +102,15 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole) {
         const FieldType t = set->fields()[fi].type;
-        const bool number = t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::Double;
+        const bool number = !columns[index.column()].shown
+            && (t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::Double);
         return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const QVariant v = set->rowValue(index.row(), fi);
+    if (role == Qt::DisplayRole && columns[index.column()].shown)
+        return columns[index.column()].shown(v);
     if (role == Qt::EditRole && v.typeId() == QMetaType::Double) {
         // Edited as text in the user's locale, with every decimal it holds.
         QLocale locale;

@@ -3,6 +3,8 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 // Presents a data set to a grid view: one row per record, the chosen fields as
 // columns. Editing a cell moves the data set to that record and, when its automatic
 // edit switch is on, starts editing it. Rows are fetched from the data set's chunk
@@ -13,6 +15,9 @@ public:
     struct Column {
         QString field;
         QString title;
+        // How a stored value is shown when it is not shown as stored (a station's code
+        // for its identifier); empty: as stored. Editing still works on the stored value.
+        std::function<QVariant(const QVariant&)> shown = {};
     };
 
     DataSetModel(DataSet* dataSet, QList<Column> columns, QObject* parent = nullptr);

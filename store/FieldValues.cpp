@@ -76,13 +76,13 @@ QVariant ValueForField(const FieldInfo& f, const QVariant& v)
             n = v.toLongLong(&ok);
         }
         if (!ok)
-            throw DatabaseError(QStringLiteral("\"%1\" no es un valor entero válido para el campo %2.").arg(v.toString(), f.name));
+            throw FieldValueError(v.toString(), f.name, QStringLiteral("no es un valor entero válido"));
         return IntegerVariant(n);
     }
     case FieldType::Double: {
         const double d = v.typeId() == QMetaType::QString ? numberText(v.toString().trimmed()) : v.toDouble(&ok);
         if (!ok)
-            throw DatabaseError(QStringLiteral("\"%1\" no es un valor numérico válido para el campo %2.").arg(v.toString(), f.name));
+            throw FieldValueError(v.toString(), f.name, QStringLiteral("no es un valor numérico válido"));
         return d;
     }
     case FieldType::Boolean:
@@ -109,7 +109,7 @@ QVariant ValueForField(const FieldInfo& f, const QVariant& v)
         if (!d.isValid())
             d = QLocale().toDate(text, QLocale::ShortFormat);
         if (!d.isValid())
-            throw DatabaseError(QStringLiteral("\"%1\" no es una fecha válida para el campo %2.").arg(v.toString(), f.name));
+            throw FieldValueError(v.toString(), f.name, QStringLiteral("no es una fecha válida"));
         return d;
     }
     case FieldType::DateTime:

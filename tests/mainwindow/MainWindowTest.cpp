@@ -185,7 +185,8 @@ TEST_F(MainWindowTest, ATypingMistakeInTheLinesGridIsRefusedAndTheCellStaysEdita
     EXPECT_EQ(stored(), 3.0);
     // The message comes through the event queue; a loaded machine may need longer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
-    EXPECT_EQ(shown, QStringList{"\"abc\" no es un valor numérico válido para el campo Cantidad."});
+    // Named by the column's title, as the grid shows it.
+    EXPECT_EQ(shown, QStringList{"\"abc\" no es un valor numérico válido para la columna «IND/m2»."});
 
     typeInto("5");
     EXPECT_EQ(stored(), 5.0) << "the next value typed is taken";

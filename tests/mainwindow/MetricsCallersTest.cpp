@@ -86,6 +86,28 @@ TEST_F(MetricsCallersTest, RecalcularStoresAndPostsWhenItOpenedTheEdit)
     EXPECT_EQ(stored("R_Abundancia"), "90");
 }
 
+TEST_F(MetricsCallersTest, RecalcularSaysInTheSamplesBarWhatItDid)
+{
+    WarningPanel* panel = harness->warningPanel();
+    auto* recalc = window->findChild<QToolButton*>("SpeedButton6");
+    recalc->click();
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(panel->parentWidget()->objectName(), "Panel11") << "the samples bar";
+    EXPECT_EQ(panel->text(), "Recalculados y guardados los resultados del muestreo " + stored("CodMuestra") + ".");
+
+    // In an edit the user opened, the results wait for the user's post.
+    harness->data().TabMostra.edit();
+    recalc->click();
+    EXPECT_TRUE(panel->text().endsWith(": se guardarán al guardar el muestreo.")) << panel->text().toStdString();
+    harness->data().TabMostra.cancel();
+
+    // A sample the computation warns about keeps its warning.
+    harness->data().TabMostra.last();
+    recalc->click();
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_FALSE(panel->text().startsWith("Recalculad")) << panel->text().toStdString();
+}
+
 TEST_F(MetricsCallersTest, ChangingTheQuantificationTypeRecomputesWithoutStoring)
 {
     QRadioButton* presence = radio("Pres./absencia");

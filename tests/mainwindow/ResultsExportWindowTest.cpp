@@ -1,6 +1,7 @@
 // The export window while its export runs in a thread of its own: the progress window
 // answers (rows, then the file being saved), "Detener" leaves no file and no message,
 // and the program's window closing under a running export stops it cleanly.
+#include "settings/AppSettings.h"
 #include "tests/support/MainWindowHarness.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/TestDatabase.h"
@@ -11,7 +12,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -198,3 +202,43 @@ TEST(ResultsExportWindow, WhatIsBeingTypedIsStoredBeforeTheExport)
 }
 
 } // namespace
+
+// The export starts where the last one saved, with the same choices, from one run to
+// the next: the settings file keeps them.
+TEST(ResultsExportWindow, TheFolderAndTheChoicesOfTheLastExportAreKept)
+{
+    MainWindowHarness harness(MainWindowHarness::defaultSettings(), MainWindowHarness::seedTwoStations);
+    ASSERT_TRUE(harness.started);
+    QAction* exportAction = harness.programMenuAction(QStringLiteral("Exportar resultados…"));
+    ASSERT_NE(exportAction, nullptr);
+    QTemporaryDir out;
+    MessageBoxWatch boxes;
+    {
+        ModalDialogWatch<ResultsExportDialog> onDialog([&](ResultsExportDialog& dialog) {
+            EXPECT_EQ(QFileInfo(dialog.fileEdit()->text()).absolutePath(), DocumentsFolder()) << "never the program's folder";
+            EXPECT_FALSE(dialog.linesCheckBox()->isChecked());
+            EXPECT_TRUE(dialog.commaRadioButton()->isChecked());
+            dialog.fileEdit()->setText(QDir(out.path()).filePath("r.csv"));
+            dialog.linesCheckBox()->setChecked(true);
+            dialog.semicolonRadioButton()->setChecked(true);
+            dialog.exportButton()->click();
+        });
+        exportAction->trigger();
+    }
+    ASSERT_TRUE(boxes.last().startsWith("Exportadas 3 muestras")) << boxes.last().toStdString();
+    {
+        ModalDialogWatch<ResultsExportDialog> onDialog([&](ResultsExportDialog& dialog) {
+            EXPECT_EQ(QFileInfo(dialog.fileEdit()->text()).absolutePath(), out.path());
+            EXPECT_TRUE(dialog.linesCheckBox()->isChecked());
+            EXPECT_TRUE(dialog.semicolonRadioButton()->isChecked());
+            dialog.reject();
+        });
+        exportAction->trigger();
+    }
+    EXPECT_TRUE(harness.window->close());
+    const AppPaths paths(harness.dir.filePath("HIDROVAL"));
+    const DialogMemory kept = ReadSettings(SettingsFilePath(paths), paths).Dialogs;
+    EXPECT_EQ(kept.startFolder(FileDialogKey::ResultsExport), out.path());
+    EXPECT_EQ(kept.exportLines, std::optional<bool>(true));
+    EXPECT_EQ(kept.exportSemicolon, std::optional<bool>(true));
+}

@@ -1,7 +1,10 @@
 // What the user types into the station and sample fields reaches the database as
-// typed: coordinates in either decimal convention, a date typed over a selected one,
-// and every pending edit when the window closes.
+// typed: coordinates in either decimal convention or in degrees, minutes and seconds,
+// a date typed over a selected one, and every pending edit when the window closes;
+// what is refused is said with the form's words and stays to be corrected.
+#include "store/DatabaseError.h"
 #include "store/QueryHelpers.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/MainWindowHarness.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/main/StationPicker.h"
@@ -37,7 +40,12 @@ protected:
     {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(edit, c.toLatin1());
+            else // ° º ′ ″: keys of their own on the user's keyboard
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
 
     std::unique_ptr<MainWindowHarness> harness;
@@ -46,7 +54,7 @@ protected:
 
 } // namespace
 
-TEST_F(TypedValuesTest, CoordinatesTakeEitherDecimalSeparatorAndStayOnTheGlobe)
+TEST_F(TypedValuesTest, CoordinatesTakeEitherDecimalSeparatorAndDegreesMinutesSeconds)
 {
     window->setCurrentTab(MainScreen::Tab::Stations);
     auto* latitude = window->findChild<QLineEdit*>("DBEditCoordY");
@@ -57,14 +65,14 @@ TEST_F(TypedValuesTest, CoordinatesTakeEitherDecimalSeparatorAndStayOnTheGlobe)
         const char* latitude;
         const char* longitude;
         const char* altitude;
-        double storedLatitude; // NaN: refused
+        double storedLatitude;
         double storedLongitude;
         double storedAltitude;
     } cases[] = {
         {"-22.481", "-65,5932", "3512.5", -22.481, -65.5932, 3512.5},
         {"-22,481", "-65.5932", "3512,5", -22.481, -65.5932, 3512.5},
-        {"-22481", "-65.5932", "3500", qQNaN(), 0, 0},
-        {"-22.481", "-655932", "3500", qQNaN(), 0, 0},
+        {"22°28'48\"S", "65°30'W", "3500", -22.48, -65.5, 3500},
+        {"22 28,8 S", "65º30′36″O", "3500", -22.48, -65.51, 3500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.latitude);
@@ -72,19 +80,87 @@ TEST_F(TypedValuesTest, CoordinatesTakeEitherDecimalSeparatorAndStayOnTheGlobe)
         typeInto(longitude, c.longitude);
         typeInto(altitude, c.altitude);
         harness->stationsTab()->binder()->commitPending();
-        const bool posted = data().TabEstacions.post();
-        if (qIsNaN(c.storedLatitude)) {
-            EXPECT_FALSE(posted);
-            EXPECT_FALSE(harness->warningPanel()->isHidden());
-            EXPECT_TRUE(harness->warningPanel()->text().contains("fuera del intervalo")) << harness->warningPanel()->text().toStdString();
-            data().TabEstacions.cancel();
-            continue;
-        }
-        ASSERT_TRUE(posted);
-        EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), c.storedLatitude);
-        EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=1").toDouble(), c.storedLongitude);
+        ASSERT_TRUE(data().TabEstacions.post());
+        EXPECT_NEAR(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), c.storedLatitude, 1e-9);
+        EXPECT_NEAR(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=1").toDouble(), c.storedLongitude, 1e-9);
         EXPECT_DOUBLE_EQ(stored("SELECT Altitud FROM Tbl_Estaciones WHERE ID=1").toDouble(), c.storedAltitude);
     }
+}
+
+TEST_F(TypedValuesTest, ANumberRefusedNamesTheFieldAsTheFormDoesAndStaysToBeCorrected)
+{
+    window->setCurrentTab(MainScreen::Tab::Stations);
+    const struct {
+        const char* edit;
+        const char* typed;
+        const char* refusal; // the start of the message
+    } cases[] = {
+        {"DBEditCoordY", "-22481", "\"-22481\" no es una coordenada válida para el campo Latitud: escriba grados decimales entre -90 y 90 (-22,4811)"},
+        {"DBEditCoordY", "22°61'S", "\"22°61'S\" no es una coordenada válida para el campo Latitud:"},
+        {"DBEditCoordY", "-22 28 N", "\"-22 28 N\" no es una coordenada válida para el campo Latitud:"},
+        {"DBEditCoordX", "65°30'S", "\"65°30'S\" no es una coordenada válida para el campo Longitud: escriba grados decimales entre -180 y 180 (-65,5932)"},
+        {"DBEditCoordX", "-655932", "\"-655932\" no es una coordenada válida para el campo Longitud:"},
+        {"DBEditAltitud", "3500 m", "\"3500 m\" no es un valor numérico válido para el campo Altitud."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* edit = window->findChild<QLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        // Focus moves within the active window only; a message box took it away.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        typeInto(edit, QString::fromUtf8(c.typed));
+        // A post (or a move) collects what is typed first: it stops there, saying why.
+        QString refusal;
+        try {
+            harness->stationsTab()->binder()->commitPending();
+        } catch (const DatabaseError& e) {
+            refusal = e.message();
+        }
+        EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed)) << "what was typed stays to be corrected";
+        // Also once the user has moved on (told so again) and the fields are shown again.
+        {
+            MessageBoxWatch boxes;
+            window->findChild<QLineEdit*>("DBEdit3")->setFocus();
+            EXPECT_EQ(boxes.last(), refusal);
+        }
+        harness->stationsTab()->binder()->refresh();
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+        // The record keeps its value, and asks again at the next post.
+        EXPECT_EQ(stored("SELECT count(*) FROM Tbl_Estaciones WHERE ID=1 AND CoordY IS NULL AND CoordX IS NULL"
+                         " AND Altitud IS NULL"),
+                  "1");
+        EXPECT_THROW(harness->stationsTab()->binder()->commitPending(), DatabaseError);
+        // Cancelling shows the record's value again.
+        data().TabEstacions.cancel();
+        EXPECT_EQ(edit->text(), "");
+    }
+}
+
+TEST_F(TypedValuesTest, LeavingAFieldWithNoCoordinateSaysSoOnceAndKeepsTheText)
+{
+    window->setCurrentTab(MainScreen::Tab::Stations);
+    auto* latitude = window->findChild<QLineEdit*>("DBEditCoordY");
+    MessageBoxWatch boxes;
+    typeInto(latitude, "22°28'S 65°12'W");
+    // Enter: the box that answers takes the focus, which must not ask a second time.
+    QTest::keyClick(latitude, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts().isEmpty(); }, 5000));
+    QTest::qWait(50);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.last().startsWith("\"22°28'S 65°12'W\" no es una coordenada válida para el campo Latitud"))
+        << boxes.last().toStdString();
+    EXPECT_EQ(latitude->text(), "22°28'S 65°12'W");
+    EXPECT_TRUE(data().TabEstacions.isEditing());
+
+    // Corrected, it is taken.
+    typeInto(latitude, "22°28'S");
+    QTest::keyClick(latitude, Qt::Key_Return);
+    EXPECT_TRUE(latitude->text().startsWith("-22,4666")) << "shown as read, in decimal degrees";
+    ASSERT_TRUE(data().TabEstacions.post());
+    EXPECT_NEAR(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), -(22 + 28 / 60.0), 1e-9);
+    EXPECT_EQ(boxes.texts().size(), 1);
 }
 
 TEST_F(TypedValuesTest, ADateTypedOverTheSelectedDateIsTheDateKept)
@@ -136,10 +212,25 @@ TEST_F(TypedValuesTest, NothingTypedIsLostWhenTheWindowCloses)
 TEST_F(TypedValuesTest, AClosingPostThatFailsKeepsTheWindowOpenAndSaysWhy)
 {
     window->setCurrentTab(MainScreen::Tab::Stations);
-    typeInto(window->findChild<QLineEdit*>("DBEditCoordY"), "-224,81e3");
+    auto* latitude = window->findChild<QLineEdit*>("DBEditCoordY");
+    typeInto(latitude, "-224,81e3");
+    MessageBoxWatch boxes;
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(data().TabEstacions.isEditing()) << "what was typed is still there to correct";
+    EXPECT_TRUE(data().TabEstacions.isEditing());
+    EXPECT_EQ(latitude->text(), "-224,81e3") << "what was typed is still there to correct";
+    EXPECT_TRUE(boxes.last().contains("para el campo Latitud")) << boxes.last().toStdString();
+    data().TabEstacions.cancel();
+}
+
+TEST_F(TypedValuesTest, ACoordinateOutOfRangeThatReachesTheRecordIsStillRefusedAtThePost)
+{
+    // The map and the clipboard put numbers straight into the record: the post
+    // refuses what lies off the globe, in the stations bar.
+    window->setCurrentTab(MainScreen::Tab::Stations);
+    ASSERT_TRUE(data().TabEstacions.edit());
+    data().TabEstacions.setValue("CoordY", -224.81);
+    EXPECT_FALSE(data().TabEstacions.post());
     EXPECT_TRUE(harness->warningPanel()->text().startsWith("Latitud")) << harness->warningPanel()->text().toStdString();
     data().TabEstacions.cancel();
 }

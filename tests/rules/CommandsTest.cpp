@@ -48,7 +48,7 @@ protected:
 TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
 {
     DataSet& sample = data.TabMostra;
-    RecalculateSample(sample, screen);
+    EXPECT_EQ(RecalculateSample(sample, screen), Recalculation::Stored);
     EXPECT_EQ(sample.state(), DataSetState::Browse) << "opened and posted by the command";
     QStringList calls = screen.take();
     ASSERT_GE(calls.size(), 2);
@@ -58,7 +58,7 @@ TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
     // An edit the user opened stays open: posting it is up to the user.
     ASSERT_TRUE(sample.edit());
     screen.take();
-    RecalculateSample(sample, screen);
+    EXPECT_EQ(RecalculateSample(sample, screen), Recalculation::InRecord);
     EXPECT_EQ(sample.state(), DataSetState::Edit);
     EXPECT_TRUE(screen.take().contains("calc:store"));
 }
@@ -66,8 +66,27 @@ TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
 TEST_F(CommandsTest, RecalculateWithoutASampleDoesNothing)
 {
     data.TabMostra.close();
-    RecalculateSample(data.TabMostra, screen);
+    EXPECT_EQ(RecalculateSample(data.TabMostra, screen), Recalculation::None);
     EXPECT_TRUE(screen.take().isEmpty());
+}
+
+TEST_F(CommandsTest, RecalculationIsToldAsItWasDone)
+{
+    const struct {
+        Recalculation done;
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {Recalculation::Stored, "E1-a", "Recalculados y guardados los resultados del muestreo E1-a."},
+        {Recalculation::InRecord, "E1-a",
+         "Recalculados los resultados del muestreo E1-a: se guardarán al guardar el muestreo."},
+        {Recalculation::Stored, "", "Recalculados y guardados los resultados del muestreo ID 7."},
+        {Recalculation::None, "E1-a", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RecalculatedText(c.done, QString::fromUtf8(c.code), 7), QString::fromUtf8(c.text));
+    }
 }
 
 TEST_F(CommandsTest, StationFromTheFinderStartsTheEditWhereAutomaticEditAllows)

@@ -27,6 +27,10 @@ public:
         try {
             QStyledItemDelegate::setModelData(editor, model, index);
             return;
+        } catch (const FieldValueError& e) {
+            // Named by the column's title, as the user sees it, not by the stored field.
+            refusal = e.messageFor(QStringLiteral("la columna «%1»")
+                                       .arg(model->headerData(index.column(), Qt::Horizontal).toString()));
         } catch (const DatabaseError& e) {
             refusal = e.message();
         } catch (const std::exception& e) {

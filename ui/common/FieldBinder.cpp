@@ -1,7 +1,6 @@
 #include "ui/common/FieldBinder.h"
 
 #include "store/DataSet.h"
-#include "store/DecimalText.h"
 #include "ui/common/DateTyping.h"
 #include "store/DatabaseError.h"
 #include "store/DateText.h"
@@ -15,6 +14,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+
+#include <cmath>
 
 namespace {
 
@@ -44,16 +45,31 @@ bool isNumeric(const DataSet& set, const QString& field)
 
 FieldBinder::FieldBinder(DataSet& dataSet, QObject* parent) : QObject(parent), set(dataSet)
 {
-    connect(&set, &DataSet::currentChanged, this, &FieldBinder::refresh);
-    connect(&set, &DataSet::dataReset, this, &FieldBinder::refresh);
+    const auto otherRecord = [this] {
+        dropTyped();
+        refresh();
+    };
+    connect(&set, &DataSet::currentChanged, this, otherRecord);
+    connect(&set, &DataSet::dataReset, this, otherRecord);
     connect(&set, &DataSet::stateChanged, this, [this] {
+        if (!set.isEditing() && !showing)
+            dropTyped();
         refresh();
         updateReadOnly();
     });
-    connect(&set, &DataSet::valueChanged, this, [this](const QString&) {
-        if (!showing)
-            refresh();
+    connect(&set, &DataSet::valueChanged, this, [this](const QString& field) {
+        if (showing)
+            return;
+        dropTyped(field);
+        refresh();
     });
+}
+
+void FieldBinder::dropTyped(const QString& field)
+{
+    for (const Binding& b : bindings)
+        if (b.pending && (field.isEmpty() || b.field.compare(field, Qt::CaseInsensitive) == 0))
+            *b.pending = false;
 }
 
 bool FieldBinder::beginEdit()
@@ -138,16 +154,20 @@ void FieldBinder::commitPending()
             b.commit();
 }
 
-void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, NumberReading reading)
+void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, const QString& caption, NumberReading reading)
 {
     const bool numeric = set.isActive() ? isNumeric(set, field) : false;
     auto pending = std::make_shared<bool>(false);
     Binding b;
     b.widget = edit;
     b.field = field;
+    b.pending = pending;
     b.show = [this, edit, field, pending] {
-        // What the user is typing stays as typed.
+        // What the user is typing stays as typed; so does a number refused, for the
+        // user to correct, while the record is still being edited.
         if (edit->hasFocus() && (*pending || set.isModified(field)))
+            return;
+        if (*pending && set.isEditing())
             return;
         *pending = false;
         edit->setText(set.isActive() ? displayText(set, field) : QString());
@@ -163,19 +183,40 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, NumberRead
         else
             write(field, text);
     });
-    b.commit = [this, edit, field, pending, reading] {
+    b.commit = [this, edit, field, caption, pending, reading] {
         if (!*pending || !set.isEditing())
             return;
-        *pending = false;
         const QString text = edit->text().trimmed();
-        QVariant value = text.isEmpty() ? QVariant() : QVariant(text);
-        if (reading == NumberReading::EitherSeparator && !text.isEmpty()) {
-            if (const std::optional<double> number = ReadDecimalEitherSeparator(text))
-                value = *number;
+        QVariant value;
+        if (!text.isEmpty()) {
+            const std::optional<double> number = ReadTypedNumber(text, reading);
+            // Refused, the text stays pending: a post or a move asks again.
+            if (!number)
+                throw DatabaseError(TypedNumberRefusal(text, caption, reading));
+            const FieldType type = set.field(field).type;
+            if ((type == FieldType::Integer || type == FieldType::SmallInt) && *number != std::trunc(*number))
+                throw DatabaseError(TypedWholeNumberRefusal(text, caption));
+            value = *number;
         }
+        *pending = false;
         write(field, value);
+        // The value as the record now holds it: a coordinate typed in degrees and
+        // minutes shows in decimal degrees, which confirms how it was read.
+        edit->setText(displayText(set, field));
     };
-    connect(edit, &QLineEdit::editingFinished, this, [commit = b.commit] { commit(); });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, commit = b.commit] {
+        // Leaving the control (or Enter) says at once what was refused; the message
+        // box takes the focus, which must not ask a second time.
+        if (showingRefusal)
+            return;
+        try {
+            commit();
+        } catch (const DatabaseError& e) {
+            showingRefusal = true;
+            QMessageBox::critical(edit->window(), QStringLiteral("Error"), e.message());
+            showingRefusal = false;
+        }
+    });
     bindings.push_back(b);
 }
 

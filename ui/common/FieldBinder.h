@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "ui/common/TypedNumber.h"
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 class DataSet;
@@ -25,12 +28,13 @@ class FieldBinder : public QObject {
 public:
     explicit FieldBinder(DataSet& dataSet, QObject* parent = nullptr);
 
-    // How a number typed into a line edit is read.
-    enum class NumberReading {
-        Locale,         // the user's locale, as typed anywhere else
-        EitherSeparator // a point or a comma is decimal, grouping never typed (coordinates)
-    };
-    void bindLineEdit(QLineEdit* edit, const QString& field, NumberReading reading = NumberReading::Locale);
+    // caption: the field's name on the form, which a refusal of what was typed uses.
+    // A number field is read as `reading` says when the control is left; a text that
+    // is no number is refused with a message, stays in the control for the user to
+    // correct, and keeps being refused (a post or a move raising DatabaseError) until
+    // corrected, the edit cancelled or the record left.
+    void bindLineEdit(QLineEdit* edit, const QString& field, const QString& caption,
+                      NumberReading reading = NumberReading::Locale);
     void bindReadOnly(QLineEdit* edit, const QString& field);
     void bindMemo(QPlainTextEdit* memo, const QString& field);
     // An editable pick list: the text is the value.
@@ -44,7 +48,8 @@ public:
     void bindPicture(QLabel* label, const QString& field);
 
     // Writes what is still pending in a control into its field (numbers are read when
-    // the control is left, so a post must collect them first).
+    // the control is left, so a post must collect them first). Raises DatabaseError,
+    // with the form's words, for a number field holding no number.
     void commitPending();
     // Shows the current record's values again.
     void refresh();
@@ -58,8 +63,13 @@ private:
         QString field;
         std::function<void()> show;
         std::function<void()> commit; // empty when values are written at once
+        // Set while the control shows typed text not yet in the record.
+        std::shared_ptr<bool> pending;
         bool editable = true;
     };
+    // Typed text that no longer belongs to the record shown (another record, the edit
+    // ended, the field set from elsewhere) is dropped; an empty field drops all.
+    void dropTyped(const QString& field = QString());
     bool beginEdit();
     // A value the user picked from a group, a date or a list: starts the edit, writes
     // the value when it differs and tells userChanged.
@@ -70,4 +80,5 @@ private:
     DataSet& set;
     std::vector<Binding> bindings;
     bool showing = false;
+    bool showingRefusal = false;
 };

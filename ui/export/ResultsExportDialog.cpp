@@ -2,6 +2,7 @@
 
 #include "export/ResultsExport.h"
 #include "export/ResultsExportJob.h"
+#include "settings/DialogMemory.h"
 #include "store/Database.h"
 #include "ui/export/ExportProgressWindow.h"
 
@@ -27,7 +28,8 @@ const QString csvFilter = QStringLiteral("Texto separado por comas (*.csv)");
 
 } // namespace
 
-ResultsExportDialog::ResultsExportDialog(const Database& db, QWidget* parent) : QDialog(parent), db(db)
+ResultsExportDialog::ResultsExportDialog(const Database& db, QWidget* parent, DialogMemory* memory)
+    : QDialog(parent), db(db), memory(memory)
 {
     setObjectName(QStringLiteral("ResultsExportDialog"));
     setWindowTitle(QStringLiteral("Exportar resultados"));
@@ -37,7 +39,8 @@ ResultsExportDialog::ResultsExportDialog(const Database& db, QWidget* parent) : 
     layout->addWidget(new QLabel(QStringLiteral("Una fila por muestra con su estación, sus métricas y el índice."), this));
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("Archivo:"), this));
-    fileField = new QLineEdit(QDir::home().filePath(QStringLiteral("resultados.xlsx")), this);
+    fileField = new QLineEdit(
+        QDir(FileDialogStartFolder(memory, FileDialogKey::ResultsExport)).filePath(QStringLiteral("resultados.xlsx")), this);
     fileField->setObjectName(QStringLiteral("fileEdit"));
     fileField->setMinimumWidth(360);
     fileRow->addWidget(fileField, 1);
@@ -59,7 +62,9 @@ ResultsExportDialog::ResultsExportDialog(const Database& db, QWidget* parent) : 
     semicolonRadio = new QRadioButton(QStringLiteral("Punto y coma, decimales con coma (hoja de cálculo en español)"),
                                       separatorBox);
     semicolonRadio->setObjectName(QStringLiteral("semicolonRadio"));
-    commaRadio->setChecked(true);
+    const bool semicolon = memory && memory->exportSemicolon.value_or(false);
+    (semicolon ? semicolonRadio : commaRadio)->setChecked(true);
+    linesCheck->setChecked(memory && memory->exportLines.value_or(false));
     separatorLayout->addWidget(commaRadio);
     separatorLayout->addWidget(semicolonRadio);
     layout->addWidget(separatorBox);
@@ -92,10 +97,20 @@ void ResultsExportDialog::onBrowseClicked()
                                                 xlsxFilter + QStringLiteral(";;") + csvFilter, &filter);
     if (path.isEmpty())
         return;
+    RememberFileDialogChoice(memory, FileDialogKey::ResultsExport, path);
     // A name typed without its suffix takes that of the type chosen.
     if (!ExportFormatOf(path))
         path += filter == csvFilter ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
     fileField->setText(path);
+}
+
+void ResultsExportDialog::rememberChoices()
+{
+    if (!memory)
+        return;
+    memory->rememberFile(FileDialogKey::ResultsExport, fileField->text().trimmed());
+    memory->exportLines = linesCheck->isChecked();
+    memory->exportSemicolon = semicolonRadio->isChecked();
 }
 
 void ResultsExportDialog::onExportClicked()
@@ -104,6 +119,7 @@ void ResultsExportDialog::onExportClicked()
     ExportOptions options;
     options.lines = linesCheck->isChecked();
     options.separator = semicolonRadio->isChecked() ? CsvSeparator::Semicolon : CsvSeparator::Comma;
+    rememberChoices();
 
     // The export reads the database in a thread of its own, so that this window and
     // the program's keep answering (and "Detener" with them) however long it takes.

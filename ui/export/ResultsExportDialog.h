@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class Database;
+struct DialogMemory;
 class QCheckBox;
 class QLineEdit;
 class ExportProgressWindow;
@@ -18,7 +19,10 @@ class ResultsExportJob;
 class ResultsExportDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ResultsExportDialog(const Database& db, QWidget* parent = nullptr);
+    // memory: where the file was last saved and the choices made then, which the
+    // dialog starts from and keeps when an export starts (none: the documents folder
+    // and the plain choices each time).
+    explicit ResultsExportDialog(const Database& db, QWidget* parent = nullptr, DialogMemory* memory = nullptr);
 
     QLineEdit* fileEdit() const { return fileField; }
     QCheckBox* linesCheckBox() const { return linesCheck; }
@@ -43,9 +47,13 @@ public:
 private:
     void onBrowseClicked();
     void onExportClicked();
+    // The folder, the lines switch and the separator of the export starting, for the
+    // next time.
+    void rememberChoices();
     void updateControls();
 
     const Database& db;
+    DialogMemory* memory;
     QLineEdit* fileField;
     QCheckBox* linesCheck;
     QRadioButton* commaRadio;

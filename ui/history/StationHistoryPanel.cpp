@@ -1,5 +1,6 @@
 #include "ui/history/StationHistoryPanel.h"
 
+#include "settings/DialogMemory.h"
 #include "store/Database.h"
 #include "store/DatabaseError.h"
 #include "ui/history/StationHistoryChart.h"
@@ -8,6 +9,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -203,11 +205,13 @@ void StationHistoryPanel::onExportClicked(bool svg)
 {
     const QString code = shown.stationCode.isEmpty() ? QString::number(stationId) : shown.stationCode;
     const QString suggested = QStringLiteral("historial_%1.%2").arg(code, svg ? QStringLiteral("svg") : QStringLiteral("png"));
+    const QString start = QDir(FileDialogStartFolder(dialogMemory, FileDialogKey::HistoryChart)).filePath(suggested);
     const QString path = QFileDialog::getSaveFileName(this, svg ? QStringLiteral("Exportar SVG") : QStringLiteral("Exportar PNG"),
-                                                      suggested,
+                                                      start,
                                                       svg ? QStringLiteral("Imagen SVG (*.svg)") : QStringLiteral("Imagen PNG (*.png)"));
     if (path.isEmpty())
         return;
+    RememberFileDialogChoice(dialogMemory, FileDialogKey::HistoryChart, path);
     const QString failure = svg ? exportSvg(path) : exportPng(path);
     if (!failure.isEmpty())
         QMessageBox::critical(this, QStringLiteral("HIDROVAL"), failure);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Database;
+struct DialogMemory;
 class QChart;
 class QChartView;
 class QCheckBox;
@@ -35,6 +36,10 @@ public:
     QPushButton* svgButton() const { return buttonSvg; }
     QLabel* summaryLabel() const { return labelSummary; }
 
+    // Where the PNG and SVG file dialogs open, and remember the folder chosen (none:
+    // they open in the documents folder each time).
+    void setDialogMemory(DialogMemory* memory) { dialogMemory = memory; }
+
     // The chart as shown, written to a file through a temporary one; an empty answer
     // on success, otherwise why it failed (and no file is left behind).
     QString exportPng(const QString& path) const;
@@ -54,6 +59,7 @@ private:
     void onExportClicked(bool svg);
 
     const Database& db;
+    DialogMemory* dialogMemory = nullptr;
     int stationId = 0;
     bool stale = true;
     StationHistory shown;

@@ -61,6 +61,9 @@ MainWindow::MainWindow(MainSession& s, QWidget* parent)
     taxaEntry = new TaxaEntryController(session.data, session.flags, session.settings, *this, *stationsTab,
                                         *samplesTab, *resultsPanel, *warningPanel, this);
     reportController = new ReportController(session.data, *this, *samplesTab, *warningPanel, this);
+    // The file dialogs open where they last saved, remembered in the settings.
+    reportController->setDialogMemory(&session.settings.Dialogs);
+    stationsTab->historyPanel()->setDialogMemory(&session.settings.Dialogs);
     connectAreas();
     recordRules.attach();
 }
@@ -171,7 +174,7 @@ void MainWindow::connectAreas()
             QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
             return;
         }
-        ResultsExportDialog dialog(session.data.connection, this);
+        ResultsExportDialog dialog(session.data.connection, this, &session.settings.Dialogs);
         dialog.exec();
     });
     connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
@@ -492,9 +495,12 @@ void MainWindow::onGenerateMapsClicked()
 
 void MainWindow::calcMetrics(bool storeResults)
 {
-    if (session.flags.MetricsSuspended)
+    if (session.flags.MetricsSuspended) {
+        lastMetricsWarned = true; // nothing computed: nothing to confirm
         return;
+    }
     const CalcMetricsOutcome outcome = CalcMetricsOnRecord(session.data.TabMostra, storeResults);
+    lastMetricsWarned = !outcome.warnings.isEmpty() || outcome.result == 0;
     resultsPanel->showOutcome(outcome);
     if (outcome.quantityColumn) {
         DataGrid* lines = samplesTab->linesGrid();
@@ -516,7 +522,14 @@ void MainWindow::calcMetrics(bool storeResults)
 
 void MainWindow::onRecalculateClicked()
 {
-    RecalculateSample(session.data.TabMostra, *this);
+    DataSet& sample = session.data.TabMostra;
+    const Recalculation done = RecalculateSample(sample, *this);
+    // A warning of the computation says more than the confirmation, and stays.
+    if (done == Recalculation::None || lastMetricsWarned)
+        return;
+    showWarning(Bar::Samples, RecalculatedText(done, sample.asString(QStringLiteral("CodMuestra")),
+                                               sample.asInt(QStringLiteral("ID")))
+                                  .toHtmlEscaped());
 }
 
 void MainWindow::saveSettings()

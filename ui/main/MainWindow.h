@@ -140,4 +140,7 @@ private:
     SettingsDialog* settingsDialog = nullptr;
     FirstRunPopup* firstRunPopup = nullptr;
     bool stationListStale = true;
+    // The last computation of the sample's metrics warned or failed (its message is up),
+    // or did not run.
+    bool lastMetricsWarned = false;
 };

@@ -25,9 +25,18 @@ ReportController::ReportController(MainData& d, MainScreen& sc, SamplesTab& samp
 ReportPreviewWindow* ReportController::previewWindow()
 {
     // A dialog of the main window, which holds the samples tab.
-    if (!preview)
+    if (!preview) {
         preview = new ReportPreviewWindow(samplesTab.window());
+        preview->setDialogMemory(dialogMemory);
+    }
     return preview;
+}
+
+void ReportController::setDialogMemory(DialogMemory* memory)
+{
+    dialogMemory = memory;
+    if (preview)
+        preview->setDialogMemory(memory);
 }
 
 QList<qint64> ReportController::chosenSamples()

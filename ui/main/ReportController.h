@@ -2,6 +2,7 @@
 #include <QList>
 #include <QObject>
 
+struct DialogMemory;
 class MainData;
 class MainScreen;
 class ReportPreviewWindow;
@@ -27,6 +28,8 @@ public:
     QList<qint64> chosenSamples();
     // The preview window, a dialog of the main window, created on first use and kept.
     ReportPreviewWindow* previewWindow();
+    // Where the preview's export dialogs open and remember their folders.
+    void setDialogMemory(DialogMemory* memory);
 
 private:
     MainData& data;
@@ -34,4 +37,5 @@ private:
     SamplesTab& samplesTab;
     WarningPanel& warningPanel;
     ReportPreviewWindow* preview = nullptr;
+    DialogMemory* dialogMemory = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "import/ImportTexts.h"
 #include "metrics/MetricFormat.h"
+#include "metrics/SampleMetrics.h"
+#include "rules/LookupLists.h"
 #include "rules/MainData.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DataNavigator.h"
@@ -40,12 +42,21 @@ SamplesTab::SamplesTab(MainData& d, QWidget* parent) : QWidget(parent), data(d)
     layout->setSpacing(0);
     layout->addWidget(MakeTitleBar(QStringLiteral("MUESTREOS"), this));
 
-    samplesTable = new DataGrid(data.TabMostra, {}, QStringLiteral("DBGrid2"), this);
+    samplesTable = new DataGrid(data.TabMostra, samplesListColumns(), QStringLiteral("DBGrid2"), this);
     samplesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     samplesTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     samplesTable->dataModel()->setReadOnly(true);
     // Hidden until the user asks for the list.
     samplesTable->withholdRowsUntilShown();
+    // A station renamed, added or removed shows in the list at its next painting.
+    const auto stationsChanged = [this] {
+        stationCodesStale = true;
+        samplesTable->viewport()->update();
+    };
+    connect(&data.TabEstacions, &DataSet::rowChanged, this, stationsChanged);
+    connect(&data.TabEstacions, &DataSet::rowInserted, this, stationsChanged);
+    connect(&data.TabEstacions, &DataSet::rowRemoved, this, stationsChanged);
+    connect(&data.TabEstacions, &DataSet::dataReset, this, stationsChanged);
     related = new RelatedSamplesPanel(QStringLiteral("ListView2"), QStringLiteral("SpeedButton7"), true, this);
     sideList = MakeSideListPanel(QStringLiteral("Panel10"), samplesTable, related, this);
     layout->addWidget(sideList);
@@ -164,8 +175,7 @@ QWidget* SamplesTab::buildFields(MainData& data)
     tl->setVerticalSpacing(0);
     quantificationType = new QButtonGroup(typeBox);
     int position = 0;
-    for (const QString& text : {QStringLiteral("Pres./absencia"), QStringLiteral("Rango (1-5)"),
-                                QStringLiteral("Porcent. (%)"), QStringLiteral("Cant. (ind/m2)")}) {
+    for (const QString& text : QuantificationTypeTexts()) {
         auto* r = new QRadioButton(text, typeBox);
         quantificationType->addButton(r);
         // In the order of their stored values, down the first column, then the second.
@@ -246,6 +256,49 @@ QWidget* SamplesTab::buildLinesAndResults(MainData& data)
     panelResults->setFill(QColor(245, 245, 240), QColor(225, 225, 215));
     layout->addWidget(panelResults, 0);
     return row;
+}
+
+const QStringList& SamplesTab::QuantificationTypeTexts()
+{
+    static const QStringList texts = {QStringLiteral("Pres./absencia"), QStringLiteral("Rango (1-5)"),
+                                      QStringLiteral("Porcent. (%)"), QStringLiteral("Cant. (ind/m2)")};
+    return texts;
+}
+
+QList<DataSetModel::Column> SamplesTab::samplesListColumns()
+{
+    const auto station = [this](const QVariant& id) -> QVariant {
+        if (id.isNull() || id.toLongLong() == 0)
+            return {};
+        if (stationCodesStale) {
+            stationCodes = StationCodes(data.connection);
+            stationCodesStale = false;
+        }
+        const auto code = stationCodes.constFind(id.toLongLong());
+        // The samples of a deleted station keep its identifier.
+        return code != stationCodes.constEnd() ? *code : QStringLiteral("ID %1 (no existe)").arg(id.toLongLong());
+    };
+    const auto quantification = [](const QVariant& type) -> QVariant {
+        bool ok = false;
+        const int i = type.toInt(&ok);
+        return ok && i >= 0 && i < QuantificationTypeTexts().size() ? QuantificationTypeTexts().at(i) : type;
+    };
+    QList<DataSetModel::Column> columns = {
+        {QStringLiteral("ID"), QStringLiteral("ID")},
+        {QStringLiteral("CodMuestra"), QStringLiteral("CÓDIGO")},
+        {QStringLiteral("Fecha"), QStringLiteral("FECHA")},
+        {QStringLiteral("IDEstacion"), QStringLiteral("ESTACIÓN"), station},
+        {QStringLiteral("Autor"), QStringLiteral("AUTOR")},
+        {QStringLiteral("Observaciones"), QStringLiteral("OBSERVACIONES")},
+        {QStringLiteral("TipoCuantificacion"), QStringLiteral("TIPO DE DATOS"), quantification},
+    };
+    // The results under the names the results panel gives them.
+    for (const MetricRowInfo& metric : MetricRows())
+        columns.append({metric.resultField, metric.caption});
+    columns.append({QStringLiteral("R_ASPT"), QStringLiteral("ASPT")});
+    columns.append({QStringLiteral("R_IMEERA_B"), QStringLiteral("IMEERA-B")});
+    columns.append({QStringLiteral("R_IMEERA_P"), QStringLiteral("IMEERA-P")});
+    return columns;
 }
 
 QVBoxLayout* SamplesTab::taxaSelectorArea() const { return panelTaxaSelector->body(); }

@@ -1,4 +1,7 @@
 #pragma once
+#include "store/DataSetModel.h"
+
+#include <QHash>
 #include <QWidget>
 
 class DataGrid;
@@ -45,6 +48,9 @@ public:
     QPushButton* copyLinesButton() const { return buttonCopyLines; }
     QPushButton* pasteButton() const { return buttonPaste; }
 
+    // The quantification types as the form names them, by their stored value.
+    static const QStringList& QuantificationTypeTexts();
+
     // The sample's edit and browse states, the window's side.
     void paintEditState(bool editing, bool linesEditable);
     void toggleSideList(); // the side list of samples shown or hidden
@@ -58,9 +64,15 @@ protected:
 
 private:
     QWidget* buildFields(MainData& data);
+    // The samples list: every field but the picture, with the form's words, the
+    // station by its code and the quantification type by its name.
+    QList<DataSetModel::Column> samplesListColumns();
     QWidget* buildLinesAndResults(MainData& data);
 
     MainData& data;
+    // The station codes the samples list shows, read again after the stations changed.
+    QHash<qint64, QString> stationCodes;
+    bool stationCodesStale = true;
     QScrollArea* scrollArea;
     QWidget* sideList;
     DataGrid* samplesTable;

@@ -110,7 +110,7 @@ QWidget* StationsTab::buildFields(MainData& data)
         if (readOnly)
             fields->bindReadOnly(e, field);
         else
-            fields->bindLineEdit(e, field);
+            fields->bindLineEdit(e, field, label);
         form->addRow(label, e);
         return e;
     };
@@ -152,18 +152,21 @@ QWidget* StationsTab::buildFields(MainData& data)
     geo->setObjectName(QStringLiteral("GroupBoxGeo"));
     auto* geoLayout = new QVBoxLayout(geo);
     auto* geoForm = new QFormLayout;
-    auto geoEdit = [&](const QString& name, const QString& label, const QString& field) {
+    // Coordinates and altitudes are copied from GPS units and web maps with a point
+    // whatever the desktop's language: either separator is decimal here, and the
+    // coordinates may come in degrees, minutes and seconds.
+    auto geoEdit = [&](const QString& name, const QString& label, const QString& field, NumberReading reading) {
         auto* e = new QLineEdit(geo);
         e->setObjectName(name);
-        // Coordinates are copied from GPS units and web maps with a point whatever the
-        // desktop's language: either separator is decimal here.
-        fields->bindLineEdit(e, field, FieldBinder::NumberReading::EitherSeparator);
+        fields->bindLineEdit(e, field, label, reading);
         geoForm->addRow(label, e);
         return e;
     };
-    geoEdit(QStringLiteral("DBEditCoordX"), QStringLiteral("Longitud"), QStringLiteral("CoordX"));
-    geoEdit(QStringLiteral("DBEditCoordY"), QStringLiteral("Latitud"), QStringLiteral("CoordY"));
-    geoEdit(QStringLiteral("DBEditAltitud"), QStringLiteral("Altitud"), QStringLiteral("Altitud"));
+    geoEdit(QStringLiteral("DBEditCoordX"), QStringLiteral("Longitud"), QStringLiteral("CoordX"), NumberReading::Longitude)
+        ->setToolTip(QStringLiteral("Grados decimales (-65,5932) o grados, minutos y segundos (65°35'35\"O)"));
+    geoEdit(QStringLiteral("DBEditCoordY"), QStringLiteral("Latitud"), QStringLiteral("CoordY"), NumberReading::Latitude)
+        ->setToolTip(QStringLiteral("Grados decimales (-22,4811) o grados, minutos y segundos (22°28'52\"S)"));
+    geoEdit(QStringLiteral("DBEditAltitud"), QStringLiteral("Altitud"), QStringLiteral("Altitud"), NumberReading::EitherSeparator);
     geoLayout->addLayout(geoForm);
     buttonPanToStation =
         new PictureButton(QStringLiteral("AdvSmoothButtonMapPanToEstacio"), QStringLiteral("Situar sobre el mapa"), geo);

@@ -1,5 +1,7 @@
 #include "ui/report/ReportPreviewWindow.h"
 
+#include "settings/DialogMemory.h"
+
 #include "report/ReportPainter.h"
 #include "ui/report/ReportPagesView.h"
 #include "ui/report/ToolbarIcons.h"
@@ -259,18 +261,22 @@ void ReportPreviewWindow::onPrintClicked()
 
 QString ReportPreviewWindow::askForFile(ExportFormat format)
 {
-    switch (format) {
-    case ExportFormat::Pdf:
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar a PDF"), QString(),
-                                            QStringLiteral("Archivos PDF (*.pdf)"));
-    case ExportFormat::Rtf:
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar a RTF"), QString(),
-                                            QStringLiteral("Documentos RTF (*.rtf)"));
-    case ExportFormat::Jpeg:
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar a JPG"), QString(),
-                                            QStringLiteral("Imágenes JPEG (*.jpg)"));
+    // Each format has its own dialog, opening where it last saved.
+    FileDialogKey key = FileDialogKey::ReportPdf;
+    QString title = QStringLiteral("Exportar a PDF");
+    QString filter = QStringLiteral("Archivos PDF (*.pdf)");
+    if (format == ExportFormat::Rtf) {
+        key = FileDialogKey::ReportRtf;
+        title = QStringLiteral("Exportar a RTF");
+        filter = QStringLiteral("Documentos RTF (*.rtf)");
+    } else if (format == ExportFormat::Jpeg) {
+        key = FileDialogKey::ReportJpg;
+        title = QStringLiteral("Exportar a JPG");
+        filter = QStringLiteral("Imágenes JPEG (*.jpg)");
     }
-    return {};
+    const QString path = QFileDialog::getSaveFileName(this, title, FileDialogStartFolder(dialogMemory, key), filter);
+    RememberFileDialogChoice(dialogMemory, key, path);
+    return path;
 }
 
 void ReportPreviewWindow::exportReport(ExportFormat format)

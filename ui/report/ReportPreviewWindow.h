@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <functional>
 
+struct DialogMemory;
 class QFrame;
 class QListWidget;
 class QPrinter;
@@ -40,6 +41,9 @@ public:
     // Asks for the target file of an export; empty cancels. Tests replace it.
     using FileChooser = std::function<QString(ExportFormat)>;
     void setFileChooser(FileChooser chooser) { chooseFile = std::move(chooser); }
+    // Where the export's file dialogs open, and remember the folder chosen (the
+    // settings' memory; none: they open in the documents folder each time).
+    void setDialogMemory(DialogMemory* memory) { dialogMemory = memory; }
     // Exports to the file the chooser names, then redraws and hides the menu.
     void exportReport(ExportFormat format);
 
@@ -83,4 +87,5 @@ private:
     QList<QToolButton*> menuItems;
     QTimer* hideMenuTimer;
     FileChooser chooseFile;
+    DialogMemory* dialogMemory = nullptr;
 };
