@@ -5,6 +5,7 @@
 #include "report/ReportExport.h"
 #include "report/ReportPainter.h"
 #include "report/ReportTemplate.h"
+#include "report/RtfText.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -20,25 +21,6 @@ constexpr double emuPerMm = 36000.0;
 
 int twips(double mm) { return int(std::lround(mm * twipsPerMm)); }
 
-// Text in RTF: 7-bit characters as they are (with \, { and } escaped), everything
-// else as \uN? with its UTF-16 code, line breaks as \line.
-QByteArray rtfText(const QString& text)
-{
-    QByteArray out;
-    for (QChar c : text) {
-        const ushort u = c.unicode();
-        if (u == '\n')
-            out += "\\line ";
-        else if (u == '\\' || u == '{' || u == '}')
-            out += '\\' + QByteArray(1, char(u));
-        else if (u >= 32 && u < 128)
-            out += char(u);
-        else
-            out += "\\u" + QByteArray::number(qint16(u)) + '?';
-    }
-    return out;
-}
-
 class RtfWriter {
 public:
     QByteArray document(const ReportLayout& layout, const ReportProgress& progress)
@@ -52,7 +34,7 @@ public:
         }
         QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
         for (int f = 0; f < fonts.size(); ++f)
-            head += "{\\f" + QByteArray::number(f) + "\\fswiss " + rtfText(fonts.at(f)) + ";}";
+            head += "{\\f" + QByteArray::number(f) + "\\fswiss " + RtfText(fonts.at(f)) + ";}";
         head += "}\n{\\colortbl;";
         for (const QColor c : colours)
             head += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
@@ -95,7 +77,7 @@ private:
             case LayoutItem::Text: {
                 const qsizetype f = filled.indexOf(item.rect);
                 const QByteArray content = item.role == QLatin1String("page-number") ? pageNumber(number, pages)
-                                                                                     : rtfText(item.text);
+                                                                                     : RtfText(item.text);
                 frames += text(item, f < 0 ? QColor() : fills.at(f), content);
                 break;
             }
@@ -137,8 +119,8 @@ private:
         auto field = [](const char* instruction, int value) {
             return QByteArray("{\\field{\\*\\fldinst ") + instruction + "}{\\fldrslt " + QByteArray::number(value) + "}}";
         };
-        return rtfText(pattern.left(first)) + field("PAGE", number) + rtfText(pattern.mid(first + 2, second - first - 2))
-               + field("NUMPAGES", pages) + rtfText(pattern.mid(second + 2));
+        return RtfText(pattern.left(first)) + field("PAGE", number) + RtfText(pattern.mid(first + 2, second - first - 2))
+               + field("NUMPAGES", pages) + RtfText(pattern.mid(second + 2));
     }
 
     // A frame as tall as its lines, so that it covers no line drawn under the text;
