@@ -23,7 +23,8 @@ from pyftpdlib.servers import ThreadedFTPServer
 class EndlessProducer:
     buffer_size = 65536
 
-    def __init__(self, chunk, pause):
+    def __init__(self, file, chunk, pause):
+        self.file = file  # the real file, which the server's bookkeeping asks about
         self.chunk = chunk
         self.pause = pause
 
@@ -50,17 +51,26 @@ def main():
     authorizer.add_user(user, password, root, perm="elr")
 
     class Handler(FTPHandler):
+        # A hostile file has no size to announce: the client learns it only by reading.
+        def ftp_SIZE(self, path):
+            if os.path.realpath(path) in slow | endless:
+                self.respond("502 Command not implemented.")
+                return
+            return FTPHandler.ftp_SIZE(self, path)
+
         def ftp_RETR(self, file):
             real = os.path.realpath(file)
             if real not in slow and real not in endless:
                 return FTPHandler.ftp_RETR(self, file)
             fd = self.run_as_current_user(self.fs.open, file, "rb")
-            producer = EndlessProducer(b"1" * 20, pause) if real in slow else EndlessProducer(b"0" * 65536, 0)
+            producer = EndlessProducer(fd, b"1" * 20, pause) if real in slow else EndlessProducer(fd, b"0" * 65536, 0)
             self.push_dtp_data(producer, isproducer=True, file=fd, cmd="RETR")
             return file
 
     Handler.authorizer = authorizer
     Handler.passive_ports = None
+    # The hostile files are made by their producers, never sent from disk as they are.
+    Handler.use_sendfile = False
     server = ThreadedFTPServer(("127.0.0.1", 0), Handler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
     # The test closes the server's input when it is done with it.
