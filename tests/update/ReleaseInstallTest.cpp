@@ -15,6 +15,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <optional>
 
@@ -351,6 +352,14 @@ TEST_F(ReleaseInstallTest, OnlyRegularFilesComeFromAnArchive)
         {"relative link", [&](const QDir& d) { QFile::link(QStringLiteral("HIDROVAL"), d.filePath(QStringLiteral("creditos.htm"))); }},
         {"FIFO", [&](const QDir& d) { ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath(QStringLiteral("creditos.htm"))).constData(), 0644), 0); }},
         {"folder", [&](const QDir& d) { d.mkpath(QStringLiteral("creditos.htm/dentro")); }},
+        // Only root can make a device; others get a FIFO in its place.
+        {"device",
+         [&](const QDir& d) {
+             const QByteArray name = QFile::encodeName(d.filePath(QStringLiteral("creditos.htm")));
+             if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                 ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
+             }
+         }},
         {"hard link to another file",
          [&](const QDir& d) {
              WriteAll(d.filePath(QStringLiteral("otro.txt")), "otro");
