@@ -297,16 +297,18 @@ InstallOutcome RunAutoUpdate(const QString& programDir, const QString& product, 
         return Fail(QStringLiteral("no hay un servidor de actualizaciones configurado"));
     const QDeadlineTimer deadline(std::max(1, limits.updateTimeoutMs));
     const QString folder = StampFolder(product, programDir);
-    auto request = [&](const QString& name, qint64 maxBytes) {
+    // Each request is bounded by its own time (ownBoundMs) and what is left of the whole.
+    auto request = [&](const QString& name, qint64 maxBytes, int ownBoundMs) {
         UrlDownloadParams p;
         p.userName = settings.userName();
         p.password = settings.userPassword();
         p.address = settings.Host + QLatin1Char('/') + folder + QLatin1Char('/') + name;
         p.maxBytes = maxBytes;
-        p.timeoutMs = int(std::min<qint64>(INT_MAX, std::max<qint64>(1, deadline.remainingTime())));
+        p.timeoutMs = int(std::min<qint64>(ownBoundMs, std::max<qint64>(1, deadline.remainingTime())));
         return p;
     };
-    const UrlDownloadResult stamp = DownloadAndWait(request(product + QStringLiteral(".prj"), limits.stampBytes));
+    const UrlDownloadResult stamp =
+        DownloadAndWait(request(product + QStringLiteral(".prj"), limits.stampBytes, limits.smallFileTimeoutMs));
     const QString remote = RebuildStampLines(stamp.data);
     if (remote.isEmpty())
         return Fail(QStringLiteral("no se pudo leer la versión del servidor: %1")
@@ -317,9 +319,14 @@ InstallOutcome RunAutoUpdate(const QString& programDir, const QString& product, 
     if (!MakeFreshFolder(downloads, failure))
         return Fail(failure);
     const QString archive = Within(downloads, ReleaseArchiveName(product));
-    for (const auto& [file, maxBytes] :
-         {std::pair{archive, limits.archiveBytes}, std::pair{SignatureFileOf(archive), limits.signatureBytes}}) {
-        UrlDownloadParams p = request(QFileInfo(file).fileName(), maxBytes);
+    const struct {
+        QString file;
+        qint64 maxBytes;
+        int ownBoundMs;
+    } fetched[] = {{archive, limits.archiveBytes, INT_MAX},
+                   {SignatureFileOf(archive), limits.signatureBytes, limits.smallFileTimeoutMs}};
+    for (const auto& [file, maxBytes, ownBoundMs] : fetched) {
+        UrlDownloadParams p = request(QFileInfo(file).fileName(), maxBytes, ownBoundMs);
         p.saveToFile = true;
         p.localFile = file;
         const UrlDownloadResult got = DownloadAndWait(p);

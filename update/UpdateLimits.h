@@ -13,4 +13,6 @@ struct UpdateLimits {
     int checkTimeoutMs = 60 * 1000;
     // The updater's downloads as a whole: the stamp, the archive and its signature.
     int updateTimeoutMs = 30 * 60 * 1000;
+    // Within that, a stamp or a signature on its own: a few bytes need no minutes.
+    int smallFileTimeoutMs = 60 * 1000;
 };

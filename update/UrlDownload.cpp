@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -46,8 +46,7 @@ struct Sink {
     QFile* file = nullptr;
     qint64 received = 0;
     qint64 cap = 0;
-    bool overCap = false;
-    bool writeFailed = false;
+    bool overCap = false; // the write error came from the cap, not from the disk
 };
 
 size_t Receive(char* data, size_t size, size_t count, void* target)
@@ -59,10 +58,8 @@ size_t Receive(char* data, size_t size, size_t count, void* target)
         return 0;
     }
     if (sink->file) {
-        if (sink->file->write(data, bytes) != bytes) {
-            sink->writeFailed = true;
+        if (sink->file->write(data, bytes) != bytes)
             return 0;
-        }
     } else {
         sink->buffer->append(data, qsizetype(bytes));
     }

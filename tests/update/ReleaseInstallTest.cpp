@@ -253,6 +253,29 @@ TEST_F(UpdaterProgramTest, InstallsTheSignedReleaseWritesTheStampAndStartsThePro
     EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral(".update-download"))));
 }
 
+TEST_F(UpdaterProgramTest, KeepsTheDatabaseAndSettingsTheSettingsNameWhateverTheirNames)
+{
+    // The default settings file sends to another, which names a database of its own.
+    const QString update = QString::fromUtf8(installed(QStringLiteral("HIDROVAL.INI"))).section(QStringLiteral("[Update]"), 1);
+    install(QStringLiteral("HIDROVAL.INI"), "[Main]\nIniFileName=ajustes.conf\n");
+    install(QStringLiteral("ajustes.conf"),
+            QStringLiteral("[Config]\nConnectionString=Provider=SQLite;Data Source=%1;\n[Update]%2")
+                .arg(program.filePath(QStringLiteral("campo.db")), update)
+                .toUtf8());
+    install(QStringLiteral("campo.db"), "datos de campo");
+    for (const QString& name : {QStringLiteral("campo.db"), QStringLiteral("ajustes.conf")}) {
+        SCOPED_TRACE(qPrintable(name));
+        const QByteArray before = installed(name);
+        QList<std::pair<QString, QByteArray>> files = GoodRelease;
+        files.append({name, "de la versión"});
+        publish(makeRelease(files));
+        EXPECT_EQ(runUpdater(), 1) << qPrintable(updaterMessages);
+        EXPECT_TRUE(updaterMessages.contains(name)) << qPrintable(updaterMessages);
+        EXPECT_EQ(installed(name), before);
+        EXPECT_EQ(installed(QStringLiteral("HIDROVAL")), ProgramScript("1.1.0.7"));
+    }
+}
+
 TEST_F(UpdaterProgramTest, WithoutAValidSignatureChangesNothingAndStartsTheOldProgram)
 {
     publish(makeRelease({{QStringLiteral("HIDROVAL"), ProgramScript("1.1.0.8")}}, false));
@@ -343,14 +366,15 @@ TEST_F(ReleaseInstallTest, OnlyRegularFilesComeFromAnArchive)
 {
     const QString secret = outside.filePath(QStringLiteral("secreto.txt"));
     WriteAll(secret, "fuera de la instalación");
+    const QString credits = QStringLiteral("creditos.htm");
     const struct {
         const char* what;
         std::function<void(const QDir&)> add;
     } cases[] = {
-        {"link to a file outside", [&](const QDir& d) { QFile::link(secret, d.filePath(QStringLiteral("creditos.htm"))); }},
-        {"dangling link", [&](const QDir& d) { QFile::link(outside.filePath(QStringLiteral("nada")), d.filePath(QStringLiteral("creditos.htm"))); }},
-        {"relative link", [&](const QDir& d) { QFile::link(QStringLiteral("HIDROVAL"), d.filePath(QStringLiteral("creditos.htm"))); }},
-        {"FIFO", [&](const QDir& d) { ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath(QStringLiteral("creditos.htm"))).constData(), 0644), 0); }},
+        {"link to a file outside", [&](const QDir& d) { QFile::link(secret, d.filePath(credits)); }},
+        {"dangling link", [&](const QDir& d) { QFile::link(outside.filePath(QStringLiteral("nada")), d.filePath(credits)); }},
+        {"relative link", [&](const QDir& d) { QFile::link(QStringLiteral("HIDROVAL"), d.filePath(credits)); }},
+        {"FIFO", [&](const QDir& d) { ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath(credits)).constData(), 0644), 0); }},
         {"folder", [&](const QDir& d) { d.mkpath(QStringLiteral("creditos.htm/dentro")); }},
         // Only root can make a device; others get a FIFO in its place.
         {"device",
@@ -465,7 +489,8 @@ TEST_F(ReleaseInstallTest, CliSignsOnlyAReleaseTheUpdateWouldInstall)
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     EXPECT_TRUE(VerifySignedFile(good, TestPublicKey()));
 
-    const QString bad = makeRelease(ReleaseSpec{GoodRelease, ManifestOf({QStringLiteral("HIDROVAL"), QStringLiteral("HIDROVAL.sqlite-journal")}), nullptr, false});
+    const QString bad = makeRelease(ReleaseSpec{
+        GoodRelease, ManifestOf({QStringLiteral("HIDROVAL"), QStringLiteral("HIDROVAL.sqlite-journal")}), nullptr, false});
     r = RunCli({"sign-updater", TestKeyFile(), bad});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("HIDROVAL.sqlite-journal"))) << qPrintable(r.err);
