@@ -4,6 +4,7 @@
 #include "update/ReleaseInstall.h"
 #include "update/Scramble.h"
 #include "update/Signature.h"
+#include "update/UpdateCheck.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -35,7 +36,7 @@ int RunSignUpdater(CliContext& context)
     // same rules first, so that a release without its manifest never reaches a server.
     if (file.endsWith(QStringLiteral(".tar.gz"))) {
         const QTemporaryDir scratch;
-        const QString refused = CheckReleaseArchive(file, QStringLiteral("HIDROVAL"), scratch.path());
+        const QString refused = CheckReleaseArchive(file, ProductName, scratch.path());
         if (!refused.isEmpty())
             throw CliError(QStringLiteral("\"%1\" no es una versión que se pueda instalar: %2").arg(file, refused));
     }
