@@ -276,6 +276,18 @@ TEST_F(UpdaterProgramTest, KeepsTheDatabaseAndSettingsTheSettingsNameWhateverThe
     }
 }
 
+TEST_F(UpdaterProgramTest, DownloadFolderThatIsALinkIsReplacedNotEmptied)
+{
+    const QString kept = outside.filePath(QStringLiteral("importante.txt"));
+    WriteAll(kept, "no se borra");
+    ASSERT_TRUE(QFile::link(outside.path(), program.filePath(QStringLiteral(".update-download"))));
+    publish(makeRelease(GoodRelease));
+    EXPECT_EQ(runUpdater(), 0) << qPrintable(updaterMessages);
+    EXPECT_EQ(ReadAll(kept), QByteArray("no se borra"));
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(ReleaseArchiveName(QStringLiteral("HIDROVAL")))));
+    EXPECT_EQ(installed(QStringLiteral("HIDROVAL")), ProgramScript("1.1.0.8"));
+}
+
 TEST_F(UpdaterProgramTest, WithoutAValidSignatureChangesNothingAndStartsTheOldProgram)
 {
     publish(makeRelease({{QStringLiteral("HIDROVAL"), ProgramScript("1.1.0.8")}}, false));
