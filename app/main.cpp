@@ -39,6 +39,10 @@ int main(int argc, char** argv)
 
     StartupSequence sequence(session, window, window, splash);
     sequence.fadePauseMs = 15;
+    // A request to end (a signal, or the splash closed) stops the update check at once,
+    // so that the start-up ends promptly and the windows then close as usual.
+    QObject::connect(&termination, &TerminationRequest::requested, &sequence, &StartupSequence::cancelUpdateCheck);
+    QObject::connect(splash, &SplashWindow::closedByUser, &termination, &TerminationRequest::request);
     QTimer startupTimer;
     startupTimer.setSingleShot(true);
     startupTimer.setInterval(500);

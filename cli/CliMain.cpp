@@ -31,7 +31,9 @@ const CliCommand commands[] = {
      RunScramble},
     {"sign-updater", "CLAVE ARCHIVO",
      "firma ARCHIVO (el actualizador o el archivo de una versión) con la clave privada Ed25519 CLAVE (PEM) y "
-     "escribe la firma en ARCHIVO.sig",
+     "escribe la firma en ARCHIVO.sig; un archivo de versión (.tar.gz) se comprueba antes como lo haría la "
+     "actualización (manifiesto MANIFEST con el programa, solo archivos normales, ninguno del usuario) y no "
+     "se firma si no pasa",
      RunSignUpdater},
     {"station-maps", "DATABASE [--station ID ...] [--settings FILE]",
      "dibuja y guarda los tres mapas de las estaciones indicadas (de todas si no se indica ninguna) como el "

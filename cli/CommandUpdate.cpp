@@ -1,11 +1,14 @@
 // Helpers for whoever deploys an update server or publishes a release.
 #include "cli/CliCommands.h"
 
+#include "update/ReleaseInstall.h"
 #include "update/Scramble.h"
 #include "update/Signature.h"
+#include "update/UpdateCheck.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -29,6 +32,14 @@ int RunSignUpdater(CliContext& context)
         throw CliError(QStringLiteral("se esperan CLAVE y ARCHIVO"), ExitUsage);
     const QString& keyFile = context.args.at(0);
     const QString& file = context.args.at(1);
+    // A release is signed only when the update would install it: it is checked by the
+    // same rules first, so that a release without its manifest never reaches a server.
+    if (file.endsWith(QStringLiteral(".tar.gz"))) {
+        const QTemporaryDir scratch;
+        const QString refused = CheckReleaseArchive(file, ProductName, scratch.path());
+        if (!refused.isEmpty())
+            throw CliError(QStringLiteral("\"%1\" no es una versión que se pueda instalar: %2").arg(file, refused));
+    }
     QFile data(file);
     if (!data.open(QIODevice::ReadOnly))
         throw CliError(QStringLiteral("no se puede leer \"%1\": %2").arg(file, data.errorString()));

@@ -3,6 +3,7 @@
 // HIDROVAL again.
 #include "settings/AppPaths.h"
 #include "settings/AppSettings.h"
+#include "update/ProtectedFiles.h"
 #include "update/ReleaseInstall.h"
 #include "update/Signature.h"
 #include "update/UpdateCheck.h"
@@ -62,7 +63,12 @@ int main(int argc, char** argv)
     InstallOutcome outcome;
     if (autoUpdate) {
         const AppPaths paths(program);
-        outcome = RunAutoUpdate(programDir, ProductName, ReadUpdateSettings(SettingsFilePath(paths)), TrustedKey());
+        const QString settingsFile = SettingsFilePath(paths);
+        // The user's files under whatever names the settings give them, besides the
+        // default ones: no release replaces them.
+        const QStringList userFiles = {settingsFile, paths.defaultSettingsPath(), paths.defaultDatabasePath(),
+                                       DatabaseOfConnectionString(ReadSettings(settingsFile, paths).ConnectionString)};
+        outcome = RunAutoUpdate(programDir, ProductName, ReadUpdateSettings(settingsFile), TrustedKey(), userFiles);
     } else {
         outcome = RollBackRelease(programDir);
     }

@@ -68,16 +68,23 @@ bool StartupSequence::openDatabase()
     }
 }
 
+void StartupSequence::cancelUpdateCheck()
+{
+    updateCancel->store(true);
+}
+
 void StartupSequence::checkForUpdate()
 {
     // Without a configured server nothing is contacted. An installed copy whose folder
     // the user cannot write is not checked either: no updater could replace its files.
-    if (!updateSettings.enabled() || session.paths.usesUserFolders())
+    if (!updateSettings.enabled() || session.paths.usesUserFolders() || updateCancel->load())
         return;
     if (!InternetAvailable(updateSettings.ProbeHost, updateSettings.ProbePort))
         return;
-    const UpdateCheckResult found =
-        CheckForUpdate(ProductName, session.paths.executableDir(), updateSettings, updatePublicKey);
+    // The check's transfers run on a worker thread while this one keeps the windows
+    // painted and answers a request to close, which cancels it.
+    const UpdateCheckResult found = CheckForUpdate(ProductName, session.paths.executableDir(), updateSettings,
+                                                   updatePublicKey, updateLimits, updateCancel);
     if (found.newVersion)
         screen.showNewVersionNotice();
     if (found.updaterRejected)

@@ -1,6 +1,8 @@
 #pragma once
 #include "rules/MainSession.h"
+#include "update/UpdateLimits.h"
 #include "update/UpdateSettings.h"
+#include "update/UrlDownload.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -27,6 +29,10 @@ public:
     // application has then been asked to end.
     bool run();
 
+    // Ends the update check if it runs (within about a second) and skips it if it has
+    // not started: the program is being closed and must not wait for a server.
+    void cancelUpdateCheck();
+
     // ReportStartupStep: caption and progress on the splash, painted at once.
     void reportStartupStep(const QString& caption, int step);
 
@@ -40,6 +46,8 @@ public:
     // The key a downloaded updater must be signed with: the release key built into the
     // program (tests give their own).
     QByteArray updatePublicKey;
+    // The bounds of the check (tests make them small).
+    UpdateLimits updateLimits;
 
 private:
     bool openDatabase();
@@ -51,4 +59,5 @@ private:
     StartupScreen& screen;
     QPointer<SplashWindow> splash;
     UpdateSettings updateSettings; // read with the other settings, used at the end
+    TransferCancel updateCancel = NewTransferCancel();
 };

@@ -65,7 +65,7 @@ TerminationRequest::~TerminationRequest()
 void TerminationRequest::startupFinished()
 {
     started = true;
-    if (requested)
+    if (requestPending)
         closeWindows();
 }
 
@@ -73,7 +73,13 @@ void TerminationRequest::onSignalled()
 {
     char byte = 0;
     [[maybe_unused]] const ssize_t read = ::read(signalSockets[1], &byte, 1);
-    requested = true;
+    request();
+}
+
+void TerminationRequest::request()
+{
+    requestPending = true;
+    emit requested();
     if (started) {
         closeWindows();
     } else if (closeTimer) {

@@ -26,6 +26,13 @@ public:
     // later ones at once.
     void startupFinished();
 
+    // The same as a signal: closing the splash during the start-up asks for this.
+    void request();
+
+signals:
+    // A request has come; whatever the start-up waits for (the update check) should end.
+    void requested();
+
 private:
     void onSignalled();
     void closeWindows();
@@ -35,5 +42,5 @@ private:
     QTimer* closeTimer = nullptr;
     bool mainWindowsAsked = false;
     bool started = false;
-    bool requested = false;
+    bool requestPending = false;
 };

@@ -1,6 +1,8 @@
 // The program itself, asked to stop by a signal as the desktop session or a terminal
 // does: it ends by itself within a few seconds, with its settings written, whether it
 // is at work or waiting in a modal window of its start-up.
+#include "tests/update/UpdateTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -30,6 +32,17 @@ bool CatchesSignal(qint64 pid, int signal)
 TEST(Signal, TheProgramEndsWithItsSettingsWritten)
 {
     const QDir runtime(qEnvironmentVariable("HIDROVAL_RUNTIME_DIR"));
+    // An update server whose stamp trickles without end: the start-up check would wait
+    // for it, and must give way to the signal.
+    LoopbackFtpServer hanging({QStringLiteral("--slow=HIDROVAL/HIDROVAL.prj")});
+    ASSERT_TRUE(hanging.running());
+    hanging.put(QStringLiteral("HIDROVAL/HIDROVAL.prj"), "1");
+    const UpdateSettings update = SettingsFor(hanging);
+    const QByteArray hangingUpdate =
+        QStringLiteral("[Update]\nHost=%1\nUser=%2\nPassword=%3\nUserKey=%4\nPasswordKey=%5\nProbeHost=%6\nProbePort=%7\n")
+            .arg(update.Host, update.User, update.Password, update.UserKey, update.PasswordKey, update.ProbeHost)
+            .arg(update.ProbePort)
+            .toUtf8();
     const struct {
         const char* name;
         QByteArray settings;
@@ -42,6 +55,7 @@ TEST(Signal, TheProgramEndsWithItsSettingsWritten)
         {"settings dialog of a failed connection, SIGTERM",
          "[Config]\nShowInitialMsg=0\nConnectionString=Provider=SQLite;Data Source=/nonexistent/x.sqlite;\n", SIGTERM,
          4000},
+        {"update check on a server that trickles, SIGTERM", "[Config]\nShowInitialMsg=0\n" + hangingUpdate, SIGTERM, 4000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,15 +1,18 @@
 // The update check at the end of start-up and the header's new-version notice.
 #include "app/startup/StartupSequence.h"
+#include "app/startup/TerminationRequest.h"
 #include "rules/MainSession.h"
 #include "store/StarterDatabase.h"
 #include "tests/update/UpdateTestSupport.h"
 #include "ui/main/HeaderBar.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/WarningPanel.h"
+#include "ui/splash/SplashWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTcpServer>
@@ -136,4 +139,37 @@ TEST_F(UpdateNoticeTest, ClickWithoutAnUpdaterSaysSoAndTheProgramStaysOpen)
     EXPECT_EQ(title, QStringLiteral("ERROR"));
     EXPECT_EQ(text, QStringLiteral("AppUpdater.exe not found !"));
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST(UpdateCheckAtStartUp, ClosingTheSplashEndsACheckThatHangs)
+{
+    // The stamp trickles without end; the check's own bound is far away.
+    LoopbackFtpServer hanging({QStringLiteral("--slow=HIDROVAL/HIDROVAL.prj")});
+    ASSERT_TRUE(hanging.running());
+    hanging.put(QStringLiteral("HIDROVAL/HIDROVAL.prj"), "1");
+    const UpdateSettings s = SettingsFor(hanging);
+    QTemporaryDir dir;
+    CreateStarterDatabase(dir.filePath("HIDROVAL.sqlite"));
+    WriteAll(dir.filePath("HIDROVAL.INI"),
+             QStringLiteral("[Update]\nHost=%1\nUser=%2\nPassword=%3\nUserKey=%4\nPasswordKey=%5\nProbeHost=%6\nProbePort=%7\n")
+                 .arg(s.Host, s.User, s.Password, s.UserKey, s.PasswordKey, s.ProbeHost)
+                 .arg(s.ProbePort)
+                 .toUtf8());
+    MainSession session(AppPaths(dir.filePath("HIDROVAL")));
+    MainWindow window(session);
+    auto* splash = new SplashWindow;
+    splash->show();
+    TerminationRequest termination;
+    StartupSequence sequence(session, window, window, splash);
+    sequence.updatePublicKey = TestPublicKey();
+    // As the program wires them: the splash closed asks the program to end, which
+    // cancels the check.
+    QObject::connect(&termination, &TerminationRequest::requested, &sequence, &StartupSequence::cancelUpdateCheck);
+    QObject::connect(splash, &SplashWindow::closedByUser, &termination, &TerminationRequest::request);
+    QTimer::singleShot(1500, splash, [splash] { splash->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(sequence.run());
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_TRUE(window.findChild<HeaderBar*>(QStringLiteral("Panel5"))->newVersionPanel()->isHidden());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A real FTP server on 127.0.0.1 (python3-pyftpdlib) serving a temporary folder to one
-// test account, started by the test that needs it and stopped with it.
+// test account, started by the test that needs it and stopped with it. It may also play
+// a hostile server that trickles a file or sends one without end.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -14,11 +15,13 @@ public:
     static inline const QString User = QStringLiteral("prueba");
     static inline const QString Password = QStringLiteral("clave-de-prueba");
 
-    LoopbackFtpServer()
+    // options: the script's own (--slow=PATH, --endless=PATH, --pause=SECONDS), for a
+    // server that trickles or never ends a file.
+    explicit LoopbackFtpServer(const QStringList& options = {})
     {
         const QString script = QDir(qEnvironmentVariable("HIDROVAL_SOURCE_DIR")).filePath("tests/update/ftp_server.py");
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start(QStringLiteral("/usr/bin/python3"), {script, root.path(), User, Password});
+        server.start(QStringLiteral("/usr/bin/python3"), QStringList{script, root.path(), User, Password} + options);
         if (!server.waitForStarted(10000))
             return;
         while (!server.canReadLine() && server.state() == QProcess::Running)

@@ -2,6 +2,7 @@
 
 #include "ui/common/Artwork.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -97,4 +98,11 @@ void SplashWindow::paintEvent(QPaintEvent*)
     }
     p.setPen(QColor(180, 190, 200));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void SplashWindow::closeEvent(QCloseEvent* event)
+{
+    // The start-up only ever hides the splash; a close comes from the user.
+    QWidget::closeEvent(event);
+    emit closedByUser();
 }

@@ -17,8 +17,14 @@ public:
     int progress() const;
     int progressMaximum() const;
 
+signals:
+    // The user closed the splash (from the window system) while the start-up runs:
+    // the program is to end.
+    void closedByUser();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QLabel* stepLabel;
