@@ -216,7 +216,7 @@ ImportPlan fullPlan(int taxa, int samples)
         sample.newStationIndex = s % 20;
         sample.date = QDate(2024, 3, s % 28 + 1);
         for (int t = 0; t < taxa; ++t)
-            sample.lines.append({4 + t, 800000 + t, double((t * 7 + s) % 40 + 1), QString()});
+            sample.lines.append({4 + t, 800000 + t, double((t * 7 + s) % 40 + 1), QString(), QString()});
         plan.samples.append(sample);
     }
     return plan;

@@ -56,7 +56,7 @@ ImportPlan pastePlan(const Database& db)
         sample.newStationIndex = s % 20;
         sample.date = QDate(2024, 3, s % 28 + 1);
         for (int t = 0; t < taxa.size(); ++t)
-            sample.lines.append({4 + t, taxa[t], double((t * 7 + s) % 40 + 1), QString()});
+            sample.lines.append({4 + t, taxa[t], double((t * 7 + s) % 40 + 1), QString(), QString()});
         plan.samples.append(sample);
     }
     return plan;

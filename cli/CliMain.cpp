@@ -16,10 +16,14 @@ const CliCommand commands[] = {
     {"recalc", "DATABASE", "calcula y guarda los resultados de todas las muestras", RunRecalc},
     {"metrics", "DATABASE SAMPLE_ID", "muestra en JSON las métricas y el índice de una muestra, sin guardar nada",
      RunMetrics},
-    {"paste", "DATABASE FILE [--titles] [--sample ID] [--strict]",
+    {"paste", "DATABASE FILE [--titles] [--sample ID] [--strict] [--duplicates skip|create]",
      "pega una tabla de taxones de un archivo de texto (UTF-8, o UTF-16 con marca; separada por tabuladores) como el botón "
      "\"Pegar datos del portapapeles\": multimuestra crea sus estaciones y muestras; muestra simple va a la "
-     "muestra --sample; --titles salta la primera fila; --strict no escribe nada si queda algún nombre sin resolver o algún valor no válido",
+     "muestra --sample; las filas de un mismo taxón se combinan según el tipo de cuantificación; --titles salta la "
+     "primera fila; --strict no escribe nada si queda algún nombre sin resolver o algún valor no válido (una fecha "
+     "vacía incluida); si ya existen muestreos con la misma estación y fecha no escribe nada salvo con --duplicates "
+     "skip (omitirlos) o --duplicates create (crearlos de nuevo); rechaza archivos separados por comas o punto y coma "
+     "y tablas largas (una fila por sitio, fecha, taxón y abundancia)",
      RunPaste},
     {"scramble", "TEXTO CLAVE",
      "escribe la forma cifrada de un texto (usuario o contraseña de la cuenta de actualizaciones) para la "

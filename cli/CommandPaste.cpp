@@ -1,9 +1,12 @@
-// hidroval-cli paste DATABASE FILE [--titles] [--sample ID] [--strict]: the clipboard
-// import without a window, on the text of a file as a spreadsheet puts it on the
-// clipboard (UTF-8, tab-separated). The same analysis, the same plan and the same
-// writing through the record rules as the paste button, in one transaction: a
-// multi-sample text creates its stations and samples, a single-sample text goes into
-// the sample given by --sample, whose stored results are then brought up to date.
+// hidroval-cli paste DATABASE FILE [--titles] [--sample ID] [--strict]
+// [--duplicates skip|create]: the clipboard import without a window, on the text of a
+// file as a spreadsheet puts it on the clipboard (UTF-8, tab-separated). The same
+// analysis, the same plan and the same writing through the record rules as the paste
+// button, in one transaction: a multi-sample text creates its stations and samples, a
+// single-sample text goes into the sample given by --sample, whose stored results are
+// then brought up to date. A comma- or semicolon-separated file and a long table are
+// refused before anything is read into the database; so is a text whose samples exist
+// already with their station and date, unless --duplicates says what to do with them.
 #include "cli/CliCommands.h"
 
 #include "import/ClipboardImport.h"
@@ -11,6 +14,7 @@
 #include "import/ImportPlan.h"
 #include "import/ImportTexts.h"
 #include "import/LineEnds.h"
+#include "import/TextLayout.h"
 #include "metrics/CalcMetrics.h"
 #include "rules/RecordRules.h"
 #include "rules/SampleLines.h"
@@ -20,6 +24,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace {
 
 struct PasteArguments {
@@ -28,6 +34,7 @@ struct PasteArguments {
     bool titles = false;
     bool strict = false;
     qint64 sample = 0;
+    std::optional<DuplicatePolicy> duplicates; // nothing until the user chooses
 };
 
 PasteArguments ParsePasteArguments(const QStringList& args)
@@ -44,6 +51,14 @@ PasteArguments ParsePasteArguments(const QStringList& args)
             if (i + 1 >= args.size())
                 throw CliError(QStringLiteral("falta el identificador de muestra tras --sample"), ExitUsage);
             a.sample = ParseSampleId(args.at(++i));
+        } else if (arg == QLatin1String("--duplicates")) {
+            const QString choice = i + 1 < args.size() ? args.at(++i) : QString();
+            if (choice == QLatin1String("skip"))
+                a.duplicates = DuplicatePolicy::Skip;
+            else if (choice == QLatin1String("create"))
+                a.duplicates = DuplicatePolicy::Create;
+            else
+                throw CliError(QStringLiteral("tras --duplicates se espera skip o create"), ExitUsage);
         } else if (arg.startsWith(QLatin1String("--")))
             throw CliError(QStringLiteral("opción desconocida \"%1\"").arg(arg), ExitUsage);
         else
@@ -102,6 +117,9 @@ int RunPaste(CliContext& c)
 {
     const PasteArguments a = ParsePasteArguments(c.args);
     const QString text = ReadPasteFile(a.file);
+    // A table of another shape would read as one sample of unknown names.
+    if (const QString refusal = ForeignLayoutRefusal(DetectForeignLayout(text)); !refusal.isEmpty())
+        throw CliError(refusal);
     // Refuses a missing file or one that is not a HIDROVAL database.
     OpenHidrovalDatabase(a.database).reset();
     QLocale::setDefault(c.locale);
@@ -145,6 +163,27 @@ int RunPaste(CliContext& c)
     for (const QString& line : DescribeImportProblems(problems))
         c.out << line << '\n';
 
+    SampleLines lines(data, flags, screen);
+    ImportPlan plan = BuildImportPlan(*grid, data.connection, c.locale,
+                                      a.sample != 0 ? lines.importTarget() : ImportTarget());
+    if (!plan.dateReading.isEmpty())
+        c.out << plan.dateReading << '\n';
+    c.out << "Filas combinadas: " << plan.combined.size() << '\n';
+    for (const CombinedLine& combined : plan.combined)
+        c.out << combined.text << '\n';
+    if (!plan.multiSample) {
+        c.out << "Taxones que ya están en la muestra: " << plan.alreadyInSample.size() << '\n';
+        for (const LineAlreadyInSample& kept : plan.alreadyInSample)
+            c.out << kept.text << '\n';
+    }
+    const QList<const PlannedSample*> duplicates = plan.duplicateSamples();
+    if (plan.multiSample) {
+        plan.duplicates = a.duplicates.value_or(DuplicatePolicy::Skip);
+        c.out << "Muestreos que ya existen con la misma estación y fecha: " << duplicates.size() << '\n';
+        for (const PlannedSample* sample : duplicates)
+            c.out << DescribeDuplicateSample(plan, *sample) << '\n';
+    }
+
     if (a.strict && errors > 0)
         throw CliError(QStringLiteral("%1 nombres sin resolver (--strict); no se ha escrito nada.").arg(errors));
     if (a.strict && !problems.isEmpty())
@@ -154,8 +193,11 @@ int RunPaste(CliContext& c)
                                       "no se ha escrito nada."),
                        ExitUsage);
 
-    SampleLines lines(data, flags, screen);
-    ImportPlan plan = BuildImportPlan(*grid, data.connection, c.locale);
+    if (!duplicates.isEmpty() && !a.duplicates)
+        throw CliError(QStringLiteral("%1 muestreos ya existen con la misma estación y fecha; indique --duplicates skip "
+                                      "(omitirlos) o --duplicates create (crearlos de nuevo); no se ha escrito nada.")
+                           .arg(duplicates.size()));
+
     // The window leaves storing to the next recalculation of the sample on screen; here
     // nothing else would, so the sample's stored results follow its new lines as
     // "Recalcular" would store them, in the lines' own transaction: both or neither.
@@ -170,6 +212,8 @@ int RunPaste(CliContext& c)
         throw CliError(outcome.message);
     c.out << "Estaciones creadas: " << outcome.stationsCreated << '\n';
     c.out << "Muestras creadas: " << outcome.samplesCreated << '\n';
+    if (outcome.samplesSkipped > 0)
+        c.out << "Muestras omitidas (ya existían): " << outcome.samplesSkipped << '\n';
     c.out << "Líneas añadidas: " << outcome.linesAdded << '\n';
     return ExitOk;
 }

@@ -3,6 +3,7 @@
 #include "metrics/IndexClass.h"
 #include "metrics/SampleMetrics.h"
 #include "store/Database.h"
+#include "store/SchemaUpgrade.h"
 
 #include <QFileInfo>
 
@@ -67,6 +68,7 @@ const QList<ExportColumnInfo>& LinesColumns()
         {QStringLiteral("IDTaxon"), CellKind::Integer},
         {QStringLiteral("Orden"), CellKind::Text},
         {QStringLiteral("Taxon"), CellKind::Text},
+        {QStringLiteral("TextoOriginal"), CellKind::Text}, // the name as pasted, when the line came from a paste
         {QStringLiteral("Cantidad"), CellKind::Number},
         {QStringLiteral("EsColector"), CellKind::Integer},
         {QStringLiteral("EsDepredador"), CellKind::Integer},
@@ -184,13 +186,18 @@ ExportRows::ExportRows(const Database& db, ExportTable table, const ExportFilter
         // Que_MuestraDAT gives every line its taxon's flags and score (all false and no
         // score for a taxon missing from the reference list); lines of no sample are
         // not part of any result and stay out.
+        // A database of an earlier version opened read-only may lack the pasted names.
+        const bool pastedNames =
+            TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal"));
         sql = QStringLiteral(
-            "SELECT d.IDMuestra, m.CodMuestra, e.Codigo, m.Fecha, d.IDTaxon, t.NombreOrden, t.Nombre, d.Cantidad,"
-            " d.EsColector, d.EsDepredador, d.EsFijador, d.EsFiltrador, d.EsRaspador, d.EsEscalador,"
-            " d.EsTriturador, d.EsTolerant, d.EsIntolerant, d.EsEPT, d.IMEERA_ABI"
-            " FROM Que_MuestraDAT d JOIN Tbl_Muestra m ON m.ID = d.IDMuestra"
-            " LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion"
-            " LEFT JOIN Que_Taxones t ON t.ID = d.IDTaxon");
+                  "SELECT d.IDMuestra, m.CodMuestra, e.Codigo, m.Fecha, d.IDTaxon, t.NombreOrden, t.Nombre, %1,"
+                  " d.Cantidad, d.EsColector, d.EsDepredador, d.EsFijador, d.EsFiltrador, d.EsRaspador, d.EsEscalador,"
+                  " d.EsTriturador, d.EsTolerant, d.EsIntolerant, d.EsEPT, d.IMEERA_ABI"
+                  " FROM Que_MuestraDAT d JOIN Tbl_Muestra m ON m.ID = d.IDMuestra"
+                  " LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion"
+                  " LEFT JOIN Que_Taxones t ON t.ID = d.IDTaxon")
+                  .arg(pastedNames ? QStringLiteral("(SELECT o.TextoOriginal FROM Tbl_MuestraDat o WHERE o.ID = d.ID)")
+                                   : QStringLiteral("NULL"));
     }
     // What the rows are counted on: the same samples, without the columns.
     countSql = table == ExportTable::Results

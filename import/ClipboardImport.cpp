@@ -134,6 +134,7 @@ std::optional<ImportGrid> ParseClipboardText(const QString& text, bool firstRowH
     // Lines as read, each holding only its own cells from the name column on; the
     // grid is laid out once every line is known, so no row is padded to the widest.
     QList<QStringList> lines;
+    QStringList pasted;       // by line: its first cell before conversion
     QList<bool> used;         // by cell index: some line has text there
     QList<bool> endedByTab;   // by cell index: the column first appeared for a cell ended by a tab
     QStringList line;
@@ -147,8 +148,10 @@ std::optional<ImportGrid> ParseClipboardText(const QString& text, bool firstRowH
         cellStarted = cellQuoted = false;
         quotes = 0;
         QString value = TrimCell(cellText);
-        if (line.isEmpty())
+        if (line.isEmpty()) {
+            pasted.append(value);
             value = TrimCell(ConvertTaxonName(value, conversions));
+        }
         line.append(value);
         cellText.clear();
     };
@@ -218,9 +221,11 @@ std::optional<ImportGrid> ParseClipboardText(const QString& text, bool firstRowH
                        endedByTab[kept[k]] ? ImportGrid::DefaultColumnWidth : grid.columnWidth(before));
         grid.multiSample = true;
     }
-    for (const QStringList& cells : lines) {
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const QStringList& cells = lines[l];
         const int row = grid.addRow();
         grid.setCell(row, ImportGrid::NameColumn, cells.first());
+        grid.setPastedText(row, pasted.value(l));
         for (int c = 1; c < cells.size(); ++c) {
             if (columnOf[c] >= 0)
                 grid.setCell(row, columnOf[c], cells[c]);
@@ -505,12 +510,13 @@ const QStringList& ImportSession::referenceList()
     return *reference;
 }
 
-ImportPreview ImportSession::preview(const ImportGrid& grid) const
+ImportPreview ImportSession::preview(const ImportGrid& grid, DuplicatePolicy duplicates) const
 {
     ImportPreview p;
-    const ImportPlan plan = BuildImportPlan(grid, db, locale);
-    p.problems = plan.problems;
-    p.plan = DescribeImportPlan(plan);
+    p.details = BuildImportPlan(grid, db, locale, target);
+    p.details.duplicates = duplicates;
+    p.problems = p.details.problems;
+    p.plan = DescribeImportPlan(p.details);
     return p;
 }
 

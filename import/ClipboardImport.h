@@ -118,7 +118,8 @@ std::optional<QString> JoinLinesGridCopy(const QString& text);
 // be written as they read (with their cells) and what the paste will create.
 struct ImportPreview {
     QList<ImportProblem> problems;
-    QStringList plan; // DescribeImportPlan
+    QStringList plan;   // DescribeImportPlan
+    ImportPlan details; // the plan itself: combinations, samples that exist already, date reading
 };
 
 // One clipboard import: the clipboard text read once, analysed again on every
@@ -141,8 +142,12 @@ public:
     const NameConversions& conversions();
     const QStringList& referenceList();
 
-    // The problems and the plan of a grid as the user has it now (after corrections).
-    ImportPreview preview(const ImportGrid& grid) const;
+    // Where a single-sample paste goes (the current sample and its quantification type).
+    void setTarget(const ImportTarget& where) { target = where; }
+
+    // The problems and the plan of a grid as the user has it now (after corrections),
+    // with the choice for samples that exist already.
+    ImportPreview preview(const ImportGrid& grid, DuplicatePolicy duplicates = DuplicatePolicy::Skip) const;
 
 private:
     const Database& db;
@@ -152,6 +157,7 @@ private:
     std::optional<NameConversions> conversionTable;
     std::optional<QStringList> reference;
     QLocale locale;
+    ImportTarget target;
     int errors = 0;
     QString refused;
     QList<ImportProblem> valueProblems;

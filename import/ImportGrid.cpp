@@ -62,3 +62,12 @@ void ImportGrid::setOriginalName(int row, const QString& name)
         originalNames.append(QString());
     originalNames[row] = name;
 }
+
+void ImportGrid::setPastedText(int row, const QString& text)
+{
+    if (row < 0)
+        return;
+    while (pastedTexts.size() <= row)
+        pastedTexts.append(QString());
+    pastedTexts[row] = text;
+}

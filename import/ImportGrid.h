@@ -55,10 +55,17 @@ public:
     QString originalName(int row) const { return originalNames.value(row); }
     void setOriginalName(int row, const QString& name);
 
+    // The name cell of a row as it was pasted, before the name conversion and any
+    // correction in the assistant; it is what the user typed in the spreadsheet and is
+    // kept with the line written.
+    QString pastedText(int row) const { return pastedTexts.value(row); }
+    void setPastedText(int row, const QString& text);
+
     bool multiSample = false;
 
 private:
     QList<QStringList> cells;
     QList<int> widths;
     QStringList originalNames;
+    QStringList pastedTexts;
 };

@@ -5,26 +5,81 @@
 #include "import/ImportTexts.h"
 #include "store/Database.h"
 #include "store/DecimalText.h"
+#include "store/DateText.h"
 #include "store/QueryHelpers.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSet>
+#include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <numeric>
 
 int ImportPlan::lineCount() const
 {
     int count = int(lines.size());
-    for (const PlannedSample& s : samples)
-        count += int(s.lines.size());
+    for (const PlannedSample& s : samples) {
+        if (!skips(s))
+            count += int(s.lines.size());
+    }
     return count;
 }
 
-QList<PlannedLine> PlanSampleLines(const ImportGrid& grid, int firstRow, int valueColumn, const QLocale& locale)
+int ImportPlan::samplesToCreate() const
+{
+    int count = 0;
+    for (const PlannedSample& s : samples) {
+        if (!skips(s))
+            ++count;
+    }
+    return count;
+}
+
+QList<const PlannedSample*> ImportPlan::duplicateSamples() const
+{
+    QList<const PlannedSample*> found;
+    for (const PlannedSample& s : samples) {
+        if (!s.sameStationAndDate.isEmpty())
+            found.append(&s);
+    }
+    return found;
+}
+
+double CombineQuantities(const QList<double>& quantities, int quantificationType)
+{
+    if (quantities.isEmpty())
+        return 0;
+    switch (quantificationType) {
+    case 0: // presence/absence: present once any row has it
+        return 1;
+    case 1: // an abundance class: the highest one given
+        return *std::max_element(quantities.cbegin(), quantities.cend());
+    default: // individuals per square metre, percentages: they add up
+        return std::accumulate(quantities.cbegin(), quantities.cend(), 0.0);
+    }
+}
+
+namespace {
+
+QString quantityText(double value, const QLocale& locale)
+{
+    QLocale l = locale;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(value, 'g', 15);
+}
+
+} // namespace
+
+QList<PlannedLine> PlanSampleLines(const ImportGrid& grid, int firstRow, int valueColumn, const QLocale& locale,
+                                   int quantificationType, QList<CombinedLine>* combined,
+                                   const std::function<QString(int)>& taxonName)
 {
     QList<PlannedLine> lines;
-    QSet<int> taken;
+    QHash<int, qsizetype> lineOf;      // taxon -> its line
+    QList<QList<int>> rowsOf;          // by line: the rows that name its taxon
+    QList<QList<double>> quantitiesOf; // by line: their quantities
     for (int row = firstRow; row < grid.rowCount(); ++row) {
         const int id = TaxonIdFromStatus(grid.cell(row, ImportGrid::StatusColumn));
         if (id <= 0)
@@ -32,11 +87,60 @@ QList<PlannedLine> PlanSampleLines(const ImportGrid& grid, int firstRow, int val
         const double quantity = ReadImportQuantity(grid.cell(row, valueColumn), locale);
         if (quantity <= 0)
             continue;
-        if (taken.contains(id))
+        if (const auto it = lineOf.constFind(id); it != lineOf.constEnd()) {
+            rowsOf[*it].append(row);
+            quantitiesOf[*it].append(quantity);
             continue;
-        taken.insert(id);
-        lines.append({row, id, quantity, grid.originalName(row)});
+        }
+        lineOf.insert(id, lines.size());
+        rowsOf.append(QList<int>{row});
+        quantitiesOf.append(QList<double>{quantity});
+        lines.append({row, id, quantity, grid.originalName(row), QString()});
     }
+    auto pastedOf = [&grid](int row) {
+        const QString pasted = grid.pastedText(row);
+        return pasted.isEmpty() ? grid.cell(row, ImportGrid::NameColumn) : pasted;
+    };
+    QList<qsizetype> beyondRange; // combined lines whose sum no sample can hold
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        PlannedLine& line = lines[i];
+        const QList<int>& rows = rowsOf[i];
+        QStringList pasted;
+        QStringList originals;
+        for (int row : rows) {
+            pasted.append(pastedOf(row));
+            if (!grid.originalName(row).isEmpty() && !originals.contains(grid.originalName(row)))
+                originals.append(grid.originalName(row));
+        }
+        line.pastedText = pasted.join(QStringLiteral(" + "));
+        if (rows.size() < 2)
+            continue;
+        line.quantity = CombineQuantities(quantitiesOf[i], quantificationType);
+        line.originalName = originals.join(QStringLiteral(" + "));
+        const bool tooLarge = line.quantity > ImportLimits::MaxQuantity;
+        if (tooLarge)
+            beyondRange.append(i);
+        if (!combined)
+            continue;
+        CombinedLine c;
+        c.gridColumn = valueColumn;
+        c.rows = rows;
+        c.pastedTexts = pasted;
+        c.taxonId = line.taxonId;
+        c.taxonName = taxonName ? taxonName(line.taxonId) : QString();
+        if (c.taxonName.isEmpty())
+            c.taxonName = grid.cell(rows.first(), ImportGrid::FoundNameColumn).trimmed();
+        c.quantity = line.quantity;
+        c.text = ImportTexts::combinedLine(pasted, c.taxonName, quantityText(c.quantity, locale));
+        if (tooLarge)
+            c.text += QStringLiteral(" (") + ImportTexts::quantityOutOfRange() + QStringLiteral(": la línea no se pega)");
+        if (grid.multiSample)
+            c.text = ImportTexts::placeOfSample(valueColumn - ImportGrid::FirstValueColumn + 1) + QStringLiteral(": ")
+                     + c.text;
+        combined->append(c);
+    }
+    for (qsizetype k = beyondRange.size() - 1; k >= 0; --k)
+        lines.removeAt(beyondRange[k]);
     return lines;
 }
 
@@ -69,6 +173,40 @@ bool isVegetationLetter(const QString& letter)
     return letter == QLatin1String("P") || letter == QLatin1String("B");
 }
 
+// Whether a value column of the multi-sample layout gives any line (and so a sample).
+bool columnHasLines(const ImportGrid& grid, int column, const QLocale& locale)
+{
+    for (int row = 4; row < grid.rowCount(); ++row) {
+        if (TaxonIdFromStatus(grid.cell(row, ImportGrid::StatusColumn)) > 0
+            && ReadImportQuantity(grid.cell(row, column), locale) > 0)
+            return true;
+    }
+    return false;
+}
+
+// Day, month and year of a numeric date ("15/3/23", "4-15-2023"); the first two numbers
+// in the order written, the third (the year) empty when missing.
+const QRegularExpression& numericDate()
+{
+    static const QRegularExpression numeric(QStringLiteral("^(\\d{1,4})[./ -](\\d{1,2})(?:[./ -](\\d{1,4}))?( .*)?$"));
+    return numeric;
+}
+
+// The order of day, month and year in the locale's short format.
+QList<QChar> localeDateOrder(const QLocale& locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QList<QChar> order;
+    for (QChar c : format) {
+        const QChar k = c.toLower();
+        if ((k == QLatin1Char('d') || k == QLatin1Char('m') || k == QLatin1Char('y')) && !order.contains(k))
+            order.append(k);
+    }
+    if (order.size() != 3)
+        order = {QLatin1Char('d'), QLatin1Char('m'), QLatin1Char('y')};
+    return order;
+}
+
 } // namespace
 
 QList<ImportProblem> CheckImportValues(const ImportGrid& grid, const QLocale& locale)
@@ -83,13 +221,18 @@ QList<ImportProblem> CheckImportValues(const ImportGrid& grid, const QLocale& lo
         return where + QStringLiteral(": ");
     };
     if (grid.multiSample) {
+        const DateOrder order = DateOrderOfGrid(grid, locale);
         for (int column = firstValue; column <= lastValue; ++column) {
             const QString vegetation = grid.cell(2, column);
             if (!vegetation.isEmpty() && !isVegetationLetter(vegetation.left(1).toUpper()))
                 problems.append({2, column, place(2, column) + ImportTexts::badVegetation(vegetation)});
             const QString date = grid.cell(3, column);
-            if (!date.trimmed().isEmpty() && !DateFromCell(date, locale))
+            if (!date.trimmed().isEmpty() && !DateFromCell(date, locale, order))
                 problems.append({3, column, place(3, column) + ImportTexts::badDate(date)});
+            // A sample without a date would be dated today, which no field sheet means;
+            // a column that creates no sample needs none.
+            else if (date.trimmed().isEmpty() && columnHasLines(grid, column, locale))
+                problems.append({3, column, place(3, column) + ImportTexts::emptyDate()});
         }
     }
     for (int row = grid.firstDataRow(); row < grid.rowCount(); ++row) {
@@ -112,7 +255,7 @@ QStringList DescribeImportProblems(const QList<ImportProblem>& problems)
     return lines;
 }
 
-std::optional<QDate> DateFromCell(const QString& textIn, const QLocale& locale)
+std::optional<QDate> DateFromCell(const QString& textIn, const QLocale& locale, DateOrder dateOrder)
 {
     const QString text = textIn.trimmed();
     if (text.isEmpty())
@@ -123,19 +266,13 @@ std::optional<QDate> DateFromCell(const QString& textIn, const QLocale& locale)
         return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
     }
 
-    // Order of day, month and year in the locale's short format.
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    QList<QChar> order;
-    for (QChar c : format) {
-        const QChar k = c.toLower();
-        if ((k == QLatin1Char('d') || k == QLatin1Char('m') || k == QLatin1Char('y')) && !order.contains(k))
-            order.append(k);
-    }
-    if (order.size() != 3)
+    QList<QChar> order = localeDateOrder(locale);
+    if (dateOrder == DateOrder::DayFirst)
         order = {QLatin1Char('d'), QLatin1Char('m'), QLatin1Char('y')};
+    else if (dateOrder == DateOrder::MonthFirst)
+        order = {QLatin1Char('m'), QLatin1Char('d'), QLatin1Char('y')};
 
-    static const QRegularExpression numeric(QStringLiteral("^(\\d{1,4})[./ -](\\d{1,2})(?:[./ -](\\d{1,4}))?( .*)?$"));
-    const QRegularExpressionMatch m = numeric.match(text);
+    const QRegularExpressionMatch m = numericDate().match(text);
     if (!m.hasMatch()) {
         const QDate d = locale.toDate(text, QLocale::LongFormat);
         return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
@@ -171,15 +308,117 @@ std::optional<QDate> DateFromCell(const QString& textIn, const QLocale& locale)
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
-ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLocale& locale)
+DateOrder DateOrderOfGrid(const ImportGrid& grid, const QLocale& locale)
+{
+    if (!grid.multiSample)
+        return DateOrder::Locale;
+    const QList<QChar> order = localeDateOrder(locale);
+    // Only the orders that put the year last can be mistaken for each other.
+    if (order.last() != QLatin1Char('y'))
+        return DateOrder::Locale;
+    const bool dayFirst = order.first() == QLatin1Char('d');
+    bool firstAbove12 = false;
+    bool secondAbove12 = false;
+    for (int column = ImportGrid::FirstValueColumn; column < grid.columnCount(); ++column) {
+        const QString text = grid.cell(3, column).trimmed();
+        const QRegularExpressionMatch m = numericDate().match(text);
+        // Day and month with a year: a year-first date (2023-04-15) is read as such.
+        if (!m.hasMatch() || m.captured(3).isEmpty() || m.captured(1).size() > 2)
+            continue;
+        firstAbove12 = firstAbove12 || m.captured(1).toInt() > 12;
+        secondAbove12 = secondAbove12 || m.captured(2).toInt() > 12;
+    }
+    if (dayFirst && secondAbove12 && !firstAbove12)
+        return DateOrder::MonthFirst;
+    if (!dayFirst && firstAbove12 && !secondAbove12)
+        return DateOrder::DayFirst;
+    return DateOrder::Locale;
+}
+
+QString DescribeDateReading(const ImportGrid& grid, const QLocale& locale, DateOrder order)
+{
+    if (order == DateOrder::Locale)
+        return {};
+    // Day and month in two digits, so that the statement itself reads one way only.
+    QString format = DisplayDateFormat(locale);
+    static const QRegularExpression day(QStringLiteral("(?<!d)d(?!d)"));
+    static const QRegularExpression month(QStringLiteral("(?<!M)M(?!M)"));
+    format.replace(day, QStringLiteral("dd")).replace(month, QStringLiteral("MM"));
+    QString example;
+    QDate read;
+    for (int column = ImportGrid::FirstValueColumn; column < grid.columnCount(); ++column) {
+        const QString text = grid.cell(3, column).trimmed();
+        const std::optional<QDate> date = DateFromCell(text, locale, order);
+        if (date && (example.isEmpty() || read.day() == read.month())) {
+            example = text;
+            read = *date;
+            if (read.day() != read.month())
+                break;
+        }
+    }
+    if (example.isEmpty())
+        return {};
+    const QString readText = locale.toString(read, format);
+    return order == DateOrder::MonthFirst ? ImportTexts::datesReadMonthFirst(example, readText)
+                                          : ImportTexts::datesReadDayFirst(example, readText);
+}
+
+namespace {
+
+// The reference name of a taxon as the user knows it (Nombre), for the notes of a plan.
+std::function<QString(int)> taxonNames(const Database& db)
+{
+    auto cache = std::make_shared<QHash<int, QString>>();
+    return [&db, cache](int id) {
+        if (const auto it = cache->constFind(id); it != cache->constEnd())
+            return *it;
+        const QString name = QueryFirstValue(db, QStringLiteral("SELECT Nombre FROM Que_Taxones WHERE ID=?"), {id});
+        cache->insert(id, name);
+        return name;
+    };
+}
+
+} // namespace
+
+ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLocale& locale, const ImportTarget& target)
 {
     ImportPlan plan;
     plan.multiSample = grid.multiSample;
     plan.problems = CheckImportValues(grid, locale);
+    const auto nameOf = taxonNames(db);
     if (!grid.multiSample) {
-        plan.lines = PlanSampleLines(grid, 1, ImportGrid::FirstValueColumn, locale);
+        plan.quantificationType = target.quantificationType;
+        plan.lines = PlanSampleLines(grid, 1, ImportGrid::FirstValueColumn, locale, plan.quantificationType,
+                                     &plan.combined, nameOf);
+        if (target.sampleId <= 0)
+            return plan;
+        QHash<int, double> stored;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT IDTaxon, Cantidad FROM Tbl_MuestraDat WHERE IDMuestra=?"),
+                              {target.sampleId});
+        while (q.next())
+            stored.insert(q.value(0).toInt(), q.value(1).toDouble());
+        for (qsizetype i = 0; i < plan.lines.size();) {
+            const PlannedLine& line = plan.lines[i];
+            const auto it = stored.constFind(line.taxonId);
+            if (it == stored.constEnd()) {
+                ++i;
+                continue;
+            }
+            LineAlreadyInSample kept;
+            kept.gridRow = line.gridRow;
+            kept.taxonId = line.taxonId;
+            kept.taxonName = nameOf(line.taxonId);
+            kept.storedQuantity = *it;
+            kept.pastedQuantity = line.quantity;
+            kept.text = ImportTexts::alreadyInSample(kept.taxonName, quantityText(kept.storedQuantity, locale),
+                                                     quantityText(kept.pastedQuantity, locale));
+            plan.alreadyInSample.append(kept);
+            plan.lines.removeAt(i);
+        }
         return plan;
     }
+    const DateOrder dateOrder = DateOrderOfGrid(grid, locale);
+    plan.dateReading = DescribeDateReading(grid, locale, dateOrder);
     for (int column = ImportGrid::FirstValueColumn; column < grid.columnCount(); ++column) {
         PlannedSample sample;
         sample.gridColumn = column;
@@ -190,7 +429,7 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
         if (sample.code.isEmpty())
             sample.code = ImportTexts::genericStationCodePrefix() + sample.vegetation;
         sample.dateText = grid.cell(3, column);
-        sample.date = DateFromCell(sample.dateText, locale);
+        sample.date = DateFromCell(sample.dateText, locale, dateOrder);
 
         for (int i = 0; i < plan.stationsToCreate.size(); ++i) {
             if (QString::compare(plan.stationsToCreate[i].code, sample.code, Qt::CaseInsensitive) == 0) {
@@ -198,7 +437,7 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
                 break;
             }
         }
-        sample.lines = PlanSampleLines(grid, 4, column, locale);
+        sample.lines = PlanSampleLines(grid, 4, column, locale, plan.quantificationType, &plan.combined, nameOf);
         // A column with no taxon found and no quantity (a stray trailing text, a
         // column of notes) would only make an empty sample and a generic station.
         if (sample.lines.isEmpty()) {
@@ -221,6 +460,15 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
                 sample.newStationIndex = int(plan.stationsToCreate.size()) - 1;
             }
         }
+        if (sample.existingStationId > 0) {
+            // The date the sample will have: its own, or the insert rule's today.
+            const QDate date = sample.date.value_or(QDate::currentDate());
+            QSqlQuery q = db.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra"
+                                                 " WHERE IDEstacion=? AND substr(Fecha, 1, 10)=? ORDER BY ID"),
+                                  {sample.existingStationId, date.toString(Qt::ISODate)});
+            while (q.next())
+                sample.sameStationAndDate.append({q.value(0).toInt(), q.value(1).toString()});
+        }
         plan.samples.append(sample);
     }
     return plan;
@@ -229,7 +477,11 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
 QStringList DescribeImportPlan(const ImportPlan& plan)
 {
     QStringList lines;
-    lines << ImportTexts::planCounts(int(plan.samples.size()), int(plan.stationsToCreate.size()), plan.lineCount());
+    lines << ImportTexts::planCounts(plan.samplesToCreate(), int(plan.stationsToCreate.size()), plan.lineCount());
+    if (const int skipped = int(plan.samples.size()) - plan.samplesToCreate(); skipped > 0)
+        lines << ImportTexts::planSkipped(skipped);
+    if (!plan.dateReading.isEmpty())
+        lines << plan.dateReading;
     for (int i = 0; i < plan.samples.size(); ++i) {
         const PlannedSample& s = plan.samples[i];
         const QString where = ImportTexts::placeOfSample(s.gridColumn - ImportGrid::FirstValueColumn + 1);
@@ -237,11 +489,32 @@ QStringList DescribeImportPlan(const ImportPlan& plan)
             lines << where + QStringLiteral(": ") + ImportTexts::planNewStation(s.code);
         else
             lines << where + QStringLiteral(": ") + ImportTexts::planExistingStation(s.code, s.existingStationId, s.stationsWithCode);
+        if (!s.sameStationAndDate.isEmpty())
+            lines << DescribeDuplicateSample(plan, s);
     }
     for (int column : plan.emptyColumns)
         lines << ImportTexts::placeOfSample(column - ImportGrid::FirstValueColumn + 1) + QStringLiteral(": ")
                 + ImportTexts::planEmptyColumn();
+    if (!plan.combined.isEmpty()) {
+        lines << ImportTexts::combinedHeading();
+        for (const CombinedLine& c : plan.combined)
+            lines << c.text;
+    }
+    if (!plan.alreadyInSample.isEmpty()) {
+        lines << ImportTexts::alreadyInSampleHeading();
+        for (const LineAlreadyInSample& k : plan.alreadyInSample)
+            lines << k.text;
+    }
     return lines;
+}
+
+QString DescribeDuplicateSample(const ImportPlan& plan, const PlannedSample& sample)
+{
+    QStringList existing;
+    for (const ExistingSample& e : sample.sameStationAndDate)
+        existing << ImportTexts::existingSample(e.id, e.code);
+    return ImportTexts::placeOfSample(sample.gridColumn - ImportGrid::FirstValueColumn + 1) + QStringLiteral(": ")
+           + ImportTexts::planDuplicate(existing, plan.skips(sample));
 }
 
 ImportOutcome ExecuteImportPlan(const Database& db, const ImportPlan& plan, int currentSampleId,
@@ -264,6 +537,10 @@ ImportOutcome ExecuteImportPlan(const Database& db, const ImportPlan& plan, int 
     } else {
         QList<int> createdStations(plan.stationsToCreate.size(), 0);
         for (const PlannedSample& sample : plan.samples) {
+            if (plan.skips(sample)) {
+                ++outcome.samplesSkipped;
+                continue;
+            }
             int stationId = sample.existingStationId;
             if (sample.newStationIndex >= 0) {
                 int& created = createdStations[sample.newStationIndex];

@@ -2,6 +2,7 @@
 #include "import/ImportLimits.h"
 
 #include <QString>
+#include <QStringList>
 
 // Every text the clipboard import shows or writes, as the user sees it.
 namespace ImportTexts {
@@ -43,6 +44,28 @@ inline QString tooManySamples(qsizetype columns)
         .arg(ImportLimits::MaxSamples);
 }
 
+// A table in a layout the import does not read, refused before anything is written.
+inline QString separatedByCommas()
+{
+    return QStringLiteral("El texto está separado por comas, no por tabuladores: no se ha escrito nada.");
+}
+inline QString separatedBySemicolons()
+{
+    return QStringLiteral("El texto está separado por punto y coma, no por tabuladores: no se ha escrito nada.");
+}
+inline QString longTable()
+{
+    return QStringLiteral("El texto es una tabla larga (una fila por sitio, fecha o temporada, taxón y abundancia); "
+                          "importar tablas largas aún no es posible: no se ha escrito nada.");
+}
+inline QString expectedLayout()
+{
+    return QStringLiteral("Se espera texto separado por tabuladores, como lo copia una hoja de cálculo: para una "
+                          "muestra, el nombre del taxón y su cantidad en cada línea; para varias, los taxones en "
+                          "filas y una columna por muestra, con tres filas encima: código de estación, tipo de "
+                          "vegetación (P o B) y fecha.");
+}
+
 // Values of the grid that cannot be taken as they are; the place comes first.
 inline QString placeOfRow(int row) { return QStringLiteral("fila %1").arg(row); }
 inline QString placeOfSample(int sample) { return QStringLiteral("muestra %1").arg(sample); }
@@ -68,6 +91,7 @@ inline QString badDate(const QString& text)
 {
     return QStringLiteral("fecha «%1» no válida: la muestra toma la fecha del día").arg(text);
 }
+inline QString emptyDate() { return QStringLiteral("fecha vacía: la muestra toma la fecha del día"); }
 inline QString problemCount(int count)
 {
     return QStringLiteral("Se detectaron %1 valores no válidos:").arg(count);
@@ -87,6 +111,53 @@ inline QString planExistingStation(const QString& code, int id, int sharing)
     return text;
 }
 inline QString planEmptyColumn() { return QStringLiteral("sin taxones ni cantidades: no se crea nada"); }
+
+// Rows of one sample naming the same taxon, written as one line.
+inline QString combinedHeading() { return QStringLiteral("Filas del mismo taxón combinadas:"); }
+inline QString combinedLine(const QStringList& pastedNames, const QString& taxon, const QString& quantity)
+{
+    return pastedNames.join(QStringLiteral(" + ")) + QStringLiteral(" → ") + taxon + QStringLiteral(": ") + quantity;
+}
+// A taxon the current sample holds already: its line stays as it is.
+inline QString alreadyInSample(const QString& taxon, const QString& stored, const QString& pasted)
+{
+    return QStringLiteral("%1 ya está en la muestra (%2): se mantiene; no se pega %3").arg(taxon, stored, pasted);
+}
+inline QString alreadyInSampleHeading() { return QStringLiteral("Taxones que ya están en la muestra:"); }
+
+// Day and month read in the order the dates can only have.
+inline QString datesReadMonthFirst(const QString& example, const QString& read)
+{
+    return QStringLiteral("Fechas leídas como mes/día/año: %1 → %2").arg(example, read);
+}
+inline QString datesReadDayFirst(const QString& example, const QString& read)
+{
+    return QStringLiteral("Fechas leídas como día/mes/año: %1 → %2").arg(example, read);
+}
+
+// Samples already in the database with the same station and date.
+inline QString duplicatesHeading() { return QStringLiteral("Muestreos que ya existen con la misma estación y fecha:"); }
+inline QString duplicatesSkip() { return QStringLiteral("Omitir los que ya existen"); }
+inline QString duplicatesCreate() { return QStringLiteral("Crearlos de nuevo"); }
+inline QString planDuplicate(const QStringList& existing, bool skipped)
+{
+    return QStringLiteral("ya existe con la misma estación y fecha: %1 (%2)")
+        .arg(existing.join(QStringLiteral(", ")),
+             skipped ? QStringLiteral("se omite") : QStringLiteral("se crea de nuevo"));
+}
+inline QString existingSample(int id, const QString& code)
+{
+    return code.isEmpty() ? QStringLiteral("ID %1").arg(id) : QStringLiteral("ID %1 «%2»").arg(id).arg(code);
+}
+inline QString planSkipped(int count) { return QStringLiteral("Se omiten %1 muestreos que ya existen.").arg(count); }
+// After a paste that left out samples that existed already.
+inline QString samplesSkipped(int count)
+{
+    return QStringLiteral("Se omitieron %1 muestreos que ya existían con la misma estación y fecha.").arg(count);
+}
+
+// The tooltip of a line written by a paste: the name as it was pasted.
+inline QString pastedTextTip(const QString& text) { return QStringLiteral("Texto pegado: «%1»").arg(text); }
 
 // The title of the lines grid's name column, which heads the grid's own copy.
 inline QString linesGridNameTitle() { return QStringLiteral("NOMBRE TAXÓN"); }

@@ -1,5 +1,7 @@
 #include "rules/MainData.h"
 
+#include "store/SchemaUpgrade.h"
+
 MainData::MainData()
     : connection(QStringLiteral("hidroval-main")),
       TabEstacions(connection, QStringLiteral("Tbl_Estaciones")),
@@ -20,8 +22,7 @@ MainData::MainData()
                                 QStringLiteral("Localidad"), QStringLiteral("ImgMapaEmplazamiento"),
                                 QStringLiteral("ImgOrtoEmplazamiento"), QStringLiteral("TipoFormVegetal"),
                                 QStringLiteral("Cuenca"), QStringLiteral("Rio")});
-    TabMostraDAT.setFieldNames({QStringLiteral("ID"), QStringLiteral("IDMuestra"), QStringLiteral("IDTaxon"),
-                                QStringLiteral("Cantidad"), QStringLiteral("Observaciones")});
+    TabMostraDAT.setFieldNames(linesFieldNames(true));
     TabMostraDAT.setMaster(&TabMostra, QStringLiteral("ID"), QStringLiteral("IDMuestra"));
     TabMostraDAT.addLookupField(QStringLiteral("NomTot"), QStringLiteral("IDTaxon"), &TabQueTaxons,
                                 QStringLiteral("ID"), QStringLiteral("NomTot"));
@@ -35,8 +36,21 @@ MainData::MainData()
     }
 }
 
+QStringList MainData::linesFieldNames(bool withPastedText)
+{
+    QStringList names = {QStringLiteral("ID"), QStringLiteral("IDMuestra"), QStringLiteral("IDTaxon"),
+                         QStringLiteral("Cantidad"), QStringLiteral("Observaciones")};
+    if (withPastedText)
+        names << QStringLiteral("TextoOriginal");
+    return names;
+}
+
 void MainData::openTables()
 {
+    // A database of an earlier version that could not be upgraded when opened (a
+    // read-only file) has no column for the pasted names yet.
+    TabMostraDAT.setFieldNames(
+        linesFieldNames(TableHasColumn(connection, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal"))));
     TabEstacions.open();
     TabMostra.open();
     TabMostraDAT.open();

@@ -19,4 +19,8 @@ public:
     // Opens the four tables in this order; each lands on its first record.
     void openTables();
     void closeTables();
+
+    // The fields TabMostraDAT declares; TextoOriginal (the name as pasted) only where
+    // the database has the column.
+    static QStringList linesFieldNames(bool withPastedText);
 };

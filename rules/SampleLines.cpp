@@ -11,7 +11,7 @@ const QString SampleLines::RemoveAllQuestion =
 
 SampleLines::SampleLines(MainData& d, MainFlags& f, MainScreen& s) : data(d), flags(f), screen(s) {}
 
-bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& remark)
+bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& remark, const QString& pastedText)
 {
     DataSet& lines = data.TabMostraDAT;
     const int sampleId = data.TabMostra.asInt(QStringLiteral("ID"));
@@ -36,8 +36,11 @@ bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& rem
     lines.setValue(QStringLiteral("IDMuestra"), sampleId);
     lines.setValue(QStringLiteral("ID"), MaxIdOf(data.connection, QStringLiteral("Tbl_MuestraDat")) + 1);
     lines.setValue(QStringLiteral("Cantidad"), quantity);
+    // The remark column holds 255 characters; names joined from several rows may be longer.
     if (!remark.isEmpty())
-        lines.setValue(QStringLiteral("Observaciones"), remark);
+        lines.setValue(QStringLiteral("Observaciones"), remark.left(255));
+    if (!pastedText.isEmpty() && lines.hasField(QStringLiteral("TextoOriginal")))
+        lines.setValue(QStringLiteral("TextoOriginal"), pastedText);
     // The lines' after-post rule recomputes and stores the sample's results.
     lines.post();
     return true;
@@ -59,6 +62,18 @@ bool SampleLines::removeAllLines()
     lines.open();
     StoreResultsOfChangedLines(data, flags, screen);
     return true;
+}
+
+ImportTarget SampleLines::importTarget() const
+{
+    ImportTarget target;
+    const DataSet& sm = data.TabMostra;
+    if (!sm.isActive() || sm.isEmpty())
+        return target;
+    target.sampleId = sm.asInt(QStringLiteral("ID"));
+    const QVariant type = sm.value(QStringLiteral("TipoCuantificacion"));
+    target.quantificationType = type.isNull() ? 3 : type.toInt();
+    return target;
 }
 
 ImportWriter SampleLines::importWriter()
@@ -118,7 +133,7 @@ bool SampleLines::addLine(int sampleId, const PlannedLine& line)
     if (data.TabMostra.asInt(QStringLiteral("ID")) != sampleId
         && !data.TabMostra.locate(QStringLiteral("ID"), sampleId))
         throw DatabaseError(QStringLiteral("No se encuentra la muestra %1.").arg(sampleId));
-    return AddSampleLine(line.taxonId, line.quantity, line.originalName);
+    return AddSampleLine(line.taxonId, line.quantity, line.originalName, line.pastedText);
 }
 
 void SampleLines::computeAndStoreResults(int sampleId)

@@ -20,12 +20,18 @@ public:
 
     // AddSampleLine: one line of the taxon for the current sample, unless the sample
     // already has one (the lines' cursor then moves to it). The remark goes into the
-    // line's Observaciones. Returns whether a line was inserted.
-    bool AddSampleLine(int taxonId, double quantity, const QString& remark = QString());
+    // line's Observaciones, the name as pasted (empty for a line from the taxa tree)
+    // into its TextoOriginal. Returns whether a line was inserted.
+    bool AddSampleLine(int taxonId, double quantity, const QString& remark = QString(),
+                       const QString& pastedText = QString());
 
     // "Eliminar todos los elementos": after confirmation, deletes every line of the
     // current sample. Returns whether the user confirmed.
     bool removeAllLines();
+
+    // Where a single-sample paste goes: the current sample and its quantification
+    // type as it stands in the edit buffer.
+    ImportTarget importTarget() const;
 
     // The writer of a clipboard import: stations and samples inserted and posted
     // through their tables (their insert and post rules run), lines through

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/ConnectionString.h"
+#include "store/SchemaUpgrade.h"
 #include "store/UnicodeCollation.h"
 
 #include <sqlite3.h>
@@ -125,6 +126,15 @@ void Database::openFile(const QString& file, Access access)
                 throw DatabaseError(damagedDatabase(file, verdict));
         }
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        if (access == Access::ReadWrite) {
+            // A database made by an earlier version gets the columns added since. One
+            // that cannot be written now (a read-only file, another writer holding it)
+            // is still opened: the readers of those columns do without them.
+            try {
+                UpgradeSchema(*this);
+            } catch (const DatabaseError&) {
+            }
+        }
     } catch (const DatabaseError& e) {
         close();
         // The engine's words, and for a damaged file what the user can do about it.

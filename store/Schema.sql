@@ -69,7 +69,11 @@ CREATE TABLE Tbl_MuestraDat (
   IDMuestra INTEGER,
   IDTaxon INTEGER,
   Cantidad DOUBLE,
-  Observaciones VARCHAR(255) COLLATE NOCASE CHECK (length(Observaciones) <= 255)
+  Observaciones VARCHAR(255) COLLATE NOCASE CHECK (length(Observaciones) <= 255),
+  -- The taxon name of a pasted line as the user wrote it (before conversion; the
+  -- names joined by " + " when several rows made the line); empty for lines added
+  -- from the taxa tree. Databases made before it get it when opened (SchemaUpgrade).
+  TextoOriginal MEMO COLLATE NOCASE
 );
 CREATE INDEX IX_MuestraDat_IDMuestra ON Tbl_MuestraDat (IDMuestra, IDTaxon);
 CREATE INDEX IX_MuestraDat_IDTaxon ON Tbl_MuestraDat (IDTaxon);

@@ -10,6 +10,8 @@ namespace {
 
 const QString stationName = QStringLiteral("Río \"Grande\", brazo;\tnorte\nsegundo renglón");
 const QString remark = QStringLiteral("dijo \"ok\"\r\ntodo, bien");
+// A pasted name with the separators a CSV cell must carry.
+const QString pastedBaetis = QStringLiteral("Baetis sp. + Baetidae; \"ninfas\", 2ª");
 
 // The results stored for sample 1, by results-grid row.
 double StoredMetric(int row)
@@ -44,6 +46,9 @@ ExportFixture::ExportFixture()
                            "R_Riqueza_S) VALUES (3,'PUNA-01-30/11/2021','2021-11-30',1,1,0,0)"));
     db.exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES "
                            "(1,1,1101,12.5),(2,1,1102,3),(3,1,999999,1),(4,2,1101,1),(5,77,1101,4)"));
+    // Two lines came from a paste (one of two rows combined); the others from the taxa tree.
+    db.exec(QStringLiteral("UPDATE Tbl_MuestraDat SET TextoOriginal = ? WHERE ID = 1"), {pastedBaetis});
+    db.exec(QStringLiteral("UPDATE Tbl_MuestraDat SET TextoOriginal = 'Leptoflebidae' WHERE ID = 2"));
 }
 
 QList<QVariantList> ExportFixture::resultsRows() const
@@ -92,15 +97,16 @@ QList<QVariantList> ExportFixture::linesRows() const
         }
         return v;
     };
-    auto line = [&](int sample, const char* code, const char* station, QDate date, int taxonId, double quantity) {
+    auto line = [&](int sample, const char* code, const char* station, QDate date, int taxonId, const QVariant& pasted,
+                    double quantity) {
         const QVariantList attributes = taxon(taxonId);
-        QVariantList row = {sample, code, station, date, taxonId, attributes.at(0), attributes.at(1), quantity};
+        QVariantList row = {sample, code, station, date, taxonId, attributes.at(0), attributes.at(1), pasted, quantity};
         return row + attributes.mid(2);
     };
-    return {line(1, "PUNA-01-15/05/2019", "PUNA-01", QDate(2019, 5, 15), 1101, 12.5),
-            line(1, "PUNA-01-15/05/2019", "PUNA-01", QDate(2019, 5, 15), 1102, 3),
-            line(1, "PUNA-01-15/05/2019", "PUNA-01", QDate(2019, 5, 15), 999999, 1),
-            line(2, "YUN-02-10/01/2020", "YUN-02", QDate(2020, 1, 10), 1101, 1)};
+    return {line(1, "PUNA-01-15/05/2019", "PUNA-01", QDate(2019, 5, 15), 1101, pastedBaetis, 12.5),
+            line(1, "PUNA-01-15/05/2019", "PUNA-01", QDate(2019, 5, 15), 1102, "Leptoflebidae", 3),
+            line(1, "PUNA-01-15/05/2019", "PUNA-01", QDate(2019, 5, 15), 999999, QVariant(), 1),
+            line(2, "YUN-02-10/01/2020", "YUN-02", QDate(2020, 1, 10), 1101, QVariant(), 1)};
 }
 
 QJsonObject ReadBack(const QString& path, char separator)

@@ -2,6 +2,7 @@
 // the database holds; filters; an empty database; failures that leave nothing.
 #include "export/ExportRows.h"
 #include "export/ResultsExport.h"
+#include "store/Database.h"
 #include "tests/export/ExportFixture.h"
 
 #include <gtest/gtest.h>
@@ -341,3 +342,26 @@ TEST(ResultsExport, CancelLeavesNoFileAndKeepsAnOlderOne)
 }
 
 } // namespace
+
+TEST(ExportRows, ThePastedNameFollowsTheTaxonNameAndIsEmptyWhereTheDatabaseHasNone)
+{
+    const QStringList names = titles(ExportTable::Lines);
+    EXPECT_EQ(names.indexOf("TextoOriginal"), names.indexOf("Taxon") + 1);
+
+    // A database of the version before the pasted names, opened read-only (the export
+    // job opens it so) keeps its shape: the column is there, empty.
+    ExportFixture f;
+    const qsizetype expected = f.linesRows().size();
+    f.t.db().exec(QStringLiteral("ALTER TABLE Tbl_MuestraDat DROP COLUMN TextoOriginal"));
+    f.t.db().close();
+    Database db(QStringLiteral("earlier"));
+    db.openFile(f.t.path(), Database::Access::ReadOnly);
+    ExportRows rows(db, ExportTable::Lines);
+    const int column = int(names.indexOf("TextoOriginal"));
+    int count = 0;
+    while (rows.next()) {
+        EXPECT_EQ(rows.cell(column).kind, CellKind::Empty);
+        ++count;
+    }
+    EXPECT_EQ(count, expected);
+}

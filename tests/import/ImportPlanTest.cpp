@@ -27,7 +27,7 @@ QList<std::pair<int, double>> idsAndQuantities(const QList<PlannedLine>& lines)
     return out;
 }
 
-TEST(ImportPlan, SingleSampleLinesSkipErrorsEmptyQuantitiesAndRepeats)
+TEST(ImportPlan, SingleSampleLinesSkipErrorsEmptyQuantitiesAndCombineRepeats)
 {
     TestDatabase t;
     const ImportGrid grid = analysed(
@@ -36,10 +36,13 @@ TEST(ImportPlan, SingleSampleLinesSkipErrorsEmptyQuantitiesAndRepeats)
     const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
     EXPECT_FALSE(plan.multiSample);
     // 1.5 cannot be grouping (one separator, not three digits after it): read as 1.5 in
-    // a Spanish locale too; Perlidae's first row has no quantity, so the second is
-    // taken; the second Baetidae is ignored, the first occurrence wins.
-    const QList<std::pair<int, double>> expected = {{1101, 2.5}, {1151, 1.5}, {1201, 4}, {1902, 7}};
+    // a Spanish locale too; Perlidae's first row has no quantity, so only the second
+    // counts; the two Baetidae rows of a count sample add up, in the first row's place.
+    const QList<std::pair<int, double>> expected = {{1101, 11.5}, {1151, 1.5}, {1201, 4}, {1902, 7}};
     EXPECT_EQ(idsAndQuantities(plan.lines), expected);
+    ASSERT_EQ(plan.combined.size(), 1);
+    EXPECT_EQ(plan.combined[0].rows, (QList<int>{1, 8}));
+    EXPECT_EQ(plan.combined[0].text, QStringLiteral("Baetidae + Baetidae → Baetidae: 11,5"));
 
     const ImportPlan english = BuildImportPlan(grid, t.db(), QLocale(QLocale::English, QLocale::UnitedStates));
     // There "2,5" is as unambiguous: the same lines.
@@ -294,4 +297,190 @@ TEST(ImportPlan, ColumnsWithoutTaxaCreateNothingAndSharedCodesTakeTheOldestStati
                            QStringLiteral("muestra 1: estación «Río-1» (ID 4), la de ID menor de las 2 estaciones con ese código"),
                            QStringLiteral("muestra 2: sin taxones ni cantidades: no se crea nada"),
                            QStringLiteral("muestra 3: sin taxones ni cantidades: no se crea nada")}));
+}
+
+// ---- rows of one taxon, samples that exist already, dates ----------------------------
+
+TEST(CombineQuantities, ByTheSampleQuantificationType)
+{
+    struct Case {
+        int type;
+        QList<double> quantities;
+        double combined;
+    };
+    const Case cases[] = {
+        {3, {2, 3}, 5},       // individuals per m²: they add up
+        {2, {12.5, 30}, 42.5}, // percentages: they add up
+        {1, {2, 4, 3}, 4},    // abundance classes: the highest
+        {0, {1, 1}, 1},       // presence: present
+        {0, {3, 7}, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CombineQuantities(c.quantities, c.type), c.combined) << "type " << c.type;
+}
+
+TEST(ImportPlan, RowsNamingOneTaxonMakeOneLineCombinedByTheTargetType)
+{
+    TestDatabase t;
+    // "Hyalella sp." is converted as a whole to Hyalellidae: both rows are one taxon.
+    const ImportGrid grid = analysed(t, QStringLiteral("Hyalella sp.\t2\r\nBaetidae\t1\r\nHyalellidae\t3\r\n"));
+    struct Case {
+        int type;
+        double quantity;
+        QString text;
+    };
+    const Case cases[] = {
+        {3, 5, QStringLiteral("Hyalella sp. + Hyalellidae → Hyalellidae: 5")},
+        {2, 5, QStringLiteral("Hyalella sp. + Hyalellidae → Hyalellidae: 5")},
+        {1, 3, QStringLiteral("Hyalella sp. + Hyalellidae → Hyalellidae: 3")},
+        {0, 1, QStringLiteral("Hyalella sp. + Hyalellidae → Hyalellidae: 1")},
+    };
+    for (const Case& c : cases) {
+        const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish, ImportTarget{0, c.type});
+        ASSERT_EQ(plan.lines.size(), 2) << "type " << c.type;
+        EXPECT_EQ(plan.lines[0].taxonId, 2101);
+        EXPECT_EQ(plan.lines[0].quantity, c.quantity) << "type " << c.type;
+        EXPECT_EQ(plan.lines[0].pastedText, QStringLiteral("Hyalella sp. + Hyalellidae"));
+        EXPECT_EQ(plan.lines[1].pastedText, QStringLiteral("Baetidae"));
+        ASSERT_EQ(plan.combined.size(), 1);
+        EXPECT_EQ(plan.combined[0].text, c.text);
+        EXPECT_TRUE(plan.problems.isEmpty()) << "a combination is no invalid value";
+        EXPECT_EQ(DescribeImportPlan(plan).mid(1),
+                  (QStringList{QStringLiteral("Filas del mismo taxón combinadas:"), c.text}));
+    }
+}
+
+TEST(ImportPlan, ACombinationBeyondTheLargestQuantityIsNotWritten)
+{
+    TestDatabase t;
+    const ImportGrid grid = analysed(t, QStringLiteral("Baetidae\t900000000\r\nBaetidae\t200000000\r\nElmidae\t1\r\n"));
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    EXPECT_EQ(idsAndQuantities(plan.lines), (QList<std::pair<int, double>>{{1706, 1}}));
+    ASSERT_EQ(plan.combined.size(), 1);
+    EXPECT_EQ(plan.combined[0].text, QStringLiteral("Baetidae + Baetidae → Baetidae: 1100000000 (está fuera del intervalo "
+                                                    "admitido (0 a 1000000000): la línea no se pega)"));
+}
+
+TEST(ImportPlan, MultiSampleCombinationsNameTheirSample)
+{
+    TestDatabase t;
+    const ImportGrid grid = analysed(t, QStringLiteral("Est\tA1\tA2\r\nTipo\tP\tP\r\nFecha\t1/2/2023\t1/3/2023\r\n"
+                                                       "Hyalella\t1\t4\r\nBaetidae\t2\t\r\nDogielinotidae\t\t6\r\n"));
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    ASSERT_EQ(plan.samples.size(), 2);
+    EXPECT_EQ(idsAndQuantities(plan.samples[0].lines), (QList<std::pair<int, double>>{{2101, 1}, {1101, 2}}))
+        << "a taxon in one row only of this sample is not combined";
+    EXPECT_EQ(idsAndQuantities(plan.samples[1].lines), (QList<std::pair<int, double>>{{2101, 10}}));
+    ASSERT_EQ(plan.combined.size(), 1);
+    EXPECT_EQ(plan.combined[0].text, QStringLiteral("muestra 2: Hyalella + Dogielinotidae → Hyalellidae: 10"));
+}
+
+TEST(ImportPlan, ATaxonTheTargetSampleHoldsKeepsItsLine)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, TipoCuantificacion) VALUES (9, 3)"));
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1, 9, 2101, 8)"));
+    const ImportGrid grid = analysed(t, QStringLiteral("Hyalella sp.\t2\r\nBaetidae\t1\r\nHyalellidae\t3\r\n"));
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish, ImportTarget{9, 3});
+    // Pasting one list twice must not double it: the stored line stays, and says so.
+    EXPECT_EQ(idsAndQuantities(plan.lines), (QList<std::pair<int, double>>{{1101, 1}}));
+    ASSERT_EQ(plan.alreadyInSample.size(), 1);
+    EXPECT_EQ(plan.alreadyInSample[0].text, QStringLiteral("Hyalellidae ya está en la muestra (8): se mantiene; no se pega 5"));
+    EXPECT_EQ(plan.lineCount(), 1);
+    EXPECT_EQ(DescribeImportPlan(plan).mid(3),
+              (QStringList{QStringLiteral("Taxones que ya están en la muestra:"), plan.alreadyInSample[0].text}));
+}
+
+TEST(ImportPlan, EmptyDatesOfSamplesAreProblems)
+{
+    TestDatabase t;
+    const ImportGrid grid = analysed(t, QStringLiteral("Est\tA1\tA2\tnotas\r\nTipo\tP\tP\tP\r\nFecha\t1/2/2023\t\t\r\n"
+                                                       "Baetidae\t1\t4\t\r\n"));
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    // The third column makes no sample: its missing date is nobody's concern.
+    EXPECT_EQ(DescribeImportProblems(plan.problems),
+              (QStringList{QStringLiteral("fila 3, muestra 2: fecha vacía: la muestra toma la fecha del día")}));
+}
+
+TEST(ImportPlan, SamplesWithTheirStationAndDateAlreadyStoredAreSkippedOrCreatedAgain)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (7, 'A1', 'Uno', 'P')"));
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra, Fecha, IDEstacion, TipoCuantificacion) VALUES"
+                               " (12, 'A1-1/1/2024', '2024-01-01', 7, 3), (13, 'A1-2/1/2024', '2024-01-02', 7, 3),"
+                               " (14, 'A1-hoy', ?, 7, 3)"),
+                {QDate::currentDate().toString(Qt::ISODate)});
+    const ImportGrid grid = analysed(t, QStringLiteral("Est\tA1\tA1\tA1\tB9\r\nTipo\tP\tP\tP\tP\r\n"
+                                                       "Fecha\t1/1/2024\t\t5/1/2024\t1/1/2024\r\nBaetidae\t1\t2\t3\t4\r\n"));
+    ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    ASSERT_EQ(plan.samples.size(), 4);
+    EXPECT_EQ(plan.samples[0].sameStationAndDate.size(), 1);
+    EXPECT_EQ(plan.samples[0].sameStationAndDate[0].id, 12);
+    EXPECT_EQ(plan.samples[1].sameStationAndDate.size(), 1) << "no date: compared with today, the date it would get";
+    EXPECT_EQ(plan.samples[1].sameStationAndDate[0].id, 14);
+    EXPECT_TRUE(plan.samples[2].sameStationAndDate.isEmpty());
+    EXPECT_TRUE(plan.samples[3].sameStationAndDate.isEmpty()) << "a new station has no samples";
+    EXPECT_EQ(plan.duplicateSamples().size(), 2);
+
+    EXPECT_EQ(plan.duplicates, DuplicatePolicy::Skip);
+    EXPECT_EQ(plan.samplesToCreate(), 2);
+    EXPECT_EQ(plan.lineCount(), 2);
+    const QStringList described = DescribeImportPlan(plan);
+    EXPECT_EQ(described.mid(0, 4),
+              (QStringList{QStringLiteral("Se crearán 2 muestreos y 1 estaciones (2 líneas de taxones)."),
+                           QStringLiteral("Se omiten 2 muestreos que ya existen."),
+                           QStringLiteral("muestra 1: estación «A1» (ID 7)"),
+                           QStringLiteral("muestra 1: ya existe con la misma estación y fecha: ID 12 «A1-1/1/2024» (se omite)")}));
+
+    SqlWriter w{t};
+    const ImportOutcome skipped = ExecuteImportPlan(t.db(), plan, 0, w.writer());
+    EXPECT_EQ(skipped.samplesCreated, 2);
+    EXPECT_EQ(skipped.samplesSkipped, 2);
+    EXPECT_EQ(countOf(t, QStringLiteral("Tbl_Muestra")), 5);
+
+    plan.duplicates = DuplicatePolicy::Create;
+    EXPECT_EQ(DescribeDuplicateSample(plan, plan.samples[0]),
+              QStringLiteral("muestra 1: ya existe con la misma estación y fecha: ID 12 «A1-1/1/2024» (se crea de nuevo)"));
+    const ImportOutcome created = ExecuteImportPlan(t.db(), plan, 0, w.writer());
+    EXPECT_EQ(created.samplesCreated, 4);
+    EXPECT_EQ(created.samplesSkipped, 0);
+}
+
+TEST(ImportPlan, DatesThatCanOnlyBeMonthFirstAreReadSoAndSaid)
+{
+    TestDatabase t;
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    struct Case {
+        const char* dates; // the date row's cells
+        QLocale locale;
+        DateOrder order;
+        QList<QDate> read;
+        QString statement;
+    };
+    const Case cases[] = {
+        {"04/15/23\t05/02/23", spanish, DateOrder::MonthFirst, {QDate(2023, 4, 15), QDate(2023, 5, 2)},
+         QStringLiteral("Fechas leídas como mes/día/año: 04/15/23 → 15/04/2023")},
+        // The first date reads the same both ways: the statement shows one that does not.
+        {"3/3/2023\t12/31/2023", spanish, DateOrder::MonthFirst, {QDate(2023, 3, 3), QDate(2023, 12, 31)},
+         QStringLiteral("Fechas leídas como mes/día/año: 12/31/2023 → 31/12/2023")},
+        {"15/04/23\t04/05/23", spanish, DateOrder::Locale, {QDate(2023, 4, 15), QDate(2023, 5, 4)}, QString()},
+        // Above 12 in both places: no single reading fits, the locale's stays.
+        {"04/15/23\t13/05/23", spanish, DateOrder::Locale, {QDate(), QDate(2023, 5, 13)}, QString()},
+        {"2023-04-15\t04/05/23", spanish, DateOrder::Locale, {QDate(2023, 4, 15), QDate(2023, 5, 4)}, QString()},
+        {"15/04/2023\t3/4/2023", us, DateOrder::DayFirst, {QDate(2023, 4, 15), QDate(2023, 4, 3)},
+         QStringLiteral("Fechas leídas como día/mes/año: 15/04/2023 → 04/15/2023")},
+    };
+    for (const Case& c : cases) {
+        const ImportGrid grid = analysed(t, QStringLiteral("Est\tA1\tA2\r\nTipo\tP\tP\r\nFecha\t%1\r\nBaetidae\t1\t2\r\n")
+                                                .arg(QString::fromUtf8(c.dates)));
+        EXPECT_EQ(DateOrderOfGrid(grid, c.locale), c.order) << c.dates;
+        const ImportPlan plan = BuildImportPlan(grid, t.db(), c.locale);
+        ASSERT_EQ(plan.samples.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(plan.samples[i].date.value_or(QDate()), c.read[i]) << c.dates << " sample " << i + 1;
+        EXPECT_EQ(plan.dateReading, c.statement) << c.dates;
+        if (!c.statement.isEmpty()) {
+            EXPECT_EQ(DescribeImportPlan(plan).value(1), c.statement);
+        }
+    }
 }

@@ -86,15 +86,23 @@ TEST(RealFieldData, EveryNameResolvesThroughTheConversionTable)
     EXPECT_EQ(grid->cell(veliidae, 0), QStringLiteral("OK [1501]"));
 
     // Several names as typed stand for one taxon (Hidracarina and Hydrachnidae, Naididae and
-    // Oligochaeta...); were two of them in one sample, only the first row would be written.
+    // Oligochaeta...); were two of them in one sample they would make one line whose
+    // count is the sum of theirs: no individual of the field sheets is lost.
     QSet<QString> distinct;
+    double individuals = 0;
     for (const QStringList& r : field.records) {
         const int row = int(field.names.indexOf(r[3])) + 4;
         distinct.insert(r[0] + r[1] + r[2] + QLatin1Char('|') + QString::number(TaxonIdFromStatus(grid->cell(row, 0))));
+        individuals += r[4].toDouble();
     }
     const ImportPlan plan = BuildImportPlan(*grid, t.db(), QLocale(QLocale::Spanish, QLocale::Spain));
     EXPECT_EQ(plan.samples.size(), field.samples);
     EXPECT_EQ(plan.lineCount(), distinct.size());
+    double planned = 0;
+    for (const PlannedSample& s : plan.samples)
+        for (const PlannedLine& l : s.lines)
+            planned += l.quantity;
+    EXPECT_EQ(planned, individuals);
     EXPECT_EQ(plan.stationsToCreate.size(), 15); // sites 1 to 15, each created once
 }
 

@@ -97,6 +97,16 @@ protected:
 
 } // namespace
 
+namespace {
+
+QString linesOfSample1(Database& db)
+{
+    return QueryFirstValue(db, "SELECT group_concat(IDTaxon || ':' || Cantidad) FROM"
+                               " (SELECT * FROM Tbl_MuestraDat WHERE IDMuestra=1 ORDER BY IDTaxon)");
+}
+
+} // namespace
+
 TEST_F(CliPaste, RealFieldSamplesCreateTheirStationsSamplesAndLines)
 {
     const FieldSamples field = FieldSamplesAsMultiSampleText();
@@ -143,10 +153,24 @@ TEST_F(CliPaste, SingleSampleTextGoesIntoTheGivenSample)
     r = RunCli({"paste", path, file, "--titles", "--sample", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("1\tOK [1101]\tEphemeroptera: Baetidae\tBaetidae\n")) << r.out.toStdString();
+    // Sample 1 counts individuals: the two Baetidae rows add up, and say so.
+    EXPECT_TRUE(r.out.contains("Filas combinadas: 1\nBaetidae + Baetidae → Baetidae: 5,5\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("Líneas añadidas: 2\n"));
     EXPECT_EQ(QueryFirstValue(*open(), "SELECT group_concat(IDTaxon || ':' || Cantidad) FROM"
                                        " (SELECT * FROM Tbl_MuestraDat WHERE IDMuestra=1 ORDER BY IDTaxon)"),
-              "1101:4.5,1201:2.0");
+              "1101:5.5,1201:2.0");
+    EXPECT_EQ(QueryFirstValue(*open(), "SELECT group_concat(TextoOriginal, '|') FROM"
+                                       " (SELECT * FROM Tbl_MuestraDat WHERE IDMuestra=1 ORDER BY IDTaxon)"),
+              "Baetidae + Baetidae|Perlidae");
+
+    // The same list again: the sample holds both taxa; their lines stay as they are.
+    r = RunCli({"paste", path, file, "--titles", "--sample", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Taxones que ya están en la muestra: 2\n"
+                               "Baetidae ya está en la muestra (5,5): se mantiene; no se pega 5,5\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Líneas añadidas: 0\n"));
+    EXPECT_EQ(linesOfSample1(*open()), "1101:5.5,1201:2.0");
     EXPECT_EQ(count("SELECT R_Riqueza_S FROM Tbl_Muestra WHERE ID=1"), 2) << "the sample's stored results follow";
 }
 
@@ -200,16 +224,6 @@ TEST_F(CliPaste, ClearErrors)
     }
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
 }
-
-namespace {
-
-QString linesOfSample1(Database& db)
-{
-    return QueryFirstValue(db, "SELECT group_concat(IDTaxon || ':' || Cantidad) FROM"
-                               " (SELECT * FROM Tbl_MuestraDat WHERE IDMuestra=1 ORDER BY IDTaxon)");
-}
-
-} // namespace
 
 TEST_F(CliPaste, SampleFilesThatAreNotOneSampleAreRefusedAndNothingIsWritten)
 {
@@ -319,4 +333,87 @@ TEST_F(CliPaste, SingleSampleLinesAndResultsAreWrittenTogetherOrNotAtAll)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("resultados bloqueados")) << r.err.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
+}
+
+TEST_F(CliPaste, SamplesThatExistWithTheirStationAndDateNeedAChoice)
+{
+    // E1 has sample 1 on 1 January 2024; E9 is new.
+    const QString file = write("dos.txt", "Estación\tE1\tE9\r\nTipo\tB\tP\r\nFecha\t1/1/2024\t1/1/2024\r\nBaetidae\t3\t2\r\n");
+    CliResult r = RunCli({"paste", path, file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("Muestreos que ya existen con la misma estación y fecha: 1\n"
+                               "muestra 1: ya existe con la misma estación y fecha: ID 1 (se omite)\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("--duplicates skip")) << r.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 1) << "nothing written, not even the new station";
+
+    r = RunCli({"paste", path, file, "--duplicates", "skip"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Muestras creadas: 1\nMuestras omitidas (ya existían): 1\n")) << r.out.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 2);
+
+    // Pasted a second time, every sample exists.
+    r = RunCli({"paste", path, file, "--duplicates", "skip"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Muestras creadas: 0\nMuestras omitidas (ya existían): 2\n")) << r.out.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 2);
+
+    r = RunCli({"paste", path, file, "--duplicates", "create"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("(se crea de nuevo)")) << r.out.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 4);
+
+    r = RunCli({"paste", path, file, "--duplicates", "todos"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("skip o create")) << r.err.toStdString();
+}
+
+TEST_F(CliPaste, DatesAreListedWhenEmptyAndReadMonthFirstWhenTheyCanOnlyBeSo)
+{
+    const QString file = write("fechas.txt", "Estación\tX1\tX2\tX3\r\nTipo\tP\tP\tP\r\nFecha\t04/15/23\t\t05/02/23\r\n"
+                                             "Baetidae\t1\t2\t3\r\n");
+    CliResult r = RunCli({"paste", path, file, "--strict"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("Valores no válidos: 1\nfila 3, muestra 2: fecha vacía: la muestra toma la fecha del día\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Fechas leídas como mes/día/año: 04/15/23 → 15/04/2023\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("1 valores no válidos (--strict)")) << r.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 1);
+
+    r = RunCli({"paste", path, file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QueryFirstValue(*open(), "SELECT group_concat(substr(Fecha, 1, 10)) FROM"
+                                       " (SELECT Fecha FROM Tbl_Muestra WHERE ID IN (2, 4) ORDER BY ID)"),
+              "2023-04-15,2023-05-02");
+}
+
+TEST_F(CliPaste, TablesOfAnotherLayoutAreRecognisedAndNothingIsWritten)
+{
+    const QString field = qEnvironmentVariable("HIDROVAL_SOURCE_DIR") + "/data/real/field_samples_nw_argentina.csv";
+    struct Case {
+        const char* what;
+        QString file;
+        QString message;
+    } cases[] = {
+        {"the field records, one row per site, season, taxon and abundance", field, "es una tabla larga"},
+        {"the same as tab-separated text",
+         write("larga.txt", "region\testacion\tsitio\ttaxon\tabundancia\nPuna\totoño\tSitio 1\tBaetidae\t16\n"
+                            "Puna\totoño\tSitio 1\tElmidae\t2\nPuna\totoño\tSitio 2\tBaetidae\t9\n"
+                            "Puna\tverano\tSitio 2\tPerlidae\t5\n"),
+         "es una tabla larga"},
+        {"a wide table saved as CSV", write("ancha.csv", "Estación,E1,E2\nTipo,B,P\nFecha,1/1/2024,2/1/2024\nBaetidae,3,4\n"),
+         "separado por comas"},
+        {"a list saved as CSV with a decimal comma", write("lista.csv", "Baetidae;2,5\nPerlidae;3\nElmidae;1,5\n"),
+         "separado por punto y coma"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli({"paste", path, c.file, "--sample", "1"});
+        EXPECT_EQ(r.exitCode, 1) << c.what;
+        EXPECT_TRUE(r.err.contains(c.message)) << c.what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Se espera texto separado por tabuladores")) << c.what;
+        EXPECT_FALSE(r.out.contains("ERROR(INEX.)")) << c.what;
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 1);
 }

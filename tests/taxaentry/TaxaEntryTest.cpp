@@ -21,10 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -263,9 +266,53 @@ TEST_F(TaxaEntryTest, SingleSamplePasteAddsRecognisedLinesToTheCurrentSample)
     answerAssistant(true);
     taxa()->pasteText("Baetidae\t5\r\nPerlidae\t2,5\r\nBaetidae\t9\r\nNoExiste\t3\r\nChironomidae\t0\r\n");
     EXPECT_EQ(assistantErrors, ImportTexts::errorCount(1));
-    EXPECT_EQ(linesOf(2), (QStringList{"1101:5", "1201:2.5"})) << "first occurrence wins; no error row, no zero";
+    EXPECT_EQ(linesOf(2), (QStringList{"1101:14", "1201:2.5"}))
+        << "the two Baetidae rows of a count sample add up; no error row, no zero";
     EXPECT_FALSE(harness->flags().MetricsSuspended);
     EXPECT_EQ(harness->resultsPanel()->caption(), "RESULTADO IMEERA B:") << "the final computation shows the sample";
+}
+
+TEST_F(TaxaEntryTest, RepeatedTaxaCombineAndThePastedNamesShowInTheLinesGrid)
+{
+    // Sample 1 counts individuals and already holds Baetidae (3) from the taxa tree.
+    ASSERT_TRUE(data().TabMostra.locate("ID", 1));
+    answerAssistant(true);
+    taxa()->pasteText("Hyalella sp.\t2\r\nHyalellidae\t3\r\nBaetidae\t4\r\n");
+    EXPECT_TRUE(assistantPlan.contains("Hyalella sp. + Hyalellidae → Hyalellidae: 5")) << assistantPlan.toStdString();
+    EXPECT_TRUE(assistantPlan.contains("Baetidae ya está en la muestra (3): se mantiene; no se pega 4"))
+        << assistantPlan.toStdString();
+    EXPECT_TRUE(assistantProblems.isEmpty());
+    EXPECT_EQ(linesOf(1), (QStringList{"1101:3", "1912:4.5", "2101:5"}));
+    EXPECT_EQ(value("SELECT TextoOriginal FROM Tbl_MuestraDat WHERE IDMuestra=1 AND IDTaxon=2101"),
+              "Hyalella sp. + Hyalellidae");
+
+    DataGrid* grid = harness->samplesTab()->linesGrid();
+    grid->releaseRows();
+    ASSERT_EQ(grid->dataModel()->rowCount(), 3);
+    EXPECT_TRUE(grid->cellToolTip(grid->dataModel()->index(2, 1)).startsWith("Texto pegado: «Hyalella sp. + Hyalellidae»\n"))
+        << grid->cellToolTip(grid->dataModel()->index(2, 1)).toStdString();
+    EXPECT_FALSE(grid->cellToolTip(grid->dataModel()->index(0, 1)).contains("Texto pegado")) << "a line from the taxa tree";
+
+    // The pointer resting on the quantity of that row shows it.
+    const QPoint at = grid->visualRect(grid->dataModel()->index(2, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_TRUE(QToolTip::text().startsWith("Texto pegado: «Hyalella sp. + Hyalellidae»")) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+}
+
+TEST_F(TaxaEntryTest, TheSameTablePastedTwiceCreatesItsSamplesOnce)
+{
+    const char* table = "Estación\tE1\tE2\r\nTipo\tB\tP\r\nFecha\t15/03/2024\t16/03/2024\r\nBaetidae\t4\t2\r\n";
+    answerAssistant(true);
+    taxa()->pasteText(table);
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 5);
+
+    answerAssistant(true);
+    taxa()->pasteText(table);
+    EXPECT_TRUE(assistantPlan.contains("muestra 1: ya existe con la misma estación y fecha: ID 4")) << assistantPlan.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 5) << "both samples exist: none is created again";
+    EXPECT_EQ(warning(), ImportTexts::samplesSkipped(2));
 }
 
 TEST_F(TaxaEntryTest, MultiSamplePasteCreatesStationsSamplesAndTheirResults)

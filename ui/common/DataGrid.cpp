@@ -7,6 +7,7 @@
 #include <QToolTip>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -106,22 +107,35 @@ void DataGrid::setFullTextToolTips(int column)
     fullTextColumn = column;
 }
 
+void DataGrid::setRowNote(std::function<QString(int row)> note)
+{
+    rowNote = std::move(note);
+}
+
 QString DataGrid::cellToolTip(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.column() != fullTextColumn)
-        return toolTip();
-    const QString text = index.data(Qt::DisplayRole).toString();
-    if (text.isEmpty())
-        return toolTip();
-    return toolTip().isEmpty() ? text : text + QLatin1Char('\n') + toolTip();
+    QStringList parts;
+    if (index.isValid() && rowNote) {
+        const QString note = rowNote(index.row());
+        if (!note.isEmpty())
+            parts << note;
+    }
+    if (index.isValid() && index.column() == fullTextColumn) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty())
+            parts << text;
+    }
+    if (!toolTip().isEmpty())
+        parts << toolTip();
+    return parts.join(QLatin1Char('\n'));
 }
 
 bool DataGrid::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && fullTextColumn >= 0) {
+    if (event->type() == QEvent::ToolTip && (fullTextColumn >= 0 || rowNote)) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
-        if (index.isValid() && index.column() == fullTextColumn) {
+        if (index.isValid() && (index.column() == fullTextColumn || rowNote)) {
             QToolTip::showText(help->globalPos(), cellToolTip(index), viewport(), visualRect(index));
             return true;
         }

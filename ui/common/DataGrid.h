@@ -3,6 +3,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 // A grid over a data set whose current row is the set's current record: clicking a
 // row moves the set, and moving the set moves the grid.
 class DataGrid : public QTableView {
@@ -22,6 +24,9 @@ public:
     // The cells of `column` show their whole text in the tooltip, followed by the grid's
     // own hint, for texts cut short by a narrow column.
     void setFullTextToolTips(int column);
+    // A note about a whole row (by the data set's position), shown first in the
+    // tooltip of each of its cells; an empty note shows nothing of its own.
+    void setRowNote(std::function<QString(int row)> note);
     // The tooltip of a cell (the grid's own hint where the cell has none of its own).
     QString cellToolTip(const QModelIndex& index) const;
 
@@ -35,4 +40,5 @@ private:
     DataSetModel* model;
     bool following = false;
     int fullTextColumn = -1;
+    std::function<QString(int)> rowNote;
 };

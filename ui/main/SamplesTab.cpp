@@ -1,5 +1,6 @@
 #include "ui/main/SamplesTab.h"
 
+#include "import/ImportTexts.h"
 #include "metrics/MetricFormat.h"
 #include "rules/MainData.h"
 #include "ui/common/DataGrid.h"
@@ -210,6 +211,12 @@ QWidget* SamplesTab::buildLinesAndResults(MainData& data)
     // column loses its middle, and its tooltip tells it whole.
     linesTable->setTextElideMode(Qt::ElideMiddle);
     linesTable->setFullTextToolTips(0);
+    // A line written by a paste tells the name the user pasted for it.
+    linesTable->setRowNote([&lines = data.TabMostraDAT](int row) {
+        const int field = lines.fieldIndex(QStringLiteral("TextoOriginal"));
+        const QString pasted = field < 0 ? QString() : lines.rowValue(row, field).toString();
+        return pasted.isEmpty() ? QString() : ImportTexts::pastedTextTip(pasted);
+    });
     linesTable->setWordWrap(false);
     linesTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     linesTable->horizontalHeader()->resizeSection(1, 60);

@@ -162,16 +162,20 @@ void TaxaEntryController::pasteText(const QString& text)
 {
     const Database& db = data.connection;
     ImportSession session(db, text, visibleLinesColumns());
+    session.setTarget(sampleLines.importTarget());
     const std::optional<ImportGrid> grid =
         ReviewClipboardImport(*assistant(), session, [this](const QString& t) { showProgress(t); });
     if (!grid)
         return;
     showProgress(ImportTexts::inserting());
-    const ImportPlan plan = BuildImportPlan(*grid, db, QLocale());
+    // Samples that exist already with the same station and date are skipped.
+    const ImportPlan plan = BuildImportPlan(*grid, db, QLocale(), sampleLines.importTarget());
     // A database failure leaves nothing written and reaches the user as an error box.
     const ImportOutcome outcome = sampleLines.writeImport(plan);
     if (!outcome.message.isEmpty())
         screen.showWarning(MainScreen::Bar::Samples, outcome.message);
+    else if (outcome.samplesSkipped > 0)
+        screen.showWarning(MainScreen::Bar::Samples, ImportTexts::samplesSkipped(outcome.samplesSkipped));
 }
 
 // ---- clipboard export ------------------------------------------------------------

@@ -1,0 +1,51 @@
+#include "store/SchemaUpgrade.h"
+
+#include "store/Database.h"
+#include "store/QueryHelpers.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// Columns added after the first schema, each with its declaration as Schema.sql has it.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* declaration;
+};
+
+constexpr AddedColumn AddedColumns[] = {
+    // The name of a pasted line as the user wrote it, before conversion.
+    {"Tbl_MuestraDat", "TextoOriginal", "MEMO COLLATE NOCASE"},
+};
+
+bool tableExists(const Database& db, const QString& table)
+{
+    return !QueryFirstValue(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                            {table})
+                .isEmpty();
+}
+
+} // namespace
+
+bool TableHasColumn(const Database& db, const QString& table, const QString& column)
+{
+    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(CheckedIdentifier(table)));
+    while (info.next()) {
+        if (info.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void UpgradeSchema(const Database& db)
+{
+    for (const AddedColumn& added : AddedColumns) {
+        const QString table = QString::fromLatin1(added.table);
+        const QString column = QString::fromLatin1(added.column);
+        if (!tableExists(db, table) || TableHasColumn(db, table, column))
+            continue;
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                    .arg(CheckedIdentifier(table), CheckedIdentifier(column), QString::fromLatin1(added.declaration)));
+    }
+}
