@@ -7,6 +7,7 @@
 #include "metrics/BatchRecalc.h"
 #include "metrics/CalcMetrics.h"
 #include "metrics/IndexClass.h"
+#include "metrics/ReferenceTaxa.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
@@ -141,6 +142,19 @@ void RecalcSyntheticDatabase(benchmark::State& state)
     }
 }
 BENCHMARK(RecalcSyntheticDatabase)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The check of the reference taxa that every opening and every computation makes, on
+// the synthetic database: it reads the taxa alone, whatever the number of samples.
+void CheckReferenceTaxaOfSyntheticDatabase(benchmark::State& state)
+{
+    Database db(QStringLiteral("bench-taxa-check"));
+    db.openFile(SyntheticDatabasePath());
+    for (auto _ : state) {
+        const ReferenceTaxaCheck check = CheckReferenceTaxa(db);
+        benchmark::DoNotOptimize(check.faults.size());
+    }
+}
+BENCHMARK(CheckReferenceTaxaOfSyntheticDatabase)->Unit(benchmark::kMicrosecond);
 
 // 100 000 samples of every quantification type (about 850 000 lines, a tenth of them
 // stopped by a check), as "hidroval-cli recalc" computes and stores them; "grownMB" is

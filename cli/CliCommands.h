@@ -33,6 +33,10 @@ struct CliError : std::runtime_error {
 // a database, and a database without the program's tables.
 std::unique_ptr<Database> OpenHidrovalDatabase(const QString& path);
 
+// Names on standard error the reference taxa whose score or flags are faulty
+// (CheckReferenceTaxa); nothing when they are sound.
+void ReportFaultyTaxa(CliContext& context, const Database& db);
+
 // A sample identifier given on the command line.
 qint64 ParseSampleId(const QString& text);
 

@@ -3,6 +3,7 @@
 
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
+#include "store/ShortText.h"
 
 #include <QGuiApplication>
 #include <QSqlQuery>
@@ -96,13 +97,13 @@ qint64 ParseSampleId(const QString& text)
     bool ok = false;
     const qint64 id = text.toLongLong(&ok);
     if (!ok)
-        throw CliError(QStringLiteral("identificador de muestra no válido: \"%1\"").arg(text), ExitUsage);
+        throw CliError(QStringLiteral("identificador de muestra no válido: \"%1\"").arg(ShortText(text)), ExitUsage);
     // The record rules keep sample identifiers in 32 bits; a larger one is refused
     // rather than cut down to another sample's.
     if (id < 1 || id > std::numeric_limits<qint32>::max())
         throw CliError(QStringLiteral("identificador de muestra fuera del intervalo admitido (1 a %1): \"%2\"")
                            .arg(std::numeric_limits<qint32>::max())
-                           .arg(text),
+                           .arg(ShortText(text)),
                        ExitUsage);
     return id;
 }

@@ -1,8 +1,11 @@
 // hidroval-cli metrics DATABASE SAMPLE_ID: the metrics and index of one sample as
-// JSON, computed as the results panel shows them; nothing is stored.
+// JSON, computed as the results panel shows them; nothing is stored. Reference taxa
+// with a faulty score or flag are named on standard error; a sample holding one is
+// not computed ("stopped" says why) and the exit code is 1.
 #include "cli/CliCommands.h"
 
 #include "metrics/CalcMetrics.h"
+#include "metrics/ReferenceTaxa.h"
 #include "store/Database.h"
 
 #include <QSqlQuery>
@@ -51,6 +54,7 @@ int RunMetrics(CliContext& c)
                        ExitUsage);
     const qint64 id = ParseSampleId(c.args.at(1));
     const std::unique_ptr<Database> db = OpenHidrovalDatabase(c.args.at(0));
+    ReportFaultyTaxa(c, *db);
 
     QSqlQuery q = db->exec(
         QStringLiteral("SELECT ID, IDEstacion, Fecha, TipoCuantificacion FROM Tbl_Muestra WHERE ID=?"), {id});
@@ -93,5 +97,10 @@ int RunMetrics(CliContext& c)
     lines << QStringLiteral("  \"stopped\": %1")
                  .arg(o.stopped() ? JsonString(o.shownWarningText()) : QStringLiteral("null"));
     c.out << "{\n" << lines.join(QStringLiteral(",\n")) << "\n}\n";
+    if (!o.faultyTaxa.empty()) {
+        c.err << "La muestra " << id << " no se ha calculado: tiene taxones con datos de referencia erróneos ("
+              << SampleIdList(o.faultyTaxa) << ")\n";
+        return ExitFailure;
+    }
     return ExitOk;
 }

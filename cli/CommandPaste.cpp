@@ -19,6 +19,7 @@
 #include "rules/RecordRules.h"
 #include "rules/SampleLines.h"
 #include "store/Database.h"
+#include "store/ShortText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +61,7 @@ PasteArguments ParsePasteArguments(const QStringList& args)
             else
                 throw CliError(QStringLiteral("tras --duplicates se espera skip o create"), ExitUsage);
         } else if (arg.startsWith(QLatin1String("--")))
-            throw CliError(QStringLiteral("opción desconocida \"%1\"").arg(arg), ExitUsage);
+            throw CliError(QStringLiteral("opción desconocida \"%1\"").arg(ShortText(arg)), ExitUsage);
         else
             positional << arg;
     }
@@ -142,7 +143,7 @@ int RunPaste(CliContext& c)
     if (!session.refusal().isEmpty())
         throw CliError(session.refusal());
     if (!grid)
-        throw CliError(ImportTexts::invalidData() + QStringLiteral(": ninguna línea termina con un salto de línea"));
+        throw CliError(ImportTexts::invalidData() + QStringLiteral(": ") + WhyNoTable(text));
     // A sample named on the command line takes a list of names and quantities; a text
     // whose lines carry more values is another sample's table, or no table at all.
     if (grid->multiSample && a.sample != 0)
@@ -155,7 +156,8 @@ int RunPaste(CliContext& c)
           << '\n';
     for (int row = grid->firstDataRow(); row < grid->rowCount(); ++row)
         c.out << row << '\t' << grid->cell(row, ImportGrid::StatusColumn) << '\t'
-              << grid->cell(row, ImportGrid::FoundNameColumn) << '\t' << grid->cell(row, ImportGrid::NameColumn) << '\n';
+              << ShortText(grid->cell(row, ImportGrid::FoundNameColumn)) << '\t'
+              << ShortText(grid->cell(row, ImportGrid::NameColumn)) << '\n';
     const int errors = session.errorCount();
     c.out << "Nombres sin resolver: " << errors << '\n';
     const QList<ImportProblem>& problems = session.problems();

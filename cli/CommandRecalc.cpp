@@ -2,9 +2,13 @@
 // the "Recalcular" button does for one: the same checks, the same sample code, the
 // same stored fields; a sample stopped by a check keeps its results cleared.
 // Everything happens in one transaction: on any failure nothing is written.
+// Reference taxa with a faulty score or flag are named on standard error first; the
+// samples holding them are not computed (their results are cleared), are listed on
+// standard error, and make the exit code 1.
 #include "cli/CliCommands.h"
 
 #include "metrics/BatchRecalc.h"
+#include "metrics/ReferenceTaxa.h"
 #include "store/Database.h"
 
 #include <QElapsedTimer>
@@ -18,6 +22,7 @@ int RunRecalc(CliContext& c)
         throw CliError(QStringLiteral("se espera un único argumento, la base de datos"), ExitUsage);
     const QString path = c.args.at(0);
     const std::unique_ptr<Database> db = OpenHidrovalDatabase(path);
+    ReportFaultyTaxa(c, *db);
 
     // On a terminal one line rewritten in place; otherwise a line every tenth.
     const bool terminal = isatty(fileno(stderr));
@@ -55,5 +60,10 @@ int RunRecalc(CliContext& c)
     for (auto it = s.stoppedBy.cbegin(); it != s.stoppedBy.cend(); ++it)
         c.out << "  \"" << it.key() << "\": " << it.value() << '\n';
     c.out << "Tiempo: " << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s\n";
+    if (!s.faultyTaxaSamples.empty()) {
+        c.err << "Muestras sin calcular por tener taxones con datos de referencia erróneos (resultados borrados): "
+              << SampleIdList(s.faultyTaxaSamples) << '\n';
+        return ExitFailure;
+    }
     return ExitOk;
 }

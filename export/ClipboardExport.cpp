@@ -1,5 +1,6 @@
 #include "export/ClipboardExport.h"
 
+#include "export/SpreadsheetText.h"
 #include "store/DateText.h"
 
 #include <QClipboard>
@@ -22,6 +23,24 @@ QString oneCell(QString text)
             c = QLatin1Char(' ');
     }
     return text;
+}
+
+// A text field's value as a pasted cell: kept in one cell and, when a spreadsheet
+// would take it for a formula, marked as text. Numbers and dates are written by this
+// program and are left as they are.
+QString pastedCell(const QString& value, FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Double:
+    case FieldType::Boolean:
+    case FieldType::Date:
+    case FieldType::DateTime:
+        return oneCell(value);
+    default:
+        return GuardedCellText(oneCell(value));
+    }
 }
 
 void putOnClipboard(const QString& text)
@@ -82,7 +101,7 @@ QString DataSetClipboardText(DataSet& dataSet, const QLocale& locale)
     dataSet.first();
     while (!dataSet.isEof()) {
         for (int i : columns)
-            text += oneCell(FieldValueText(dataSet.value(i), fields[i].type, locale)) + Tab;
+            text += pastedCell(FieldValueText(dataSet.value(i), fields[i].type, locale), fields[i].type) + Tab;
         text += Cr;
         dataSet.next();
     }
@@ -114,12 +133,13 @@ QString LinesGridClipboardText(const QStringList& titles, const QList<QStringLis
             const QString value = oneCell(row.value(c));
             if (c == nameColumn) {
                 const qsizetype space = value.indexOf(QLatin1Char(' '));
+                // Each half is a cell of its own, so each is guarded on its own.
                 if (space < 0)
-                    text += value + Tab + Tab;
+                    text += GuardedCellText(value) + Tab + Tab;
                 else
-                    text += value.left(space + 1) + Tab + value.mid(space + 1) + Tab;
+                    text += GuardedCellText(value.left(space + 1)) + Tab + GuardedCellText(value.mid(space + 1)) + Tab;
             } else {
-                text += value + Tab;
+                text += GuardedCellText(value) + Tab;
             }
         }
         text += CrLf;

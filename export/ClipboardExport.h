@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 
-// Tab-separated texts put on the clipboard for pasting into a spreadsheet.
+// Tab-separated texts put on the clipboard for pasting into a spreadsheet. A text
+// value that the spreadsheet would take for a formula ("=1+1", "@SUM(...)") is pasted
+// with a leading apostrophe, so it arrives as the text it is (SpreadsheetText.h).
 
 // A field value in its plain text form: integers in decimal, numbers with up to 15
 // significant digits and the locale's decimal separator (no thousands separators),

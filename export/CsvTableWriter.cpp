@@ -1,6 +1,7 @@
 #include "export/TableWriters.h"
 
 #include "export/PendingFile.h"
+#include "export/SpreadsheetText.h"
 
 #include <cerrno>
 #include <charconv>
@@ -10,6 +11,8 @@ namespace {
 
 void AppendField(std::string& line, std::string_view text, char separator)
 {
+    // A text that a spreadsheet would take for a formula gets its apostrophe first.
+    const std::string_view guard = GuardedCellPrefix(text);
     // RFC 4180: a field holding the separator, a quote or a line break goes between
     // quotes, its quotes doubled.
     bool quote = false;
@@ -20,10 +23,12 @@ void AppendField(std::string& line, std::string_view text, char separator)
         }
     }
     if (!quote) {
+        line.append(guard);
         line.append(text);
         return;
     }
     line.push_back('"');
+    line.append(guard);
     for (char c : text) {
         if (c == '"')
             line.push_back('"');

@@ -520,6 +520,15 @@ ImportPreview ImportSession::preview(const ImportGrid& grid, DuplicatePolicy dup
     return p;
 }
 
+QString WhyNoTable(const QString& text)
+{
+    for (QChar c : text) {
+        if (!isBlankOrControl(c) && !c.isSpace())
+            return ImportTexts::noLineEnded();
+    }
+    return ImportTexts::holdsNoData();
+}
+
 std::optional<ImportGrid> ImportSession::analyse(bool firstRowHasTitles)
 {
     errors = 0;

@@ -39,6 +39,10 @@ QString ShortenSpaceRuns(const QString& text);
 // it, joined again by single spaces).
 QString ConvertTaxonName(const QString& name, const NameConversions& conversions);
 
+// Why a text gave no table at all (ParseClipboardText found no line): it holds
+// nothing but blanks, tabs and line breaks, or no line of it ends with a line break.
+QString WhyNoTable(const QString& text);
+
 // Reads the clipboard text into an import grid: lines end at a carriage return (the
 // character after it is skipped), cells at a tab; each cell is trimmed, the first
 // cell of a line converted. Text after the last carriage return is not read. With

@@ -1,14 +1,20 @@
 #pragma once
 #include "import/ImportLimits.h"
+#include "store/ShortText.h"
 
 #include <QString>
 #include <QStringList>
 
-// Every text the clipboard import shows or writes, as the user sees it.
+// Every text the clipboard import shows or writes, as the user sees it. A pasted value
+// repeated in a message is cut to a readable length (ShortText): a pasted "name" may
+// be megabytes long.
 namespace ImportTexts {
 
 inline QString analysing() { return QStringLiteral("Analizando portapapeles..."); }
 inline QString invalidData() { return QStringLiteral("Datos del portapapeles no válidos"); }
+// Why a text gave no table: nothing but blanks, tabs and line breaks, or no line ended.
+inline QString holdsNoData() { return QStringLiteral("el texto no contiene datos, solo espacios, tabuladores o saltos de línea"); }
+inline QString noLineEnded() { return QStringLiteral("ninguna línea termina con un salto de línea"); }
 inline QString inserting() { return QStringLiteral("Insertando registros..."); }
 inline QString cancelled() { return QStringLiteral("Operación cancelada"); }
 inline QString assistantTitle() { return QStringLiteral("TAXONES ENCONTRADOS"); }
@@ -71,7 +77,7 @@ inline QString placeOfRow(int row) { return QStringLiteral("fila %1").arg(row); 
 inline QString placeOfSample(int sample) { return QStringLiteral("muestra %1").arg(sample); }
 inline QString badQuantity(const QString& text, const QString& why)
 {
-    return QStringLiteral("cantidad «%1» %2: la línea no se pega").arg(text, why);
+    return QStringLiteral("cantidad «%1» %2: la línea no se pega").arg(ShortText(text), why);
 }
 inline QString quantityNotANumber() { return QStringLiteral("no es un número"); }
 inline QString quantityAmbiguous()
@@ -85,11 +91,11 @@ inline QString quantityOutOfRange()
 }
 inline QString badVegetation(const QString& text)
 {
-    return QStringLiteral("tipo de vegetación «%1» no es P ni B: se toma P").arg(text);
+    return QStringLiteral("tipo de vegetación «%1» no es P ni B: se toma P").arg(ShortText(text));
 }
 inline QString badDate(const QString& text)
 {
-    return QStringLiteral("fecha «%1» no válida: la muestra toma la fecha del día").arg(text);
+    return QStringLiteral("fecha «%1» no válida: la muestra toma la fecha del día").arg(ShortText(text));
 }
 inline QString emptyDate() { return QStringLiteral("fecha vacía: la muestra toma la fecha del día"); }
 inline QString problemCount(int count)
@@ -102,10 +108,10 @@ inline QString planCounts(int samples, int stations, int lines)
 {
     return QStringLiteral("Se crearán %1 muestreos y %2 estaciones (%3 líneas de taxones).").arg(samples).arg(stations).arg(lines);
 }
-inline QString planNewStation(const QString& code) { return QStringLiteral("estación nueva «%1»").arg(code); }
+inline QString planNewStation(const QString& code) { return QStringLiteral("estación nueva «%1»").arg(ShortText(code)); }
 inline QString planExistingStation(const QString& code, int id, int sharing)
 {
-    QString text = QStringLiteral("estación «%1» (ID %2)").arg(code).arg(id);
+    QString text = QStringLiteral("estación «%1» (ID %2)").arg(ShortText(code)).arg(id);
     if (sharing > 1)
         text += QStringLiteral(", la de ID menor de las %1 estaciones con ese código").arg(sharing);
     return text;
@@ -178,12 +184,15 @@ inline QString planSampleLines(int lines)
 inline QString combinedHeading() { return QStringLiteral("Filas del mismo taxón combinadas:"); }
 inline QString combinedLine(const QStringList& pastedNames, const QString& taxon, const QString& quantity)
 {
-    return pastedNames.join(QStringLiteral(" + ")) + QStringLiteral(" → ") + taxon + QStringLiteral(": ") + quantity;
+    QStringList names;
+    for (const QString& name : pastedNames)
+        names << ShortText(name);
+    return names.join(QStringLiteral(" + ")) + QStringLiteral(" → ") + ShortText(taxon) + QStringLiteral(": ") + quantity;
 }
 // A taxon the current sample holds already: its line stays as it is.
 inline QString alreadyInSample(const QString& taxon, const QString& stored, const QString& pasted)
 {
-    return QStringLiteral("%1 ya está en la muestra (%2): se mantiene; no se pega %3").arg(taxon, stored, pasted);
+    return QStringLiteral("%1 ya está en la muestra (%2): se mantiene; no se pega %3").arg(ShortText(taxon), stored, pasted);
 }
 inline QString alreadyInSampleHeading() { return QStringLiteral("Taxones que ya están en la muestra:"); }
 
@@ -209,7 +218,7 @@ inline QString planDuplicate(const QStringList& existing, bool skipped)
 }
 inline QString existingSample(int id, const QString& code)
 {
-    return code.isEmpty() ? QStringLiteral("ID %1").arg(id) : QStringLiteral("ID %1 «%2»").arg(id).arg(code);
+    return code.isEmpty() ? QStringLiteral("ID %1").arg(id) : QStringLiteral("ID %1 «%2»").arg(id).arg(ShortText(code));
 }
 inline QString planSkipped(int count)
 {

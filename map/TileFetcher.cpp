@@ -52,10 +52,12 @@ TileFetcher::~TileFetcher()
 void TileFetcher::setCacheFolder(const QString& folder)
 {
     cache = folder;
+    diskBudget.setFolder(QString());
     // A folder that is not the user's own (a link planted in the shared temporary
     // folder, another user's) is not written into: the map then works from memory.
     if (!cache.isEmpty() && !PrepareCacheFolder(cache).isEmpty())
         cache.clear();
+    diskBudget.setFolder(cache);
 }
 
 QString TileFetcher::tilePath(const TileKey& key) const
@@ -179,7 +181,15 @@ void TileFetcher::processQueue()
         request.setHeader(QNetworkRequest::UserAgentHeader, TileServers::userAgent());
         request.setTransferTimeout(20000);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        inFlight.insert(network->get(request), job.key);
+        QNetworkReply* reply = network->get(request);
+        // A tile bigger than any real one is stopped as soon as its announced length or
+        // the bytes received pass the limit, before it fills memory; finished() then
+        // sees an aborted reply and refuses it.
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+            if (received > MaxTileBytes || total > MaxTileBytes)
+                reply->abort();
+        });
+        inFlight.insert(reply, job.key);
     }
     if (more) {
         scheduled = true;
@@ -193,9 +203,16 @@ bool TileFetcher::loadFromDisk(const TileKey& key)
     QFile file(tilePath(key));
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    if (file.size() > MaxTileBytes) {
+        // Kept before tiles had a size limit: not read, and asked for again.
+        file.close();
+        file.remove();
+        return false;
+    }
     const QImage image = QImage::fromData(file.readAll());
     if (image.isNull())
         return false; // a damaged file: download the tile again
+    MarkTileUsed(file.fileName());
     store(key, image);
     emit tileReady(key);
     return true;
@@ -220,7 +237,7 @@ void TileFetcher::finished(QNetworkReply* reply)
     inFlight.erase(it);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray data = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    const QImage image = status == 200 ? QImage::fromData(data) : QImage();
+    const QImage image = status == 200 && data.size() <= MaxTileBytes ? QImage::fromData(data) : QImage();
     if (image.isNull()) {
         fail(key);
     } else {
@@ -228,11 +245,11 @@ void TileFetcher::finished(QNetworkReply* reply)
             // Kept as received; a tile that cannot be written is simply not cached.
             const QString path = tilePath(key);
             QDir().mkpath(QFileInfo(path).path());
+            const QFileInfo before(path);
+            const qint64 replaced = before.exists() ? before.size() : 0;
             QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write(data);
-                file.commit();
-            }
+            if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+                diskBudget.added(data.size(), replaced);
         }
         store(key, image);
         emit tileReady(key);
@@ -262,7 +279,9 @@ bool TileFetcher::clearDiskCache()
 {
     if (cache.isEmpty())
         return false;
-    return ClearCacheFolder(cache);
+    const bool cleared = ClearCacheFolder(cache);
+    diskBudget.setFolder(cache); // counted again at the next tile
+    return cleared;
 }
 
 void TileFetcher::forgetFailures()

@@ -1,4 +1,5 @@
 #pragma once
+#include "map/TileDiskBudget.h"
 #include "map/TileServers.h"
 
 #include <QCache>
@@ -29,9 +30,16 @@ struct TileKey {
 // then read from the disk cache, then downloaded, with several downloads in flight;
 // tileReady is emitted as each one arrives. Every downloaded tile is kept on disk under
 // <cache folder>/<server>/<z>/<x>/<y>.png, so a map seen once can be seen again offline.
+// A tile larger than MaxTileBytes is refused (its download stopped as soon as its size
+// shows), neither shown nor kept; the disk cache holds at most its limit, the tiles
+// used longest ago going first (TileDiskBudget).
 class TileFetcher : public QObject {
     Q_OBJECT
 public:
+    // A map tile is a few tens of kilobytes; a whole megabyte is already unusual.
+    static constexpr qint64 MaxTileBytes = qint64(2) << 20;
+    static constexpr qint64 DefaultDiskCacheLimit = qint64(500) << 20;
+
     explicit TileFetcher(QObject* parent = nullptr);
     ~TileFetcher() override;
 
@@ -42,6 +50,8 @@ public:
     QString tilePath(const TileKey& key) const;
 
     void setMemoryLimit(int megabytes);
+    void setDiskCacheLimit(qint64 bytes) { diskBudget.setLimit(bytes); }
+    const TileDiskBudget& diskCacheBudget() const { return diskBudget; }
     void setMaxRequests(int requests);
     int maxRequests() const { return maxInFlight; }
 
@@ -84,6 +94,7 @@ private:
 
     QNetworkAccessManager* network;
     QString cache;
+    TileDiskBudget diskBudget{DefaultDiskCacheLimit};
     mutable QCache<QString, QImage> memory;
     std::deque<Job> queue;
     QSet<QString> queued;

@@ -1,6 +1,7 @@
 #include "metrics/BatchRecalc.h"
 
 #include "metrics/CalcMetrics.h"
+#include "metrics/ReferenceTaxa.h"
 #include "metrics/SampleInput.h"
 #include "metrics/SqliteStatement.h"
 #include "store/Database.h"
@@ -63,8 +64,13 @@ public:
         // integer, belong to no sample: "IDMuestra = <sample ID>" never holds for them.
         std::unordered_map<qint64, LineTaxon> taxa;
         SqliteStatement t(db, QStringLiteral("SELECT ID, ") + TaxonColumns() + QStringLiteral(" FROM Tbl_Taxones"));
-        while (t.next())
-            taxa.emplace(t.int64(0), TaxonOfRow(t, 1));
+        const QSet<qint64> faulty = CheckReferenceTaxa(db).ids;
+        while (t.next()) {
+            LineTaxon taxon = TaxonOfRow(t, 1);
+            if (faulty.contains(t.int64(0)))
+                taxon.faultyId = t.int64(0);
+            taxa.emplace(t.int64(0), taxon);
+        }
         const LineTaxon unlisted;
         SqliteStatement lines(db, QStringLiteral("SELECT IDMuestra, IDTaxon, Cantidad FROM Tbl_MuestraDat ORDER BY ID"));
         qint64 lastId = 0;
@@ -165,6 +171,8 @@ RecalcSummary RecalcAllSamples(const Database& db, const QLocale& locale,
         writer.write(source.id(i), o);
         if (o.stopped()) {
             stoppedBy[size_t(o.shownWarning())] += 1;
+            if (o.shownWarning() == MetricsWarning::FaultyTaxa)
+                summary.faultyTaxaSamples.push_back(source.id(i));
         } else {
             ++summary.computed;
             for (MetricsWarning w : o.warnings)

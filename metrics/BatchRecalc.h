@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 class Database;
 
@@ -14,6 +15,9 @@ struct RecalcSummary {
     int computed = 0;            // completed, results stored
     QMap<QString, int> warned;   // completed with a continue warning, by its text
     QMap<QString, int> stoppedBy; // stopped by a warning (results left cleared), by its text
+    // The samples left uncomputed because a line's taxon has faulty reference data
+    // (counted in stoppedBy too), in identifier order.
+    std::vector<qint64> faultyTaxaSamples;
     int stopped() const;
 };
 

@@ -103,6 +103,13 @@ void Run(MetricsSource& source, const SampleFields& sample, const CalcMetricsOpt
         throw BadValue("El identificador de la muestra no es un número.");
 
     const MetricsInput input = source.input(sampleId, type);
+    // A score or flag that cannot be trusted would give a wrong index without a word:
+    // nothing is computed rather than a value that looks sound.
+    if (!input.faultyTaxa.empty()) {
+        o.faultyTaxa = input.faultyTaxa;
+        o.warnings << MetricsWarning::FaultyTaxa;
+        return;
+    }
     const SampleMetrics m = ComputeSampleMetrics(input, *vegetation);
     o.metrics = m;
     for (int r = 0; r < m.rowsShown; ++r)

@@ -85,6 +85,7 @@ struct CalcMetricsOutcome {
     // --- the computation itself ---
     std::optional<VegetationType> variant; // the station's, once its vegetation was checked
     std::optional<SampleMetrics> metrics; // set once the lines were read
+    std::vector<qint64> faultyTaxa;       // with FaultyTaxa: the taxa that stopped it
     QString sampleCodeText;               // the code, even when not written (browse)
 
     CalcMetricsOutcome()

@@ -1,8 +1,11 @@
 #include "metrics/SampleInput.h"
 
 #include "metrics/MetricFormat.h"
+#include "metrics/ReferenceTaxa.h"
 #include "metrics/SqliteStatement.h"
 #include "store/Database.h"
+
+#include <algorithm>
 
 QString MetricsSource::dateText(const QDate& date, const QLocale& locale)
 {
@@ -63,21 +66,31 @@ void AddLineToInput(MetricsInput& in, double c, const LineTaxon& t)
             *counts[f] += 1;
     }
     in.ABI += t.score;
+    if (t.faultyId && std::find(in.faultyTaxa.begin(), in.faultyTaxa.end(), t.faultyId) == in.faultyTaxa.end())
+        in.faultyTaxa.push_back(t.faultyId);
 }
 
 MetricsInput SampleInputReader::input(qint64 sampleId, int type)
 {
+    if (!taxaChecked) {
+        faultyTaxa = CheckReferenceTaxa(db).ids;
+        taxaChecked = true;
+    }
     if (!linesQuery)
         linesQuery = std::make_unique<SqliteStatement>(
             db, QStringLiteral("SELECT Cantidad, ") + TaxonColumns()
-                    + QStringLiteral(" FROM Que_MuestraDAT WHERE IDMuestra=? ORDER BY ID"));
+                    + QStringLiteral(", IDTaxon FROM Que_MuestraDAT WHERE IDMuestra=? ORDER BY ID"));
     SqliteStatement& q = *linesQuery;
     q.bindInt64(0, sampleId);
     MetricsInput in;
     in.type = type;
     try {
-        while (q.next())
-            AddLineToInput(in, q.toDouble(0), TaxonOfRow(q, 1));
+        while (q.next()) {
+            LineTaxon taxon = TaxonOfRow(q, 1);
+            if (!faultyTaxa.isEmpty() && q.isInteger(12) && faultyTaxa.contains(q.int64(12)))
+                taxon.faultyId = q.int64(12);
+            AddLineToInput(in, q.toDouble(0), taxon);
+        }
     } catch (...) {
         q.reset();
         throw;

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -41,11 +42,14 @@ public:
     StationInfo station(qint64 stationId) override;
     // Every line of the sample through Que_MuestraDAT in one statement, in the order
     // the lines were entered (their ID): the sums and counts taken in that order, a
-    // NULL quantity or score read as 0, every line counted in S.
+    // NULL quantity or score read as 0, every line counted in S. The reference taxa
+    // are checked (CheckReferenceTaxa) before the first sample is read.
     MetricsInput input(qint64 sampleId, int type) override;
 
 private:
     const Database& db;
+    QSet<qint64> faultyTaxa;
+    bool taxaChecked = false;
     std::unique_ptr<SqliteStatement> stationQuery;
     std::unique_ptr<SqliteStatement> linesQuery;
 };
@@ -57,6 +61,7 @@ private:
 struct LineTaxon {
     unsigned flags = 0;
     double score = 0; // IMEERA_ABI, 0 when NULL
+    qint64 faultyId = 0; // the taxon, when its reference data are faulty: nothing is computed
 };
 
 // The taxon columns, as Que_MuestraDAT and Tbl_Taxones both name them, in the order

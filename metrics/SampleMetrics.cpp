@@ -96,6 +96,9 @@ QString WarningText(MetricsWarning warning)
         return QStringLiteral("Se detectaron elementos con el rango erróneo");
     case MetricsWarning::WrongPercentage:
         return QStringLiteral("Se detectaron elementos con porcentaje erróneo");
+    case MetricsWarning::FaultyTaxa:
+        return QStringLiteral("La muestra tiene taxones con puntuación o indicadores erróneos en la lista de "
+                              "referencia: no se calcula");
     case MetricsWarning::RuntimeError:
         return QStringLiteral("Se produjo un error en tiempo de ejecución que impide el cálculo de las métricas");
     }

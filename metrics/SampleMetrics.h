@@ -49,6 +49,9 @@ struct MetricsInput {
     double n_EPT = 0;
     double ABI = 0;   // sum of the index scores
     std::vector<double> quantities;
+    // Taxa of the lines whose reference data are faulty (ReferenceTaxa.h): the sample
+    // is not computed while any is there.
+    std::vector<qint64> faultyTaxa;
 };
 
 // The rows of the results grid, in order; the metric values are kept by row.
@@ -100,6 +103,7 @@ enum class MetricsWarning {
     NotEnoughData,     // stop
     WrongRange,        // continue
     WrongPercentage,   // continue
+    FaultyTaxa,        // stop: a line's taxon has a faulty score or flag (ReferenceTaxa.h)
     RuntimeError,      // stop
 };
 QString WarningText(MetricsWarning warning);

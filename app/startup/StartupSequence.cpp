@@ -1,4 +1,5 @@
 #include "app/startup/StartupSequence.h"
+#include "metrics/ReferenceTaxa.h"
 
 #include "settings/AppSettings.h"
 #include "settings/Version.h"
@@ -91,6 +92,19 @@ void StartupSequence::checkForUpdate()
         screen.showStartupWarning(QStringLiteral("No se pudo verificar la actualización descargada: se ha descartado."));
 }
 
+void StartupSequence::checkReferenceTaxa()
+{
+    // Only the reference taxa are read; the samples are looked up (by taxon) only
+    // when some taxon is faulty. Said last, so no other start-up line covers it.
+    try {
+        const ReferenceTaxaCheck check = CheckReferenceTaxa(session.data.connection);
+        if (!check.ok())
+            screen.showStartupWarning(FaultyTaxaWarning(check, SamplesUsingTaxa(session.data.connection, check.ids)));
+    } catch (const DatabaseError& e) {
+        screen.showStartupWarning(QStringLiteral("No se pueden leer los taxones de referencia: ") + e.message());
+    }
+}
+
 void StartupSequence::fadeOutSplash()
 {
     if (!splash)
@@ -133,6 +147,7 @@ bool StartupSequence::run()
     screen.loadDocumentLists();
     screen.startupComplete();
     checkForUpdate();
+    checkReferenceTaxa();
 
     reportStartupStep(QStringLiteral("Carga finalizada"), 6);
     QThread::msleep(10);

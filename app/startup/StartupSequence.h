@@ -52,6 +52,7 @@ public:
 private:
     bool openDatabase();
     void checkForUpdate();
+    void checkReferenceTaxa();
     void fadeOutSplash();
 
     MainSession& session;

@@ -5,6 +5,7 @@
 #include "rules/MainSession.h"
 #include "ui/main/MainWindow.h"
 #include "ui/splash/SplashWindow.h"
+#include "ui/main/WarningPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,38 @@ TEST(StartupSequence, UnopenableDatabaseOpensTheSettingsDialogWhoseChoiceIsSaved
     QFile f(ini);
     f.open(QIODevice::ReadOnly);
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("AutoEdit=0"));
+}
+
+// A reference taxon whose score was lost is named at start-up in the warning panel,
+// with the samples that will not be computed; sound reference data say nothing.
+TEST(StartupSequence, NamesFaultyReferenceTaxaAndTheSamplesLeftUncomputed)
+{
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("HIDROVAL.sqlite");
+        CreateStarterDatabase(path);
+        {
+            Database db(QStringLiteral("prepare"));
+            db.openFile(path);
+            db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, TipoFormVegetal) VALUES (1, 'E-1', 'B')");
+            db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion) VALUES (7, 1, '2020-01-01', 3)");
+            db.exec("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1, 7, 1101, 5)");
+            if (damaged)
+                db.exec("UPDATE Tbl_Taxones SET IMEERA_ABI = NULL WHERE ID = 1101");
+        }
+        MainSession session(AppPaths(dir.filePath("HIDROVAL")));
+        MainWindow window(session);
+        StartupSequence sequence(session, window, window, nullptr);
+        ASSERT_TRUE(sequence.run());
+        const WarningPanel* panel = window.findChild<WarningPanel*>(QStringLiteral("PanelWarning"));
+        ASSERT_TRUE(panel);
+        const QString text = panel->text();
+        EXPECT_EQ(text.contains("Taxones de referencia con datos erróneos"), damaged) << text.toStdString();
+        if (damaged) {
+            EXPECT_FALSE(panel->isHidden());
+            EXPECT_TRUE(text.contains("1101 «Ephemeroptera: Baetidae»: no tiene puntuación ABI")) << text.toStdString();
+            EXPECT_TRUE(text.contains("(ID): 7.")) << text.toStdString();
+        }
+    }
 }

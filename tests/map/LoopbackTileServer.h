@@ -88,6 +88,10 @@ public:
     // When above 0, requests are held unanswered until that many are waiting at once:
     // a client that sends one request at a time never gets an answer.
     int holdUntil = 0;
+    // Bytes added after each tile's picture (a PNG reader stops at its end), to serve
+    // tiles of a chosen size; and whether the answer says its length beforehand.
+    qsizetype padding = 0;
+    bool announceLength = true;
 
 private:
     void accept(QTcpSocket* socket)
@@ -145,8 +149,10 @@ private:
             buffer.open(QIODevice::WriteOnly);
             tileImage(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), decorate)
                 .save(&buffer, "PNG");
-            response = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size())
-                + "\r\nConnection: close\r\n\r\n" + png;
+            png += QByteArray(padding, '\0');
+            response = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                + (announceLength ? "Content-Length: " + QByteArray::number(png.size()) + "\r\n" : QByteArray())
+                + "Connection: close\r\n\r\n" + png;
         } else {
             response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         }

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -115,4 +119,121 @@ TEST_F(TileFetcherTest, NoneAndKeylessServersAskForNothing)
     EXPECT_FALSE(fetcher.requestTile(TileServers::resolve(TileServerIndex::None, {}), 1, 0, 0));
     EXPECT_FALSE(fetcher.requestTile(TileServers::resolve(TileServerIndex::HereNormal, {}), 1, 0, 0));
     EXPECT_EQ(fetcher.pendingCount(), 0);
+}
+
+namespace {
+qint64 PngBytes(int z, int x, int y)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    LoopbackTileServer::tileImage(z, x, y).save(&buffer, "PNG");
+    return png.size();
+}
+
+void SetModified(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+} // namespace
+
+// A tile of the limit's size is taken; one byte more is refused, whether the server
+// says its length beforehand or not: not shown, not kept, not on disk.
+TEST_F(TileFetcherTest, ATileAboveTheSizeLimitIsRefusedAndNotCached)
+{
+    for (const bool announce : {true, false}) {
+        SCOPED_TRACE(announce ? "length announced" : "length not announced");
+        QTemporaryDir own;
+        TileFetcher fetcher;
+        fetcher.setCacheFolder(own.filePath("cache"));
+        QSignalSpy ready(&fetcher, &TileFetcher::tileReady);
+        QSignalSpy failed(&fetcher, &TileFetcher::tileFailed);
+        server.announceLength = announce;
+
+        server.padding = TileFetcher::MaxTileBytes - PngBytes(4, 1, 1);
+        fetcher.requestTile(tiles, 4, 1, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() + failed.count() == 1; }, 20000));
+        EXPECT_EQ(ready.count(), 1);
+        EXPECT_EQ(QFileInfo(fetcher.tilePath({tiles.cacheName(), 4, 1, 1})).size(), TileFetcher::MaxTileBytes);
+
+        server.padding = TileFetcher::MaxTileBytes - PngBytes(4, 2, 1) + 1;
+        fetcher.requestTile(tiles, 4, 2, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() + failed.count() == 2; }, 20000));
+        EXPECT_EQ(failed.count(), 1);
+        const TileKey big{tiles.cacheName(), 4, 2, 1};
+        EXPECT_TRUE(fetcher.cachedTile(big).isNull());
+        EXPECT_FALSE(QFile::exists(fetcher.tilePath(big)));
+    }
+}
+
+// A tile kept on disk before tiles had a size limit is not read: it is deleted and
+// the tile asked for again.
+TEST_F(TileFetcherTest, AnOversizedTileOnDiskIsDroppedAndFetchedAgain)
+{
+    TileFetcher fetcher;
+    fetcher.setCacheFolder(cache);
+    const TileKey key{tiles.cacheName(), 2, 1, 1};
+    const QString path = fetcher.tilePath(key);
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        LoopbackTileServer::tileImage(2, 1, 1).save(&file, "PNG");
+        file.write(QByteArray(TileFetcher::MaxTileBytes, '\0'));
+    }
+    QSignalSpy ready(&fetcher, &TileFetcher::tileReady);
+    fetcher.requestTile(tiles, 2, 1, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 1; }, 10000));
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(QFileInfo(path).size(), PngBytes(2, 1, 1));
+}
+
+// The disk cache stays within its limit: past it, the tiles used longest ago go first
+// (a tile read from disk counts as used), and the folder is walked once to learn its
+// size and once per clean-up, not once per tile.
+TEST_F(TileFetcherTest, TheDiskCacheStaysWithinItsLimitDroppingTheLeastRecentlyUsed)
+{
+    constexpr qint64 tileBytes = 20000;
+    TileFetcher fetcher;
+    fetcher.setCacheFolder(cache);
+    fetcher.setDiskCacheLimit(10 * tileBytes);
+    QSignalSpy ready(&fetcher, &TileFetcher::tileReady);
+    const auto fetchRow = [&](int y) {
+        const int before = int(ready.count());
+        for (int x = 0; x < 6; ++x) {
+            server.padding = tileBytes - PngBytes(5, x, y);
+            fetcher.requestTile(tiles, 5, x, y);
+            // One at a time, so that each tile has the size set for it.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == before + x + 1; }, 10000));
+        }
+    };
+    const auto path = [&](int x, int y) { return fetcher.tilePath({tiles.cacheName(), 5, x, y}); };
+
+    fetchRow(0);
+    // Seen an hour ago, tile 0 first.
+    for (int x = 0; x < 6; ++x)
+        SetModified(path(x, 0), QDateTime::currentDateTime().addSecs(-3600 + x));
+    // Tiles 0 and 1 are looked at again, from the disk.
+    fetcher.clearMemoryCache();
+    fetcher.requestTile(tiles, 5, 0, 0);
+    fetcher.requestTile(tiles, 5, 1, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 8; }, 10000));
+    EXPECT_EQ(server.requests(), 6);
+
+    // Six more: twelve tiles do not fit in ten; the folder goes back under nine
+    // tenths of the limit by dropping the two tiles unused the longest.
+    fetchRow(1);
+    qint64 total = 0;
+    QDirIterator it(cache, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        total += QFileInfo(it.next()).size();
+    EXPECT_LE(total, 10 * tileBytes);
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(QFile::exists(path(x, 0)), x != 2 && x != 3) << "row 0, tile " << x;
+        EXPECT_TRUE(QFile::exists(path(x, 1))) << "row 1, tile " << x;
+    }
+    EXPECT_EQ(fetcher.diskCacheBudget().knownTotal(), total);
+    EXPECT_EQ(fetcher.diskCacheBudget().walks(), 2);
 }

@@ -417,3 +417,37 @@ TEST_F(CliPaste, TablesOfAnotherLayoutAreRecognisedAndNothingIsWritten)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 1);
 }
+
+// A text of nothing but blanks, tabs and line breaks says it holds no data, whatever
+// its line ends; nothing is written.
+TEST_F(CliPaste, ATextWithoutDataSaysSo)
+{
+    const char* texts[] = {"", "\t\t\n\t\n\n", "\r\n\r\n", "\t \t\r\n", "\t\t"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(QString(text).toHtmlEscaped().toStdString());
+        const CliResult r = RunCli({"paste", path, write("blank.txt", text), "--sample", "1"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("Datos del portapapeles no válidos: el texto no contiene datos")) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("ninguna línea termina")) << r.err.toStdString();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 0);
+}
+
+// Pasted values repeated on the output (the rows with their names, new stations,
+// invalid values) are cut to a readable length: a name of megabytes is not echoed
+// whole.
+TEST_F(CliPaste, LongPastedValuesAreCutWhenRepeated)
+{
+    const QString huge = QString(4 * 1024 * 1024, QLatin1Char('x'));
+    const QString shown = QString(80, QLatin1Char('x')) + QStringLiteral("…");
+    const CliResult single = RunCli({"paste", path, write("name.txt", huge + "\t1\r\nBaetidae\t" + huge + "\r\n"),
+                                     "--sample", "1"});
+    EXPECT_LT(single.out.size() + single.err.size(), 4000) << single.out.left(300).toStdString();
+    EXPECT_TRUE(single.out.contains("\t" + shown + "\n")) << single.out.left(300).toStdString();
+    EXPECT_TRUE(single.out.contains("cantidad «" + shown + "»")) << single.out.left(600).toStdString();
+
+    const CliResult multi = RunCli({"paste", path, write("code.txt", "Cod\tA\t" + huge + "\r\nTipo\tP\tP\r\nFecha\t" + huge
+                                                                         + "\t2024-01-01\r\nBaetidae\t3\t4\r\n")});
+    EXPECT_LT(multi.out.size() + multi.err.size(), 4000) << multi.out.left(300).toStdString();
+    EXPECT_TRUE(multi.out.contains("fecha «" + shown + "»")) << multi.out.left(600).toStdString();
+}
