@@ -2,10 +2,10 @@
 #include "cli/CliCommands.h"
 
 #include "update/Scramble.h"
+#include "store/PendingFile.h"
 #include "update/Signature.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -39,9 +39,9 @@ int RunSignUpdater(CliContext& context)
     } catch (const std::runtime_error& e) {
         throw CliError(QString::fromUtf8(e.what()));
     }
-    QSaveFile out(SignatureFileOf(file));
-    if (!out.open(QIODevice::WriteOnly) || out.write(signature) != signature.size() || !out.commit())
-        throw CliError(QStringLiteral("no se puede escribir \"%1\": %2").arg(SignatureFileOf(file), out.errorString()));
+    QString error;
+    if (!WriteFileReplacing(SignatureFileOf(file), signature, &error))
+        throw CliError(error);
     // The public half, to compare with the key the program was built with.
     context.out << SignatureFileOf(file) << '\n' << "clave pública: " << publicKey.toHex() << '\n';
     return ExitOk;

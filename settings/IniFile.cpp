@@ -2,9 +2,9 @@
 
 #include "settings/SettingsFileGuard.h"
 #include "store/DecimalText.h"
+#include "store/PendingFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -143,17 +143,12 @@ void IniFile::writeFloat(const QString& section, const QString& key, double valu
 
 void IniFile::save() const
 {
-    QSaveFile f(filePath);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("No se puede escribir el archivo de configuración \"%1\": %2")
-                                     .arg(filePath, f.errorString())
-                                     .toStdString());
     QString text = lines.join(QLatin1Char('\n'));
     if (!lines.isEmpty())
         text += QLatin1Char('\n');
-    f.write(text.toUtf8());
-    if (!f.commit())
+    PendingFile f(filePath);
+    if (!f.create() || !f.write(text.toUtf8()) || !f.commit())
         throw std::runtime_error(QStringLiteral("No se puede escribir el archivo de configuración \"%1\": %2")
-                                     .arg(filePath, f.errorString())
+                                     .arg(filePath, f.reason())
                                      .toStdString());
 }

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/ConnectionString.h"
+#include "store/FileKind.h"
 #include "store/UnicodeCollation.h"
 
 #include <sqlite3.h>
@@ -85,6 +86,11 @@ void Database::openFile(const QString& file, Access access)
 {
     close();
     const QFileInfo info(file);
+    // A folder, a FIFO or a device under the name exists, but is no database: say
+    // what it is rather than that nothing is there.
+    const QString notAFile = NonFileKind(file, Links::Followed);
+    if (!notAFile.isEmpty())
+        throw DatabaseError(QStringLiteral("\"%1\" %2, no un archivo de base de datos.").arg(file, notAFile));
     if (!info.exists() || !info.isFile())
         throw DatabaseError(QStringLiteral("No se encuentra el archivo de base de datos \"%1\".").arg(file));
 
