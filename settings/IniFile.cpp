@@ -2,6 +2,7 @@
 
 #include "settings/SettingsFileGuard.h"
 #include "store/DecimalText.h"
+#include "store/FileKind.h"
 #include "store/PendingFile.h"
 
 #include <QFile>
@@ -29,8 +30,9 @@ IniFile::IniFile(const QString& path, const QLocale& locale) : filePath(path), n
 {
     numberLocale.setNumberOptions(QLocale::OmitGroupSeparator);
     QFile f(path);
-    // A file larger than any settings file (a database named by mistake) reads as empty.
-    if (f.size() <= MaxSettingsFileSize && f.open(QIODevice::ReadOnly)) {
+    // A file larger than any settings file (a database named by mistake) reads as empty,
+    // and so does a FIFO or a device, which reading would wait on or never finish.
+    if (NonFileKind(path, Links::Followed).isEmpty() && f.size() <= MaxSettingsFileSize && f.open(QIODevice::ReadOnly)) {
         QString text = QString::fromUtf8(f.readAll());
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         lines = text.split(QLatin1Char('\n'));

@@ -21,7 +21,8 @@ namespace {
 // The temporary name: ".<target name>.hidroval-XXXXXX", the X's made unique by
 // mkstemp. The fixed middle part is what tells our leftovers from anyone's files.
 const QString PendingMark = QStringLiteral(".hidroval-");
-// A file name may have 255 bytes; the target's part is cut so the mark always fits.
+// A file name may have 255 bytes; the target's part is cut (in whole characters) so the
+// mark always fits.
 constexpr qsizetype TargetNamePartMax = 200;
 // A leftover is at least this old: a write that has just created its file and not yet
 // locked it is never taken for one.
@@ -89,9 +90,11 @@ bool PendingFile::create()
     const QFileInfo info(targetPath);
     RemoveLeftoverPendingFiles(info.absolutePath(), info.fileName());
 
-    QByteArray pattern = Native(info.absolutePath() + QStringLiteral("/.") + info.fileName().left(TargetNamePartMax)
-                                + PendingMark)
-                         + QByteArrayLiteral("XXXXXX");
+    QString namePart = info.fileName();
+    while (Native(namePart).size() > TargetNamePartMax)
+        namePart.chop(1);
+    QByteArray pattern =
+        Native(info.absolutePath() + QStringLiteral("/.") + namePart + PendingMark) + QByteArrayLiteral("XXXXXX");
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         fail(errno);

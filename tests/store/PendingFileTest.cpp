@@ -127,3 +127,18 @@ TEST(PendingFile, LeftoversOfKilledWritesGoAndRunningWritesStay)
     EXPECT_EQ(RemoveLeftoverPendingFiles(dir.path()), 1);
     EXPECT_FALSE(QFile::exists(running));
 }
+
+TEST(PendingFile, ANameAsLongAsTheSystemAllowsStillGetsItsTemporaryFile)
+{
+    QTemporaryDir dir;
+    // 254 bytes: 127 two-byte letters; the temporary name must be cut in whole letters.
+    const QString name = QString(126, QChar(0x00F1)) + QStringLiteral("ab");
+    ASSERT_EQ(NativePathOf(name).size(), 254);
+    const QString path = QDir(dir.path()).filePath(name);
+    PendingFile file(path);
+    ASSERT_TRUE(file.create()) << file.error().toStdString();
+    EXPECT_TRUE(file.temporaryPath().contains(QStringLiteral(".hidroval-")));
+    ASSERT_TRUE(file.write("largo") && file.commit()) << file.error().toStdString();
+    EXPECT_EQ(ReadBytes(path), "largo");
+    EXPECT_EQ(HiddenEntries(dir.path()), QStringList());
+}
