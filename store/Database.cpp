@@ -2,6 +2,7 @@
 
 #include "store/ConnectionString.h"
 #include "store/FileKind.h"
+#include "store/PendingFile.h"
 #include "store/UnicodeCollation.h"
 
 #include <sqlite3.h>
@@ -13,6 +14,10 @@
 #include <QSqlError>
 
 #include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 // The schema and the reference data are compiled into this library.
 void InitStoreResources()
@@ -235,13 +240,14 @@ void Database::rollback() const
 
 void Database::createFile(const QString& file)
 {
-    if (QFileInfo::exists(file))
+    // Created only where nothing stands: O_EXCL also refuses a link, dangling or not,
+    // so a new database never lands wherever a link at its name leads.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST)
         throw DatabaseError(QStringLiteral("El archivo \"%1\" ya existe.").arg(file));
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly))
-            throw DatabaseError(QStringLiteral("No se puede crear \"%1\": %2").arg(file, f.errorString()));
-    }
+    if (fd < 0)
+        throw DatabaseError(QStringLiteral("No se puede crear \"%1\": %2").arg(file, FileErrorReason(errno)));
+    ::close(fd);
     InitStoreResources();
     Database db(QStringLiteral("hidroval-create-%1").arg(quintptr(&file)));
     db.openFile(file);

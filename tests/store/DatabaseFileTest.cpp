@@ -72,6 +72,29 @@ TEST(StarterDatabase, NeverOverwritesAnExistingFile)
     EXPECT_EQ(t.db().exec("SELECT Codigo FROM Tbl_Estaciones").next(), true);
 }
 
+TEST(StarterDatabase, NeverLandsWhereALinkAtItsNameLeads)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkdir("other"));
+    for (const Occupant occupant : {Occupant::DanglingLink, Occupant::LinkIntoOtherFolder}) {
+        SCOPED_TRACE(int(occupant));
+        QDir(root.filePath("other")).removeRecursively();
+        ASSERT_TRUE(root.mkdir("other"));
+        const QString path = root.filePath(QStringLiteral("nueva%1.sqlite").arg(int(occupant)));
+        ASSERT_TRUE(PlaceOccupant(occupant, path, root.filePath("other")));
+        const QStringList otherBefore = FolderSnapshot(root.filePath("other"));
+        try {
+            CreateStarterDatabase(path);
+            ADD_FAILURE() << "created";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains("ya existe")) << e.message().toStdString();
+        }
+        EXPECT_EQ(KindAt(path), 'l');
+        EXPECT_EQ(FolderSnapshot(root.filePath("other")), otherBefore);
+    }
+}
+
 TEST(StarterDatabase, HoldsTheReferenceData)
 {
     TestDatabase t;
