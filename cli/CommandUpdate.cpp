@@ -1,13 +1,13 @@
 // Helpers for whoever deploys an update server or publishes a release.
 #include "cli/CliCommands.h"
 
+#include "store/PendingFile.h"
 #include "update/ReleaseInstall.h"
 #include "update/Scramble.h"
 #include "update/Signature.h"
 #include "update/UpdateCheck.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -50,9 +50,9 @@ int RunSignUpdater(CliContext& context)
     } catch (const std::runtime_error& e) {
         throw CliError(QString::fromUtf8(e.what()));
     }
-    QSaveFile out(SignatureFileOf(file));
-    if (!out.open(QIODevice::WriteOnly) || out.write(signature) != signature.size() || !out.commit())
-        throw CliError(QStringLiteral("no se puede escribir \"%1\": %2").arg(SignatureFileOf(file), out.errorString()));
+    QString error;
+    if (!WriteFileReplacing(SignatureFileOf(file), signature, &error))
+        throw CliError(error);
     // The public half, to compare with the key the program was built with.
     context.out << SignatureFileOf(file) << '\n' << "clave pública: " << publicKey.toHex() << '\n';
     return ExitOk;

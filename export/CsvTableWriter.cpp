@@ -1,7 +1,7 @@
 #include "export/TableWriters.h"
 
-#include "export/PendingFile.h"
 #include "export/SpreadsheetText.h"
+#include "store/PendingFile.h"
 
 #include <cerrno>
 #include <charconv>

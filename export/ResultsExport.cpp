@@ -1,6 +1,6 @@
 #include "export/ResultsExport.h"
 
-#include "export/PendingFile.h"
+#include "store/PendingFile.h"
 #include "export/TableWriters.h"
 #include "store/Database.h"
 

@@ -1,6 +1,6 @@
 #include "export/TableWriters.h"
 
-#include "export/PendingFile.h"
+#include "store/PendingFile.h"
 
 #include <QFile>
 

@@ -2,12 +2,12 @@
 
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
+#include "store/PendingFile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 const QString Format = QStringLiteral("HIDROVAL map state");
@@ -39,19 +39,7 @@ bool SaveMapState(const QString& fileName, const MapState& state, QString* error
         {QStringLiteral("clusterable"), state.clusterable},
         {QStringLiteral("markers"), markers},
     };
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(fileName, QJsonDocument(root).toJson(QJsonDocument::Indented), error);
 }
 
 std::optional<MapState> LoadMapState(const QString& fileName, QString* error)

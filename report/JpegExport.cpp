@@ -1,9 +1,10 @@
 #include "report/ReportExport.h"
 #include "report/ReportPainter.h"
+#include "store/PendingFile.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <memory>
 #include <vector>
@@ -31,16 +32,25 @@ ReportExportResult WriteReportJpeg(const ReportLayout& layout, const QString& pa
     const QStringList names = ReportJpegFileNames(path, pages);
     // Every page goes to its temporary file first; the files get their names only
     // once all pages are written.
-    std::vector<std::unique_ptr<QSaveFile>> files;
+    std::vector<std::unique_ptr<PendingFile>> files;
     for (int i = 0; i < pages; ++i) {
-        auto file = std::make_unique<QSaveFile>(names.at(i));
-        if (!file->open(QIODevice::WriteOnly)) {
-            result.error = QStringLiteral("no se puede escribir \"%1\": %2").arg(names.at(i), file->errorString());
+        auto file = std::make_unique<PendingFile>(names.at(i));
+        if (!file->create()) {
+            result.error = file->error();
             return result; // the temporary files go with their objects
         }
-        QImageWriter writer(file.get(), "jpeg");
-        if (!writer.write(RenderReportPage(layout.pages.at(i), dotsPerInch))) {
-            result.error = QStringLiteral("no se puede escribir \"%1\": %2").arg(names.at(i), writer.errorString());
+        QByteArray picture;
+        {
+            QBuffer buffer(&picture);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "jpeg");
+            if (!writer.write(RenderReportPage(layout.pages.at(i), dotsPerInch))) {
+                result.error = QStringLiteral("no se puede escribir \"%1\": %2").arg(names.at(i), writer.errorString());
+                return result;
+            }
+        }
+        if (!file->write(picture)) {
+            result.error = file->error();
             return result;
         }
         files.push_back(std::move(file));
@@ -49,7 +59,7 @@ ReportExportResult WriteReportJpeg(const ReportLayout& layout, const QString& pa
     }
     for (int i = 0; i < pages; ++i) {
         if (!files[size_t(i)]->commit()) {
-            result.error = QStringLiteral("no se puede escribir \"%1\": %2").arg(names.at(i), files[size_t(i)]->errorString());
+            result.error = files[size_t(i)]->error();
             return result;
         }
         result.files << names.at(i);

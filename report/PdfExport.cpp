@@ -2,6 +2,7 @@
 // document information (Qt can set only the title and creator) and stores the
 // pictures as JPEG of quality 95 (Qt's own JPEG quality is fixed).
 #include "report/ReportExport.h"
+#include "store/PendingFile.h"
 #include "report/ReportPainter.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -130,18 +130,16 @@ ReportExportResult WriteReportPdf(const ReportLayout& layout, const QString& pat
                                   const PdfInfo& info)
 {
     ReportExportResult result;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("no se puede escribir \"%1\": %2").arg(path, file.errorString());
+    PendingFile file(path);
+    if (!file.create()) {
+        result.error = file.error();
         return result;
     }
     const QByteArray bytes = ReportPdfBytes(layout, progress, info, &result.error);
-    if (bytes.isEmpty()) {
-        file.cancelWriting();
+    if (bytes.isEmpty())
         return result;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        result.error = QStringLiteral("no se puede escribir \"%1\": %2").arg(path, file.errorString());
+    if (!file.write(bytes) || !file.commit()) {
+        result.error = file.error();
         return result;
     }
     result.ok = true;

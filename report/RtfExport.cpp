@@ -3,6 +3,7 @@
 // drawing shapes), so the document looks like the printed page; pictures as PNG.
 // The page number in the footer is made of the word processor's page fields.
 #include "report/ReportExport.h"
+#include "store/PendingFile.h"
 #include "report/ReportPainter.h"
 #include "report/ReportTemplate.h"
 #include "report/RtfText.h"
@@ -10,7 +11,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QHash>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -233,14 +233,14 @@ QByteArray ReportRtfBytes(const ReportLayout& layout, const ReportProgress& prog
 ReportExportResult WriteReportRtf(const ReportLayout& layout, const QString& path, const ReportProgress& progress)
 {
     ReportExportResult result;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("no se puede escribir \"%1\": %2").arg(path, file.errorString());
+    PendingFile file(path);
+    if (!file.create()) {
+        result.error = file.error();
         return result;
     }
     const QByteArray bytes = ReportRtfBytes(layout, progress);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        result.error = QStringLiteral("no se puede escribir \"%1\": %2").arg(path, file.errorString());
+    if (!file.write(bytes) || !file.commit()) {
+        result.error = file.error();
         return result;
     }
     result.ok = true;

@@ -36,5 +36,5 @@ void CompactDatabase(MainData& data, const AppSettings& settings, CompactionScre
     const CompactionResult result = run(*database);
     screen.hideCompactionProgress();
     if (result.outcome == CompactionResult::Failed)
-        screen.showCompactionFailed(CompactionFailedMessage, CompactionFailedTitle);
+        screen.showCompactionFailed(CompactionFailureText(result), CompactionFailedTitle);
 }

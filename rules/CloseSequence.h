@@ -31,7 +31,7 @@ inline const QString CompactionProgressText = QStringLiteral("Compactando base d
 // keeps the window open before this is reached). When CompactDB is 0 nothing happens.
 // Otherwise: the window is hidden, the tables and the connection are closed, and the
 // database named by "Data Source=" in ConnectionString (see CompactionTarget) is
-// compacted; a failure shows CompactionFailedMessage with CompactionFailedTitle. A
+// compacted; a failure shows CompactionFailureText with CompactionFailedTitle. A
 // connection string without that key, or naming no existing file, ends without
 // compaction and without message.
 void CompactDatabase(MainData& data, const AppSettings& settings, CompactionScreen& screen,

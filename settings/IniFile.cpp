@@ -2,9 +2,10 @@
 
 #include "settings/SettingsFileGuard.h"
 #include "store/DecimalText.h"
+#include "store/FileKind.h"
+#include "store/PendingFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -29,8 +30,9 @@ IniFile::IniFile(const QString& path, const QLocale& locale) : filePath(path), n
 {
     numberLocale.setNumberOptions(QLocale::OmitGroupSeparator);
     QFile f(path);
-    // A file larger than any settings file (a database named by mistake) reads as empty.
-    if (f.size() <= MaxSettingsFileSize && f.open(QIODevice::ReadOnly)) {
+    // A file larger than any settings file (a database named by mistake) reads as empty,
+    // and so does a FIFO or a device, which reading would wait on or never finish.
+    if (NonFileKind(path, Links::Followed).isEmpty() && f.size() <= MaxSettingsFileSize && f.open(QIODevice::ReadOnly)) {
         QString text = QString::fromUtf8(f.readAll());
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         lines = text.split(QLatin1Char('\n'));
@@ -143,17 +145,12 @@ void IniFile::writeFloat(const QString& section, const QString& key, double valu
 
 void IniFile::save() const
 {
-    QSaveFile f(filePath);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("No se puede escribir el archivo de configuración \"%1\": %2")
-                                     .arg(filePath, f.errorString())
-                                     .toStdString());
     QString text = lines.join(QLatin1Char('\n'));
     if (!lines.isEmpty())
         text += QLatin1Char('\n');
-    f.write(text.toUtf8());
-    if (!f.commit())
+    PendingFile f(filePath);
+    if (!f.create() || !f.write(text.toUtf8()) || !f.commit())
         throw std::runtime_error(QStringLiteral("No se puede escribir el archivo de configuración \"%1\": %2")
-                                     .arg(filePath, f.errorString())
+                                     .arg(filePath, f.reason())
                                      .toStdString());
 }

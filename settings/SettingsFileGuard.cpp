@@ -1,5 +1,7 @@
 #include "settings/SettingsFileGuard.h"
 
+#include "store/FileKind.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,8 +32,11 @@ QString SettingsFileRefusal(const QString& settingsFile, const QString& database
 {
     const QFileInfo info(settingsFile);
     const QString shown = settingsFile;
-    if (info.isDir())
-        return QStringLiteral("\"%1\" es una carpeta, no un archivo de configuración.").arg(shown);
+    // A folder, a FIFO or a device (or a link to one) is no settings file; reading a
+    // FIFO to look at it would wait for a writer that never comes.
+    const QString notAFile = NonFileKind(settingsFile, Links::Followed);
+    if (!notAFile.isEmpty())
+        return QStringLiteral("\"%1\" %2, no un archivo de configuración.").arg(shown, notAFile);
     if (sameFile(settingsFile, databaseFile))
         return QStringLiteral("\"%1\" es la base de datos en uso, no un archivo de configuración.").arg(shown);
     if (!info.exists())

@@ -7,7 +7,7 @@
 // alone and the close is told why.
 
 // Why the settings must not be written to `settingsFile`, or an empty string when they
-// may: it is a folder; it is the database in use (`databaseFile`, by the file itself,
+// may: it is a folder, a FIFO, a device or a socket (or a link to one); it is the database in use (`databaseFile`, by the file itself,
 // whatever the path or link leading to it); or it exists and is not INI text (null
 // bytes, more than a settings file could hold, or a line that is neither a [section], a
 // comment nor a key=value).

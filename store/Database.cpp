@@ -1,6 +1,8 @@
 #include "store/Database.h"
 
 #include "store/ConnectionString.h"
+#include "store/FileKind.h"
+#include "store/PendingFile.h"
 #include "store/SchemaUpgrade.h"
 #include "store/UnicodeCollation.h"
 
@@ -13,6 +15,10 @@
 #include <QSqlError>
 
 #include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 // The schema and the reference data are compiled into this library.
 void InitStoreResources()
@@ -86,6 +92,11 @@ void Database::openFile(const QString& file, Access access)
 {
     close();
     const QFileInfo info(file);
+    // A folder, a FIFO or a device under the name exists, but is no database: say
+    // what it is rather than that nothing is there.
+    const QString notAFile = NonFileKind(file, Links::Followed);
+    if (!notAFile.isEmpty())
+        throw DatabaseError(QStringLiteral("\"%1\" %2, no un archivo de base de datos.").arg(file, notAFile));
     if (!info.exists() || !info.isFile())
         throw DatabaseError(QStringLiteral("No se encuentra el archivo de base de datos \"%1\".").arg(file));
 
@@ -239,13 +250,14 @@ void Database::rollback() const
 
 void Database::createFile(const QString& file)
 {
-    if (QFileInfo::exists(file))
+    // Created only where nothing stands: O_EXCL also refuses a link, dangling or not,
+    // so a new database never lands wherever a link at its name leads.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST)
         throw DatabaseError(QStringLiteral("El archivo \"%1\" ya existe.").arg(file));
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly))
-            throw DatabaseError(QStringLiteral("No se puede crear \"%1\": %2").arg(file, f.errorString()));
-    }
+    if (fd < 0)
+        throw DatabaseError(QStringLiteral("No se puede crear \"%1\": %2").arg(file, FileErrorReason(errno)));
+    ::close(fd);
     InitStoreResources();
     Database db(QStringLiteral("hidroval-create-%1").arg(quintptr(&file)));
     db.openFile(file);

@@ -1,5 +1,8 @@
 #include "store/DatabaseCompaction.h"
 
+#include "store/FileKind.h"
+#include "store/PendingFile.h"
+
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -11,10 +14,9 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef Q_OS_LINUX
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 const QString CompactionFailedMessage = QStringLiteral(
     "No se pudo compactar la base de datos. Posiblemente sea debido a que actualmente se esté accediendo "
@@ -82,6 +84,7 @@ public:
             return true;
         error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
         sqlite3_free(message);
+        noteSystemError();
         return false;
     }
 
@@ -92,6 +95,7 @@ public:
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK) {
             error = QString::fromUtf8(sqlite3_errmsg(db));
+            noteSystemError();
             return std::nullopt;
         }
         const QByteArray value = bound.toUtf8();
@@ -105,15 +109,51 @@ public:
             result = QString();
         else
             error = QString::fromUtf8(sqlite3_errmsg(db));
+        if (!result)
+            noteSystemError();
         sqlite3_finalize(statement);
         return result;
     }
 
     QString error;
+    // The errno of the failed file operation behind the last error (0 when none).
+    int systemError = 0;
 
 private:
+    void noteSystemError()
+    {
+        systemError = sqlite3_system_errno(db);
+        // SQLite reports a full disk as SQLITE_FULL, sometimes without the errno.
+        if (!systemError && sqlite3_extended_errcode(db) == SQLITE_FULL)
+            systemError = ENOSPC;
+    }
+
     sqlite3* db = nullptr;
 };
+
+// Errors of a file write that tell the user the disk (or the size a file may have) is
+// the cause, not another program.
+bool IsLackOfRoom(int errnoValue)
+{
+    return errnoValue == ENOSPC || errnoValue == EDQUOT || errnoValue == EFBIG;
+}
+
+// Clears one of the compaction's own names (".tmp", ".orig") beside the database: a
+// file or a link left there by an earlier run goes (a link itself, never what it
+// points at, so nothing is ever written through a link of ours). Answers why it
+// cannot, or nothing when the name is free.
+std::optional<QString> ClearOwnName(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat standing {};
+    if (::lstat(native.constData(), &standing) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(QStringLiteral("\"%1\": %2").arg(path, FileErrorReason(errno)));
+    if (!S_ISREG(standing.st_mode) && !S_ISLNK(standing.st_mode))
+        return QStringLiteral("\"%1\" %2").arg(path, NonFileKind(path, Links::NotFollowed));
+    if (::unlink(native.constData()) != 0)
+        return QStringLiteral("no se puede borrar \"%1\": %2").arg(path, FileErrorReason(errno));
+    return std::nullopt;
+}
 
 // Other processes with the file open. SQLite locks only show connections inside a
 // transaction; an idle sqlite3 shell or a second copy of the program would go on
@@ -167,31 +207,46 @@ std::optional<QString> CompactionTarget(const QString& connectionString)
     return file;
 }
 
-CompactionResult CompactDatabaseFile(const QString& database, const CompactionFault& fault)
+QString CompactionFailureText(const CompactionResult& result)
+{
+    if (result.knownCause.isEmpty())
+        return CompactionFailedMessage;
+    return QStringLiteral("No se pudo compactar la base de datos: %1.").arg(result.knownCause);
+}
+
+CompactionResult CompactDatabaseFile(const QString& named, const CompactionFault& fault)
 {
     CompactionResult result;
-    const CompactionFiles files = CompactionFilesFor(database);
-    const QFileInfo info(database);
-    if (database.isEmpty() || !info.isFile()) {
+    const QFileInfo info(named);
+    if (named.isEmpty() || !info.isFile()) {
         // A name the connection did not use (cut at 200 characters, say): there is
         // nothing of the user's to compact, and nothing is created in its place.
-        result.reason = QStringLiteral("no existe el archivo \"%1\"").arg(database);
+        result.reason = QStringLiteral("no existe el archivo \"%1\"").arg(named);
         return result;
     }
+    // Resolved once: every file below is the real database or sits beside it.
+    const QString database = info.canonicalFilePath();
+    const CompactionFiles files = CompactionFilesFor(database);
     result.sizeBefore = info.size();
     const auto failsAt = [&](CompactionStep step) { return fault && fault(step); };
+    bool copyMade = false;
     const auto failed = [&](const QString& reason) {
-        QFile::remove(files.copy);
+        if (copyMade)
+            ::unlink(QFile::encodeName(files.copy).constData());
         result.outcome = CompactionResult::Failed;
         result.reason = reason;
         return result;
     };
+    const auto failedForLackOfRoom = [&](const QString& reason, int errnoValue) {
+        if (IsLackOfRoom(errnoValue))
+            result.knownCause = FileErrorReason(errnoValue);
+        return failed(reason);
+    };
 
     // A copy left by an earlier failed run goes first; one that cannot go stops here.
-    if (QFileInfo::exists(files.copy) && !QFile::remove(files.copy)) {
-        result.outcome = CompactionResult::Failed;
-        result.reason = QStringLiteral("no se puede borrar la copia anterior \"%1\"").arg(files.copy);
-        return result;
+    if (const std::optional<QString> blocked = ClearOwnName(files.copy)) {
+        result.knownCause = *blocked;
+        return failed(*blocked);
     }
     if (OtherProcessHasOpen(database))
         return failed(QStringLiteral("otro programa tiene abierta la base de datos"));
@@ -207,8 +262,9 @@ CompactionResult CompactDatabaseFile(const QString& database, const CompactionFa
     if (!journal || journal->compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
         return failed(QStringLiteral("modo de diario no admitido"));
 
+    copyMade = true;
     if (failsAt(CompactionStep::Copy) || !live.text(QStringLiteral("VACUUM INTO ?1"), files.copy))
-        return failed(QStringLiteral("no se pudo escribir la copia: %1").arg(live.error));
+        return failedForLackOfRoom(QStringLiteral("no se pudo escribir la copia: %1").arg(live.error), live.systemError);
 
     {
         Connection copy(files.copy, SQLITE_OPEN_READONLY);
@@ -226,16 +282,20 @@ CompactionResult CompactDatabaseFile(const QString& database, const CompactionFa
     result.sizeAfter = QFileInfo(files.copy).size();
 
     // The file as it was stays reachable as ".orig" before D's name moves to the copy.
-    if (QFileInfo::exists(files.previous) && !QFile::remove(files.previous))
-        return failed(QStringLiteral("no se puede borrar \"%1\"").arg(files.previous));
+    if (const std::optional<QString> blocked = ClearOwnName(files.previous)) {
+        result.knownCause = *blocked;
+        return failed(*blocked);
+    }
     std::error_code error;
     if (!failsAt(CompactionStep::HardLink))
         std::filesystem::create_hard_link(NativePath(database), NativePath(files.previous), error);
     if (failsAt(CompactionStep::HardLink) || error) {
-        QFile::remove(files.previous);
+        ::unlink(QFile::encodeName(files.previous).constData());
+        errno = 0;
         if (failsAt(CompactionStep::BackupCopy) || !QFile::copy(database, files.previous)) {
-            QFile::remove(files.previous);
-            return failed(QStringLiteral("no se pudo conservar la base de datos anterior"));
+            const int copyError = errno;
+            ::unlink(QFile::encodeName(files.previous).constData());
+            return failedForLackOfRoom(QStringLiteral("no se pudo conservar la base de datos anterior"), copyError);
         }
     }
 

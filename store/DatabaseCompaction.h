@@ -40,6 +40,9 @@ struct CompactionResult {
     enum Outcome { Skipped, Compacted, Failed };
     Outcome outcome = Skipped;
     QString reason;        // why it failed or was skipped, for the command line
+    // Set when the failure has a cause the user can act on (a full disk, a folder under
+    // the copy's name...): what CompactionFailureText tells instead of the usual text.
+    QString knownCause;
     qint64 sizeBefore = 0; // bytes
     qint64 sizeAfter = 0;
 };
@@ -48,12 +51,20 @@ struct CompactionResult {
 using CompactionFault = std::function<bool(CompactionStep)>;
 
 // Compacts the database file. Nothing is done (Skipped) when the file does not exist.
+// When the name is a symbolic link, the database is the file it leads to: the copy and
+// ".orig" are made beside that file and the compacted copy takes that file's name, so
+// the link goes on leading to the database. A file or link left under the ".tmp" or
+// ".orig" name by an earlier run is removed first (a link itself, never what it points
+// at); a folder or anything else under those names stops the compaction.
 // Fails, leaving the database untouched and no copy behind, when another program holds
 // the database (a transaction or lock of any connection; on Linux also any other
 // process that merely has the file open), or when any step fails. The connections of
 // this program to the file must be closed before.
-CompactionResult CompactDatabaseFile(const QString& database, const CompactionFault& fault = {});
+CompactionResult CompactDatabaseFile(const QString& named, const CompactionFault& fault = {});
 
 // The message and the title shown when a compaction at close fails.
 extern const QString CompactionFailedMessage;
 extern const QString CompactionFailedTitle;
+// What the user is told about a failed compaction: its known cause ("No se pudo
+// compactar la base de datos: el disco está lleno."), else CompactionFailedMessage.
+QString CompactionFailureText(const CompactionResult& result);

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 QByteArray Contents(const QString& file)
@@ -118,4 +121,27 @@ TEST_F(Closing, ADatabaseInUseElsewhereShowsTheMessageAndStaysAsItWas)
     QSqlQuery q = other.exec("SELECT count(*) FROM Tbl_Estaciones");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+TEST_F(Closing, AFullDiskIsWhatTheMessageNames)
+{
+    // The file-size limit of the process stands for a full disk (only the soft limit is
+    // lowered, so it can be raised again).
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    CompactDatabase(data, settings, screen);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(screen.calls, QStringList({"hide", "progress:Compactando base de datos", "progress done", "failed"}));
+    EXPECT_TRUE(screen.message.startsWith("No se pudo compactar la base de datos: ")) << screen.message.toStdString();
+    EXPECT_TRUE(screen.message.contains("disco")) << screen.message.toStdString();
+    EXPECT_FALSE(screen.message.contains("otra aplicación")) << screen.message.toStdString();
+    EXPECT_EQ(screen.title, QStringLiteral("ERROR"));
+    EXPECT_EQ(Contents(path), before);
+    EXPECT_EQ(filesInFolder(), QStringList{"HIDROVAL.sqlite"});
 }

@@ -1,6 +1,7 @@
 // hidroval-cli export: the same files as the window's export, its filters and
 // separator from the command line, and usage errors that name the problem.
 #include "tests/export/ExportFixture.h"
+#include "tests/support/PathOccupants.h"
 #include "tests/support/RunCli.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,13 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
+#include <ctime>
 #include <sys/resource.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -104,6 +109,80 @@ TEST(ExportCli, AFullDiskLeavesNoFileAndSaysSo)
         EXPECT_TRUE(err.contains("no se puede escribir")) << err.toStdString();
         EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExportCli, ALinkAtTheChosenNameIsReplacedAndANonFileRefused)
+{
+    ExportFixture f;
+    const QDir dir(f.t.folder());
+    int n = 0;
+    for (const char* format : {"csv", "xlsx"}) {
+        for (const OccupantCase& c : OccupantCases) {
+            SCOPED_TRACE(testing::Message() << format << ", " << c.name);
+            const QString folder = dir.filePath(QStringLiteral("case%1").arg(n++));
+            ASSERT_TRUE(QDir().mkpath(folder + "/out") && QDir().mkpath(folder + "/other"));
+            const QString out = folder + "/out/resultados." + QString::fromLatin1(format);
+            if (!PlaceOccupant(c.occupant, out, folder + "/other"))
+                continue; // only root makes devices
+            const QStringList otherBefore = FolderSnapshot(folder + "/other");
+            const char kindBefore = KindAt(out);
+
+            const CliResult r = RunCli({"export", f.t.path(), "--out", out});
+
+            if (*c.refusal == 0) {
+                EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+                EXPECT_EQ(KindAt(out), '-');
+            } else {
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.refusal))) << r.err.toStdString();
+                EXPECT_EQ(KindAt(out), kindBefore);
+            }
+            EXPECT_EQ(FolderSnapshot(folder + "/other"), otherBefore);
+            EXPECT_EQ(QDir(folder + "/out").entryList(QStringList{".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      QStringList());
+        }
+    }
+}
+
+// An export killed half-way leaves its temporary file; the next export into that folder
+// clears it once it is older than a minute (a younger one may belong to an export that
+// another program has just begun).
+TEST(ExportCli, TheNextExportClearsWhatAKilledOneLeft)
+{
+    ExportFixture f;
+    f.t.db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                                 "INSERT INTO Tbl_Muestra (ID, CodMuestra, Fecha, IDEstacion, TipoCuantificacion, R_Abundancia) "
+                                 "SELECT i, 'PUNA-01-' || i, '2022-01-01', 1, 3, i * 1.5 FROM n"));
+    QTemporaryDir out;
+    const QDir dir(out.path());
+    const auto hidden = [&] {
+        return dir.entryList(QStringList{".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    QProcess p;
+    p.start(QDir(qEnvironmentVariable("HIDROVAL_RUNTIME_DIR")).filePath("hidroval-cli"),
+            {"export", f.t.path(), "--out", dir.filePath("grande.csv")});
+    ASSERT_TRUE(p.waitForStarted());
+    while (hidden().isEmpty() && p.state() == QProcess::Running)
+        QThread::msleep(1);
+    p.kill();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const QStringList left = hidden();
+    ASSERT_EQ(left.size(), 1) << "the export ended before it could be killed";
+    EXPECT_FALSE(QFile::exists(dir.filePath("grande.csv")));
+
+    // Still young: it could be another program's export that has just begun.
+    ASSERT_EQ(RunCli({"export", f.t.path(), "--out", dir.filePath("otro.csv"), "--station", "YUN-02"}).exitCode, 0);
+    EXPECT_EQ(hidden(), left);
+
+    const timeval old{std::time(nullptr) - 120, 0};
+    const timeval times[2] = {old, old};
+    ASSERT_EQ(::utimes(QFile::encodeName(dir.filePath(left.first())).constData(), times), 0);
+    ASSERT_EQ(RunCli({"export", f.t.path(), "--out", dir.filePath("otro.csv"), "--station", "YUN-02"}).exitCode, 0);
+    EXPECT_EQ(hidden(), QStringList());
 }
 
 } // namespace

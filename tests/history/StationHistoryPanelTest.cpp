@@ -3,6 +3,7 @@
 #include "tests/support/TestDatabase.h"
 #include "ui/history/StationHistoryChart.h"
 #include "ui/history/StationHistoryPanel.h"
+#include "tests/support/PathOccupants.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,32 @@ TEST_F(StationHistoryPanelTest, ExportsWriteAPngAndAnSvgThatReadBack)
 
     EXPECT_FALSE(panel->exportSvg(dir.filePath("missing/folder/h.svg")).isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/folder/h.svg")));
+}
+
+TEST_F(StationHistoryPanelTest, ASavedChartReplacesALinkAtItsNameAndRefusesAFifo)
+{
+    panel->setStation(1);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    for (const bool svg : {false, true}) {
+        for (const Occupant occupant : {Occupant::LinkIntoOtherFolder, Occupant::DanglingLink, Occupant::Fifo}) {
+            SCOPED_TRACE(testing::Message() << (svg ? "svg" : "png") << ", occupant " << int(occupant));
+            QTemporaryDir dir;
+            ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+            const QString path = dir.filePath(svg ? "historial.svg" : "historial.png");
+            ASSERT_TRUE(PlaceOccupant(occupant, path, dir.filePath("other")));
+            const QStringList otherBefore = FolderSnapshot(dir.filePath("other"));
+            const QString failure = svg ? panel->exportSvg(path) : panel->exportPng(path);
+            if (occupant == Occupant::Fifo) {
+                EXPECT_TRUE(failure.contains("tubería")) << failure.toStdString();
+                EXPECT_EQ(KindAt(path), 'p');
+            } else {
+                EXPECT_EQ(failure, "");
+                EXPECT_EQ(KindAt(path), '-');
+            }
+            EXPECT_EQ(FolderSnapshot(dir.filePath("other")), otherBefore);
+        }
+    }
 }
 
 TEST(HistoryPointHintTest, NamesTheSampleAndItsValues)

@@ -3,6 +3,7 @@
 // rewritten as one.
 #include "settings/AppSettings.h"
 #include "settings/SettingsFileGuard.h"
+#include "tests/support/PathOccupants.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +112,51 @@ TEST(HostileSettings, OnlyASettingsFileIsEverRewritten)
     EXPECT_EQ(readFile(database), databaseBytes);
     // Hand-written lines of a settings file survive the rewrite.
     EXPECT_TRUE(readFile(dir.filePath("otra.ini")).startsWith("; mis ajustes\n[Config]\n"));
+}
+
+// The settings file is written like every other file: a link at its name is replaced by
+// the new file, never followed into the folder it leads to; a FIFO or a device there (or
+// behind a link) is refused at once, without waiting to read it.
+TEST(HostileSettings, ALinkAtTheSettingsFileIsReplacedAndANonFileRefused)
+{
+    const struct {
+        Occupant occupant;
+        const char* refusal; // empty: written
+    } cases[] = {
+        {Occupant::LinkIntoOtherFolder, ""},
+        {Occupant::DanglingLink, ""},
+        {Occupant::Fifo, "es una tubería con nombre (FIFO)"},
+        {Occupant::Device, "es un dispositivo"},
+        {Occupant::LinkToDevice, "es un dispositivo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.occupant));
+        QTemporaryDir dir;
+        const AppPaths paths(dir.filePath("HIDROVAL"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+        const QString settingsFile = dir.filePath("ajustes.ini");
+        if (!PlaceOccupant(c.occupant, settingsFile, dir.filePath("other")))
+            continue; // only root makes devices
+        if (c.occupant == Occupant::LinkIntoOtherFolder)
+            writeFile(dir.filePath("other/victim"), "[Config]\nAutoEdit=0\n");
+        const QStringList otherBefore = FolderSnapshot(dir.filePath("other"));
+        const char kindBefore = KindAt(settingsFile);
+        writeFile(paths.defaultSettingsPath(), ("[Main]\nIniFileName=" + settingsFile + "\n").toUtf8());
+        AppSettings s;
+        s.ConnectionString = QStringLiteral("Provider=SQLite;Data Source=%1;").arg(dir.filePath("datos.sqlite"));
+        if (*c.refusal == 0) {
+            EXPECT_NO_THROW(SaveSettings(paths, s, MapPosition{}));
+            EXPECT_EQ(KindAt(settingsFile), '-');
+            EXPECT_TRUE(readFile(settingsFile).contains("ConnectionString=")) << readFile(settingsFile).constData();
+        } else {
+            try {
+                SaveSettings(paths, s, MapPosition{});
+                ADD_FAILURE() << "written";
+            } catch (const std::runtime_error& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.refusal))) << e.what();
+            }
+            EXPECT_EQ(KindAt(settingsFile), kindBefore);
+        }
+        EXPECT_EQ(FolderSnapshot(dir.filePath("other")), otherBefore);
+    }
 }

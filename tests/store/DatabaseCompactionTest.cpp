@@ -1,6 +1,7 @@
 #include "store/DatabaseCompaction.h"
 #include "store/StarterDatabase.h"
 #include "store/Database.h"
+#include "tests/support/PathOccupants.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -258,4 +262,108 @@ TEST_F(Compaction, NobodyWritesIntoTheDatabaseWhileItsCopyIsMadeAndCompared)
     QSqlQuery q = db.exec(QStringLiteral("SELECT Nombre FROM Tbl_Estaciones WHERE ID = 1"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("Río 1"));
+}
+
+TEST_F(Compaction, ThroughALinkTheFileItLeadsToIsCompactedBesideItself)
+{
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkdir("real"));
+    const QString real = root.filePath("real/datos.sqlite");
+    ASSERT_TRUE(QFile::rename(path, real));
+    ASSERT_TRUE(QFile::link(real, path));
+
+    const CompactionResult result = CompactDatabaseFile(path);
+    ASSERT_EQ(result.outcome, CompactionResult::Compacted) << result.reason.toStdString();
+    // The link still leads to the database, which is now the compacted file.
+    EXPECT_EQ(KindAt(path), 'l');
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), real);
+    EXPECT_EQ(KindAt(real), '-');
+    EXPECT_LT(QFileInfo(real).size(), before.size() / 2);
+    expectIntactDatabase(path);
+    // The previous database is a file beside the real one; nothing of ours beside the link.
+    const CompactionFiles beside = CompactionFilesFor(real);
+    EXPECT_EQ(KindAt(beside.previous), '-');
+    EXPECT_EQ(Contents(beside.previous), before);
+    EXPECT_EQ(KindAt(beside.copy), 0);
+    EXPECT_EQ(KindAt(files.copy), 0);
+    EXPECT_EQ(KindAt(files.previous), 0);
+}
+
+TEST_F(Compaction, WhatStandsUnderItsOwnNamesIsRemovedNeverFollowedOrRefused)
+{
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkdir("other"));
+    const QString other = root.filePath("other");
+    const struct {
+        const char* name;
+        bool copyName; // the ".tmp" name, else ".orig"
+        Occupant occupant;
+        const char* refusal; // empty: compacted
+    } cases[] = {
+        {"dangling link as .tmp", true, Occupant::DanglingLink, ""},
+        {"link into another folder as .tmp", true, Occupant::LinkIntoOtherFolder, ""},
+        {"link to a device as .tmp", true, Occupant::LinkToDevice, ""},
+        {"dangling link as .orig", false, Occupant::DanglingLink, ""},
+        {"link into another folder as .orig", false, Occupant::LinkIntoOtherFolder, ""},
+        {"folder as .tmp", true, Occupant::Folder, "es una carpeta"},
+        {"FIFO as .orig", false, Occupant::Fifo, "es una tubería con nombre (FIFO)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = c.copyName ? files.copy : files.previous;
+        QDir(other).removeRecursively();
+        ASSERT_TRUE(root.mkdir("other"));
+        if (!PlaceOccupant(c.occupant, name, other))
+            continue; // only root makes devices
+        const QStringList otherBefore = FolderSnapshot(other);
+        const QByteArray live = Contents(path);
+
+        const CompactionResult result = CompactDatabaseFile(path);
+
+        EXPECT_EQ(FolderSnapshot(other), otherBefore);
+        EXPECT_EQ(KindAt(path), '-');
+        expectIntactDatabase(path);
+        if (*c.refusal == 0) {
+            EXPECT_EQ(result.outcome, CompactionResult::Compacted) << result.reason.toStdString();
+            EXPECT_EQ(KindAt(files.previous), '-');
+            EXPECT_EQ(Contents(files.previous), live);
+            EXPECT_EQ(KindAt(files.copy), 0);
+        } else {
+            EXPECT_EQ(result.outcome, CompactionResult::Failed);
+            EXPECT_EQ(Contents(path), live);
+            const QString text = CompactionFailureText(result);
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.refusal)) && text.contains(name)) << text.toStdString();
+            EXPECT_FALSE(text.contains("otra aplicación")) << text.toStdString();
+            EXPECT_EQ(KindAt(name), c.occupant == Occupant::Folder ? 'd' : 'p');
+            if (c.occupant == Occupant::Folder)
+                QDir(name).removeRecursively();
+            else
+                QFile::remove(name);
+        }
+    }
+}
+
+TEST_F(Compaction, AFullDiskIsNamedAsTheCause)
+{
+    // The file-size limit of the process stands for a full disk: the copy's writes past
+    // it fail, as they fail on a full file system. Only the soft limit is lowered, so it
+    // can be raised again.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CompactionResult result = CompactDatabaseFile(path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result.outcome, CompactionResult::Failed);
+    const QString text = CompactionFailureText(result);
+    EXPECT_TRUE(text.startsWith("No se pudo compactar la base de datos: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("disco")) << text.toStdString();
+    EXPECT_FALSE(text.contains("otra aplicación")) << text.toStdString();
+    EXPECT_EQ(Contents(path), before);
+    EXPECT_EQ(KindAt(files.copy), 0);
+    EXPECT_EQ(KindAt(files.previous), 0);
 }

@@ -1,6 +1,7 @@
 #include "store/ConnectionString.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
+#include "tests/support/PathOccupants.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,29 @@ TEST(StarterDatabase, NeverOverwritesAnExistingFile)
     t.db().exec("INSERT INTO Tbl_Estaciones (ID, Codigo) VALUES (1, 'KEEP')");
     EXPECT_THROW(CreateStarterDatabase(t.path()), DatabaseError);
     EXPECT_EQ(t.db().exec("SELECT Codigo FROM Tbl_Estaciones").next(), true);
+}
+
+TEST(StarterDatabase, NeverLandsWhereALinkAtItsNameLeads)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkdir("other"));
+    for (const Occupant occupant : {Occupant::DanglingLink, Occupant::LinkIntoOtherFolder}) {
+        SCOPED_TRACE(int(occupant));
+        QDir(root.filePath("other")).removeRecursively();
+        ASSERT_TRUE(root.mkdir("other"));
+        const QString path = root.filePath(QStringLiteral("nueva%1.sqlite").arg(int(occupant)));
+        ASSERT_TRUE(PlaceOccupant(occupant, path, root.filePath("other")));
+        const QStringList otherBefore = FolderSnapshot(root.filePath("other"));
+        try {
+            CreateStarterDatabase(path);
+            ADD_FAILURE() << "created";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains("ya existe")) << e.message().toStdString();
+        }
+        EXPECT_EQ(KindAt(path), 'l');
+        EXPECT_EQ(FolderSnapshot(root.filePath("other")), otherBefore);
+    }
 }
 
 TEST(StarterDatabase, HoldsTheReferenceData)
@@ -152,4 +176,38 @@ TEST(Views, MostUsedTaxaAreThoseInMostSamples)
     while (q.next())
         ids << q.value(0).toInt();
     EXPECT_EQ(ids, (QList<int>{1101, 1912, 2701}));
+}
+
+TEST(DatabaseOpen, SomethingOtherThanAFileIsNamedForWhatItIs)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkdir("other"));
+    const struct {
+        Occupant occupant;
+        const char* said;
+    } cases[] = {
+        {Occupant::Folder, "es una carpeta"},
+        {Occupant::LinkToFolder, "es una carpeta"},
+        {Occupant::Fifo, "es una tubería con nombre (FIFO)"},
+        {Occupant::Device, "es un dispositivo"},
+        {Occupant::LinkToDevice, "es un dispositivo"},
+        {Occupant::Nothing, "No se encuentra el archivo de base de datos"},
+        {Occupant::DanglingLink, "No se encuentra el archivo de base de datos"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = root.filePath(QStringLiteral("db%1.sqlite").arg(n++));
+        SCOPED_TRACE(path.toStdString());
+        if (!PlaceOccupant(c.occupant, path, root.filePath("other")))
+            continue; // only root makes devices
+        Database db(QStringLiteral("not-a-file"));
+        try {
+            db.openFile(path);
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.said))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+    }
 }

@@ -3,10 +3,12 @@
 #include "settings/DialogMemory.h"
 #include "store/Database.h"
 #include "store/DatabaseError.h"
+#include "store/PendingFile.h"
 #include "ui/history/StationHistoryChart.h"
 
 #include <QChart>
 #include <QChartView>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
@@ -17,7 +19,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QToolTip>
@@ -170,35 +171,35 @@ QString StationHistoryPanel::exportPng(const QString& path) const
         // the view on the doubled image: the target is the view's size in its units.
         view->render(&painter, QRectF(QPointF(0, 0), view->size()));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (!image.save(&file, "PNG"))
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
         return QStringLiteral("No se pudo escribir la imagen PNG.");
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    QString error;
+    WriteFileReplacing(path, png, &error);
+    return error;
 }
 
 QString StationHistoryPanel::exportSvg(const QString& path) const
 {
     if (!view)
         return QStringLiteral("No hay gráfico que guardar.");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+    QByteArray drawing;
+    QBuffer buffer(&drawing);
+    buffer.open(QIODevice::WriteOnly);
     {
         QSvgGenerator svg;
-        svg.setOutputDevice(&file);
+        svg.setOutputDevice(&buffer);
         svg.setSize(view->size());
         svg.setViewBox(QRect(QPoint(0, 0), view->size()));
         svg.setTitle(view->chart()->title());
         QPainter painter(&svg);
         view->render(&painter, QRectF(QPointF(0, 0), view->size()));
     }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    QString error;
+    WriteFileReplacing(path, drawing, &error);
+    return error;
 }
 
 void StationHistoryPanel::onExportClicked(bool svg)
