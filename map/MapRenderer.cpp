@@ -330,7 +330,8 @@ void MapRenderer::paintMarkers(QPainter& painter, const MapViewport& view, const
 
 void MapRenderer::paintAttribution(QPainter& painter, const MapViewport& view)
 {
-    if (!tiles.hasTiles() || tiles.attribution.isEmpty())
+    // An MBTiles file that cannot be used says so even when no server stands behind it.
+    if (tiles.attribution.isEmpty() || (!tiles.hasTiles() && tiles.offlineProblem.isEmpty()))
         return;
     QFont font = painter.font();
     font.setPixelSize(10);

@@ -15,7 +15,7 @@ QVector<StationPictureView> StationPictureViews(double coordX, double coordY, in
     return {
         {QStringLiteral("ImgMapaSituacion"), coordY - 1e-10, coordX + 1e-10, 4, mapServerTopo},
         {QStringLiteral("ImgMapaEmplazamiento"), coordY, coordX - 1e-10, 10, mapServerTopo},
-        {QStringLiteral("ImgOrtoEmplazamiento"), coordY, coordX + 1e-10, 10, mapServerOrto},
+        {QStringLiteral("ImgOrtoEmplazamiento"), coordY, coordX + 1e-10, 10, mapServerOrto, MapSlot::Orthoimage},
     };
 }
 
@@ -33,7 +33,7 @@ DrawnMap OffscreenMapPainter::draw(const StationPictureView& picture, const Mark
                                    int timeoutMs)
 {
     MapRenderer renderer(fetcher);
-    renderer.setServer(TileServers::resolve(picture.tileServer, settings));
+    renderer.setServer(TileServers::resolve(picture.tileServer, settings, picture.slot));
     MapViewport view;
     view.latitude = WebMercator::clampLatitude(picture.latitude);
     view.longitude = WebMercator::wrapLongitude(picture.longitude);

@@ -21,6 +21,7 @@ struct StationPictureView {
     double longitude = 0;
     int zoom = 0;
     int tileServer = 0;
+    MapSlot slot = MapSlot::Topographic; // whose MBTiles file comes before the server
 };
 
 // Every picture is 250 by 250 pixels, the size of the stations tab's first picture frame.

@@ -1,6 +1,7 @@
 #include "map/TileFetcher.h"
 
 #include "map/CacheFolder.h"
+#include "map/MBTilesFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,9 @@ bool TileFetcher::requestTile(const TileServer& server, int zoom, int x, int y)
     const QString text = key.text();
     if (memory.contains(text))
         return true;
-    if (!server.hasTiles())
+    if (!server.offlineFile.isEmpty() && loadFromOfflineFile(server, key))
+        return true;
+    if (!server.hasServerTiles())
         return false;
     const auto failed = failures.constFind(text);
     if (failed != failures.cend()) {
@@ -282,6 +285,42 @@ bool TileFetcher::clearDiskCache()
     const bool cleared = ClearCacheFolder(cache);
     diskBudget.setFolder(cache); // counted again at the next tile
     return cleared;
+}
+
+MBTilesFile* TileFetcher::offlineFile(const QString& path)
+{
+    auto it = offline.find(path);
+    if (it == offline.end()) {
+        auto file = std::make_shared<MBTilesFile>(path);
+        it = offline.insert(path, file->isOpen() ? file : nullptr);
+    }
+    return it.value().get();
+}
+
+bool TileFetcher::loadFromOfflineFile(const TileServer& server, const TileKey& key)
+{
+    MBTilesFile* file = offlineFile(server.offlineFile);
+    if (!file || !file->covers(key.zoom, key.x, key.y))
+        return false;
+    const QByteArray data = file->tileData(key.zoom, key.x, key.y);
+    if (!file->isOpen()) {
+        // Unreadable now (removed, replaced, damaged): the cache and the server take over.
+        offline.insert(server.offlineFile, nullptr);
+        return false;
+    }
+    if (data.isEmpty() || data.size() > MaxTileBytes)
+        return false;
+    const QImage image = QImage::fromData(data);
+    if (image.isNull())
+        return false; // a blob that is no image: the tile comes from elsewhere
+    // Kept in memory only: the file itself is the disk copy.
+    store(key, image);
+    return true;
+}
+
+void TileFetcher::closeOfflineFiles()
+{
+    offline.clear();
 }
 
 void TileFetcher::forgetFailures()

@@ -11,6 +11,9 @@
 #include <QString>
 
 #include <deque>
+#include <memory>
+
+class MBTilesFile;
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -58,7 +61,8 @@ public:
     // The tile when it is in memory, a null image otherwise. Never touches disk or network.
     QImage cachedTile(const TileKey& key) const;
 
-    // Asks for a tile of a server: true when it is already in memory; otherwise it is
+    // Asks for a tile of a server: true when it is already in memory or was read now from
+    // the server's MBTiles file (a local read, a fraction of a millisecond); otherwise it is
     // queued (the most recent requests first) and tileReady or tileFailed follows.
     bool requestTile(const TileServer& server, int zoom, int x, int y);
 
@@ -71,6 +75,9 @@ public:
     bool clearDiskCache();
     // Forgets tiles that failed recently, so they are tried again at once.
     void forgetFailures();
+    // Closes the MBTiles files read so far; they are opened again when next needed (after
+    // the settings change, or the file was replaced).
+    void closeOfflineFiles();
 
 signals:
     void tileReady(const TileKey& key);
@@ -91,6 +98,8 @@ private:
     void store(const TileKey& key, const QImage& image);
     void fail(const TileKey& key);
     void checkIdle();
+    MBTilesFile* offlineFile(const QString& path);
+    bool loadFromOfflineFile(const TileServer& server, const TileKey& key);
 
     QNetworkAccessManager* network;
     QString cache;
@@ -100,6 +109,8 @@ private:
     QSet<QString> queued;
     QHash<QNetworkReply*, TileKey> inFlight;
     QHash<QString, qint64> failures; // when the tile last failed (ms on the clock)
+    // Open MBTiles files by path; one that failed stays closed (null) until closeOfflineFiles.
+    QHash<QString, std::shared_ptr<MBTilesFile>> offline;
     QElapsedTimer clock;
     int maxInFlight = 8;
     bool scheduled = false;

@@ -1,5 +1,6 @@
 #include "map/TileServers.h"
 
+#include "map/MBTilesFile.h"
 #include "map/WebMercator.h"
 
 #include <QCryptographicHash>
@@ -121,7 +122,7 @@ QUrl sampleAddress(const QString& urlTemplate)
 
 } // namespace
 
-bool TileServer::hasTiles() const
+bool TileServer::hasServerTiles() const
 {
     if (index == TileServerIndex::None || urlTemplate.isEmpty())
         return false;
@@ -219,9 +220,37 @@ TileServer resolve(int index, const QMap<QString, QString>& settings)
     return server;
 }
 
+QString offlineFileKey(MapSlot slot)
+{
+    return slot == MapSlot::Orthoimage ? QStringLiteral("MBTilesOrto") : QStringLiteral("MBTilesTopo");
+}
+
+TileServer resolve(int index, const QMap<QString, QString>& settings, MapSlot slot)
+{
+    TileServer server = resolve(index, settings);
+    const QString path = settings.value(offlineFileKey(slot)).trimmed();
+    if (path.isEmpty())
+        return server;
+    const MBTilesFile file(path);
+    const QString serverCredit = server.hasServerTiles() ? server.attribution : QString();
+    QString lead;
+    if (file.isOpen()) {
+        server.offlineFile = path;
+        lead = file.label();
+        // Deeper than the file goes the server's tiles take over; without a server the
+        // file's deepest tiles are enlarged.
+        server.maxZoom = server.hasServerTiles() ? qMax(server.maxZoom, file.maxZoom()) : file.maxZoom();
+    } else {
+        server.offlineProblem = file.problem();
+        lead = file.problem();
+    }
+    server.attribution = serverCredit.isEmpty() ? lead : lead + QStringLiteral(" | ") + serverCredit;
+    return server;
+}
+
 QStringList settingKeys()
 {
-    QStringList keys;
+    QStringList keys{offlineFileKey(MapSlot::Topographic), offlineFileKey(MapSlot::Orthoimage)};
     for (const Entry& entry : Entries) {
         const QString name = QString::fromLatin1(entry.name);
         keys << name + QStringLiteral("Url") << name + QStringLiteral("Subdomains")

@@ -72,15 +72,28 @@ struct TileServer {
     QString keySetting;     // settings key of the API key, empty when none is needed
     QString apiKey;
     bool overridden = false;
+    // An MBTiles file that gives the tiles it has before the server is asked (empty: none),
+    // and why the file chosen cannot be used, for the attribution line.
+    QString offlineFile;
+    QString offlineProblem;
 
+    // True when the map has tiles to show: from the offline file or from the server.
+    bool hasTiles() const { return !offlineFile.isEmpty() || hasServerTiles(); }
     // True when the server can deliver tiles: a template, and its key when it needs one.
-    bool hasTiles() const;
+    bool hasServerTiles() const;
     QUrl tileUrl(int x, int y, int zoom) const;
     // A folder name for the disk cache, distinct for every template the server may use.
     QString cacheName() const;
 };
 
+// The two map slots of the settings: each one names a tile server and may name an
+// MBTiles file that comes before it.
+enum class MapSlot { Topographic, Orthoimage };
+
 namespace TileServers {
+
+// The settings keys (section Map) that hold each slot's MBTiles file.
+QString offlineFileKey(MapSlot slot);
 
 // The 44 names in index order (the lists of the settings dialog show them).
 QStringList names();
@@ -99,6 +112,10 @@ TileServer builtIn(int index);
 //   the key setting named by keySetting ("HereApiKey", "MapBoxToken", "BingKey",
 //   "ThunderforestApiKey") supplies the API key.
 TileServer resolve(int index, const QMap<QString, QString>& settings);
+// The same for the server of a map slot, with the slot's MBTiles file ("MBTilesTopo",
+// "MBTilesOrto") in front of it: the file's name, attribution and zoom range lead the
+// attribution line, or the reason the file cannot be used does.
+TileServer resolve(int index, const QMap<QString, QString>& settings, MapSlot slot);
 
 // The settings keys that can change a server: useful for reading them from a file.
 QStringList settingKeys();

@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libqpdf-dev
   xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2
-  poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui
+  poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui gdal-bin
   desktop-file-utils appstream
   clang libclang-rt-14-dev
 )

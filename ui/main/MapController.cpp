@@ -321,7 +321,8 @@ void MapController::onChangeMapClicked()
     const int old = button->property(TagProperty).toInt();
     button->setProperty(TagProperty, old == 0 ? 1 : 0);
     const AppSettings& settings = session.settings;
-    map->setTileServer(old == 0 ? settings.MapServerOrto : settings.MapServerTopo);
+    map->setTileServer(old == 0 ? settings.MapServerOrto : settings.MapServerTopo,
+                      old == 0 ? MapSlot::Orthoimage : MapSlot::Topographic);
     updateChangeMapCaption();
 }
 

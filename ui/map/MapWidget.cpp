@@ -37,15 +37,23 @@ MapWidget::~MapWidget() = default;
 void MapWidget::setTileSettings(const QMap<QString, QString>& values)
 {
     settings = values;
+    // The MBTiles files may have changed: they are opened again as named now.
+    fetcher->closeOfflineFiles();
     setTileServer(serverIndex);
 }
 
 void MapWidget::setTileServer(int index)
 {
+    setTileServer(index, slot);
+}
+
+void MapWidget::setTileServer(int index, MapSlot newSlot)
+{
+    slot = newSlot;
     if (index < 0 || index >= TileServerIndex::Count)
         index = TileServerIndex::None;
     serverIndex = index;
-    renderer.setServer(TileServers::resolve(index, settings));
+    renderer.setServer(TileServers::resolve(index, settings, slot));
     update();
 }
 
@@ -268,7 +276,7 @@ QImage MapWidget::renderOffscreen(const QSize& size, double latitude, double lon
                                   int timeoutMs)
 {
     OffscreenMapPainter painter(fetcher, settings);
-    return painter.render({QString(), latitude, longitude, zoom, tileServer}, &markerSet, size, timeoutMs);
+    return painter.render({QString(), latitude, longitude, zoom, tileServer, slot}, &markerSet, size, timeoutMs);
 }
 
 void MapWidget::tileArrived(const TileKey& key)

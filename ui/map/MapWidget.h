@@ -23,7 +23,11 @@ public:
     void setTileSettings(const QMap<QString, QString>& settings);
     QMap<QString, QString> tileSettings() const { return settings; }
     int tileServer() const { return serverIndex; }
+    // The server of a map slot, with the slot's MBTiles file before it; without a slot
+    // the slot shown so far stays.
     void setTileServer(int index);
+    void setTileServer(int index, MapSlot slot);
+    MapSlot mapSlot() const { return slot; }
     const ::TileServer& tileServerInfo() const { return renderer.server(); }
     void setCacheFolder(const QString& folder);
     QString cacheFolder() const;
@@ -119,6 +123,7 @@ private:
     MarkerSet markerSet;
     MapViewport view;
     QMap<QString, QString> settings;
+    MapSlot slot = MapSlot::Topographic;
     int serverIndex = 7;
     int updating = 0;
     QImage frozen; // what beginUpdate left on screen
