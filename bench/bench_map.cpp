@@ -3,6 +3,7 @@
 // tiles in memory, at a country-wide zoom (3) and a valley-wide zoom (10).
 #include "bench/SyntheticDatabase.h"
 #include "map/MapMarkers.h"
+#include "map/MBTilesFile.h"
 #include "map/MapRenderer.h"
 #include "map/MarkerQuality.h"
 #include "map/TileFetcher.h"
@@ -14,13 +15,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QPainter>
 #include <QSqlQuery>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <map>
 #include <memory>
@@ -211,6 +218,105 @@ void DrawFirstFrameAtZoom(benchmark::State& state)
 }
 BENCHMARK(DrawFirstFrameAtZoom)->Args({10000, 3})->Args({10000, 10})->Args({100000, 3})->Args({100000, 10})
     ->Unit(benchmark::kMillisecond);
+
+// An offline base map of about 500 MB: zoom 14 JPEG tiles of noise (which compresses
+// as badly as an orthophoto) over a square of the Andes, made once in the temporary
+// folder and kept there for later runs (HIDROVAL_BENCH_MBTILES names another file).
+constexpr int OfflineZoom = 14;
+constexpr int OfflineSide = 130; // tiles per side: 16,900 tiles
+QString offlineMapFile()
+{
+    const QString given = qEnvironmentVariable("HIDROVAL_BENCH_MBTILES");
+    if (!given.isEmpty())
+        return given;
+    const QString path = QDir::temp().filePath(QStringLiteral("hidroval-bench-500mb.mbtiles"));
+    if (QFileInfo(path).size() > (qint64(450) << 20))
+        return path;
+    QFile::remove(path);
+    QVector<QByteArray> tiles;
+    QRandomGenerator random(14);
+    for (int i = 0; i < 32; ++i) {
+        QImage tile(256, 256, QImage::Format_RGB32);
+        for (int y = 0; y < 256; ++y) {
+            auto* line = reinterpret_cast<quint32*>(tile.scanLine(y));
+            for (int x = 0; x < 256; ++x)
+                line[x] = 0xff000000u | (random.generate() & 0x7f7f7fu);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "JPEG", 85);
+        tiles << bytes;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
+                 "CREATE TABLE metadata(name text, value text);"
+                 "INSERT INTO metadata VALUES('name','Banco'),('format','jpg'),('minzoom','14'),('maxzoom','14');"
+                 "CREATE TABLE tiles(zoom_level integer, tile_column integer, tile_row integer, tile_data blob);"
+                 "CREATE UNIQUE INDEX tile_index ON tiles(zoom_level, tile_column, tile_row);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO tiles VALUES(?1, ?2, ?3, ?4)", -1, &insert, nullptr);
+    const QPoint corner = WebMercator::tileAt(-13.0, -61.0, OfflineZoom);
+    for (int dx = 0; dx < OfflineSide; ++dx) {
+        for (int dy = 0; dy < OfflineSide; ++dy) {
+            const QByteArray& tile = tiles[(dx * 7 + dy) % tiles.size()];
+            sqlite3_bind_int(insert, 1, OfflineZoom);
+            sqlite3_bind_int(insert, 2, corner.x() + dx);
+            sqlite3_bind_int(insert, 3, (1 << OfflineZoom) - 1 - (corner.y() + dy));
+            sqlite3_bind_blob(insert, 4, tile.constData(), int(tile.size()), SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+// A 1366 x 768 view of a place not seen before, every tile read from the 500 MB file and
+// decoded: what a field laptop shows after each pan or zoom (goal: under 50 ms).
+void DrawViewFromMBTiles(benchmark::State& state)
+{
+    const QString path = offlineMapFile();
+    TileFetcher fetcher;
+    fetcher.setMemoryLimit(8); // a few views: every view here is a new one
+    MapRenderer renderer(&fetcher);
+    renderer.setServer(TileServers::resolve(TileServerIndex::None, {{QStringLiteral("MBTilesTopo"), path}},
+                                            MapSlot::Topographic));
+    const QPoint corner = WebMercator::tileAt(-13.0, -61.0, OfflineZoom);
+    MapViewport view;
+    view.zoom = OfflineZoom;
+    view.size = QSize(1366, 768);
+    QImage frame(view.size, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    qint64 sizeOnDisk = QFileInfo(path).size();
+    int missing = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fetcher.clearMemoryCache();
+        // Somewhere inside the file, away from its edges.
+        const QPointF world((corner.x() + 8 + random.bounded(OfflineSide - 16)) * 256.0,
+                            (corner.y() + 8 + random.bounded(OfflineSide - 16)) * 256.0);
+        const WebMercator::LatLon centre = WebMercator::fromWorld(world, OfflineZoom);
+        view.latitude = centre.latitude;
+        view.longitude = centre.longitude;
+        state.ResumeTiming();
+        QPainter painter(&frame);
+        renderer.paint(painter, view, nullptr, nullptr);
+        painter.end();
+        state.PauseTiming();
+        const TileTally tally = renderer.tileTally(view);
+        missing += tally.needed - tally.obtained;
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(sizeOnDisk >> 20);
+    state.counters["missing_tiles"] = missing;
+}
+BENCHMARK(DrawViewFromMBTiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

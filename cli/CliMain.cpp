@@ -38,8 +38,8 @@ const CliCommand commands[] = {
      RunSignUpdater},
     {"station-maps", "DATABASE [--station ID ...] [--settings FILE]",
      "dibuja y guarda los tres mapas de las estaciones indicadas (de todas si no se indica ninguna) como el "
-     "botón \"Generar mapas\", con la caché de teselas y la red; --settings toma las cartografías de otro "
-     "archivo de configuración",
+     "botón \"Generar mapas\", con los archivos MBTiles de la configuración, la caché de teselas y la red; "
+     "--settings toma las cartografías de otro archivo de configuración",
      RunStationMaps},
     {"report", "DATABASE (--sample ID ... | --all) --out ARCHIVO.pdf|.rtf|.jpg",
      "escribe el informe de las muestras (el del botón \"Previsualizar informe\"), una sección por muestra en el "

@@ -7,6 +7,7 @@
 // is 1 when not one tile could be had for any station asked for.
 #include "cli/CliCommands.h"
 
+#include "map/MBTilesFile.h"
 #include "map/StationPictures.h"
 #include "map/TileSettingsFile.h"
 #include "map/TileFetcher.h"
@@ -88,7 +89,18 @@ int RunStationMaps(CliContext& c)
 
     TileFetcher fetcher;
     fetcher.setCacheFolder(WithTrailingDelimiter(QDir::tempPath()) + QStringLiteral("HIDROVAL.MapCache"));
-    OffscreenMapPainter painter(&fetcher, ReadTileSettings(settingsFile));
+    const QMap<QString, QString> tileSettings = ReadTileSettings(settingsFile);
+    // An MBTiles file that cannot serve is said once; the pictures then come from the
+    // cache and the servers.
+    for (MapSlot slot : {MapSlot::Topographic, MapSlot::Orthoimage}) {
+        const QString file = tileSettings.value(TileServers::offlineFileKey(slot));
+        if (file.isEmpty())
+            continue;
+        const MBTilesFile offline(file);
+        if (!offline.isOpen())
+            c.err << "Aviso: " << offline.problem() << '\n';
+    }
+    OffscreenMapPainter painter(&fetcher, tileSettings);
 
     // On a terminal one line rewritten in place; otherwise a line per station.
     const bool terminal = isatty(fileno(stderr));

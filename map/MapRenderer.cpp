@@ -173,12 +173,14 @@ void MapRenderer::paintTiles(QPainter& painter, const MapViewport& view)
         for (int x = range.firstX; x <= range.lastX; ++x) {
             const int wx = WebMercator::wrapTileX(x, range.zoom);
             const QRectF target(x * range.size - origin.x(), y * range.size - origin.y(), range.size, range.size);
-            const QImage image = fetcher->cachedTile(TileKey{name, range.zoom, wx, y});
+            QImage image = fetcher->cachedTile(TileKey{name, range.zoom, wx, y});
+            // A tile of an MBTiles file is read at once: drawn in this frame already.
+            if (image.isNull() && fetcher->requestTile(tiles, range.zoom, wx, y))
+                image = fetcher->cachedTile(TileKey{name, range.zoom, wx, y});
             if (!image.isNull()) {
                 painter.drawImage(target, image);
                 continue;
             }
-            fetcher->requestTile(tiles, range.zoom, wx, y);
             // Until it comes, the nearest coarser tile in memory shows the area enlarged.
             for (int up = 1; up <= 6 && up <= range.zoom; ++up) {
                 const QImage parent = fetcher->cachedTile(TileKey{name, range.zoom - up, wx >> up, y >> up});

@@ -16,6 +16,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_clipboard_import fuzz_settings_file fuzz_connection_string fuzz_dates_numbers fuzz_tile_url
+           fuzz_mbtiles_tile
            fuzz_rtf_text fuzz_coordinates fuzz_update_stamp fuzz_release_manifest)
 fi
 

@@ -72,6 +72,8 @@ AppSettings ReadSettings(const QString& settingsFile, const AppPaths& paths)
     // Kept in 8 bits, as the map server indices always were.
     s.MapServerTopo = quint8(readInteger(ini, SettingKey::MapServerTopo));
     s.MapServerOrto = quint8(readInteger(ini, SettingKey::MapServerOrto));
+    s.MBTilesTopo = readText(ini, SettingKey::MBTilesTopo);
+    s.MBTilesOrto = readText(ini, SettingKey::MBTilesOrto);
     s.Dialogs = ReadDialogMemory(ini);
     return s;
 }
@@ -113,6 +115,15 @@ void SaveSettings(const AppPaths& paths, const AppSettings& s, const MapPosition
         case SettingKey::Zoom: ini.writeInteger(section, name, map.Zoom); break;
         case SettingKey::MapServerTopo: ini.writeInteger(section, name, s.MapServerTopo); break;
         case SettingKey::MapServerOrto: ini.writeInteger(section, name, s.MapServerOrto); break;
+        case SettingKey::MBTilesTopo:
+        case SettingKey::MBTilesOrto: {
+            const QString& path = entry.key == SettingKey::MBTilesTopo ? s.MBTilesTopo : s.MBTilesOrto;
+            // An empty path clears a file named before; one never chosen adds no key.
+            const QString absent = QStringLiteral("\n");
+            if (!path.isEmpty() || ini.readString(section, name, absent) != absent)
+                ini.writeString(section, name, path);
+            break;
+        }
         case SettingKey::PDFPath:
         case SettingKey::IniFileName: break;
         }

@@ -18,6 +18,9 @@ struct AppSettings {
     int ShowInitialMsg = 0;
     quint8 MapServerTopo = 0;
     quint8 MapServerOrto = 0;
+    // The MBTiles file of each cartography (section Map; empty: none).
+    QString MBTilesTopo;
+    QString MBTilesOrto;
     // Where the file dialogs last saved and the results export's choices (section
     // Dialogs; written only once something was remembered).
     DialogMemory Dialogs;
@@ -40,7 +43,8 @@ MapPosition ReadMapPosition(const QString& settingsFile);
 
 // Writes the keys of SettingEntries marked written, in the table's order: Config
 // (ConnectionString, AlwaysRecalc, AutoEdit, CompactDB, ShowInitialMsg), Map (CoordY,
-// CoordX, Zoom), then Config (MapServerTopo, MapServerOrto), creating the file's folder
+// CoordX, Zoom), then Config (MapServerTopo, MapServerOrto), then Map (MBTilesTopo,
+// MBTilesOrto, when set or already in the file), creating the file's folder
 // when needed, and then what the dialogs remember (section Dialogs). PDFPath and
 // IniFileName are never written. The file is replaced through a
 // temporary file and a rename, so a crash mid-write leaves the old settings whole.

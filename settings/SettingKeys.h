@@ -16,6 +16,8 @@ enum class SettingKey {
     Zoom,
     MapServerTopo,
     MapServerOrto,
+    MBTilesTopo,
+    MBTilesOrto,
     PDFPath,
     IniFileName,
 };
@@ -35,9 +37,9 @@ struct SettingEntry {
     double maximum = std::numeric_limits<int>::max();
 };
 
-// In the order SaveSettings writes them (Config, then Map, then Config again), the
+// In the order SaveSettings writes them (Config, then Map, then Config, then Map), the
 // keys that are only read last.
-inline constexpr std::array<SettingEntry, 12> SettingEntries{{
+inline constexpr std::array<SettingEntry, 14> SettingEntries{{
     {SettingKey::ConnectionString, "Config", "ConnectionString", 0, true},
     {SettingKey::AlwaysRecalc, "Config", "AlwaysRecalc", 1, true},
     {SettingKey::AutoEdit, "Config", "AutoEdit", 1, true},
@@ -48,6 +50,10 @@ inline constexpr std::array<SettingEntry, 12> SettingEntries{{
     {SettingKey::Zoom, "Map", "Zoom", 3, true, 0, 19},                  // the map's zoom levels
     {SettingKey::MapServerTopo, "Config", "MapServerTopo", 7, true, 0, 43}, // the 44 tile servers
     {SettingKey::MapServerOrto, "Config", "MapServerOrto", 9, true, 0, 43},
+    // The MBTiles file each cartography reads before its server (a path; written only
+    // once one was chosen, so files without them stay as they were).
+    {SettingKey::MBTilesTopo, "Map", "MBTilesTopo", 0, true},
+    {SettingKey::MBTilesOrto, "Map", "MBTilesOrto", 0, true},
     {SettingKey::PDFPath, "Config", "PDFPath", 0, false},
     {SettingKey::IniFileName, "Main", "IniFileName", 0, false},
 }};

@@ -1,4 +1,4 @@
-#include "MBTilesTestFile.h"
+#include "tests/support/MBTilesTestFile.h"
 #include "map/MBTilesFile.h"
 #include "map/MapRenderer.h"
 #include "map/StationPictures.h"

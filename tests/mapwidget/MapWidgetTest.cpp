@@ -1,4 +1,5 @@
 #include "tests/map/LoopbackTileServer.h"
+#include "tests/support/MBTilesTestFile.h"
 #include "ui/map/MapWidget.h"
 
 #include <gtest/gtest.h>
@@ -341,3 +342,36 @@ TEST_F(MapWidgetInput, ACentreThatIsNoPlaceLeavesTheMapWhereItWas)
 }
 
 } // namespace
+
+// Offline: the map of a slot with an MBTiles file shows the file's tiles at the first
+// paint, without any server, names the file in its attribution line, and goes back to
+// the slot's server alone when the file is taken out of the settings.
+TEST(MapWidgetOffline, TheSlotsMBTilesFileDrawsAndIsNamed)
+{
+    QTemporaryDir folder;
+    const QString file = MBTilesTestFile::make(folder.path());
+    if (file.isEmpty())
+        GTEST_SKIP() << "gdal_translate/gdaladdo (gdal-bin) not available";
+    MapWidget map;
+    map.resize(400, 300);
+    map.setTileSettings({{"MBTilesOrto", file}});
+    map.setTileServer(TileServerIndex::None, MapSlot::Topographic);
+    map.setZoom(8);
+    map.panTo(MBTilesTestFile::Latitude, MBTilesTestFile::Longitude);
+    EXPECT_NE(map.grab().toImage().pixelColor(200, 150).rgb(), MBTilesTestFile::Colour.rgb());
+
+    map.setTileServer(TileServerIndex::None, MapSlot::Orthoimage);
+    EXPECT_EQ(map.grab().toImage().pixelColor(200, 150).rgb(), MBTilesTestFile::Colour.rgb());
+    EXPECT_EQ(map.tileServerInfo().attribution, "Cuenca alta (zoom 7–8)");
+    // Deeper than the file, its deepest tiles are enlarged.
+    map.setZoom(11);
+    EXPECT_EQ(map.grab().toImage().pixelColor(200, 150).rgb(), MBTilesTestFile::Colour.rgb());
+
+    // A slot keeps its file when the server changes; settings without it drop it.
+    map.setTileServer(TileServerIndex::None);
+    EXPECT_EQ(map.mapSlot(), MapSlot::Orthoimage);
+    map.setTileSettings({});
+    map.clearMemoryCache();
+    EXPECT_NE(map.grab().toImage().pixelColor(200, 150).rgb(), MBTilesTestFile::Colour.rgb());
+    EXPECT_TRUE(map.tileServerInfo().attribution.isEmpty());
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 // Every written key comes back as saved: a value written under another key's name, or
@@ -19,6 +20,8 @@ TEST(SettingKeys, EveryWrittenKeyReadsBackWhatWasSaved)
     saved.ShowInitialMsg = 4;
     saved.MapServerTopo = 5;
     saved.MapServerOrto = 6;
+    saved.MBTilesTopo = QStringLiteral("/campo/cuenca alta.mbtiles");
+    saved.MBTilesOrto = QStringLiteral("/campo/orto.mbtiles");
     const MapPosition map{-2.5, -78.25, 11};
     SaveSettings(paths, saved, map);
 
@@ -31,10 +34,35 @@ TEST(SettingKeys, EveryWrittenKeyReadsBackWhatWasSaved)
     EXPECT_EQ(read.ShowInitialMsg, saved.ShowInitialMsg);
     EXPECT_EQ(read.MapServerTopo, saved.MapServerTopo);
     EXPECT_EQ(read.MapServerOrto, saved.MapServerOrto);
+    EXPECT_EQ(read.MBTilesTopo, saved.MBTilesTopo);
+    EXPECT_EQ(read.MBTilesOrto, saved.MBTilesOrto);
     const MapPosition readMap = ReadMapPosition(file);
     EXPECT_DOUBLE_EQ(readMap.CoordY, map.CoordY);
     EXPECT_DOUBLE_EQ(readMap.CoordX, map.CoordX);
     EXPECT_EQ(readMap.Zoom, map.Zoom);
+}
+
+// An MBTiles path cleared in the settings is cleared in the file; one never chosen adds
+// no key, so older files stay as they were.
+TEST(SettingKeys, MBTilesFilesAreWrittenOnlyOnceChosen)
+{
+    QTemporaryDir dir;
+    const AppPaths paths(dir.filePath("HIDROVAL"));
+    AppSettings settings;
+    SaveSettings(paths, settings, MapPosition{});
+    const QString file = SettingsFilePath(paths);
+    const auto text = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_FALSE(text().contains("MBTiles"));
+    settings.MBTilesTopo = QStringLiteral("/campo/topo.mbtiles");
+    SaveSettings(paths, settings, MapPosition{});
+    EXPECT_EQ(ReadSettings(file, paths).MBTilesTopo, settings.MBTilesTopo);
+    settings.MBTilesTopo.clear();
+    SaveSettings(paths, settings, MapPosition{});
+    EXPECT_TRUE(ReadSettings(file, paths).MBTilesTopo.isEmpty());
+    EXPECT_FALSE(text().contains("MBTilesOrto"));
 }
 
 TEST(SettingKeys, AMapPositionStartsAtTheFilesDefaults)

@@ -2,6 +2,8 @@
 #include "map/TileServers.h"
 #include "store/ConnectionString.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/MBTilesTestFile.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/common/PictureButton.h"
 #include "ui/help/HelpContext.h"
@@ -516,4 +518,44 @@ TEST(ClearMapCache, NeverFollowsALinkAndKeepsTheFolderPrivate)
         EXPECT_TRUE(error.contains("otro usuario")) << error.toStdString();
         EXPECT_TRUE(QFile::exists(theirs + "/suyo.png"));
     }
+}
+
+TEST_F(DialogFixture, EachCartographyTakesAnMBTilesFileThatCanServe)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString notAMap = folder.filePath("notas.mbtiles");
+    {
+        QFile file(notAMap);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("notas de campo\n");
+    }
+    const QString good = MBTilesTestFile::make(folder.path());
+    if (good.isEmpty())
+        GTEST_SKIP() << "gdal_translate/gdaladdo (gdal-bin) not available";
+
+    AppSettings s = sampleSettings();
+    s.MBTilesOrto = "/campo/antiguo.mbtiles";
+    QString chosen;
+    dialog.setMBTilesChooser([&](QWidget*, const QString&) { return chosen; });
+    MessageBoxWatch boxes;
+    QString refusal, shownOrto;
+    const bool accepted = run(s, 0, [&] {
+        shownOrto = child<QLineEdit>(dialog, "EditMBTilesOrto")->text();
+        chosen = notAMap;
+        click("ButtonMBTilesTopo");
+        refusal = boxes.last();
+        EXPECT_TRUE(child<QLineEdit>(dialog, "EditMBTilesTopo")->text().isEmpty());
+        chosen = good;
+        click("ButtonMBTilesTopo");
+        chosen.clear(); // a cancelled file dialog changes nothing
+        click("ButtonMBTilesOrto");
+        child<QLineEdit>(dialog, "EditMBTilesOrto")->clear();
+        click("AdvSmoothButton8");
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(shownOrto, "/campo/antiguo.mbtiles");
+    EXPECT_TRUE(refusal.contains("no es una base de datos SQLite")) << refusal.toStdString();
+    EXPECT_EQ(s.MBTilesTopo, good);
+    EXPECT_TRUE(s.MBTilesOrto.isEmpty());
 }

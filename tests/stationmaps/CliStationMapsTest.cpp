@@ -2,6 +2,7 @@
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
 #include "tests/map/LoopbackTileServer.h"
+#include "tests/support/MBTilesTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +159,44 @@ TEST(CliStationMaps, WithoutNetworkAndCacheThePicturesStayAndTheExitCodeSaysNoth
     EXPECT_EQ(now[1], good[1]);
     EXPECT_EQ(now[2], good[2]);
     EXPECT_TRUE(read(2)[1].isEmpty());
+}
+
+// Offline in the field: no server at all, the pictures come from the MBTiles files of the
+// settings; a file that cannot serve is named and the run goes on without it.
+TEST(CliStationMaps, PicturesComeFromTheMBTilesFilesWithoutNetwork)
+{
+    QTemporaryDir dir;
+    const QString file = MBTilesTestFile::make(dir.path());
+    if (file.isEmpty())
+        GTEST_SKIP() << "gdal_translate/gdaladdo (gdal-bin) not available";
+    const QString database = dir.filePath("HIDROVAL.sqlite");
+    CreateStarterDatabase(database);
+    {
+        Database db(QStringLiteral("seed"));
+        db.openFile(database);
+        db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, CoordY) VALUES "
+                               "(1, 'E1', 'Uno', %1, %2)")
+                    .arg(MBTilesTestFile::Longitude)
+                    .arg(MBTilesTestFile::Latitude));
+    }
+    const QString settings = dir.filePath("HIDROVAL.INI");
+    const QString broken = dir.filePath("roto.mbtiles");
+    {
+        QFile notes(broken);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("no es un mapa");
+        QFile ini(settings);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Config]\nMapServerTopo=0\nMapServerOrto=0\n[Map]\nMBTilesTopo=%1\nMBTilesOrto=%2\n")
+                      .arg(broken, file)
+                      .toUtf8());
+    }
+    CliRun run = RunStationMapsCli(dir.path(), {database, "--station", "1", "--settings", settings});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Aviso: El archivo " + broken + " no es un archivo MBTiles")) << run.err.toStdString();
+    const QImage orto = Stored(database, 1, "ImgOrtoEmplazamiento");
+    ASSERT_FALSE(orto.isNull()) << run.out.toStdString();
+    EXPECT_EQ(orto.pixelColor(125, 125).rgb(), MBTilesTestFile::Colour.rgb());
+    // The topographic file is unusable: its site map had no tiles and was not stored.
+    EXPECT_TRUE(Stored(database, 1, "ImgMapaEmplazamiento").isNull());
 }

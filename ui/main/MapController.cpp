@@ -208,7 +208,16 @@ MapPosition MapController::position() const
 void MapController::applySettings()
 {
     // The map keeps the cartography it shows; the new choices take effect at the next
-    // use of the toggle.
+    // use of the toggle. The MBTiles files chosen apply at once, to the map and to the
+    // station pictures made from now on.
+    const std::pair<MapSlot, QString> files[] = {{MapSlot::Topographic, session.settings.MBTilesTopo},
+                                                 {MapSlot::Orthoimage, session.settings.MBTilesOrto}};
+    for (const auto& [slot, path] : files) {
+        if (path.isEmpty())
+            tileSettings.remove(TileServers::offlineFileKey(slot));
+        else
+            tileSettings.insert(TileServers::offlineFileKey(slot), path);
+    }
     map->setTileSettings(tileSettings);
     updateChangeMapCaption();
 }

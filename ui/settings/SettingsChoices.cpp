@@ -15,6 +15,8 @@ SettingsChoices SettingsChoices::fromSettings(const AppSettings& settings)
     c.connectionString = settings.ConnectionString;
     c.mapServerTopo = settings.MapServerTopo;
     c.mapServerOrto = settings.MapServerOrto;
+    c.mbtilesTopo = settings.MBTilesTopo;
+    c.mbtilesOrto = settings.MBTilesOrto;
     return c;
 }
 
@@ -29,6 +31,8 @@ void SettingsChoices::applyTo(AppSettings& settings) const
     settings.AutoEdit = autoEdit ? 1 : 0;
     settings.CompactDB = compactDB ? 1 : 0;
     settings.ConnectionString = connectionString;
+    settings.MBTilesTopo = mbtilesTopo.trimmed();
+    settings.MBTilesOrto = mbtilesOrto.trimmed();
 }
 
 int TileServerAfterCancel(const AppSettings& settings, int changeMapButtonTag)

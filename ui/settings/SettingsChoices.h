@@ -12,6 +12,8 @@ struct SettingsChoices {
     QString connectionString;  // "Cadena de conexión"
     int mapServerTopo = -1;    // the topographic list's selected index
     int mapServerOrto = -1;    // the satellite list's selected index
+    QString mbtilesTopo;       // the MBTiles file before each cartography's server (empty: none)
+    QString mbtilesOrto;
 
     // The controls as the dialog opens: a member that is not 0 ticks its box.
     static SettingsChoices fromSettings(const AppSettings& settings);

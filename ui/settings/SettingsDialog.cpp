@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsDialog.h"
 
+#include "map/MBTilesFile.h"
 #include "map/TileServers.h"
 #include "ui/common/PictureButton.h"
 #include "ui/help/HelpContext.h"
@@ -8,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -86,8 +89,34 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent)
     ortoLabel->setBuddy(satelliteMapList);
     grid->addWidget(topoLabel, 5, 0);
     grid->addWidget(topoMapList, 5, 1, Qt::AlignLeft);
-    grid->addWidget(ortoLabel, 6, 0);
-    grid->addWidget(satelliteMapList, 6, 1, Qt::AlignLeft);
+    grid->addWidget(ortoLabel, 7, 0);
+    grid->addWidget(satelliteMapList, 7, 1, Qt::AlignLeft);
+    // Under each cartography, the MBTiles file whose tiles come before its server's: the
+    // way to carry a base map into the field without a network.
+    const char* const slotNames[2] = {"Topo", "Orto"};
+    for (int slot = 0; slot < 2; ++slot) {
+        auto* label = new QLabel(QStringLiteral("Archivo MBTiles:"), body);
+        label->setObjectName(QStringLiteral("LabelMBTiles") + QLatin1String(slotNames[slot]));
+        QLineEdit* edit = mbtilesEdits[slot] = new QLineEdit(body);
+        edit->setObjectName(QStringLiteral("EditMBTiles") + QLatin1String(slotNames[slot]));
+        edit->setPlaceholderText(QStringLiteral("Ninguno: solo el servidor de teselas"));
+        edit->setToolTip(QStringLiteral("Mapa sin conexión: las teselas del archivo se muestran antes que las del servidor"));
+        edit->setClearButtonEnabled(true);
+        edit->setMinimumWidth(300);
+        label->setBuddy(edit);
+        mbtilesButtons[slot] = makeButton(body, QStringLiteral("ButtonMBTiles") + QLatin1String(slotNames[slot]),
+                                          QStringLiteral("Seleccionar archivo MBTiles..."), QStyle::SP_DirOpenIcon);
+        const int row = slot == 0 ? 6 : 8;
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(mbtilesButtons[slot], row, 2);
+        connect(mbtilesButtons[slot], &QToolButton::clicked, this, [this, slot] { chooseMBTiles(slot); });
+    }
+    mbtilesChooser = [](QWidget* owner, const QString& current) {
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("Seleccionar archivo MBTiles"),
+                                            current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
+                                            QStringLiteral("Mapas MBTiles (*.mbtiles);;Todos los archivos (*)"));
+    };
     grid->setColumnStretch(1, 1);
 
     auto* bar = new QFrame(this);
@@ -171,6 +200,22 @@ void SettingsDialog::loadSettings(const AppSettings& settings)
     // A stored index outside the list leaves that list without a selection.
     topoMapList->setCurrentIndex(c.mapServerTopo < topoMapList->count() ? c.mapServerTopo : -1);
     satelliteMapList->setCurrentIndex(c.mapServerOrto < satelliteMapList->count() ? c.mapServerOrto : -1);
+    mbtilesEdits[0]->setText(c.mbtilesTopo);
+    mbtilesEdits[1]->setText(c.mbtilesOrto);
+}
+
+void SettingsDialog::chooseMBTiles(int cartography)
+{
+    QLineEdit* edit = mbtilesEdits[cartography == 0 ? 0 : 1];
+    const QString path = mbtilesChooser ? mbtilesChooser(this, edit->text().trimmed()) : QString();
+    if (path.isEmpty())
+        return;
+    const MBTilesFile file(path);
+    if (!file.isOpen()) {
+        QMessageBox::warning(this, QStringLiteral("Configuración"), file.problem());
+        return;
+    }
+    edit->setText(path);
 }
 
 SettingsChoices SettingsDialog::choices() const
@@ -182,6 +227,8 @@ SettingsChoices SettingsDialog::choices() const
     c.connectionString = connectionStringEdit->text();
     c.mapServerTopo = topoMapList->currentIndex();
     c.mapServerOrto = satelliteMapList->currentIndex();
+    c.mbtilesTopo = mbtilesEdits[0]->text().trimmed();
+    c.mbtilesOrto = mbtilesEdits[1]->text().trimmed();
     return c;
 }
 
@@ -212,7 +259,8 @@ void SettingsDialog::finish(AppSettings& settings, bool accepted, int changeMapB
     }
     if (mainMap) {
         try {
-            mainMap->setTileServer(TileServerAfterCancel(settings, changeMapButtonTag));
+            mainMap->setTileServer(TileServerAfterCancel(settings, changeMapButtonTag),
+                                   changeMapButtonTag != 0 ? MapSlot::Orthoimage : MapSlot::Topographic);
         } catch (...) {
         }
     }
@@ -247,7 +295,8 @@ void SettingsDialog::previewTileServer(QComboBox* list)
     // A cartography the map cannot show leaves its previous tiles in place.
     if (mainMap) {
         try {
-            mainMap->setTileServer(index);
+            // With the list's own MBTiles file in front of it, as the map will show it.
+            mainMap->setTileServer(index, list == satelliteMapList ? MapSlot::Orthoimage : MapSlot::Topographic);
         } catch (...) {
             return;
         }

@@ -69,6 +69,15 @@ public:
     using ConnectionStringEditor = std::function<QString(QWidget* parent, const QString& current)>;
     void setConnectionStringEditor(ConnectionStringEditor editor) { connectionEditor = std::move(editor); }
 
+    // The file dialog behind each "..." button of the MBTiles files (a file dialog unless
+    // replaced): given the dialog and the current path, the chosen path (empty: cancelled).
+    using MBTilesChooser = std::function<QString(QWidget* parent, const QString& current)>;
+    void setMBTilesChooser(MBTilesChooser chooser) { mbtilesChooser = std::move(chooser); }
+    // Chooses the MBTiles file of a cartography (0 topographic, 1 satellite): a file that
+    // cannot serve as a base map is refused with a message saying why, and the box keeps
+    // its path.
+    void chooseMBTiles(int cartography);
+
 signals:
     // A cartography was shown on the map by choosing it in a list.
     void tileServerPreviewed(int index);
@@ -79,6 +88,7 @@ private:
     QPointer<MapWidget> mainMap;
     QString cacheFolder;
     ConnectionStringEditor connectionEditor;
+    MBTilesChooser mbtilesChooser;
     QMetaObject::Connection previewConnections[2];
 
     QLabel* databaseFailureLabel;
@@ -89,6 +99,8 @@ private:
     PictureButton* connectionStringButton;
     QComboBox* topoMapList;
     QComboBox* satelliteMapList;
+    QLineEdit* mbtilesEdits[2];
+    PictureButton* mbtilesButtons[2];
     PictureButton* clearCacheButton;
     PictureButton* acceptButton;
     PictureButton* cancelButton;
