@@ -29,6 +29,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 #include <map>
 #include <memory>
 
@@ -223,15 +225,27 @@ BENCHMARK(DrawFirstFrameAtZoom)->Args({10000, 3})->Args({10000, 10})->Args({1000
 // as badly as an orthophoto) over a square of the Andes, made once in the temporary
 // folder and kept there for later runs (HIDROVAL_BENCH_MBTILES names another file).
 constexpr int OfflineZoom = 14;
-constexpr int OfflineSide = 130; // tiles per side: 16,900 tiles
+constexpr qint64 OfflineBytes = qint64(500) << 20;
+int offlineSide = 0; // tiles per side of the square the file covers
+
 QString offlineMapFile()
 {
     const QString given = qEnvironmentVariable("HIDROVAL_BENCH_MBTILES");
     if (!given.isEmpty())
         return given;
     const QString path = QDir::temp().filePath(QStringLiteral("hidroval-bench-500mb.mbtiles"));
-    if (QFileInfo(path).size() > (qint64(450) << 20))
+    sqlite3* db = nullptr;
+    if (QFileInfo(path).size() > OfflineBytes * 9 / 10) {
+        // The square's side, from the tiles the file holds.
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM tiles", -1, &count, nullptr);
+        if (sqlite3_step(count) == SQLITE_ROW)
+            offlineSide = int(std::sqrt(double(sqlite3_column_int(count, 0))));
+        sqlite3_finalize(count);
+        sqlite3_close(db);
         return path;
+    }
     QFile::remove(path);
     QVector<QByteArray> tiles;
     QRandomGenerator random(14);
@@ -248,7 +262,10 @@ QString offlineMapFile()
         tile.save(&buffer, "JPEG", 85);
         tiles << bytes;
     }
-    sqlite3* db = nullptr;
+    qint64 tileBytes = 0;
+    for (const QByteArray& tile : std::as_const(tiles))
+        tileBytes += tile.size();
+    offlineSide = int(std::sqrt(double(OfflineBytes) / (double(tileBytes) / tiles.size())));
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
@@ -260,8 +277,8 @@ QString offlineMapFile()
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO tiles VALUES(?1, ?2, ?3, ?4)", -1, &insert, nullptr);
     const QPoint corner = WebMercator::tileAt(-13.0, -61.0, OfflineZoom);
-    for (int dx = 0; dx < OfflineSide; ++dx) {
-        for (int dy = 0; dy < OfflineSide; ++dy) {
+    for (int dx = 0; dx < offlineSide; ++dx) {
+        for (int dy = 0; dy < offlineSide; ++dy) {
             const QByteArray& tile = tiles[(dx * 7 + dy) % tiles.size()];
             sqlite3_bind_int(insert, 1, OfflineZoom);
             sqlite3_bind_int(insert, 2, corner.x() + dx);
@@ -299,8 +316,8 @@ void DrawViewFromMBTiles(benchmark::State& state)
         state.PauseTiming();
         fetcher.clearMemoryCache();
         // Somewhere inside the file, away from its edges.
-        const QPointF world((corner.x() + 8 + random.bounded(OfflineSide - 16)) * 256.0,
-                            (corner.y() + 8 + random.bounded(OfflineSide - 16)) * 256.0);
+        const QPointF world((corner.x() + 8 + random.bounded(offlineSide - 16)) * 256.0,
+                            (corner.y() + 8 + random.bounded(offlineSide - 16)) * 256.0);
         const WebMercator::LatLon centre = WebMercator::fromWorld(world, OfflineZoom);
         view.latitude = centre.latitude;
         view.longitude = centre.longitude;
