@@ -40,9 +40,12 @@ MBTilesFile::MBTilesFile(const QString& path) : file(path)
         return;
     }
     QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("No se puede leer el archivo MBTiles %1: %2").arg(path, probe.errorString());
+        return;
+    }
     char header[16] = {};
-    if (!probe.open(QIODevice::ReadOnly) || probe.read(header, 16) != 16
-        || QByteArray(header, 15) != QByteArray(SqliteHeader)) {
+    if (probe.read(header, 16) != 16 || QByteArray(header, 15) != QByteArray(SqliteHeader)) {
         error = QStringLiteral("El archivo %1 no es un archivo MBTiles (no es una base de datos SQLite)").arg(path);
         return;
     }

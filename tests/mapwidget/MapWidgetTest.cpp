@@ -371,7 +371,6 @@ TEST(MapWidgetOffline, TheSlotsMBTilesFileDrawsAndIsNamed)
     map.setTileServer(TileServerIndex::None);
     EXPECT_EQ(map.mapSlot(), MapSlot::Orthoimage);
     map.setTileSettings({});
-    map.clearMemoryCache();
     EXPECT_NE(map.grab().toImage().pixelColor(200, 150).rgb(), MBTilesTestFile::Colour.rgb());
     EXPECT_TRUE(map.tileServerInfo().attribution.isEmpty());
 }

@@ -36,9 +36,17 @@ MapWidget::~MapWidget() = default;
 
 void MapWidget::setTileSettings(const QMap<QString, QString>& values)
 {
+    const auto offlineFiles = [](const QMap<QString, QString>& map) {
+        return QStringList{map.value(TileServers::offlineFileKey(MapSlot::Topographic)),
+                           map.value(TileServers::offlineFileKey(MapSlot::Orthoimage))};
+    };
+    const bool filesChanged = offlineFiles(values) != offlineFiles(settings);
     settings = values;
-    // The MBTiles files may have changed: they are opened again as named now.
+    // The MBTiles files are opened again as named now; when they changed, the tiles in
+    // memory (from the old file or from the server) give way to the new file's.
     fetcher->closeOfflineFiles();
+    if (filesChanged)
+        fetcher->clearMemoryCache();
     setTileServer(serverIndex);
 }
 
