@@ -23,6 +23,19 @@ constexpr double taxaListHeaderY = 120.8;
 // Rounding slack, so that a row ending exactly on the bottom margin still fits.
 constexpr double slack = 1e-6;
 
+// An element as the template draws it, with the band's top left corner at (left, top).
+LayoutItem PlacedElement(const TemplateElement& e, double left, double top)
+{
+    LayoutItem item;
+    item.kind = e.kind;
+    item.rect = QRectF(left + e.x, top + e.y, e.width, e.height);
+    item.style = e.style;
+    item.colour = e.colour;
+    item.lineWidth = e.lineWidth;
+    item.doubleLine = e.doubleLine;
+    return item;
+}
+
 class PageWriter {
 public:
     PageWriter(const ReportSample& sample, int sampleIndex, const QLocale& locale)
@@ -38,13 +51,7 @@ public:
     }
     void placeElement(const TemplateElement& e, double left, double top, const QVariant& fieldValue)
     {
-        LayoutItem item;
-        item.kind = e.kind;
-        item.rect = QRectF(left + e.x, top + e.y, e.width, e.height);
-        item.style = e.style;
-        item.colour = e.colour;
-        item.lineWidth = e.lineWidth;
-        item.doubleLine = e.doubleLine;
+        LayoutItem item = PlacedElement(e, left, top);
         const QString field = QString::fromLatin1(e.field);
         const QString caption = QString::fromUtf8(e.caption);
         item.role = QString::fromLatin1(e.role) + (field.isEmpty() ? QString() : QLatin1Char(':') + field);
@@ -101,12 +108,7 @@ public:
 void placeFooter(LayoutPage& page, int number, int pages, const QString& issued)
 {
     for (const TemplateElement& e : TemplateBand(ReportBand::PageFooter)) {
-        LayoutItem item;
-        item.kind = e.kind;
-        item.rect = QRectF(MarginLeftMm + e.x, PageFooterTopMm + e.y, e.width, e.height);
-        item.style = e.style;
-        item.colour = e.colour;
-        item.lineWidth = e.lineWidth;
+        LayoutItem item = PlacedElement(e, MarginLeftMm, PageFooterTopMm);
         item.role = QString::fromLatin1(e.role);
         if (item.role == QLatin1String("page-number"))
             item.text = PageNumberText(number, pages);

@@ -2,6 +2,7 @@
 #include "rules/MainData.h"
 #include "store/ConnectionString.h"
 #include "store/StarterDatabase.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -125,17 +123,12 @@ TEST_F(Closing, ADatabaseInUseElsewhereShowsTheMessageAndStaysAsItWas)
 
 TEST_F(Closing, AFullDiskIsWhatTheMessageNames)
 {
-    // The file-size limit of the process stands for a full disk (only the soft limit is
-    // lowered, so it can be raised again).
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    CompactDatabase(data, settings, screen);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previousHandler);
+    {
+        // The file-size limit of the process stands for a full disk.
+        const FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.isApplied());
+        CompactDatabase(data, settings, screen);
+    }
 
     EXPECT_EQ(screen.calls, QStringList({"hide", "progress:Compactando base de datos", "progress done", "failed"}));
     EXPECT_TRUE(screen.message.startsWith("No se pudo compactar la base de datos: ")) << screen.message.toStdString();

@@ -1,7 +1,7 @@
 // hidroval-cli export: the same files as the window's export, its filters and
 // separator from the command line, and usage errors that name the problem.
 #include "tests/export/ExportFixture.h"
-#include "tests/support/PathOccupants.h"
+#include "tests/support/CliOutputOccupants.h"
 #include "tests/support/RunCli.h"
 
 #include <gtest/gtest.h>
@@ -118,34 +118,11 @@ namespace {
 TEST(ExportCli, ALinkAtTheChosenNameIsReplacedAndANonFileRefused)
 {
     ExportFixture f;
-    const QDir dir(f.t.folder());
-    int n = 0;
-    for (const char* format : {"csv", "xlsx"}) {
-        for (const OccupantCase& c : OccupantCases) {
-            SCOPED_TRACE(testing::Message() << format << ", " << c.name);
-            const QString folder = dir.filePath(QStringLiteral("case%1").arg(n++));
-            ASSERT_TRUE(QDir().mkpath(folder + "/out") && QDir().mkpath(folder + "/other"));
-            const QString out = folder + "/out/resultados." + QString::fromLatin1(format);
-            if (!PlaceOccupant(c.occupant, out, folder + "/other"))
-                continue; // only root makes devices
-            const QStringList otherBefore = FolderSnapshot(folder + "/other");
-            const char kindBefore = KindAt(out);
-
-            const CliResult r = RunCli({"export", f.t.path(), "--out", out});
-
-            if (*c.refusal == 0) {
-                EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-                EXPECT_EQ(KindAt(out), '-');
-            } else {
-                EXPECT_EQ(r.exitCode, 1);
-                EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.refusal))) << r.err.toStdString();
-                EXPECT_EQ(KindAt(out), kindBefore);
-            }
-            EXPECT_EQ(FolderSnapshot(folder + "/other"), otherBefore);
-            EXPECT_EQ(QDir(folder + "/out").entryList(QStringList{".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                      QStringList());
-        }
-    }
+    CheckCommandOverEveryOccupant(f.t.folder(), QStringLiteral("resultados"), {QStringLiteral("csv"), QStringLiteral("xlsx")}, 0,
+                                  [&](const QString& out) {
+                                      const CliResult r = RunCli({"export", f.t.path(), "--out", out});
+                                      return std::make_pair(r.exitCode, r.err);
+                                  });
 }
 
 // An export killed half-way leaves its temporary file; the next export into that folder

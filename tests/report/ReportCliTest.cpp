@@ -2,7 +2,7 @@
 // went wrong, exit with an error and leave nothing behind.
 #include "tests/report/PdfTools.h"
 #include "tests/report/ReportFixture.h"
-#include "tests/support/PathOccupants.h"
+#include "tests/support/CliOutputOccupants.h"
 #include "tests/support/RunCli.h"
 
 #include <gtest/gtest.h>
@@ -132,35 +132,12 @@ TEST(ReportCli, ALinkAtTheChosenNameIsReplacedAndANonFileRefused)
 {
     ReportFixture f;
     f.addSample(2, true);
-    const QDir dir(f.folder());
-    int n = 0;
-    for (const char* format : {"pdf", "rtf", "jpg"}) {
-        for (const OccupantCase& c : OccupantCases) {
-            SCOPED_TRACE(testing::Message() << format << ", " << c.name);
-            const QString folder = dir.filePath(QStringLiteral("case%1").arg(n++));
-            ASSERT_TRUE(QDir().mkpath(folder + "/out") && QDir().mkpath(folder + "/other"));
-            const QString out = folder + "/out/informe." + QString::fromLatin1(format);
-            if (!PlaceOccupant(c.occupant, out, folder + "/other"))
-                continue; // only root makes devices
-            const QStringList otherBefore = FolderSnapshot(folder + "/other");
-            const char kindBefore = KindAt(out);
-
-            const CliResult r = RunCli({"report", f.path(), "--all", "--out", out});
-
-            if (*c.refusal == 0) {
-                EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-                EXPECT_EQ(KindAt(out), '-');
-                EXPECT_GT(QFileInfo(out).size(), 100);
-            } else {
-                EXPECT_EQ(r.exitCode, 1);
-                EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.refusal))) << r.err.toStdString();
-                EXPECT_EQ(KindAt(out), kindBefore);
-            }
-            EXPECT_EQ(FolderSnapshot(folder + "/other"), otherBefore);
-            EXPECT_EQ(QDir(folder + "/out").entryList(QStringList{".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                      QStringList());
-        }
-    }
+    CheckCommandOverEveryOccupant(f.folder(), QStringLiteral("informe"),
+                                  {QStringLiteral("pdf"), QStringLiteral("rtf"), QStringLiteral("jpg")}, 101,
+                                  [&](const QString& out) {
+                                      const CliResult r = RunCli({"report", f.path(), "--all", "--out", out});
+                                      return std::make_pair(r.exitCode, r.err);
+                                  });
 }
 
 } // namespace

@@ -35,6 +35,31 @@ CliRun RunStationMapsCli(const QString& tempFolder, const QStringList& args)
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+// A starter database in the folder with the stations given as SQL values of
+// (ID, Codigo, Nombre, CoordX, CoordY).
+QString DatabaseWithStations(const QTemporaryDir& dir, const QString& values)
+{
+    const QString database = dir.filePath("HIDROVAL.sqlite");
+    CreateStarterDatabase(database);
+    Database db(QStringLiteral("seed"));
+    db.openFile(database);
+    db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, CoordY) VALUES ") + values);
+    return database;
+}
+
+void WriteSettings(const QString& path, const QString& text)
+{
+    QFile ini(path);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(text.toUtf8());
+}
+
+// The settings that take both cartographies from the tile address given.
+QString TilesFrom(const QString& urlTemplate)
+{
+    return QStringLiteral("[Map]\nArcGisWorldTopoMapUrl=%1\nArcGisWorldImageryUrl=%1\n").arg(urlTemplate);
+}
+
 QImage Stored(const QString& database, int id, const char* field)
 {
     Database db(QStringLiteral("check-") + QUuid::createUuid().toString());
@@ -51,22 +76,10 @@ TEST(CliStationMaps, StoresThePicturesOfTheGivenStationsInOneTransaction)
     QTemporaryDir dir;
     LoopbackTileServer server;
     ASSERT_TRUE(server.start());
-    const QString database = dir.filePath("HIDROVAL.sqlite");
-    CreateStarterDatabase(database);
-    {
-        Database db(QStringLiteral("seed"));
-        db.openFile(database);
-        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, CoordY) VALUES "
-                "(1, 'E1', 'Uno', -60.2, -13.75), (2, 'E2', 'Dos', -78.5, -0.2), (3, 'E3', 'Tres', -70, -15)");
-    }
+    const QString database = DatabaseWithStations(
+        dir, "(1, 'E1', 'Uno', -60.2, -13.75), (2, 'E2', 'Dos', -78.5, -0.2), (3, 'E3', 'Tres', -70, -15)");
     const QString settings = dir.filePath("HIDROVAL.INI");
-    {
-        QFile ini(settings);
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Map]\nArcGisWorldTopoMapUrl=%1\nArcGisWorldImageryUrl=%1\n")
-                      .arg(server.urlTemplate())
-                      .toUtf8());
-    }
+    WriteSettings(settings, TilesFrom(server.urlTemplate()));
 
     // A station that does not exist writes nothing.
     CliRun run = RunStationMapsCli(dir.path(), {database, "--station", "1", "--station", "9", "--settings", settings});
@@ -106,21 +119,9 @@ TEST(CliStationMaps, WithoutNetworkAndCacheThePicturesStayAndTheExitCodeSaysNoth
     QTemporaryDir dir;
     LoopbackTileServer server;
     ASSERT_TRUE(server.start());
-    const QString database = dir.filePath("HIDROVAL.sqlite");
-    CreateStarterDatabase(database);
-    {
-        Database db(QStringLiteral("seed"));
-        db.openFile(database);
-        db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, CoordY) VALUES "
-                "(1, 'E1', 'Uno', -60.2, -13.75), (2, 'E2', 'Dos', -78.5, -0.2)");
-    }
+    const QString database = DatabaseWithStations(dir, "(1, 'E1', 'Uno', -60.2, -13.75), (2, 'E2', 'Dos', -78.5, -0.2)");
     const QString settings = dir.filePath("HIDROVAL.INI");
-    const auto pointAt = [&](const QString& url) {
-        QFile ini(settings);
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Map]\nArcGisWorldTopoMapUrl=%1\nArcGisWorldImageryUrl=%1\n").arg(url).toUtf8());
-    };
-    pointAt(server.urlTemplate());
+    WriteSettings(settings, TilesFrom(server.urlTemplate()));
     CliRun run = RunStationMapsCli(dir.path(), {database, "--station", "1", "--settings", settings});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("Mapas guardados: 3")) << run.out.toStdString();
@@ -148,7 +149,7 @@ TEST(CliStationMaps, WithoutNetworkAndCacheThePicturesStayAndTheExitCodeSaysNoth
     // drawn without tiles are not, and something was drawn: the exit code is 0.
     ASSERT_TRUE(server.start());
     server.serves = [](int z, int, int) { return z == 4; };
-    pointAt(server.urlTemplate());
+    WriteSettings(settings, TilesFrom(server.urlTemplate()));
     run = RunStationMapsCli(dir.path(), {database, "--station", "2", "--station", "1", "--settings", settings});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("Estación 2: Faltan 8 de 10 teselas")) << run.out.toStdString();
@@ -169,16 +170,8 @@ TEST(CliStationMaps, PicturesComeFromTheMBTilesFilesWithoutNetwork)
     const QString file = MBTilesTestFile::make(dir.path());
     if (file.isEmpty())
         GTEST_SKIP() << "gdal_translate/gdaladdo (gdal-bin) not available";
-    const QString database = dir.filePath("HIDROVAL.sqlite");
-    CreateStarterDatabase(database);
-    {
-        Database db(QStringLiteral("seed"));
-        db.openFile(database);
-        db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, CoordY) VALUES "
-                               "(1, 'E1', 'Uno', %1, %2)")
-                    .arg(MBTilesTestFile::Longitude)
-                    .arg(MBTilesTestFile::Latitude));
-    }
+    const QString database = DatabaseWithStations(
+        dir, QStringLiteral("(1, 'E1', 'Uno', %1, %2)").arg(MBTilesTestFile::Longitude).arg(MBTilesTestFile::Latitude));
     const QString settings = dir.filePath("HIDROVAL.INI");
     const QString broken = dir.filePath("roto.mbtiles");
     {

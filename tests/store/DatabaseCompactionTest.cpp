@@ -1,6 +1,7 @@
 #include "store/DatabaseCompaction.h"
 #include "store/StarterDatabase.h"
 #include "store/Database.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PathOccupants.h"
 #include "tests/support/QtPrinters.h"
 
@@ -15,9 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -346,17 +344,13 @@ TEST_F(Compaction, WhatStandsUnderItsOwnNamesIsRemovedNeverFollowedOrRefused)
 TEST_F(Compaction, AFullDiskIsNamedAsTheCause)
 {
     // The file-size limit of the process stands for a full disk: the copy's writes past
-    // it fail, as they fail on a full file system. Only the soft limit is lowered, so it
-    // can be raised again.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const CompactionResult result = CompactDatabaseFile(path);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previousHandler);
+    // it fail, as they fail on a full file system.
+    CompactionResult result;
+    {
+        const FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.isApplied());
+        result = CompactDatabaseFile(path);
+    }
 
     EXPECT_EQ(result.outcome, CompactionResult::Failed);
     const QString text = CompactionFailureText(result);

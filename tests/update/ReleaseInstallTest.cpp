@@ -47,7 +47,7 @@ protected:
     QByteArray installed(const QString& name) const { return ReadAll(program.filePath(name)); }
 
     // What goes into a test release.
-    struct ReleaseSpec {
+    struct ReleaseContents {
         QList<std::pair<QString, QByteArray>> files;
         std::optional<QByteArray> manifest; // none: a MANIFEST naming every file
         std::function<void(const QDir& content)> addEntries = nullptr; // links, FIFOs... beside the files
@@ -57,32 +57,32 @@ protected:
     // A .tar.gz of the given files, signed by the tests' key unless told otherwise.
     QString makeRelease(const QList<std::pair<QString, QByteArray>>& files, bool sign = true)
     {
-        return makeRelease(ReleaseSpec{files, std::nullopt, nullptr, sign});
+        return makeRelease(ReleaseContents{files, std::nullopt, nullptr, sign});
     }
 
-    QString makeRelease(const ReleaseSpec& spec)
+    QString makeRelease(const ReleaseContents& release)
     {
         const QString content = work.filePath(QStringLiteral("contenido"));
         QDir(content).removeRecursively();
         QDir().mkpath(content);
         QByteArray manifest;
-        for (const auto& [name, data] : spec.files) {
+        for (const auto& [name, data] : release.files) {
             WriteAll(QDir(content).filePath(name), data);
             manifest += name.toUtf8() + '\n';
             if (name == QStringLiteral("HIDROVAL")) // the archive keeps the program runnable
                 QFile::setPermissions(QDir(content).filePath(name),
                                       QFile::permissions(QDir(content).filePath(name)) | QFile::ExeOwner);
         }
-        WriteAll(QDir(content).filePath(QStringLiteral("MANIFEST")), spec.manifest.value_or(manifest));
-        if (spec.addEntries)
-            spec.addEntries(QDir(content));
+        WriteAll(QDir(content).filePath(QStringLiteral("MANIFEST")), release.manifest.value_or(manifest));
+        if (release.addEntries)
+            release.addEntries(QDir(content));
         const QString archive = work.filePath(ReleaseArchiveName(QStringLiteral("HIDROVAL")));
         QFile::remove(archive);
         QProcess tar;
         tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), archive, QStringLiteral("-C"), content, QStringLiteral(".")});
         EXPECT_TRUE(tar.waitForFinished(60000) && tar.exitCode() == 0) << tar.readAllStandardError().constData();
         QFile::remove(SignatureFileOf(archive));
-        if (spec.sign)
+        if (release.sign)
             WriteAll(SignatureFileOf(archive), SignedByTestKey(ReadAll(archive)));
         return archive;
     }
@@ -119,7 +119,7 @@ TEST_F(ReleaseInstallTest, SignedReleaseReplacesTheProgramsFilesButNotTheUsers)
 {
     // The archive carries a database and settings too, but its manifest names only the
     // program's own files.
-    const InstallOutcome outcome = installRelease(makeRelease(ReleaseSpec{
+    const InstallOutcome outcome = installRelease(makeRelease(ReleaseContents{
         {{QStringLiteral("HIDROVAL"), ProgramScript("1.1.0.8")},
          {QStringLiteral("PDF/Manual.HIDROVAL.pdf"), "manual 1.1.0.8"},
          {QStringLiteral("icons/estacion.png"), "icono nuevo"},
@@ -334,7 +334,7 @@ TEST_F(ReleaseInstallTest, ManifestThatNamesAFileOfTheUsersRefusesTheWholeReleas
 TEST_F(ReleaseInstallTest, OnlyTheFilesTheManifestNamesAreInstalled)
 {
     install(QStringLiteral("HIDROVAL.sqlite-journal"), "diario de la base");
-    const InstallOutcome outcome = installRelease(makeRelease(ReleaseSpec{
+    const InstallOutcome outcome = installRelease(makeRelease(ReleaseContents{
         {GoodRelease.at(0), GoodRelease.at(1), {QStringLiteral("HIDROVAL.sqlite-journal"), "diario vacío"},
          {QStringLiteral("sobra.txt"), "no nombrado"}},
         ManifestOf({QStringLiteral("HIDROVAL"), QStringLiteral("PDF/Manual.HIDROVAL.pdf")})}));
@@ -363,10 +363,10 @@ TEST_F(ReleaseInstallTest, ReleaseWithoutASoundManifestChangesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ReleaseSpec spec{GoodRelease, c.manifest};
+        ReleaseContents contents{GoodRelease, c.manifest};
         if (c.manifest == "-")
-            spec.addEntries = [](const QDir& content) { QFile::remove(content.filePath(QStringLiteral("MANIFEST"))); };
-        const InstallOutcome outcome = installRelease(makeRelease(spec));
+            contents.addEntries = [](const QDir& content) { QFile::remove(content.filePath(QStringLiteral("MANIFEST"))); };
+        const InstallOutcome outcome = installRelease(makeRelease(contents));
         EXPECT_FALSE(outcome.installed);
         EXPECT_FALSE(outcome.message.isEmpty());
         expectUntouched();
@@ -413,7 +413,7 @@ TEST_F(ReleaseInstallTest, OnlyRegularFilesComeFromAnArchive)
         SCOPED_TRACE(c.what);
         const bool throughFolder = std::string(c.what) == "file through a linked folder";
         const QString named = throughFolder ? QStringLiteral("ayuda/secreto.txt") : QStringLiteral("creditos.htm");
-        const InstallOutcome outcome = installRelease(makeRelease(ReleaseSpec{
+        const InstallOutcome outcome = installRelease(makeRelease(ReleaseContents{
             GoodRelease, ManifestOf({QStringLiteral("HIDROVAL"), QStringLiteral("PDF/Manual.HIDROVAL.pdf"), named}), c.add}));
         EXPECT_FALSE(outcome.installed);
         EXPECT_TRUE(outcome.message.contains(named)) << qPrintable(outcome.message);
@@ -426,7 +426,7 @@ TEST_F(ReleaseInstallTest, OnlyRegularFilesComeFromAnArchive)
 
 TEST_F(ReleaseInstallTest, InstalledFilesGetPlainModes)
 {
-    const InstallOutcome outcome = installRelease(makeRelease(ReleaseSpec{
+    const InstallOutcome outcome = installRelease(makeRelease(ReleaseContents{
         GoodRelease, std::nullopt, [](const QDir& d) {
             // A set-uid, world-writable program and a world-writable document.
             ::chmod(QFile::encodeName(d.filePath(QStringLiteral("HIDROVAL"))).constData(), 06777);
@@ -501,7 +501,7 @@ TEST_F(ReleaseInstallTest, CliSignsOnlyAReleaseTheUpdateWouldInstall)
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     EXPECT_TRUE(VerifySignedFile(good, TestPublicKey()));
 
-    const QString bad = makeRelease(ReleaseSpec{
+    const QString bad = makeRelease(ReleaseContents{
         GoodRelease, ManifestOf({QStringLiteral("HIDROVAL"), QStringLiteral("HIDROVAL.sqlite-journal")}), nullptr, false});
     r = RunCli({"sign-updater", TestKeyFile(), bad});
     EXPECT_EQ(r.exitCode, 1);
