@@ -559,3 +559,33 @@ TEST_F(DialogFixture, EachCartographyTakesAnMBTilesFileThatCanServe)
     EXPECT_EQ(s.MBTilesTopo, good);
     EXPECT_TRUE(s.MBTilesOrto.isEmpty());
 }
+
+// A file typed into a box rather than chosen is checked when the dialog is accepted:
+// the dialog stays, saying why, until the box holds a file that can serve or nothing.
+TEST_F(DialogFixture, ATypedMBTilesFileThatCannotServeKeepsTheDialogOpen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString notAMap = folder.filePath("notas.mbtiles");
+    {
+        QFile file(notAMap);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("notas de campo\n");
+    }
+    AppSettings s = sampleSettings();
+    MessageBoxWatch boxes;
+    QString refusal;
+    bool openAfterRefusal = false;
+    const bool accepted = run(s, 0, [&] {
+        child<QLineEdit>(dialog, "EditMBTilesTopo")->setText(notAMap);
+        click("AdvSmoothButton8");
+        refusal = boxes.last();
+        openAfterRefusal = dialog.isVisible();
+        child<QLineEdit>(dialog, "EditMBTilesTopo")->clear();
+        click("AdvSmoothButton8");
+    });
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_TRUE(refusal.contains("no es una base de datos SQLite")) << refusal.toStdString();
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(s.MBTilesTopo.isEmpty());
+}

@@ -202,6 +202,8 @@ void SettingsDialog::loadSettings(const AppSettings& settings)
     satelliteMapList->setCurrentIndex(c.mapServerOrto < satelliteMapList->count() ? c.mapServerOrto : -1);
     mbtilesEdits[0]->setText(c.mbtilesTopo);
     mbtilesEdits[1]->setText(c.mbtilesOrto);
+    mbtilesShown[0] = c.mbtilesTopo;
+    mbtilesShown[1] = c.mbtilesOrto;
 }
 
 void SettingsDialog::chooseMBTiles(int cartography)
@@ -268,6 +270,19 @@ void SettingsDialog::finish(AppSettings& settings, bool accepted, int changeMapB
 
 void SettingsDialog::onAcceptClicked()
 {
+    // A file typed (or pasted) into a box is held to what a chosen one is; the file the
+    // settings already named is left as it is, even if it is gone for now.
+    for (int slot = 0; slot < 2; ++slot) {
+        const QString path = mbtilesEdits[slot]->text().trimmed();
+        if (path.isEmpty() || path == mbtilesShown[slot])
+            continue;
+        const MBTilesFile file(path);
+        if (!file.isOpen()) {
+            QMessageBox::warning(this, QStringLiteral("Configuración"), file.problem());
+            mbtilesEdits[slot]->setFocus();
+            return;
+        }
+    }
     accept();
 }
 

@@ -100,6 +100,7 @@ private:
     QComboBox* topoMapList;
     QComboBox* satelliteMapList;
     QLineEdit* mbtilesEdits[2];
+    QString mbtilesShown[2]; // the files the settings named when the dialog opened
     PictureButton* mbtilesButtons[2];
     PictureButton* clearCacheButton;
     PictureButton* acceptButton;
