@@ -16,6 +16,7 @@ packages=(
   xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2
   poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui gdal-bin
   desktop-file-utils appstream
+  libgdal-dev python3-gdal libxml2-utils
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "package" ]; then

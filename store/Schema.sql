@@ -57,8 +57,12 @@ CREATE TABLE Tbl_Muestra (
   R_ASPT DOUBLE,
   R_IMEERA_B DOUBLE,
   R_IMEERA_P DOUBLE,
-  R_GraphResult BLOB
+  R_GraphResult BLOB,
+  Campana VARCHAR(100) COLLATE NOCASE CHECK (length(Campana) <= 100)
 );
+-- Campana: the field campaign the sample belongs to, free text such as verano 2019.
+-- A sample may have a campaign and no date. Databases made before it get the column
+-- when opened (SchemaUpgrade).
 CREATE INDEX IX_Muestra_IDEstacion ON Tbl_Muestra (IDEstacion);
 -- The author pick list is refilled with the distinct authors whenever a sample
 -- returns to browse state.

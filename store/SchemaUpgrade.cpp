@@ -17,6 +17,8 @@ struct AddedColumn {
 constexpr AddedColumn AddedColumns[] = {
     // The name of a pasted line as the user wrote it, before conversion.
     {"Tbl_MuestraDat", "TextoOriginal", "MEMO COLLATE NOCASE"},
+    // The field campaign of a sample.
+    {"Tbl_Muestra", "Campana", "VARCHAR(100) COLLATE NOCASE CHECK (length(Campana) <= 100)"},
 };
 
 bool tableExists(const Database& db, const QString& table)

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(SamplesListTest, TitlesAreTheFormsWordsNeverTheColumnNames)
 {
-    const QStringList firstTitles = {"ID", "CÓDIGO", "FECHA", "ESTACIÓN", "AUTOR", "OBSERVACIONES", "TIPO DE DATOS"};
+    const QStringList firstTitles = {"ID", "CÓDIGO", "FECHA", "CAMPAÑA", "ESTACIÓN", "AUTOR", "OBSERVACIONES", "TIPO DE DATOS"};
     for (int c = 0; c < firstTitles.size(); ++c)
         EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString(), firstTitles[c]);
     for (int c = 0; c < model->columnCount(); ++c) {

@@ -12,20 +12,26 @@ namespace {
 
 const QString lines = QStringLiteral("Tbl_MuestraDat");
 const QString pasted = QStringLiteral("TextoOriginal");
+const QString samples = QStringLiteral("Tbl_Muestra");
+const QString campaign = QStringLiteral("Campana");
 
-// A database as the version before the pasted names made it, with one line in it.
+// A database as the version before the pasted names and the campaigns made it, with
+// one sample and one line in it.
 QString earlierDatabase(TestDatabase& t)
 {
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra) VALUES (1, 'M1')"));
     t.db().exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1, 1, 1101, 4)"));
     t.db().exec(QStringLiteral("ALTER TABLE Tbl_MuestraDat DROP COLUMN TextoOriginal"));
+    t.db().exec(QStringLiteral("ALTER TABLE Tbl_Muestra DROP COLUMN Campana"));
     EXPECT_FALSE(TableHasColumn(t.db(), lines, pasted));
+    EXPECT_FALSE(TableHasColumn(t.db(), samples, campaign));
     t.db().close();
     return t.path();
 }
 
 } // namespace
 
-TEST(SchemaUpgrade, AnEarlierDatabaseGetsThePastedNamesColumnWhenOpened)
+TEST(SchemaUpgrade, AnEarlierDatabaseGetsTheAddedColumnsWhenOpened)
 {
     TestDatabase t;
     const QString path = earlierDatabase(t);
@@ -33,8 +39,11 @@ TEST(SchemaUpgrade, AnEarlierDatabaseGetsThePastedNamesColumnWhenOpened)
         Database db(QStringLiteral("upgrade"));
         db.openFile(path);
         EXPECT_TRUE(TableHasColumn(db, lines, pasted));
+        EXPECT_TRUE(TableHasColumn(db, samples, campaign));
         EXPECT_EQ(QueryFirstValue(db, QStringLiteral("SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=1")), QStringLiteral("4"));
+        EXPECT_EQ(QueryFirstValue(db, QStringLiteral("SELECT CodMuestra FROM Tbl_Muestra WHERE ID=1")), QStringLiteral("M1"));
         db.exec(QStringLiteral("UPDATE Tbl_MuestraDat SET TextoOriginal='Baetis sp.' WHERE ID=1"));
+        db.exec(QStringLiteral("UPDATE Tbl_Muestra SET Campana='verano 2019' WHERE ID=1"));
     }
 }
 

@@ -287,6 +287,7 @@ QList<DataSetModel::Column> SamplesTab::samplesListColumns()
         {QStringLiteral("ID"), QStringLiteral("ID")},
         {QStringLiteral("CodMuestra"), QStringLiteral("CÓDIGO")},
         {QStringLiteral("Fecha"), QStringLiteral("FECHA")},
+        {QStringLiteral("Campana"), QStringLiteral("CAMPAÑA")},
         {QStringLiteral("IDEstacion"), QStringLiteral("ESTACIÓN"), station},
         {QStringLiteral("Autor"), QStringLiteral("AUTOR")},
         {QStringLiteral("Observaciones"), QStringLiteral("OBSERVACIONES")},
