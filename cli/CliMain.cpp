@@ -41,9 +41,10 @@ const CliCommand commands[] = {
      "botón \"Generar mapas\", con los archivos MBTiles de la configuración, la caché de teselas y la red; "
      "--settings toma las cartografías de otro archivo de configuración",
      RunStationMaps},
-    {"report", "DATABASE (--sample ID ... | --all) --out ARCHIVO.pdf|.rtf|.jpg",
+    {"report", "DATABASE (--sample ID ... | --all) --out ARCHIVO.pdf|.rtf|.jpg [--settings FILE]",
      "escribe el informe de las muestras (el del botón \"Previsualizar informe\"), una sección por muestra en el "
-     "orden de Que_Muestra; con .jpg, una imagen por página (ARCHIVO-1.jpg, ARCHIVO-2.jpg...)",
+     "orden de Que_Muestra; con .jpg, una imagen por página (ARCHIVO-1.jpg, ARCHIVO-2.jpg...); la cabecera es la "
+     "del laboratorio cuando la configuración (o la de --settings) la da",
      RunReport},
     {"export", "DATABASE --out ARCHIVO.xlsx|.csv [--lines] [--station CÓDIGO ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD] [--separator , | ;]",
      "exporta los resultados guardados, una fila por muestra con su estación, sus 16 métricas y el índice (con su "

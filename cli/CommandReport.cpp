@@ -1,7 +1,9 @@
-// hidroval-cli report DATABASE (--sample ID ... | --all) --out FILE.pdf|.rtf|.jpg: the
+// hidroval-cli report DATABASE (--sample ID ... | --all) --out FILE.pdf|.rtf|.jpg [--settings FILE]: the
 // sample report of the report button, written without windows by the same layout
 // and painter.
 #include "cli/CliCommands.h"
+
+#include "cli/ProgramSettings.h"
 
 #include "report/ReportBuilder.h"
 #include "report/ReportData.h"
@@ -18,7 +20,7 @@ int RunReport(CliContext& context)
     const QString databasePath = args.first();
     QList<qint64> ids;
     bool all = false;
-    QString out;
+    QString out, settingsFile;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (a == QLatin1String("--all")) {
@@ -27,6 +29,10 @@ int RunReport(CliContext& context)
             if (++i >= args.size())
                 throw CliError(QStringLiteral("falta el archivo tras --out"), ExitUsage);
             out = args.at(i);
+        } else if (a == QLatin1String("--settings")) {
+            if (++i >= args.size())
+                throw CliError(QStringLiteral("falta el archivo tras --settings"), ExitUsage);
+            settingsFile = args.at(i);
         } else if (a == QLatin1String("--sample")) {
             const int first = i + 1;
             while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
@@ -59,7 +65,9 @@ int RunReport(CliContext& context)
             texts << QString::number(id);
         throw CliError(QStringLiteral("no existe la muestra %1").arg(texts.join(QStringLiteral(", "))));
     }
-    const ReportLayout layout = LayOutReport(samples, context.locale);
+    // The lab's header, when the program's settings give one.
+    const LabHeader lab = ReportLabHeader(context, ReadProgramSettings(settingsFile).settings);
+    const ReportLayout layout = LayOutReport(samples, context.locale, QDate::currentDate(), lab);
     const ReportExportResult result = WriteReportFile(layout, out);
     if (!result.ok)
         throw CliError(result.error);

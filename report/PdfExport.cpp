@@ -96,7 +96,11 @@ QByteArray ReportPdfBytes(const ReportLayout& layout, const ReportProgress& prog
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(pdfResolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        auto orientation = [&](int page) {
+            return layout.pages.isEmpty() || !layout.pages.at(page).landscape ? QPageLayout::Portrait
+                                                                               : QPageLayout::Landscape;
+        };
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation(0), QMarginsF(0, 0, 0, 0)));
         writer.setTitle(info.title);
         writer.setCreator(info.creator);
         QPainter painter;
@@ -109,8 +113,11 @@ QByteArray ReportPdfBytes(const ReportLayout& layout, const ReportProgress& prog
         painter.setRenderHint(QPainter::LosslessImageRendering);
         const int pages = int(layout.pages.size());
         for (int i = 0; i < pages; ++i) {
-            if (i > 0)
+            if (i > 0) {
+                // A turned sheet takes effect from the page that follows.
+                writer.setPageOrientation(orientation(i));
                 writer.newPage();
+            }
             PaintReportPage(painter, layout.pages.at(i));
             if (progress)
                 progress(i + 1, pages);

@@ -1,5 +1,7 @@
 #include "report/ReportBuilder.h"
 
+#include "report/LabHeader.h"
+
 #include "metrics/MetricFormat.h"
 
 #include <QDate>
@@ -38,8 +40,8 @@ LayoutItem PlacedElement(const TemplateElement& e, double left, double top)
 
 class PageWriter {
 public:
-    PageWriter(const ReportSample& sample, int sampleIndex, const QLocale& locale)
-        : sample(sample), sampleIndex(sampleIndex), locale(locale), located(IsLocated(sample)),
+    PageWriter(const ReportSample& sample, int sampleIndex, const QLocale& locale, const LabHeader& lab)
+        : sample(sample), sampleIndex(sampleIndex), locale(locale), lab(lab), located(IsLocated(sample)),
           presenceAbsence(IsPresenceAbsence(sample)) {}
 
     // Places the elements of a band with its top left corner at (left, top) on the page.
@@ -85,7 +87,7 @@ public:
         LayoutPage page;
         page.sample = sampleIndex;
         pages.append(page);
-        place(TemplateBand(ReportBand::PageHeader), MarginLeftMm, MarginTopMm);
+        PlacePageHeader(pages.last(), lab, MarginLeftMm, MarginTopMm, BandWidthMm);
     }
 
     // A line's quantity in a presence/absence sample counts the individuals present.
@@ -99,17 +101,26 @@ public:
     const ReportSample& sample;
     const int sampleIndex;
     const QLocale& locale;
+    const LabHeader& lab;
     const bool located;
     const bool presenceAbsence;
     QList<LayoutPage> pages;
 };
 
-// The footer of one page: its number among `pages` and the date of issue.
-void placeFooter(LayoutPage& page, int number, int pages, const QString& issued)
+} // namespace
+
+void PlacePageFooter(LayoutPage& page, int number, int pages, const QString& issued, double left, double top,
+                     double bandWidth)
 {
+    // A wider band (a landscape page) keeps the page number at its right end.
+    const double shift = std::max(0.0, bandWidth - BandWidthMm);
     for (const TemplateElement& e : TemplateBand(ReportBand::PageFooter)) {
-        LayoutItem item = PlacedElement(e, MarginLeftMm, PageFooterTopMm);
+        LayoutItem item = PlacedElement(e, left, top);
         item.role = QString::fromLatin1(e.role);
+        if (item.role == QLatin1String("footer-line"))
+            item.rect.setWidth(item.rect.width() + shift);
+        else if (item.role == QLatin1String("page-number"))
+            item.rect.translate(shift, 0);
         if (item.role == QLatin1String("page-number"))
             item.text = PageNumberText(number, pages);
         else if (item.role == QLatin1String("issue-date"))
@@ -117,6 +128,8 @@ void placeFooter(LayoutPage& page, int number, int pages, const QString& issued)
         page.items.append(item);
     }
 }
+
+namespace {
 
 // Coordinates: thousands grouped and seven decimals with the locale's separators
 // (the metrics' own format goes to six decimals).
@@ -225,9 +238,9 @@ QString ReportValueText(const QVariant& value, ValueFormat format, const QLocale
     return value.toString();
 }
 
-QList<LayoutPage> LayOutSample(const ReportSample& sample, int sampleIndex, const QLocale& locale)
+QList<LayoutPage> LayOutSample(const ReportSample& sample, int sampleIndex, const QLocale& locale, const LabHeader& lab)
 {
-    PageWriter w(sample, sampleIndex, locale);
+    PageWriter w(sample, sampleIndex, locale, lab);
     w.newPage();
     const double bandTop = contentTop;
     w.place(TemplateBand(ReportBand::Master), MarginLeftMm, bandTop);
@@ -276,14 +289,15 @@ QList<LayoutPage> LayOutSample(const ReportSample& sample, int sampleIndex, cons
     return w.pages;
 }
 
-ReportLayout LayOutReport(const QList<ReportSample>& samples, const QLocale& locale, const QDate& issued)
+ReportLayout LayOutReport(const QList<ReportSample>& samples, const QLocale& locale, const QDate& issued,
+                          const LabHeader& lab)
 {
     ReportLayout layout;
     for (int i = 0; i < samples.size(); ++i)
-        layout.pages.append(LayOutSample(samples.at(i), i, locale));
+        layout.pages.append(LayOutSample(samples.at(i), i, locale, lab));
     const int pages = int(layout.pages.size());
     const QString date = IssueDateText(issued);
     for (int i = 0; i < pages; ++i)
-        placeFooter(layout.pages[i], i + 1, pages, date);
+        PlacePageFooter(layout.pages[i], i + 1, pages, date, MarginLeftMm, PageFooterTopMm, BandWidthMm);
     return layout;
 }

@@ -3,6 +3,8 @@
 #include "report/ReportLayout.h"
 #include "report/ReportTemplate.h"
 
+#include "report/LabHeader.h"
+
 #include <QDate>
 #include <QLocale>
 
@@ -13,10 +15,16 @@
 // list, on a new page when it no longer fits above the page footer.
 // LayOutSample gives one section's pages without their footers, which only the whole
 // report can number; LayOutReport adds them: "Página n de N" over all its sections
-// and the date of issue `issued`.
-QList<LayoutPage> LayOutSample(const ReportSample& sample, int sampleIndex, const QLocale& locale);
+// and the date of issue `issued`. Every page header is the lab's where `lab` sets it.
+QList<LayoutPage> LayOutSample(const ReportSample& sample, int sampleIndex, const QLocale& locale,
+                               const LabHeader& lab = {});
 ReportLayout LayOutReport(const QList<ReportSample>& samples, const QLocale& locale,
-                          const QDate& issued = QDate::currentDate());
+                          const QDate& issued = QDate::currentDate(), const LabHeader& lab = {});
+
+// The page footer at (left, top) on a band `bandWidth` wide: a line, the date of issue
+// `issued` (a text from IssueDateText) at the left and "Página n de N" at the right.
+void PlacePageFooter(LayoutPage& page, int number, int pages, const QString& issued, double left, double top,
+                     double bandWidth);
 
 // A station is located when both coordinates are numbers other than exactly 0; one
 // that is not prints "sin coordenadas" instead of its coordinates and map pictures.

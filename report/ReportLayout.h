@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 // A prepared report as plain objects: pages of items placed in millimetres from the
@@ -45,6 +46,7 @@ struct LayoutItem {
 struct LayoutPage {
     QList<LayoutItem> items;
     int sample = -1; // index of the section (sample) the page belongs to
+    bool landscape = false; // an A4 sheet turned: 297 wide, 210 high
 };
 
 struct ReportLayout {
@@ -54,3 +56,9 @@ struct ReportLayout {
 // The sheet: A4 portrait.
 inline constexpr double PageWidthMm = 210.0;
 inline constexpr double PageHeightMm = 297.0;
+
+// The sheet of a page in millimetres: A4, portrait or turned.
+inline QSizeF SheetSizeMm(const LayoutPage& page)
+{
+    return page.landscape ? QSizeF(PageHeightMm, PageWidthMm) : QSizeF(PageWidthMm, PageHeightMm);
+}

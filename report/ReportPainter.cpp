@@ -122,7 +122,8 @@ void PaintReportPage(QPainter& painter, const LayoutPage& page)
 QImage RenderReportPage(const LayoutPage& page, int dotsPerInch)
 {
     const double dpm = dotsPerInch / 25.4;
-    QImage image(qRound(PageWidthMm * dpm), qRound(PageHeightMm * dpm), QImage::Format_RGB32);
+    const QSizeF sheet = SheetSizeMm(page);
+    QImage image(qRound(sheet.width() * dpm), qRound(sheet.height() * dpm), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
     image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
     image.fill(Qt::white);

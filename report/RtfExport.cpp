@@ -41,8 +41,10 @@ public:
                     + QByteArray::number(c.blue()) + ';';
         head += "}\n{\\info{\\title Informe HIDROVAL}{\\author HIDROVAL}{\\operator HIDROVAL}"
                 "{\\doccomm Este informe ha sido obtenido mediante el sofware HIDROVAL}}\n";
-        head += "\\paperw" + QByteArray::number(twips(PageWidthMm)) + "\\paperh" + QByteArray::number(twips(PageHeightMm))
-                + "\\margl0\\margr0\\margt0\\margb0\\widowctrl\n";
+        // One sheet for the whole document: the first page's (a report's pages share it).
+        const QSizeF sheet = layout.pages.isEmpty() ? QSizeF(PageWidthMm, PageHeightMm) : SheetSizeMm(layout.pages.first());
+        head += "\\paperw" + QByteArray::number(twips(sheet.width())) + "\\paperh" + QByteArray::number(twips(sheet.height()))
+                + (sheet.width() > sheet.height() ? "\\landscape" : "") + "\\margl0\\margr0\\margt0\\margb0\\widowctrl\n";
         return head + body + "}\n";
     }
 

@@ -34,6 +34,15 @@ double readFloat(const IniFile& ini, SettingKey key)
     return inRange(key, ini.readFloat(sectionOf(key), nameOf(key), Setting(key).defaultValue));
 }
 
+// A text that is empty unless the user set it: an empty one clears a value written
+// before; one never set adds no key, so older files stay as they were.
+void writeOnceSet(IniFile& ini, const QString& section, const QString& name, const QString& value)
+{
+    const QString absent = QStringLiteral("\n");
+    if (!value.isEmpty() || ini.readString(section, name, absent) != absent)
+        ini.writeString(section, name, value);
+}
+
 } // namespace
 
 QString WithTrailingDelimiter(const QString& path)
@@ -74,6 +83,9 @@ AppSettings ReadSettings(const QString& settingsFile, const AppPaths& paths)
     s.MapServerOrto = quint8(readInteger(ini, SettingKey::MapServerOrto));
     s.MBTilesTopo = readText(ini, SettingKey::MBTilesTopo);
     s.MBTilesOrto = readText(ini, SettingKey::MBTilesOrto);
+    s.ReportInstitution = readText(ini, SettingKey::ReportInstitution);
+    s.ReportLogo = readText(ini, SettingKey::ReportLogo);
+    s.ReportIssuer = readText(ini, SettingKey::ReportIssuer);
     s.Dialogs = ReadDialogMemory(ini);
     return s;
 }
@@ -115,15 +127,11 @@ void SaveSettings(const AppPaths& paths, const AppSettings& s, const MapPosition
         case SettingKey::Zoom: ini.writeInteger(section, name, map.Zoom); break;
         case SettingKey::MapServerTopo: ini.writeInteger(section, name, s.MapServerTopo); break;
         case SettingKey::MapServerOrto: ini.writeInteger(section, name, s.MapServerOrto); break;
-        case SettingKey::MBTilesTopo:
-        case SettingKey::MBTilesOrto: {
-            const QString& path = entry.key == SettingKey::MBTilesTopo ? s.MBTilesTopo : s.MBTilesOrto;
-            // An empty path clears a file named before; one never chosen adds no key.
-            const QString absent = QStringLiteral("\n");
-            if (!path.isEmpty() || ini.readString(section, name, absent) != absent)
-                ini.writeString(section, name, path);
-            break;
-        }
+        case SettingKey::MBTilesTopo: writeOnceSet(ini, section, name, s.MBTilesTopo); break;
+        case SettingKey::MBTilesOrto: writeOnceSet(ini, section, name, s.MBTilesOrto); break;
+        case SettingKey::ReportInstitution: writeOnceSet(ini, section, name, s.ReportInstitution); break;
+        case SettingKey::ReportLogo: writeOnceSet(ini, section, name, s.ReportLogo); break;
+        case SettingKey::ReportIssuer: writeOnceSet(ini, section, name, s.ReportIssuer); break;
         case SettingKey::PDFPath:
         case SettingKey::IniFileName: break;
         }

@@ -21,6 +21,10 @@ struct AppSettings {
     // The MBTiles file of each cartography (section Map; empty: none).
     QString MBTilesTopo;
     QString MBTilesOrto;
+    // The lab's report header (section Informe; empty: the program's own header).
+    QString ReportInstitution;
+    QString ReportLogo; // path of an image file
+    QString ReportIssuer; // printed as "Emitido por"
     // Where the file dialogs last saved and the results export's choices (section
     // Dialogs; written only once something was remembered).
     DialogMemory Dialogs;
@@ -44,7 +48,8 @@ MapPosition ReadMapPosition(const QString& settingsFile);
 // Writes the keys of SettingEntries marked written, in the table's order: Config
 // (ConnectionString, AlwaysRecalc, AutoEdit, CompactDB, ShowInitialMsg), Map (CoordY,
 // CoordX, Zoom), then Config (MapServerTopo, MapServerOrto), then Map (MBTilesTopo,
-// MBTilesOrto, when set or already in the file), creating the file's folder
+// MBTilesOrto, when set or already in the file), Informe (Institucion, Logo,
+// EmitidoPor, likewise), creating the file's folder
 // when needed, and then what the dialogs remember (section Dialogs). PDFPath and
 // IniFileName are never written. The file is replaced through a
 // temporary file and a rename, so a crash mid-write leaves the old settings whole.

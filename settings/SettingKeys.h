@@ -18,6 +18,9 @@ enum class SettingKey {
     MapServerOrto,
     MBTilesTopo,
     MBTilesOrto,
+    ReportInstitution,
+    ReportLogo,
+    ReportIssuer,
     PDFPath,
     IniFileName,
 };
@@ -39,7 +42,7 @@ struct SettingEntry {
 
 // In the order SaveSettings writes them (Config, then Map, then Config, then Map), the
 // keys that are only read last.
-inline constexpr std::array<SettingEntry, 14> SettingEntries{{
+inline constexpr std::array<SettingEntry, 17> SettingEntries{{
     {SettingKey::ConnectionString, "Config", "ConnectionString", 0, true},
     {SettingKey::AlwaysRecalc, "Config", "AlwaysRecalc", 1, true},
     {SettingKey::AutoEdit, "Config", "AutoEdit", 1, true},
@@ -54,6 +57,12 @@ inline constexpr std::array<SettingEntry, 14> SettingEntries{{
     // once one was chosen, so files without them stay as they were).
     {SettingKey::MBTilesTopo, "Map", "MBTilesTopo", 0, true},
     {SettingKey::MBTilesOrto, "Map", "MBTilesOrto", 0, true},
+    // The lab's own report header: its institution, its logo (an image file's path) and
+    // who issues the reports. Written only once set, like the MBTiles files; all empty,
+    // the reports keep the program's own header.
+    {SettingKey::ReportInstitution, "Informe", "Institucion", 0, true},
+    {SettingKey::ReportLogo, "Informe", "Logo", 0, true},
+    {SettingKey::ReportIssuer, "Informe", "EmitidoPor", 0, true},
     {SettingKey::PDFPath, "Config", "PDFPath", 0, false},
     {SettingKey::IniFileName, "Main", "IniFileName", 0, false},
 }};

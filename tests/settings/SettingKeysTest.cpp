@@ -74,3 +74,34 @@ TEST(SettingKeys, AMapPositionStartsAtTheFilesDefaults)
     EXPECT_DOUBLE_EQ(plain.CoordX, fromMissingFile.CoordX);
     EXPECT_EQ(plain.Zoom, fromMissingFile.Zoom);
 }
+
+// The lab's report header comes back as saved, in its own section; a file that never
+// had one gets none, and clearing one empties its keys.
+TEST(SettingKeys, TheReportHeaderIsKeptInItsSectionOnceSet)
+{
+    QTemporaryDir dir;
+    const AppPaths paths(dir.filePath("HIDROVAL"));
+    AppSettings settings;
+    SaveSettings(paths, settings, MapPosition{});
+    const QString file = SettingsFilePath(paths);
+    const auto text = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_FALSE(text().contains("[Informe]"));
+    settings.ReportInstitution = QStringLiteral("Instituto de Limnología");
+    settings.ReportLogo = QStringLiteral("/lab/logo con espacios.png");
+    settings.ReportIssuer = QStringLiteral("Ana Pérez");
+    SaveSettings(paths, settings, MapPosition{});
+    EXPECT_TRUE(text().contains("[Informe]\nInstitucion=Instituto de Limnología\nLogo=/lab/logo con espacios.png\n"
+                                "EmitidoPor=Ana Pérez\n"))
+        << text().toStdString();
+    const AppSettings read = ReadSettings(file, paths);
+    EXPECT_EQ(read.ReportInstitution, settings.ReportInstitution);
+    EXPECT_EQ(read.ReportLogo, settings.ReportLogo);
+    EXPECT_EQ(read.ReportIssuer, settings.ReportIssuer);
+    settings.ReportLogo.clear();
+    SaveSettings(paths, settings, MapPosition{});
+    EXPECT_TRUE(ReadSettings(file, paths).ReportLogo.isEmpty());
+    EXPECT_EQ(ReadSettings(file, paths).ReportIssuer, settings.ReportIssuer);
+}

@@ -63,6 +63,8 @@ MainWindow::MainWindow(MainSession& s, QWidget* parent)
     reportController = new ReportController(session.data, *this, *samplesTab, *warningPanel, this);
     // The file dialogs open where they last saved, remembered in the settings.
     reportController->setDialogMemory(&session.settings.Dialogs);
+    // The lab's header on the reports, as the settings hold it when each report is made.
+    reportController->setSettings(&session.settings);
     stationsTab->historyPanel()->setDialogMemory(&session.settings.Dialogs);
     connectAreas();
     recordRules.attach();

@@ -5,6 +5,8 @@
 #include "rules/MainData.h"
 #include "rules/MainScreen.h"
 #include "ui/common/DataGrid.h"
+#include "settings/AppSettings.h"
+#include "ui/main/LabHeaderForReports.h"
 #include "ui/main/SamplesTab.h"
 #include "ui/main/WarningPanel.h"
 #include "ui/report/ReportPreviewWindow.h"
@@ -69,7 +71,8 @@ void ReportController::onReportClicked()
     const QList<qint64> ids = chosenSamples();
     try {
         // The report reads what is stored, never the record being edited.
-        const ReportLayout layout = LayOutReport(LoadReportSamples(data.connection, ids), QLocale());
+        const LabHeader lab = appSettings ? LabHeaderForReports(*appSettings, samplesTab.window()) : LabHeader();
+        const ReportLayout layout = LayOutReport(LoadReportSamples(data.connection, ids), QLocale(), QDate::currentDate(), lab);
         if (!layout.pages.isEmpty()) {
             ReportPreviewWindow* window = previewWindow();
             window->setReport(layout);

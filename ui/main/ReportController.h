@@ -2,6 +2,7 @@
 #include <QList>
 #include <QObject>
 
+struct AppSettings;
 struct DialogMemory;
 class MainData;
 class MainScreen;
@@ -30,6 +31,8 @@ public:
     ReportPreviewWindow* previewWindow();
     // Where the preview's export dialogs open and remember their folders.
     void setDialogMemory(DialogMemory* memory);
+    // Where the lab's report header comes from (none: the program's own header).
+    void setSettings(const AppSettings* settings) { appSettings = settings; }
 
 private:
     MainData& data;
@@ -38,4 +41,5 @@ private:
     WarningPanel& warningPanel;
     ReportPreviewWindow* preview = nullptr;
     DialogMemory* dialogMemory = nullptr;
+    const AppSettings* appSettings = nullptr;
 };

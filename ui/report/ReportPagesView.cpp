@@ -37,7 +37,10 @@ void ReportPagesView::setZoom(double zoom)
 QSize ReportPagesView::pageSize() const
 {
     const double dpm = screenDpi * factor / 25.4;
-    return QSize(qRound(PageWidthMm * dpm), qRound(PageHeightMm * dpm));
+    // The pages of one report share their sheet: the first one's.
+    const QSizeF sheet = layout && !layout->pages.isEmpty() ? SheetSizeMm(layout->pages.first())
+                                                           : QSizeF(PageWidthMm, PageHeightMm);
+    return QSize(qRound(sheet.width() * dpm), qRound(sheet.height() * dpm));
 }
 
 int ReportPagesView::pageTop(int page) const

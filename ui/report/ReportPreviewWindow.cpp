@@ -237,13 +237,19 @@ void ReportPreviewWindow::printTo(QPrinter& printer) const
 {
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
+    auto orientation = [this](int page) {
+        return layout.pages.isEmpty() || !layout.pages.at(page).landscape ? QPageLayout::Portrait
+                                                                           : QPageLayout::Landscape;
+    };
+    printer.setPageOrientation(orientation(0));
     QPainter painter;
     if (!painter.begin(&printer))
         return;
     for (int i = 0; i < layout.pages.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
+            printer.setPageOrientation(orientation(i));
             printer.newPage();
+        }
         PaintReportPage(painter, layout.pages.at(i));
     }
     painter.end();

@@ -17,6 +17,9 @@ SettingsChoices SettingsChoices::fromSettings(const AppSettings& settings)
     c.mapServerOrto = settings.MapServerOrto;
     c.mbtilesTopo = settings.MBTilesTopo;
     c.mbtilesOrto = settings.MBTilesOrto;
+    c.reportInstitution = settings.ReportInstitution;
+    c.reportLogo = settings.ReportLogo;
+    c.reportIssuer = settings.ReportIssuer;
     return c;
 }
 
@@ -33,6 +36,9 @@ void SettingsChoices::applyTo(AppSettings& settings) const
     settings.ConnectionString = connectionString;
     settings.MBTilesTopo = mbtilesTopo.trimmed();
     settings.MBTilesOrto = mbtilesOrto.trimmed();
+    settings.ReportInstitution = reportInstitution.trimmed();
+    settings.ReportLogo = reportLogo.trimmed();
+    settings.ReportIssuer = reportIssuer.trimmed();
 }
 
 int TileServerAfterCancel(const AppSettings& settings, int changeMapButtonTag)

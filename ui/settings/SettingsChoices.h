@@ -14,6 +14,10 @@ struct SettingsChoices {
     int mapServerOrto = -1;    // the satellite list's selected index
     QString mbtilesTopo;       // the MBTiles file before each cartography's server (empty: none)
     QString mbtilesOrto;
+    // The lab's report header: "Institución", "Logotipo" (an image file), "Emitido por".
+    QString reportInstitution;
+    QString reportLogo;
+    QString reportIssuer;
 
     // The controls as the dialog opens: a member that is not 0 ticks its box.
     static SettingsChoices fromSettings(const AppSettings& settings);

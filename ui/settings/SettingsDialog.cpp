@@ -2,6 +2,7 @@
 
 #include "map/MBTilesFile.h"
 #include "map/TileServers.h"
+#include "report/LabHeader.h"
 #include "ui/common/PictureButton.h"
 #include "ui/help/HelpContext.h"
 #include "ui/help/HelpWindow.h"
@@ -117,6 +118,49 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent)
                                             current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
                                             QStringLiteral("Mapas MBTiles (*.mbtiles);;Todos los archivos (*)"));
     };
+    // The lab's own header on the reports; all empty, the program's header stays.
+    auto* reportTitle = new QLabel(QStringLiteral("Cabecera de los informes:"), body);
+    reportTitle->setObjectName(QStringLiteral("LabelInforme"));
+    reportTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    grid->addWidget(reportTitle, 9, 0, 1, 3);
+    auto* institutionLabel = new QLabel(QStringLiteral("Institución:"), body);
+    institutionEdit = new QLineEdit(body);
+    institutionEdit->setObjectName(QStringLiteral("EditInstitucion"));
+    institutionEdit->setPlaceholderText(QStringLiteral("Ninguna: la cabecera de HIDROVAL"));
+    institutionLabel->setBuddy(institutionEdit);
+    grid->addWidget(institutionLabel, 10, 0);
+    grid->addWidget(institutionEdit, 10, 1, 1, 2);
+    auto* logoLabel = new QLabel(QStringLiteral("Logotipo:"), body);
+    logoEdit = new QLineEdit(body);
+    logoEdit->setObjectName(QStringLiteral("EditLogo"));
+    logoEdit->setPlaceholderText(QStringLiteral("Ninguno: el logotipo de HIDROVAL"));
+    logoEdit->setToolTip(QStringLiteral("Imagen (PNG, JPEG, SVG...) impresa a la izquierda de la cabecera"));
+    logoEdit->setClearButtonEnabled(true);
+    logoLabel->setBuddy(logoEdit);
+    logoButton = makeButton(body, QStringLiteral("ButtonLogo"), QStringLiteral("Seleccionar logotipo..."), QStyle::SP_DirOpenIcon);
+    logoThumbnail = new QLabel(body);
+    logoThumbnail->setObjectName(QStringLiteral("LogoPreview"));
+    logoThumbnail->setFixedSize(130, 30);
+    logoThumbnail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* logoRow = new QHBoxLayout;
+    logoRow->addWidget(logoEdit, 1);
+    logoRow->addWidget(logoThumbnail);
+    grid->addWidget(logoLabel, 11, 0);
+    grid->addLayout(logoRow, 11, 1);
+    grid->addWidget(logoButton, 11, 2);
+    auto* issuerLabel = new QLabel(QStringLiteral("Emitido por:"), body);
+    issuerEdit = new QLineEdit(body);
+    issuerEdit->setObjectName(QStringLiteral("EditEmitidoPor"));
+    issuerLabel->setBuddy(issuerEdit);
+    grid->addWidget(issuerLabel, 12, 0);
+    grid->addWidget(issuerEdit, 12, 1, 1, 2);
+    connect(logoButton, &QToolButton::clicked, this, &SettingsDialog::chooseLogo);
+    connect(logoEdit, &QLineEdit::textChanged, this, &SettingsDialog::showLogoPreview);
+    logoChooser = [](QWidget* owner, const QString& current) {
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("Seleccionar logotipo"),
+                                            current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
+                                            QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.svg *.bmp *.gif);;Todos los archivos (*)"));
+    };
     grid->setColumnStretch(1, 1);
 
     auto* bar = new QFrame(this);
@@ -204,6 +248,40 @@ void SettingsDialog::loadSettings(const AppSettings& settings)
     mbtilesEdits[1]->setText(c.mbtilesOrto);
     mbtilesShown[0] = c.mbtilesTopo;
     mbtilesShown[1] = c.mbtilesOrto;
+    institutionEdit->setText(c.reportInstitution);
+    logoEdit->setText(c.reportLogo);
+    logoShown = c.reportLogo;
+    issuerEdit->setText(c.reportIssuer);
+    showLogoPreview();
+}
+
+void SettingsDialog::showLogoPreview()
+{
+    // A small picture of the logo when the path is one that reads as an image.
+    const QString path = logoEdit->text().trimmed();
+    const QImage image = path.isEmpty() || !LogoFileProblem(path).isEmpty() ? QImage() : QImage(path);
+    if (image.isNull()) {
+        logoThumbnail->clear();
+        return;
+    }
+    logoThumbnail->setPixmap(QPixmap::fromImage(
+        image.scaled(logoThumbnail->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void SettingsDialog::chooseLogo()
+{
+    if (!logoChooser)
+        return;
+    const QString path = logoChooser(this, logoEdit->text().trimmed());
+    if (path.isEmpty())
+        return;
+    const QString problem = LogoFileProblem(path);
+    if (!problem.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Configuración"),
+                             QStringLiteral("No se puede usar el logotipo \"%1\": %2.").arg(path, problem));
+        return;
+    }
+    logoEdit->setText(path);
 }
 
 void SettingsDialog::chooseMBTiles(int cartography)
@@ -231,6 +309,9 @@ SettingsChoices SettingsDialog::choices() const
     c.mapServerOrto = satelliteMapList->currentIndex();
     c.mbtilesTopo = mbtilesEdits[0]->text().trimmed();
     c.mbtilesOrto = mbtilesEdits[1]->text().trimmed();
+    c.reportInstitution = institutionEdit->text().trimmed();
+    c.reportLogo = logoEdit->text().trimmed();
+    c.reportIssuer = issuerEdit->text().trimmed();
     return c;
 }
 
@@ -280,6 +361,17 @@ void SettingsDialog::onAcceptClicked()
         if (!file.isOpen()) {
             QMessageBox::warning(this, QStringLiteral("Configuración"), file.problem());
             mbtilesEdits[slot]->setFocus();
+            return;
+        }
+    }
+    // A typed logo is held to what a chosen one is, as the MBTiles files are.
+    const QString logo = logoEdit->text().trimmed();
+    if (!logo.isEmpty() && logo != logoShown) {
+        const QString problem = LogoFileProblem(logo);
+        if (!problem.isEmpty()) {
+            QMessageBox::warning(this, QStringLiteral("Configuración"),
+                                 QStringLiteral("No se puede usar el logotipo \"%1\": %2.").arg(logo, problem));
+            logoEdit->setFocus();
             return;
         }
     }

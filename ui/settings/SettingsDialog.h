@@ -78,6 +78,14 @@ public:
     // its path.
     void chooseMBTiles(int cartography);
 
+    // The file dialog behind the logo's "..." button (a file dialog unless replaced).
+    using LogoChooser = std::function<QString(QWidget* parent, const QString& current)>;
+    void setLogoChooser(LogoChooser chooser) { logoChooser = std::move(chooser); }
+    // Chooses the report's logo: an image file; one that cannot be used is refused with
+    // a message saying why, and the box keeps its path.
+    void chooseLogo();
+    QLabel* logoPreview() const { return logoThumbnail; }
+
 signals:
     // A cartography was shown on the map by choosing it in a list.
     void tileServerPreviewed(int index);
@@ -89,6 +97,7 @@ private:
     QString cacheFolder;
     ConnectionStringEditor connectionEditor;
     MBTilesChooser mbtilesChooser;
+    LogoChooser logoChooser;
     QMetaObject::Connection previewConnections[2];
 
     QLabel* databaseFailureLabel;
@@ -102,6 +111,13 @@ private:
     QLineEdit* mbtilesEdits[2];
     QString mbtilesShown[2]; // the files the settings named when the dialog opened
     PictureButton* mbtilesButtons[2];
+    QLineEdit* institutionEdit;
+    QLineEdit* logoEdit;
+    QString logoShown; // the logo the settings named when the dialog opened
+    PictureButton* logoButton;
+    QLabel* logoThumbnail;
+    QLineEdit* issuerEdit;
+    void showLogoPreview();
     PictureButton* clearCacheButton;
     PictureButton* acceptButton;
     PictureButton* cancelButton;
