@@ -46,6 +46,13 @@ const CliCommand commands[] = {
      "orden de Que_Muestra; con .jpg, una imagen por página (ARCHIVO-1.jpg, ARCHIVO-2.jpg...); la cabecera es la "
      "del laboratorio cuando la configuración (o la de --settings) la da",
      RunReport},
+    {"summary", "DATABASE --out ARCHIVO.pdf [--station CÓDIGO ...] [--campaign NOMBRE ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD] [--settings FILE]",
+     "escribe el informe resumen (el de \"Informe resumen…\"): una fila por estación y una columna por campaña (o por "
+     "fecha, para las muestras sin campaña) con el IMEERA sobre el color de su clase, la S y el ABI de la muestra más "
+     "reciente de cada estación, y el mapa de las estaciones coloreadas por clase (teselas de la caché y de los archivos "
+     "MBTiles, nunca de la red); sin --station, las estaciones con muestras en la selección; --settings toma la "
+     "cabecera del laboratorio y la cartografía de otro archivo de configuración",
+     RunSummary},
     {"export", "DATABASE --out ARCHIVO.xlsx|.csv [--lines] [--station CÓDIGO ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD] [--separator , | ;]",
      "exporta los resultados guardados, una fila por muestra con su estación, sus 16 métricas y el índice (con su "
      "clase); --lines añade las líneas de taxones (hoja \"Líneas\" del .xlsx, o ARCHIVO-lineas.csv junto al CSV); "

@@ -91,6 +91,8 @@ bool TileFetcher::requestTile(const TileServer& server, int zoom, int x, int y)
         return true;
     if (!server.offlineFile.isEmpty() && loadFromOfflineFile(server, key))
         return true;
+    if (!networkEnabled)
+        return !cache.isEmpty() && QFileInfo::exists(tilePath(key)) && loadFromDisk(key);
     if (!server.hasServerTiles())
         return false;
     const auto failed = failures.constFind(text);

@@ -57,6 +57,10 @@ public:
     const TileDiskBudget& diskCacheBudget() const { return diskBudget; }
     void setMaxRequests(int requests);
     int maxRequests() const { return maxInFlight; }
+    // Off: tiles come only from memory, the MBTiles files and the disk cache, read at
+    // once when asked for; nothing is downloaded (a printed map waits for no server).
+    void setNetworkEnabled(bool enabled) { networkEnabled = enabled; }
+    bool isNetworkEnabled() const { return networkEnabled; }
 
     // The tile when it is in memory, a null image otherwise. Never touches disk or network.
     QImage cachedTile(const TileKey& key) const;
@@ -114,6 +118,7 @@ private:
     QElapsedTimer clock;
     int maxInFlight = 8;
     bool scheduled = false;
+    bool networkEnabled = true;
 };
 
 size_t qHash(const TileKey& key, size_t seed = 0);

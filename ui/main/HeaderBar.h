@@ -30,6 +30,7 @@ signals:
     void helpRequested();
     void manualRequested();
     void exportResultsRequested();
+    void summaryReportRequested();
     void quitRequested();
     void newVersionClicked();
 

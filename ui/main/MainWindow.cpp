@@ -27,6 +27,7 @@
 #include "ui/main/RelatedSamplesPanel.h"
 #include "ui/history/StationHistoryPanel.h"
 #include "ui/main/ReportController.h"
+#include "ui/summary/SummaryReportDialog.h"
 #include "ui/main/SamplesTab.h"
 #include "ui/main/StationPicker.h"
 #include "ui/main/StationsTab.h"
@@ -37,6 +38,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include "map/TileServers.h"
+#include "map/TileSettingsFile.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -68,6 +72,27 @@ MainWindow::MainWindow(MainSession& s, QWidget* parent)
     stationsTab->historyPanel()->setDialogMemory(&session.settings.Dialogs);
     connectAreas();
     recordRules.attach();
+}
+
+void MainWindow::showSummaryReport()
+{
+    // The summary reads what is stored: what is typed is stored first.
+    try {
+        if (!PostPendingEdits(session.data, *this))
+            return;
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
+        return;
+    }
+    // The map of the summary: the topographic cartography with its MBTiles file as the
+    // settings hold them now, and the tiles the map has kept.
+    SummaryMapTiles tiles;
+    tiles.cacheFolder = session.paths.tileCacheFolder();
+    tiles.tileSettings = ReadTileSettings(SettingsFilePath(session.paths));
+    tiles.tileSettings.insert(TileServers::offlineFileKey(MapSlot::Topographic), session.settings.MBTilesTopo);
+    tiles.tileServer = session.settings.MapServerTopo;
+    SummaryReportDialog dialog(session.data.connection, session.settings, tiles, this, &session.settings.Dialogs);
+    dialog.exec();
 }
 
 MainWindow::~MainWindow()
@@ -179,6 +204,7 @@ void MainWindow::connectAreas()
         ResultsExportDialog dialog(session.data.connection, this, &session.settings.Dialogs);
         dialog.exec();
     });
+    connect(header, &HeaderBar::summaryReportRequested, this, &MainWindow::showSummaryReport);
     connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
     // The station drop-down of the samples is read again only after stations changed.
     // The finder's stations are read ahead again once the stations have stayed

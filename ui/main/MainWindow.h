@@ -54,6 +54,8 @@ public:
     void afterStartup();
     // The user manual in the documents tab (the first-run popup and the program menu).
     void showManual();
+    // "Informe resumen…" of the program menu.
+    void showSummaryReport();
 
     // The delete confirmation asks through this (tests answer it).
     std::function<bool(const QString&)> askConfirmation;
