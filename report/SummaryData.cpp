@@ -25,6 +25,14 @@ double numberOrNoData(const QVariant& v)
 // Campaigns are one whatever their letter case, as the database compares them.
 QString campaignKey(const QString& campaign) { return campaign.trimmed().toCaseFolded(); }
 
+// The column a sample goes to: its campaign, or its date when it has none.
+QString columnKey(const QString& campaign, const QDate& date)
+{
+    if (!campaign.isEmpty())
+        return campaignKey(campaign);
+    return QStringLiteral("#") + (date.isValid() ? date.toString(Qt::ISODate) : QString());
+}
+
 struct SampleRow {
     int id = 0;
     int station = 0;
@@ -101,19 +109,14 @@ SummaryTable LoadSummary(const Database& db, const SummarySelection& selection, 
 
     // The columns: each campaign, and each date of the samples without one.
     SummaryTable table;
-    QHash<QString, int> columnOf; // by campaign key, or "#" and the ISO date
-    auto columnKey = [](const SampleRow& s) {
-        if (!s.campaign.isEmpty())
-            return campaignKey(s.campaign);
-        return QStringLiteral("#") + (s.date.isValid() ? s.date.toString(Qt::ISODate) : QString());
-    };
+    QHash<QString, int> columnOf; // by columnKey
     QList<int> stationOrder = byStation.keys();
     std::sort(stationOrder.begin(), stationOrder.end());
     for (int station : std::as_const(stationOrder)) {
         QList<SampleRow>& samples = byStation[station];
         std::sort(samples.begin(), samples.end(), earlier);
         for (const SampleRow& s : std::as_const(samples)) {
-            const QString key = columnKey(s);
+            const QString key = columnKey(s.campaign, s.date);
             auto it = columnOf.find(key);
             if (it == columnOf.end()) {
                 SummaryColumn c;
@@ -150,12 +153,8 @@ SummaryTable LoadSummary(const Database& db, const SummarySelection& selection, 
         sorted.append(table.columns.at(i));
     table.columns = sorted;
     columnOf.clear();
-    for (int i = 0; i < table.columns.size(); ++i) {
-        const SummaryColumn& c = table.columns.at(i);
-        columnOf.insert(!c.campaign.isEmpty() ? campaignKey(c.campaign)
-                                              : QStringLiteral("#") + (c.date.isValid() ? c.date.toString(Qt::ISODate) : QString()),
-                        i);
-    }
+    for (int i = 0; i < table.columns.size(); ++i)
+        columnOf.insert(columnKey(table.columns.at(i).campaign, table.columns.at(i).date), i);
 
     // The rows: the stations chosen, or those with samples in the selection.
     QSqlQuery stations = db.exec(
@@ -178,7 +177,7 @@ SummaryTable LoadSummary(const Database& db, const SummarySelection& selection, 
         row.samples = int(samples.size());
         // Oldest first: a later sample of the same column overwrites an earlier one.
         for (const SampleRow& s : samples) {
-            SummaryCell& cell = row.cells[columnOf.value(columnKey(s))];
+            SummaryCell& cell = row.cells[columnOf.value(columnKey(s.campaign, s.date))];
             ++cell.samples;
             std::optional<VegetationType> variant = row.variant;
             if (!variant)
