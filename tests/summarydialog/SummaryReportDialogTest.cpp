@@ -117,6 +117,9 @@ TEST(SummaryReportDialog, APeriodThatEndsBeforeItStartsMakesNoReport)
         asked = true;
         return QString();
     });
+    // The period starts as the samples' own.
+    EXPECT_EQ(dialog.fromEdit()->date(), QDate(2019, 2, 15));
+    EXPECT_EQ(dialog.toEdit()->date(), QDate(2020, 3, 1));
     dialog.periodRadio()->click();
     dialog.fromEdit()->setDate(QDate(2020, 1, 1));
     dialog.toEdit()->setDate(QDate(2019, 1, 1));

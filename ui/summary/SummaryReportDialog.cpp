@@ -141,6 +141,16 @@ void SummaryReportDialog::fillLists()
         checkItem(campaigns, campaign, campaign);
     // A database without campaigns has nothing to choose there.
     byCampaignRadio->setEnabled(campaigns->count() > 0);
+    // The period starts as the one the samples span.
+    QSqlQuery span = db.exec(QStringLiteral("SELECT MIN(substr(Fecha, 1, 10)), MAX(substr(Fecha, 1, 10)) FROM Tbl_Muestra"));
+    if (span.next()) {
+        const QDate first = QDate::fromString(span.value(0).toString(), Qt::ISODate);
+        const QDate last = QDate::fromString(span.value(1).toString(), Qt::ISODate);
+        if (first.isValid() && last.isValid()) {
+            from->setDate(first);
+            to->setDate(last);
+        }
+    }
 }
 
 void SummaryReportDialog::updateControls()
