@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace {
 
 // The lab's texts take the place of the emblem and the affiliation: from the end of
@@ -85,7 +87,15 @@ void PlacePageHeader(LayoutPage& page, const LabHeader& lab, double left, double
         if (role == QLatin1String("logo") && !lab.logo.isEmpty()) {
             LayoutItem item;
             item.kind = LayoutItem::Picture;
-            item.rect = QRectF(left + e.x, top + e.y, e.width, e.height);
+            // As wide as the logo's proportions make it at the box's height (at most
+            // the box), so that it stands at the header's left edge.
+            double width = e.width;
+            QBuffer buffer;
+            buffer.setData(lab.logo);
+            const QSize size = QImageReader(&buffer).size();
+            if (size.width() > 0 && size.height() > 0)
+                width = std::min(e.width, e.height * size.width() / size.height());
+            item.rect = QRectF(left + e.x, top + e.y, width, e.height);
             item.picture = lab.logo;
             item.role = QStringLiteral("lab-logo");
             page.items.append(item);

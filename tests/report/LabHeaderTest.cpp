@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -70,7 +71,8 @@ TEST(LabHeader, TheLabsLogoAndTextsTakeTheirPlacesOnEveryPage)
         const LayoutItem* logo = ItemWithRole(page, QStringLiteral("lab-logo"));
         ASSERT_TRUE(logo);
         EXPECT_EQ(logo->kind, LayoutItem::Picture);
-        EXPECT_EQ(logo->rect, QRectF(21.9, 11.2, 43.4, 10.0)); // where the program's logo stood
+        // Where the program's logo stood, at its left edge: a square logo is 10 wide.
+        EXPECT_EQ(logo->rect, QRectF(21.9, 11.2, 10.0, 10.0));
         const LayoutItem* institution = ItemWithRole(page, QStringLiteral("lab-institution"));
         ASSERT_TRUE(institution);
         EXPECT_EQ(institution->text, fullLab().institution);
@@ -89,6 +91,24 @@ TEST(LabHeader, TheLabsLogoAndTextsTakeTheirPlacesOnEveryPage)
         for (const LayoutItem& item : headerItems(page))
             EXPECT_LE(item.rect.right(), 20.0 + 178.0 + 1e-9) << item.role.toStdString();
     }
+}
+
+// A wide logo is held to the box the program's logo had.
+TEST(LabHeader, AWideLogoFillsTheLogosBox)
+{
+    QImage wide(900, 100, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    LabHeader lab;
+    lab.logo = png;
+    LayoutPage page;
+    PlacePageHeader(page, lab, 20, 10, 180);
+    const LayoutItem* logo = ItemWithRole(page, QStringLiteral("lab-logo"));
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->rect, QRectF(21.9, 11.2, 43.4, 10.0));
 }
 
 TEST(LabHeader, OnlyTheIssuerKeepsTheProgramsLogo)
