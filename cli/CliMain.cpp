@@ -61,6 +61,17 @@ const CliCommand commands[] = {
      "índice de la más antigua a la más reciente (fecha, ID y código de muestra, índice, valor, clase, riqueza S "
      "y ABI); en la salida de errores, cuántas muestras quedan fuera por no tener índice o fecha",
      RunHistory},
+    {"dwca", "DATABASE --out ARCHIVO.zip [--station CÓDIGO ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD] [--metadata ARCHIVO] [--anyway]",
+     "escribe un archivo Darwin Core (eventos de muestreo) para GBIF y los portales nacionales de biodiversidad: "
+     "event.txt (una fila por muestra y por campaña), occurrence.txt (una por línea de taxón), measurementorfact.txt "
+     "(las métricas guardadas y el IMEERA con su clase), meta.xml y eml.xml; --metadata toma los metadatos del "
+     "conjunto de datos de un archivo JSON (claves titulo, resumen, creador_nombre, creador_apellidos, "
+     "creador_organizacion, creador_correo, contacto_nombre, contacto_apellidos, contacto_correo, publicador, "
+     "licencia CC0-1.0, CC-BY-4.0 o CC-BY-NC-4.0, idioma, metodo_muestreo, area_estudio, incertidumbre_m) y los "
+     "guarda en la base de datos; antes de escribir nada lista los metadatos que faltan y las filas que no se pueden "
+     "publicar (estación sin país o con un país que no es de ISO 3166, muestra sin fecha, taxón sin clasificación "
+     "superior, caracteres de control); --anyway exporta sin esas filas y dice cuántas quedan fuera",
+     RunDwca},
 };
 
 void PrintUsage(QTextStream& s)
