@@ -226,7 +226,7 @@ TEST_F(DarwinCoreArchiveTest, MeasurementsAreTheStoredResultsAndTheIndexWithItsC
         SCOPED_TRACE(q.value(0).toInt());
         EXPECT_EQ(values.value("Riqueza (S)").toDouble(), q.value(3).toDouble());
         if (q.value(1).isNull() && q.value(2).isNull()) {
-            // Presence only at a forest station: no index to publish.
+            // Presence or abundance classes at a forest station: no index to publish.
             EXPECT_FALSE(values.contains("IMEERA-B") || values.contains("IMEERA-P"));
             ++withoutIndex;
             continue;
@@ -236,7 +236,7 @@ TEST_F(DarwinCoreArchiveTest, MeasurementsAreTheStoredResultsAndTheIndexWithItsC
         EXPECT_EQ(values.value(index).toDouble(), q.value(forest ? 1 : 2).toDouble());
         EXPECT_FALSE(values.value("Clase de calidad " + index).isEmpty());
     }
-    EXPECT_EQ(withoutIndex, 1);
+    EXPECT_EQ(withoutIndex, 2);
     for (const QStringList& row : measurements->rows)
         EXPECT_FALSE(measurements->value(row, "measurementMethod").isEmpty());
 }
