@@ -37,6 +37,10 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
     QAction* exportAction = menu->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Exportar resultados…"));
     exportAction->setObjectName(QStringLiteral("exportResultsAction"));
     connect(exportAction, &QAction::triggered, this, &HeaderBar::exportResultsRequested);
+    QAction* dwcaAction = menu->addAction(style()->standardIcon(QStyle::SP_DriveNetIcon),
+                                          QStringLiteral("Exportar para GBIF (Darwin Core)…"));
+    dwcaAction->setObjectName(QStringLiteral("exportDarwinCoreAction"));
+    connect(dwcaAction, &QAction::triggered, this, &HeaderBar::exportDarwinCoreRequested);
     connect(menu->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Manual de uso")),
             &QAction::triggered, this, &HeaderBar::manualRequested);
     connect(menu->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("Acerca de HIDROVAL...")),

@@ -30,6 +30,7 @@ signals:
     void helpRequested();
     void manualRequested();
     void exportResultsRequested();
+    void exportDarwinCoreRequested();
     void quitRequested();
     void newVersionClicked();
 
