@@ -32,7 +32,7 @@ const char* const BasisOfRecord = "HumanObservation";
 
 // Columns of the samples query (EventsSelect).
 enum SampleQueryColumn : int {
-    QSampleId, QSampleCode, QDate_, QQuantification, QCampaign, QRemarks, QStationId, QStationCode, QStationName,
+    QSampleId, QSampleCode, QDate_, QQuantification, QCampaign, QRemarks, QAuthor, QStationId, QStationCode, QStationName,
     QCountry, QProvince, QLocality, QRiver, QLongitude, QLatitude, QAltitude, QVegetation, QFirstMetric,
     QIndexB = QFirstMetric + MetricRowCount, QIndexP
 };
@@ -79,7 +79,7 @@ int BindFilter(SqliteStatement& s, const ExportFilter& filter)
 QString SamplesSelect(const Database& db, const ExportFilter& filter)
 {
     const bool campaigns = TableHasColumn(db, QStringLiteral("Tbl_Muestra"), QStringLiteral("Campana"));
-    QString sql = QStringLiteral("SELECT m.ID, m.CodMuestra, m.Fecha, m.TipoCuantificacion, %1, m.Observaciones,"
+    QString sql = QStringLiteral("SELECT m.ID, m.CodMuestra, m.Fecha, m.TipoCuantificacion, %1, m.Observaciones, m.Autor,"
                                  " e.ID, e.Codigo, e.Nombre, e.Pais, e.Provincia, e.Localidad, e.Rio, e.CoordX, e.CoordY,"
                                  " e.Altitud, e.TipoFormVegetal")
                       .arg(campaigns ? QStringLiteral("m.Campana") : QStringLiteral("NULL"));
@@ -312,7 +312,7 @@ void ArchiveExport::checkSamples()
             usable = false;
         }
         for (const auto& [column, name] : {std::pair<int, const char*>{QSampleCode, "Código de muestra"},
-                                           {QCampaign, "Campaña"}, {QRemarks, "Observaciones"}}) {
+                                           {QCampaign, "Campaña"}, {QRemarks, "Observaciones"}, {QAuthor, "Autor"}}) {
             if (HasControlCharacters(s.toString(column))) {
                 outcome.rowProblems << label + QStringLiteral(": «%1» tiene caracteres de control").arg(QString::fromUtf8(name));
                 usable = false;

@@ -289,6 +289,7 @@ TEST(DarwinCoreBadInput, EachFaultIsListedBeforeTheExportAndTheFlagLeavesItsRows
         {"UPDATE Tbl_MuestraDat SET IDTaxon = 123456 WHERE ID = 5", "Taxón ID 123456: no está en la lista", 0, 1},
         {"UPDATE Tbl_Estaciones SET Localidad = 'a' || char(1) || 'b' WHERE ID = 1", "Estación «PUNA-01»: «Localidad» tiene caracteres de control", 2, 5},
         {"UPDATE Tbl_Muestra SET Campana = 'x' || char(27) WHERE ID = 2", "(ID 2): «Campaña» tiene caracteres de control", 1, 2},
+        {"UPDATE Tbl_Muestra SET Autor = char(12) || 'Quispe' WHERE ID = 1", "(ID 1): «Autor» tiene caracteres de control", 1, 3},
         {"UPDATE Tbl_MuestraDat SET TextoOriginal = 'Baetis' || char(8) WHERE ID = 1", "Línea ID 1 de la muestra", 0, 1},
     };
     for (const auto& c : cases) {
