@@ -20,7 +20,9 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace {

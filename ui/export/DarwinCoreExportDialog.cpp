@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString zipFilter = QStringLiteral("Archivo Darwin Core (*.zip)");
@@ -45,6 +47,7 @@ DarwinCoreExportDialog::DarwinCoreExportDialog(const Database& db, QWidget* pare
     auto* form = new QWidget;
     auto* formLayout = new QFormLayout(form);
     formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    formLayout->setContentsMargins(0, 0, 0, 0);
     for (const MetadataItemInfo& item : MetadataItems()) {
         QWidget* control = nullptr;
         if (item.key == MetadataKey::Licence) {
@@ -73,6 +76,7 @@ DarwinCoreExportDialog::DarwinCoreExportDialog(const Database& db, QWidget* pare
     scroll->setWidget(form);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(scroll, 1);
 
     auto* fileRow = new QHBoxLayout;
