@@ -51,6 +51,14 @@ const CliCommand commands[] = {
      "--station y --from/--to filtran las muestras; el CSV separa con \",\" y decimales \".\" (o con \";\" y "
      "decimales \",\" con --separator ;)",
      RunExport},
+    {"gis", "DATABASE --out ARCHIVO.gpkg|.geojson|.shp|.kml [--samples] [--station CÓDIGO ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD]",
+     "exporta las estaciones como capa de puntos (WGS 84, EPSG:4326) para QGIS: código, nombre, río, cuenca, tipo "
+     "de formación vegetal y el índice de su última muestra que lo tenga (código de muestra, fecha, índice, valor y "
+     "clase); --samples añade una capa con un punto por muestra (código de estación, campaña, fecha, las 16 métricas "
+     "y el índice), en el mismo archivo .gpkg o .kml o en ARCHIVO-muestras.geojson/.shp; --station y --from/--to "
+     "filtran; sin extensión se escribe un GeoPackage (.gpkg); las estaciones sin coordenadas quedan fuera y se "
+     "cuentan",
+     RunGis},
     {"quality", "DATABASE [--station CÓDIGO ...]",
      "escribe, separada por tabuladores, una línea por estación (de las indicadas, o de todas) con el índice de su "
      "última muestra que lo tenga, el que colorea el mapa de calidad: código, nombre, tipo de formación vegetal, "
