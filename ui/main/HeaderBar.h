@@ -30,6 +30,7 @@ signals:
     void helpRequested();
     void manualRequested();
     void exportResultsRequested();
+    void exportGisRequested();
     void quitRequested();
     void newVersionClicked();
 

@@ -16,6 +16,7 @@
 #include "ui/common/FieldBinder.h"
 #include "ui/common/PictureButton.h"
 #include "ui/main/FirstRunPopup.h"
+#include "ui/export/GisExportDialog.h"
 #include "ui/export/ResultsExportDialog.h"
 #include "ui/main/HeaderBar.h"
 #include "ui/main/MapController.h"
@@ -175,6 +176,18 @@ void MainWindow::connectAreas()
             return;
         }
         ResultsExportDialog dialog(session.data.connection, this, &session.settings.Dialogs);
+        dialog.exec();
+    });
+    connect(header, &HeaderBar::exportGisRequested, this, [this] {
+        // The layers hold what the window shows: what is typed is stored first.
+        try {
+            if (!PostPendingEdits(session.data, *this))
+                return;
+        } catch (const std::exception& e) {
+            QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
+            return;
+        }
+        GisExportDialog dialog(session.data.connection, this, &session.settings.Dialogs);
         dialog.exec();
     });
     connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
