@@ -44,6 +44,7 @@ qint64 ParseSampleId(const QString& text);
 int RunRecalc(CliContext& context);  // hidroval-cli recalc DATABASE
 int RunMetrics(CliContext& context); // hidroval-cli metrics DATABASE SAMPLE_ID
 int RunPaste(CliContext& context);   // hidroval-cli paste DATABASE FILE [--titles] [--sample ID] [--strict] [--duplicates skip|create]
+int RunImport(CliContext& context);  // hidroval-cli import DATABASE FILE [--sheet NAME] [--map ...] [--value ...] [--fixed ...]
 int RunScramble(CliContext& context);     // hidroval-cli scramble TEXT KEY
 int RunSignUpdater(CliContext& context);  // hidroval-cli sign-updater KEY FILE
 int RunStationMaps(CliContext& context); // hidroval-cli station-maps DATABASE [--station ID ...] [--settings FILE]

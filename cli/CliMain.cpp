@@ -26,6 +26,21 @@ const CliCommand commands[] = {
      "skip (omitirlos) o --duplicates create (crearlos de nuevo); rechaza archivos separados por comas o punto y coma "
      "y tablas largas (una fila por sitio, fecha, taxón y abundancia)",
      RunPaste},
+    {"import",
+     "DATABASE FILE [--sheet NAME] [--map CAMPO=COLUMNA,...] [--value CAMPO=VALOR:NUEVO;...] [--fixed CAMPO=VALOR,...] "
+     "[--titles] [--strict] [--duplicates skip|create]",
+     "importa una tabla de un archivo (.csv, .tsv o .txt separado por comas, punto y coma o tabuladores, en UTF-8 o "
+     "Latin-1; .xlsx u .ods, la hoja --sheet o la primera) como lo haría \"Pegar datos del portapapeles\": una tabla en "
+     "el formato del portapapeles se lee tal cual; una tabla larga (una fila por muestreo y taxón) se convierte antes. "
+     "Sus columnas se deducen del encabezado (Sitio/Estación/Código, Fecha, Campaña/Estación del año, Taxón, "
+     "Abundancia/Cantidad, Tipo de datos, Vegetación/Región) o se dan con --map; los CAMPOS son station, date, "
+     "campaign, taxon, quantity, type (0 presencia, 1 rango 1-5, 2 porcentaje, 3 ind/m2) y vegetation; COLUMNA es "
+     "el título de la columna (sin importar mayúsculas ni acentos) o - para ninguna. --value traduce los valores de "
+     "una columna (p. ej. --value \"vegetation=Puna argentina:P;Chaco occidental:B\"; el último \":\" de cada par los "
+     "separa); --fixed da un valor a todas las filas (p. ej. --fixed type=3); --value, --fixed y --map pueden "
+     "repetirse. Cada muestreo es una estación con su fecha y su campaña. Un valor que no se puede importar se "
+     "indica con su fila y su columna y no se escribe nada; --titles, --strict y --duplicates como en paste",
+     RunImport},
     {"scramble", "TEXTO CLAVE",
      "escribe la forma cifrada de un texto (usuario o contraseña de la cuenta de actualizaciones) para la "
      "sección [Update] del archivo de configuración",
