@@ -74,6 +74,16 @@ const CliCommand commands[] = {
      "filtran; sin extensión se escribe un GeoPackage (.gpkg); las estaciones sin coordenadas quedan fuera y se "
      "cuentan",
      RunGis},
+    {"import-stations", "DATABASE ARCHIVO [--sheet HOJA] [--map code=COL,name=COL,lat=COL,lon=COL,...] [--apply]",
+     "importa estaciones de una tabla (.csv, .tsv, .xlsx, .ods): una fila por estación con su código; las columnas "
+     "se reconocen por su título (Código, Nombre, Latitud, Longitud, Altitud, País, Provincia, Localidad, Cuenca, "
+     "Río, Tipo o Vegetación) y --map las indica por título o letra (campos code, name, lat, lon, alt, country, "
+     "province, locality, basin, river, vegetation; \"alt=\" deja un campo fuera); escribe el plan (estaciones "
+     "nuevas y cada cambio de las existentes, mismo código sin importar mayúsculas, como antes → después) y solo "
+     "lo escribe con --apply, en una transacción; coordenadas en grados decimales o grados, minutos y segundos; "
+     "una celda vacía no borra el valor guardado; un valor ilegible, un país fuera de la lista de países o un "
+     "código repetido se indican con su fila y columna y no se escribe nada",
+     RunImportStations},
     {"quality", "DATABASE [--station CÓDIGO ...]",
      "escribe, separada por tabuladores, una línea por estación (de las indicadas, o de todas) con el índice de su "
      "última muestra que lo tenga, el que colorea el mapa de calidad: código, nombre, tipo de formación vegetal, "
