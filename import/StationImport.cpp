@@ -139,9 +139,10 @@ const std::array<StationFieldInfo, StationFieldCount>& StationFields()
 {
     static const std::array<StationFieldInfo, StationFieldCount> fields = {{
         {StationField::Code, QStringLiteral("code"), QStringLiteral("Código"), QStringLiteral("Codigo"),
-         {QStringLiteral("Código"), QStringLiteral("Cod"), QStringLiteral("Codigo estacion"), QStringLiteral("Code")}, 15},
+         {QStringLiteral("Código"), QStringLiteral("Cod"), QStringLiteral("CodigoEstacion"), QStringLiteral("Código estación"),
+          QStringLiteral("Code")}, 15},
         {StationField::Name, QStringLiteral("name"), QStringLiteral("Nombre"), QStringLiteral("Nombre"),
-         {QStringLiteral("Nombre"), QStringLiteral("Nombre estacion"), QStringLiteral("Name")}, 255},
+         {QStringLiteral("Nombre"), QStringLiteral("NombreEstacion"), QStringLiteral("Nombre estación"), QStringLiteral("Name")}, 255},
         {StationField::Latitude, QStringLiteral("lat"), QStringLiteral("Latitud"), QStringLiteral("CoordY"),
          {QStringLiteral("Latitud"), QStringLiteral("Lat"), QStringLiteral("CoordY"), QStringLiteral("Latitude")}, 0},
         {StationField::Longitude, QStringLiteral("lon"), QStringLiteral("Longitud"), QStringLiteral("CoordX"),
@@ -263,6 +264,7 @@ StationImportPlan PlanStationImport(const Database& db, const TableFile& table, 
     }
     const QHash<QString, QString> countries = KnownCountries(db);
     QHash<QString, int> rowOfCode; // folded code → file row
+    QHash<QString, StationValues> valuesOfCode;
     for (const TableRow& row : table.rows) {
         StationPlanEntry entry;
         entry.fileRow = row.fileRow;
@@ -325,13 +327,22 @@ StationImportPlan PlanStationImport(const Database& db, const TableFile& table, 
         }
         const QString folded = Folded(entry.code);
         if (const auto earlier = rowOfCode.constFind(folded); earlier != rowOfCode.constEnd()) {
-            plan.problems << QStringLiteral("fila %1: el código «%2» ya está en la fila %3")
-                                 .arg(row.fileRow)
-                                 .arg(entry.code)
-                                 .arg(*earlier);
+            // A station repeated with the same values (a table of samples, one row
+            // each, as the results export writes it) is the same station; other values
+            // under the same code cannot both be right.
+            const StationValues& first = valuesOfCode.value(folded);
+            bool same = true;
+            for (int i = 1; i < StationFieldCount; ++i)
+                same &= SameValue(first[size_t(i)], entry.values[size_t(i)]);
+            if (!same)
+                plan.problems << QStringLiteral("fila %1: el código «%2» ya está en la fila %3 con otros valores")
+                                     .arg(row.fileRow)
+                                     .arg(entry.code)
+                                     .arg(*earlier);
             continue;
         }
         rowOfCode.insert(folded, row.fileRow);
+        valuesOfCode.insert(folded, entry.values);
 
         const QList<StoredStation> stored = StoredStationsWithCode(db, entry.code);
         if (stored.size() > 1) {

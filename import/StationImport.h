@@ -75,8 +75,10 @@ struct StationImportPlan {
     bool hasWork() const { return count(StationPlanEntry::Action::Create) + count(StationPlanEntry::Action::Update) > 0; }
 };
 
-// Reads the rows and compares them with the stored stations. Problems: no code
-// column; a row without a code or with the code of an earlier row; a code that more
+// Reads the rows and compares them with the stored stations. A row repeating an
+// earlier row's code with the same values is the same station (a table of samples).
+// Problems: no code column; a row without a code, or with the code of an earlier row
+// and other values; a code that more
 // than one stored station holds; a coordinate or an altitude that is no number of its
 // range; a vegetation type other than B or P (Bosque, Páramo); a country not in
 // Dic_Paises (the dictionary's spelling is taken when only case or accents differ);
