@@ -18,6 +18,7 @@
 #include "ui/main/FirstRunPopup.h"
 #include "ui/export/GisExportDialog.h"
 #include "ui/export/ResultsExportDialog.h"
+#include "ui/stationimport/StationImportDialog.h"
 #include "ui/main/HeaderBar.h"
 #include "ui/main/MapController.h"
 #include "ui/main/MapPanel.h"
@@ -218,6 +219,7 @@ void MainWindow::connectAreas()
             [this](int sampleId) { recordRules.openSample(sampleId); });
     connect(stationsTab->panToStationButton(), &QToolButton::clicked, this, [this] { panToStation(); });
     connect(stationsTab->generateMapsButton(), &QToolButton::clicked, this, &MainWindow::onGenerateMapsClicked);
+    connect(stationsTab->importButton(), &QToolButton::clicked, this, &MainWindow::onImportStationsClicked);
     connect(samplesTab->panToSampleButton(), &QToolButton::clicked, this, [this] { panToSample(); });
     // Choosing a station, the date or the quantification type recomputes without storing.
     connect(samplesTab, &SamplesTab::sampleFieldChanged, this, [this](const QString&) { calcMetrics(false); });
@@ -400,6 +402,26 @@ void MainWindow::setAuthorList(const QStringList& authors)
     list->addItems(authors);
     list->setEditText(current);
     list->blockSignals(false);
+}
+
+void MainWindow::onImportStationsClicked()
+{
+    // The plan compares the table with what is stored: what is typed is stored first.
+    try {
+        if (!PostPendingEdits(session.data, *this))
+            return;
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
+        return;
+    }
+    StationImportDialog dialog(session.data.connection, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The new and changed stations show in the list, the fields and the markers.
+    session.data.TabEstacions.refresh();
+    stationsTab->binder()->refresh();
+    stationListStale = true;
+    tabPagerChange();
 }
 
 bool MainWindow::confirmDelete(const QString& text)

@@ -105,6 +105,7 @@ private:
     void onFindStationClicked();
     void onRecalculateClicked();
     void onGenerateMapsClicked();
+    void onImportStationsClicked();
     void onFirstRunButtonClicked(int index);
     // StaticText11Click: a click on the new-version notice starts the updater and
     // closes the program.
