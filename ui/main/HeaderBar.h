@@ -31,6 +31,7 @@ signals:
     void manualRequested();
     void exportResultsRequested();
     void exportDarwinCoreRequested();
+    void exportGisRequested();
     void quitRequested();
     void newVersionClicked();
 
