@@ -44,6 +44,7 @@ qint64 ParseSampleId(const QString& text);
 int RunRecalc(CliContext& context);  // hidroval-cli recalc DATABASE
 int RunMetrics(CliContext& context); // hidroval-cli metrics DATABASE SAMPLE_ID
 int RunPaste(CliContext& context);   // hidroval-cli paste DATABASE FILE [--titles] [--sample ID] [--strict] [--duplicates skip|create]
+int RunImport(CliContext& context);  // hidroval-cli import DATABASE FILE [--sheet NAME] [--map ...] [--value ...] [--fixed ...]
 int RunScramble(CliContext& context);     // hidroval-cli scramble TEXT KEY
 int RunSignUpdater(CliContext& context);  // hidroval-cli sign-updater KEY FILE
 int RunStationMaps(CliContext& context); // hidroval-cli station-maps DATABASE [--station ID ...] [--settings FILE]
@@ -52,6 +53,9 @@ int RunSummary(CliContext& context); // hidroval-cli summary DATABASE --out FILE
 int RunExport(CliContext& context);  // hidroval-cli export DATABASE --out FILE.xlsx|.csv [--lines] [filters]
 int RunQuality(CliContext& context); // hidroval-cli quality DATABASE [--station CODE ...]
 int RunHistory(CliContext& context); // hidroval-cli history DATABASE --station CODE
+int RunDwca(CliContext& context);    // hidroval-cli dwca DATABASE --out FILE.zip [filters] [--metadata FILE] [--anyway]
+int RunImportStations(CliContext& context); // hidroval-cli import-stations DATABASE FILE [--sheet NAME] [--map ...] [--apply]
+int RunGis(CliContext& context);     // hidroval-cli gis DATABASE --out FILE.gpkg|.geojson|.shp|.kml [--samples] [filters]
 
 struct CliCommand {
     const char* name;

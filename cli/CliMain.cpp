@@ -26,6 +26,21 @@ const CliCommand commands[] = {
      "skip (omitirlos) o --duplicates create (crearlos de nuevo); rechaza archivos separados por comas o punto y coma "
      "y tablas largas (una fila por sitio, fecha, taxón y abundancia)",
      RunPaste},
+    {"import",
+     "DATABASE FILE [--sheet NAME] [--map CAMPO=COLUMNA,...] [--value CAMPO=VALOR:NUEVO;...] [--fixed CAMPO=VALOR,...] "
+     "[--titles] [--strict] [--duplicates skip|create]",
+     "importa una tabla de un archivo (.csv, .tsv o .txt separado por comas, punto y coma o tabuladores, en UTF-8 o "
+     "Latin-1; .xlsx u .ods, la hoja --sheet o la primera) como lo haría \"Pegar datos del portapapeles\": una tabla en "
+     "el formato del portapapeles se lee tal cual; una tabla larga (una fila por muestreo y taxón) se convierte antes. "
+     "Sus columnas se deducen del encabezado (Sitio/Estación/Código, Fecha, Campaña/Estación del año, Taxón, "
+     "Abundancia/Cantidad, Tipo de datos, Vegetación/Región) o se dan con --map; los CAMPOS son station, date, "
+     "campaign, taxon, quantity, type (0 presencia, 1 rango 1-5, 2 porcentaje, 3 ind/m2) y vegetation; COLUMNA es "
+     "el título de la columna (sin importar mayúsculas ni acentos) o - para ninguna. --value traduce los valores de "
+     "una columna (p. ej. --value \"vegetation=Puna argentina:P;Chaco occidental:B\"; el último \":\" de cada par los "
+     "separa); --fixed da un valor a todas las filas (p. ej. --fixed type=3); --value, --fixed y --map pueden "
+     "repetirse. Cada muestreo es una estación con su fecha y su campaña. Un valor que no se puede importar se "
+     "indica con su fila y su columna y no se escribe nada; --titles, --strict y --duplicates como en paste",
+     RunImport},
     {"scramble", "TEXTO CLAVE",
      "escribe la forma cifrada de un texto (usuario o contraseña de la cuenta de actualizaciones) para la "
      "sección [Update] del archivo de configuración",
@@ -59,6 +74,24 @@ const CliCommand commands[] = {
      "--station y --from/--to filtran las muestras; el CSV separa con \",\" y decimales \".\" (o con \";\" y "
      "decimales \",\" con --separator ;)",
      RunExport},
+    {"gis", "DATABASE --out ARCHIVO.gpkg|.geojson|.shp|.kml [--samples] [--station CÓDIGO ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD]",
+     "exporta las estaciones como capa de puntos (WGS 84, EPSG:4326) para QGIS: código, nombre, río, cuenca, tipo "
+     "de formación vegetal y el índice de su última muestra que lo tenga (código de muestra, fecha, índice, valor y "
+     "clase); --samples añade una capa con un punto por muestra (código de estación, campaña, fecha, las 16 métricas "
+     "y el índice), en el mismo archivo .gpkg o .kml o en ARCHIVO-muestras.geojson/.shp; --station y --from/--to "
+     "filtran; sin extensión se escribe un GeoPackage (.gpkg); las estaciones sin coordenadas quedan fuera y se "
+     "cuentan",
+     RunGis},
+    {"import-stations", "DATABASE ARCHIVO [--sheet HOJA] [--map code=COL,name=COL,lat=COL,lon=COL,...] [--apply]",
+     "importa estaciones de una tabla (.csv, .tsv, .xlsx, .ods): una fila por estación con su código; las columnas "
+     "se reconocen por su título (Código, Nombre, Latitud, Longitud, Altitud, País, Provincia, Localidad, Cuenca, "
+     "Río, Tipo o Vegetación) y --map las indica por título o letra (campos code, name, lat, lon, alt, country, "
+     "province, locality, basin, river, vegetation; \"alt=\" deja un campo fuera); escribe el plan (estaciones "
+     "nuevas y cada cambio de las existentes, mismo código sin importar mayúsculas, como antes → después) y solo "
+     "lo escribe con --apply, en una transacción; coordenadas en grados decimales o grados, minutos y segundos; "
+     "una celda vacía no borra el valor guardado; un valor ilegible, un país fuera de la lista de países o un "
+     "código repetido se indican con su fila y columna y no se escribe nada",
+     RunImportStations},
     {"quality", "DATABASE [--station CÓDIGO ...]",
      "escribe, separada por tabuladores, una línea por estación (de las indicadas, o de todas) con el índice de su "
      "última muestra que lo tenga, el que colorea el mapa de calidad: código, nombre, tipo de formación vegetal, "
@@ -69,6 +102,17 @@ const CliCommand commands[] = {
      "índice de la más antigua a la más reciente (fecha, ID y código de muestra, índice, valor, clase, riqueza S "
      "y ABI); en la salida de errores, cuántas muestras quedan fuera por no tener índice o fecha",
      RunHistory},
+    {"dwca", "DATABASE --out ARCHIVO.zip [--station CÓDIGO ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD] [--metadata ARCHIVO] [--anyway]",
+     "escribe un archivo Darwin Core (eventos de muestreo) para GBIF y los portales nacionales de biodiversidad: "
+     "event.txt (una fila por muestra y por campaña), occurrence.txt (una por línea de taxón), measurementorfact.txt "
+     "(las métricas guardadas y el IMEERA con su clase), meta.xml y eml.xml; --metadata toma los metadatos del "
+     "conjunto de datos de un archivo JSON (claves titulo, resumen, creador_nombre, creador_apellidos, "
+     "creador_organizacion, creador_correo, contacto_nombre, contacto_apellidos, contacto_correo, publicador, "
+     "licencia CC0-1.0, CC-BY-4.0 o CC-BY-NC-4.0, idioma, metodo_muestreo, area_estudio, incertidumbre_m) y los "
+     "guarda en la base de datos; antes de escribir nada lista los metadatos que faltan y las filas que no se pueden "
+     "publicar (estación sin país o con un país que no es de ISO 3166, muestra sin fecha, taxón sin clasificación "
+     "superior, caracteres de control); --anyway exporta sin esas filas y dice cuántas quedan fuera",
+     RunDwca},
 };
 
 void PrintUsage(QTextStream& s)

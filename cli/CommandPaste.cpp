@@ -8,6 +8,7 @@
 // refused before anything is read into the database; so is a text whose samples exist
 // already with their station and date, unless --duplicates says what to do with them.
 #include "cli/CliCommands.h"
+#include "cli/PasteText.h"
 
 #include "import/ClipboardImport.h"
 #include "import/ImportLimits.h"
@@ -28,15 +29,6 @@
 #include <optional>
 
 namespace {
-
-struct PasteArguments {
-    QString database;
-    QString file;
-    bool titles = false;
-    bool strict = false;
-    qint64 sample = 0;
-    std::optional<DuplicatePolicy> duplicates; // nothing until the user chooses
-};
 
 PasteArguments ParsePasteArguments(const QStringList& args)
 {
@@ -121,6 +113,11 @@ int RunPaste(CliContext& c)
     // A table of another shape would read as one sample of unknown names.
     if (const QString refusal = ForeignLayoutRefusal(DetectForeignLayout(text)); !refusal.isEmpty())
         throw CliError(refusal);
+    return PasteTextIntoDatabase(c, text, a);
+}
+
+int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArguments& a)
+{
     // Refuses a missing file or one that is not a HIDROVAL database.
     OpenHidrovalDatabase(a.database).reset();
     QLocale::setDefault(c.locale);
@@ -138,7 +135,7 @@ int RunPaste(CliContext& c)
 
     // The lines grid's two usual columns: a line of three cells or more is multi-sample.
     ImportSession session(data.connection, text,
-                          {{ImportTexts::linesGridNameTitle(), 220}, {QStringLiteral("CANT"), 60}}, c.locale);
+                          {{ImportTexts::linesGridNameTitle(), 220}, {QStringLiteral("CANT"), 60}}, c.locale, a.bounds);
     const std::optional<ImportGrid> grid = session.analyse(a.titles);
     if (!session.refusal().isEmpty())
         throw CliError(session.refusal());
@@ -166,8 +163,9 @@ int RunPaste(CliContext& c)
         c.out << line << '\n';
 
     SampleLines lines(data, flags, screen);
-    ImportPlan plan = BuildImportPlan(*grid, data.connection, c.locale,
-                                      a.sample != 0 ? lines.importTarget() : ImportTarget());
+    ImportTarget target = a.sample != 0 ? lines.importTarget() : ImportTarget();
+    target.newSampleType = a.newSampleType;
+    ImportPlan plan = BuildImportPlan(*grid, data.connection, c.locale, target);
     if (!plan.dateReading.isEmpty())
         c.out << plan.dateReading << '\n';
     c.out << "Filas combinadas: " << plan.combined.size() << '\n';

@@ -469,19 +469,19 @@ std::optional<QString> JoinLinesGridCopy(const QString& text)
 }
 
 ImportSession::ImportSession(const Database& db, const QString& clipboardText, QList<LinesGridColumn> visibleColumns,
-                             const QLocale& locale)
+                             const QLocale& locale, const ImportBounds& bounds)
     : db(db), columns(std::move(visibleColumns)), locale(locale)
 {
     // A text too large is not even copied: the refusal is all the analysis gives.
-    if (clipboardText.size() > ImportLimits::MaxTextBytes) {
-        refused = ImportTexts::textTooLarge();
+    if (clipboardText.size() > bounds.maxTextBytes) {
+        refused = ImportTexts::textTooLarge(bounds.maxTextBytes);
         return;
     }
     // Spreadsheets on Linux end their lines with a line feed alone, and a copy may
     // lack the last line's break: every line is read whatever ends it (and counted
     // so against the limits).
     text = WithClipboardLineEnds(clipboardText);
-    refused = ImportSizeRefusal(text);
+    refused = ImportSizeRefusal(text, bounds);
     if (!refused.isEmpty()) {
         text.clear();
         return;

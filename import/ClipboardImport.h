@@ -1,5 +1,6 @@
 #pragma once
 #include "import/ImportGrid.h"
+#include "import/ImportLimits.h"
 #include "import/ImportPlan.h"
 
 #include <QHash>
@@ -131,7 +132,7 @@ struct ImportPreview {
 class ImportSession {
 public:
     ImportSession(const Database& db, const QString& clipboardText, QList<LinesGridColumn> visibleColumns,
-                  const QLocale& locale = QLocale());
+                  const QLocale& locale = QLocale(), const ImportBounds& bounds = {});
 
     // Parses and checks the text; nothing when it holds no complete line or is too
     // large to import (refusal() then says why).

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-QString ImportSizeRefusal(const QString& text)
+QString ImportSizeRefusal(const QString& text, const ImportBounds& bounds)
 {
-    if (text.size() > ImportLimits::MaxTextBytes)
-        return ImportTexts::textTooLarge();
+    if (text.size() > bounds.maxTextBytes)
+        return ImportTexts::textTooLarge(bounds.maxTextBytes);
     const bool crLines = text.contains(QLatin1Char('\r'));
     qsizetype lines = 0;
     qsizetype widest = 0;      // value cells of the widest line, up to its last cell with text
@@ -32,9 +32,9 @@ QString ImportSizeRefusal(const QString& text)
             lastWithText = cell;
         }
     }
-    if (lines > ImportLimits::MaxRows)
-        return ImportTexts::tooManyRows(lines);
-    if (widest > ImportLimits::MaxSamples)
-        return ImportTexts::tooManySamples(widest);
+    if (lines > bounds.maxRows)
+        return ImportTexts::tooManyRows(lines, bounds.maxRows);
+    if (widest > bounds.maxSamples)
+        return ImportTexts::tooManySamples(widest, bounds.maxSamples);
     return {};
 }

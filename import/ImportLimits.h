@@ -15,7 +15,19 @@ constexpr double MaxQuantity = 1e9;
 constexpr int MaxNameLength = 255;
 } // namespace ImportLimits
 
+// The bounds one import is held to: a clipboard's are ImportLimits; a table read from a
+// file was already bounded by its reader, and a long table of a season's campaign may
+// well give thousands of samples.
+struct ImportBounds {
+    qsizetype maxTextBytes = ImportLimits::MaxTextBytes;
+    qsizetype maxRows = ImportLimits::MaxRows;
+    qsizetype maxSamples = ImportLimits::MaxSamples;
+};
+
+// The bounds of a table read from a file and laid out as a paste.
+inline constexpr ImportBounds TableFileImportBounds{256 * 1024 * 1024, 1000000, 100000};
+
 // Why a clipboard text is too large to import (its size, its lines, or the value
 // cells of its widest line up to the last one holding text), or an empty string when
 // it is within the limits. One pass over the text; nothing is allocated.
-QString ImportSizeRefusal(const QString& text);
+QString ImportSizeRefusal(const QString& text, const ImportBounds& bounds = {});

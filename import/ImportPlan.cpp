@@ -417,6 +417,7 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
         }
         return plan;
     }
+    plan.quantificationType = target.newSampleType;
     const DateOrder dateOrder = DateOrderOfGrid(grid, locale);
     plan.dateReading = DescribeDateReading(grid, locale, dateOrder);
     for (int column = ImportGrid::FirstValueColumn; column < grid.columnCount(); ++column) {

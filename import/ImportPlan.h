@@ -66,6 +66,9 @@ enum class DuplicatePolicy { Skip, Create };
 struct ImportTarget {
     int sampleId = 0;
     int quantificationType = 3;
+    // The quantification type of the samples a multi-sample import creates (a table
+    // read from a file may give it; a paste creates them with 3).
+    int newSampleType = 3;
 };
 
 // A station that does not exist yet and is created with the generic name.

@@ -32,22 +32,21 @@ inline QString errorCount(int count)
 inline QString noCurrentSample() { return QStringLiteral("No hay ningún muestreo seleccionado: los datos no se pegaron."); }
 
 // A text refused before it is analysed.
-inline QString textTooLarge()
+inline QString textTooLarge(qsizetype maxBytes = ImportLimits::MaxTextBytes)
 {
-    return QStringLiteral("El texto ocupa más de %1 MB: no se importa nada.")
-        .arg(ImportLimits::MaxTextBytes / (1024 * 1024));
+    return QStringLiteral("El texto ocupa más de %1 MB: no se importa nada.").arg(maxBytes / (1024 * 1024));
 }
-inline QString tooManyRows(qsizetype lines)
+inline QString tooManyRows(qsizetype lines, qsizetype maxRows = ImportLimits::MaxRows)
 {
     return QStringLiteral("El texto tiene %1 líneas y se admiten %2 como máximo: no se importa nada.")
         .arg(lines)
-        .arg(ImportLimits::MaxRows);
+        .arg(maxRows);
 }
-inline QString tooManySamples(qsizetype columns)
+inline QString tooManySamples(qsizetype columns, qsizetype maxSamples = ImportLimits::MaxSamples)
 {
     return QStringLiteral("Una línea tiene %1 columnas de valores y se admiten %2 muestras como máximo: no se importa nada.")
         .arg(columns)
-        .arg(ImportLimits::MaxSamples);
+        .arg(maxSamples);
 }
 
 // A table in a layout the import does not read, refused before anything is written.

@@ -121,7 +121,7 @@ int SampleLines::createSample(int stationId, const std::optional<QDate>& date)
     if (!sm.isEditing())
         sm.edit();
     sm.setValue(QStringLiteral("IDEstacion"), stationId);
-    sm.setValue(QStringLiteral("TipoCuantificacion"), 3);
+    sm.setValue(QStringLiteral("TipoCuantificacion"), newSampleType);
     if (date)
         sm.setValue(QStringLiteral("Fecha"), *date);
     sm.post();
@@ -153,6 +153,7 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
     DataSet& sm = data.TabMostra;
     const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;
     ImportOutcome outcome;
+    newSampleType = plan.multiSample ? plan.quantificationType : 3;
     flags.MetricsSuspended = true;
     try {
         SampleResultWriter writer(data.connection);

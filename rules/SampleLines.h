@@ -55,6 +55,7 @@ private:
     MainFlags& flags;
     MainScreen& screen;
     SampleResultWriter* resultWriter = nullptr; // during writeImport only
+    int newSampleType = 3; // TipoCuantificacion of the samples writeImport creates
 };
 
 // A screen for the record rules when there is no window (command line, batch work):

@@ -80,8 +80,9 @@ TEST_F(Header, TheTopLeftMenuHoldsSettingsExportManualAboutAndQuit)
     for (QAction* a : header->programMenu()->actions())
         if (!a->isSeparator())
             texts << a->text();
-    EXPECT_EQ(texts, (QStringList{"Configuración...", "Exportar resultados…", "Informe resumen…", "Manual de uso",
-                                  "Acerca de HIDROVAL...", "Salir"}));
+    EXPECT_EQ(texts, (QStringList{"Configuración...", "Exportar resultados…", "Exportar para GBIF (Darwin Core)…",
+                                  "Exportar capa SIG…", "Informe resumen…", "Manual de uso", "Acerca de HIDROVAL...",
+                                  "Salir"}));
 
     EXPECT_TRUE(whileModal<SettingsDialog>([&] { menuAction("Configuración...")->trigger(); }));
     EXPECT_TRUE(whileModal<AboutDialog>([&] { menuAction("Acerca de HIDROVAL...")->trigger(); }));

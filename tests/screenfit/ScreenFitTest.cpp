@@ -10,6 +10,7 @@
 #include "ui/about/AboutDialog.h"
 #include "ui/assistant/ClipboardAssistant.h"
 #include "ui/assistant/ClipboardReview.h"
+#include "ui/export/DarwinCoreExportDialog.h"
 #include "ui/export/ResultsExportDialog.h"
 #include "ui/finder/StationFinderDialog.h"
 #include "ui/report/ReportPreviewWindow.h"
@@ -239,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                        preview.exec();
                    }},
         DialogCase{"about", [](QWidget& owner, TestDatabase& t) { AboutDialog(t.folder(), &owner).showAbout(1, 2, 3, 4); }},
-        DialogCase{"export", [](QWidget& owner, TestDatabase& t) { ResultsExportDialog(t.db(), &owner).exec(); }}),
+        DialogCase{"export", [](QWidget& owner, TestDatabase& t) { ResultsExportDialog(t.db(), &owner).exec(); }},
+        DialogCase{"gbif", [](QWidget& owner, TestDatabase& t) { DarwinCoreExportDialog(t.db(), &owner).exec(); }}),
     [](const ::testing::TestParamInfo<DialogCase>& info) {
         QString name = QString::fromLatin1(info.param.name);
         name.replace(QLatin1Char(' '), QLatin1Char('_'));

@@ -54,6 +54,9 @@ public:
     void afterStartup();
     // The user manual in the documents tab (the first-run popup and the program menu).
     void showManual();
+    // Stores what is typed before an export reads the database; false when the user
+    // stayed or the store failed (said in a message).
+    bool postPendingEditsForExport();
     // "Informe resumen…" of the program menu.
     void showSummaryReport();
 
@@ -107,6 +110,7 @@ private:
     void onFindStationClicked();
     void onRecalculateClicked();
     void onGenerateMapsClicked();
+    void onImportStationsClicked();
     void onFirstRunButtonClicked(int index);
     // StaticText11Click: a click on the new-version notice starts the updater and
     // closes the program.
