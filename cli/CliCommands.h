@@ -49,8 +49,8 @@ int RunSignUpdater(CliContext& context);  // hidroval-cli sign-updater KEY FILE
 int RunStationMaps(CliContext& context); // hidroval-cli station-maps DATABASE [--station ID ...] [--settings FILE]
 int RunReport(CliContext& context);  // hidroval-cli report DATABASE (--sample ID ... | --all) --out FILE
 int RunExport(CliContext& context);  // hidroval-cli export DATABASE --out FILE.xlsx|.csv [--lines] [filters]
-int RunQuality(CliContext& context); // hidroval-cli quality DATABASE [--station CODE ...]
-int RunHistory(CliContext& context); // hidroval-cli history DATABASE --station CODE
+int RunQuality(CliContext& context); // hidroval-cli quality DATABASE [--station CODE ...] [--campaign NAME]
+int RunHistory(CliContext& context); // hidroval-cli history DATABASE --station CODE [--campaign NAME]
 
 struct CliCommand {
     const char* name;

@@ -51,15 +51,17 @@ const CliCommand commands[] = {
      "--station y --from/--to filtran las muestras; el CSV separa con \",\" y decimales \".\" (o con \";\" y "
      "decimales \",\" con --separator ;)",
      RunExport},
-    {"quality", "DATABASE [--station CÓDIGO ...]",
+    {"quality", "DATABASE [--station CÓDIGO ...] [--campaign NOMBRE]",
      "escribe, separada por tabuladores, una línea por estación (de las indicadas, o de todas) con el índice de su "
-     "última muestra que lo tenga, el que colorea el mapa de calidad: código, nombre, tipo de formación vegetal, "
-     "fecha, código de muestra, índice, valor y clase; campos vacíos si no tiene ninguna",
+     "última muestra que lo tenga (de esa campaña con --campaign), el que colorea el mapa de calidad: código, "
+     "nombre, tipo de formación vegetal, fecha, campaña, código de muestra, índice, valor y clase; campos vacíos si "
+     "no tiene ninguna",
      RunQuality},
-    {"history", "DATABASE --station CÓDIGO",
-     "escribe, separada por tabuladores, la historia del índice de una estación, una línea por muestra con "
-     "índice de la más antigua a la más reciente (fecha, ID y código de muestra, índice, valor, clase, riqueza S "
-     "y ABI); en la salida de errores, cuántas muestras quedan fuera por no tener índice o fecha",
+    {"history", "DATABASE --station CÓDIGO [--campaign NOMBRE]",
+     "escribe, separada por tabuladores, la historia del índice de una estación (solo las muestras de esa campaña "
+     "con --campaign), una línea por muestra con índice de la más antigua a la más reciente (fecha, campaña, ID y "
+     "código de muestra, índice, valor, clase, riqueza S y ABI); en la salida de errores, las muestras con índice "
+     "y sin fecha (que no tienen lugar en el tiempo) y cuántas quedan fuera por no tener índice o fecha",
      RunHistory},
 };
 
