@@ -196,7 +196,7 @@ int RunPaste(CliContext& c)
     const QList<const PlannedSample*> duplicates = plan.duplicateSamples();
     if (plan.multiSample) {
         plan.duplicates = a.duplicates.value_or(DuplicatePolicy::Skip);
-        c.out << "Muestreos que ya existen con la misma estación y fecha: " << duplicates.size() << '\n';
+        c.out << ImportTexts::duplicatesHeading(DuplicateBasis(plan)) << ' ' << duplicates.size() << '\n';
         for (const PlannedSample* sample : duplicates)
             c.out << DescribeDuplicateSample(plan, *sample) << '\n';
     }
@@ -211,9 +211,10 @@ int RunPaste(CliContext& c)
                        ExitUsage);
 
     if (!duplicates.isEmpty() && !a.duplicates)
-        throw CliError(QStringLiteral("%1 muestreos ya existen con la misma estación y fecha; indique --duplicates skip "
+        throw CliError(QStringLiteral("%1 muestreos ya existen con la misma estación y %2; indique --duplicates skip "
                                       "(omitirlos) o --duplicates create (crearlos de nuevo); no se ha escrito nada.")
-                           .arg(duplicates.size()));
+                           .arg(duplicates.size())
+                           .arg(DuplicateBasis(plan)));
 
     // The window leaves storing to the next recalculation of the sample on screen; here
     // nothing else would, so the sample's stored results follow its new lines as

@@ -565,6 +565,17 @@ QStringList DescribeImportPlan(const ImportPlan& plan)
     return lines;
 }
 
+QString DuplicateBasis(const ImportPlan& plan)
+{
+    bool byDate = false;
+    bool byCampaign = false;
+    for (const PlannedSample* sample : plan.duplicateSamples())
+        (sample->dateless() ? byCampaign : byDate) = true;
+    if (byCampaign && byDate)
+        return QStringLiteral("fecha o campaña");
+    return byCampaign ? QStringLiteral("campaña") : QStringLiteral("fecha");
+}
+
 QString DescribeDuplicateSample(const ImportPlan& plan, const PlannedSample& sample)
 {
     QStringList existing;

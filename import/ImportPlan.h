@@ -196,6 +196,10 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
 // share the code), and the value columns that create nothing.
 QStringList DescribeImportPlan(const ImportPlan& plan);
 
+// What the samples that exist already share with the planned ones: "fecha", "campaña"
+// (samples without a date) or "fecha o campaña" when there are both.
+QString DuplicateBasis(const ImportPlan& plan);
+
 // "muestra 3: ya existe con la misma estación y fecha: ID 12 «A1-01/01/2024» (se omite)"
 // ("... con la misma estación y campaña ..." for a sample without a date).
 QString DescribeDuplicateSample(const ImportPlan& plan, const PlannedSample& sample);

@@ -227,6 +227,11 @@ inline QString datesReadDayFirst(const QString& example, const QString& read)
 
 // Samples already in the database with the same station and date.
 inline QString duplicatesHeading() { return QStringLiteral("Muestreos que ya existen con la misma estación y fecha:"); }
+// The same when some are known by their campaign: basis is DuplicateBasis of the plan.
+inline QString duplicatesHeading(const QString& basis)
+{
+    return QStringLiteral("Muestreos que ya existen con la misma estación y %1:").arg(basis);
+}
 inline QString duplicatesSkip() { return QStringLiteral("Omitir los que ya existen"); }
 inline QString duplicatesCreate() { return QStringLiteral("Crearlos de nuevo"); }
 inline QString planDuplicateByCampaign(const QStringList& existing, bool skipped)
@@ -250,10 +255,12 @@ inline QString planSkipped(int count)
                       : QStringLiteral("Se omiten %1 muestreos que ya existen.").arg(count);
 }
 // After a paste that left out samples that existed already.
-inline QString samplesSkipped(int count)
+inline QString samplesSkipped(int count, const QString& basis = QStringLiteral("fecha"))
 {
-    return count == 1 ? QStringLiteral("Se omitió 1 muestreo que ya existía con la misma estación y fecha.")
-                      : QStringLiteral("Se omitieron %1 muestreos que ya existían con la misma estación y fecha.").arg(count);
+    return count == 1 ? QStringLiteral("Se omitió 1 muestreo que ya existía con la misma estación y %1.").arg(basis)
+                      : QStringLiteral("Se omitieron %1 muestreos que ya existían con la misma estación y %2.")
+                            .arg(count)
+                            .arg(basis);
 }
 
 // The tooltip of a line written by a paste: the name as it was pasted.

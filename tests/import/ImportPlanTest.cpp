@@ -563,6 +563,7 @@ TEST(ImportPlan, SamplesAlreadyStoredAreFoundByStationAndCampaign)
     EXPECT_EQ(ids(plan.samples[4]), (QList<int>{14})) << "a stored sample without a campaign matches by its date";
     EXPECT_EQ(DescribeDuplicateSample(plan, plan.samples[0]),
               QStringLiteral("muestra 1: ya existe con la misma estación y campaña: ID 12 «A1-verano 2019» (se omite)"));
+    EXPECT_EQ(DuplicateBasis(plan), QStringLiteral("fecha o campaña"));
 }
 
 // The single-sample layout: a first line "Campaña" gives the current sample its

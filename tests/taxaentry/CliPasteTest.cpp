@@ -487,7 +487,10 @@ TEST_F(CliPaste, RealFieldSamplesByCampaignHaveNoDateAndAreFoundAgainByIt)
 
         r = RunCli({"paste", path, file});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.out.contains("muestra 1: ya existe con la misma estación y campaña: ID ")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("Muestreos que ya existen con la misma estación y campaña: 43\n"
+                                   "muestra 1: ya existe con la misma estación y campaña: ID "))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains("43 muestreos ya existen con la misma estación y campaña;")) << r.err.toStdString();
         r = RunCli({"paste", path, file, "--duplicates", "skip"});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains("Muestras creadas: 0\nMuestras omitidas (ya existían): 43\n")) << r.out.toStdString();
