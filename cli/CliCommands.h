@@ -51,8 +51,8 @@ int RunStationMaps(CliContext& context); // hidroval-cli station-maps DATABASE [
 int RunReport(CliContext& context);  // hidroval-cli report DATABASE (--sample ID ... | --all) --out FILE
 int RunSummary(CliContext& context); // hidroval-cli summary DATABASE --out FILE.pdf [filters]
 int RunExport(CliContext& context);  // hidroval-cli export DATABASE --out FILE.xlsx|.csv [--lines] [filters]
-int RunQuality(CliContext& context); // hidroval-cli quality DATABASE [--station CODE ...]
-int RunHistory(CliContext& context); // hidroval-cli history DATABASE --station CODE
+int RunQuality(CliContext& context); // hidroval-cli quality DATABASE [--station CODE ...] [--campaign NAME]
+int RunHistory(CliContext& context); // hidroval-cli history DATABASE --station CODE [--campaign NAME]
 int RunDwca(CliContext& context);    // hidroval-cli dwca DATABASE --out FILE.zip [filters] [--metadata FILE] [--anyway]
 int RunImportStations(CliContext& context); // hidroval-cli import-stations DATABASE FILE [--sheet NAME] [--map ...] [--apply]
 int RunGis(CliContext& context);     // hidroval-cli gis DATABASE --out FILE.gpkg|.geojson|.shp|.kml [--samples] [filters]

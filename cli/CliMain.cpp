@@ -92,15 +92,17 @@ const CliCommand commands[] = {
      "una celda vacía no borra el valor guardado; un valor ilegible, un país fuera de la lista de países o un "
      "código repetido se indican con su fila y columna y no se escribe nada",
      RunImportStations},
-    {"quality", "DATABASE [--station CÓDIGO ...]",
+    {"quality", "DATABASE [--station CÓDIGO ...] [--campaign NOMBRE]",
      "escribe, separada por tabuladores, una línea por estación (de las indicadas, o de todas) con el índice de su "
-     "última muestra que lo tenga, el que colorea el mapa de calidad: código, nombre, tipo de formación vegetal, "
-     "fecha, código de muestra, índice, valor y clase; campos vacíos si no tiene ninguna",
+     "última muestra que lo tenga (de esa campaña con --campaign), el que colorea el mapa de calidad: código, "
+     "nombre, tipo de formación vegetal, fecha, campaña, código de muestra, índice, valor y clase; campos vacíos si "
+     "no tiene ninguna",
      RunQuality},
-    {"history", "DATABASE --station CÓDIGO",
-     "escribe, separada por tabuladores, la historia del índice de una estación, una línea por muestra con "
-     "índice de la más antigua a la más reciente (fecha, ID y código de muestra, índice, valor, clase, riqueza S "
-     "y ABI); en la salida de errores, cuántas muestras quedan fuera por no tener índice o fecha",
+    {"history", "DATABASE --station CÓDIGO [--campaign NOMBRE]",
+     "escribe, separada por tabuladores, la historia del índice de una estación (solo las muestras de esa campaña "
+     "con --campaign), una línea por muestra con índice de la más antigua a la más reciente (fecha, campaña, ID y "
+     "código de muestra, índice, valor, clase, riqueza S y ABI); en la salida de errores, las muestras con índice "
+     "y sin fecha (que no tienen lugar en el tiempo) y cuántas quedan fuera por no tener índice o fecha",
      RunHistory},
     {"dwca", "DATABASE --out ARCHIVO.zip [--station CÓDIGO ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD] [--metadata ARCHIVO] [--anyway]",
      "escribe un archivo Darwin Core (eventos de muestreo) para GBIF y los portales nacionales de biodiversidad: "

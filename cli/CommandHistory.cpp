@@ -1,5 +1,6 @@
-// hidroval-cli history DATABASE --station CODE: the index of every sample of a
-// station over time, the points of the station history chart.
+// hidroval-cli history DATABASE --station CODE [--campaign NAME]: the index of every
+// sample of a station over time (of one field campaign when named), the points of the
+// station history chart.
 #include "cli/CliCommands.h"
 #include "cli/StationCodes.h"
 #include "cli/TabSeparated.h"
@@ -10,7 +11,8 @@
 int RunHistory(CliContext& context)
 {
     const QStringList& args = context.args;
-    const QStringList codes = StationCodesOfListing(args);
+    QString campaign;
+    const QStringList codes = StationCodesOfListing(args, &campaign);
     if (codes.isEmpty())
         throw CliError(QStringLiteral("falta --station CÓDIGO"), ExitUsage);
     if (codes.size() > 1)
@@ -29,15 +31,20 @@ int RunHistory(CliContext& context)
                            .arg(code, named.join(QStringLiteral(", "))));
     }
 
-    const StationHistory h = ReadStationHistory(*db, ids.first());
-    WriteTabLine(context.out, {QStringLiteral("Fecha"), QStringLiteral("IDMuestra"), QStringLiteral("CodMuestra"),
-                               QStringLiteral("Indice"), QStringLiteral("ValorIndice"), QStringLiteral("ClaseIndice"),
-                               QStringLiteral("Riqueza_S"), QStringLiteral("ABI")});
+    const StationHistory h = ReadStationHistory(*db, ids.first(), campaign);
+    WriteTabLine(context.out, {QStringLiteral("Fecha"), QStringLiteral("Campana"), QStringLiteral("IDMuestra"),
+                               QStringLiteral("CodMuestra"), QStringLiteral("Indice"), QStringLiteral("ValorIndice"),
+                               QStringLiteral("ClaseIndice"), QStringLiteral("Riqueza_S"), QStringLiteral("ABI")});
     for (const HistoryPoint& p : h.points)
-        WriteTabLine(context.out, {TabDate(p.date), QString::number(p.sampleId), TabField(p.sampleCode),
-                                   QStringLiteral("IMEERA-") + VegetationLetter(p.variant), TabNumber(p.index),
-                                   p.classWord, TabNumber(p.richness), TabNumber(p.abi)});
+        WriteTabLine(context.out, {TabDate(p.date), TabField(p.campaign), QString::number(p.sampleId),
+                                   TabField(p.sampleCode), QStringLiteral("IMEERA-") + VegetationLetter(p.variant),
+                                   TabNumber(p.index), p.classWord, TabNumber(p.richness), TabNumber(p.abi)});
     context.out.flush();
+    // A sample without a date has no place in time: named here, never given a date.
+    for (const HistoryPoint& p : h.undated)
+        context.err << "sin fecha: muestra " << p.sampleId << (p.sampleCode.isEmpty() ? QString() : " " + p.sampleCode)
+                    << (p.campaign.isEmpty() ? QString() : QStringLiteral(" (campaña «%1»)").arg(p.campaign)) << ": IMEERA-"
+                    << VegetationLetter(p.variant) << ' ' << TabNumber(p.index) << ' ' << p.classWord << '\n';
     context.err << h.points.size() << (h.points.size() == 1 ? " muestra con índice; " : " muestras con índice; ")
                 << "fuera de la historia: " << h.withoutIndex << " sin índice, " << h.withoutDate
                 << " con índice y sin fecha\n";

@@ -151,6 +151,10 @@ int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArgumen
     c.out << (grid->multiSample ? QStringLiteral("Multimuestra: %1 muestras").arg(grid->columnCount() - ImportGrid::FirstValueColumn)
                                 : QStringLiteral("Muestra simple"))
           << '\n';
+    if (grid->hasCampaignRow)
+        c.out << (grid->multiSample ? ImportTexts::campaignRowOfSamples(grid->campaignRow())
+                                    : ImportTexts::campaignRowOfCurrentSample(grid->campaignRow()))
+              << '\n';
     for (int row = grid->firstDataRow(); row < grid->rowCount(); ++row)
         c.out << row << '\t' << grid->cell(row, ImportGrid::StatusColumn) << '\t'
               << ShortText(grid->cell(row, ImportGrid::FoundNameColumn)) << '\t'
@@ -168,6 +172,17 @@ int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArgumen
     ImportPlan plan = BuildImportPlan(*grid, data.connection, c.locale, target);
     if (!plan.dateReading.isEmpty())
         c.out << plan.dateReading << '\n';
+    // Each sample's campaign, and which samples go without a date.
+    for (const PlannedSample& sample : plan.samples) {
+        if (!sample.campaign.isEmpty())
+            c.out << ImportTexts::placeOfSample(sample.gridColumn - ImportGrid::FirstValueColumn + 1) << ": "
+                  << ImportTexts::planSampleCampaign(sample.campaign)
+                  << (sample.dateless() ? QStringLiteral(", ") + ImportTexts::planSampleNoDate() : QString()) << '\n';
+    }
+    if (!plan.campaign.isEmpty())
+        c.out << ImportTexts::planCampaignOfCurrentSample(plan.campaign) << '\n';
+    if (!plan.campaignKept.isEmpty())
+        c.out << plan.campaignKept << '\n';
     c.out << "Filas combinadas: " << plan.combined.size() << '\n';
     for (const CombinedLine& combined : plan.combined)
         c.out << combined.text << '\n';
@@ -179,7 +194,7 @@ int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArgumen
     const QList<const PlannedSample*> duplicates = plan.duplicateSamples();
     if (plan.multiSample) {
         plan.duplicates = a.duplicates.value_or(DuplicatePolicy::Skip);
-        c.out << "Muestreos que ya existen con la misma estación y fecha: " << duplicates.size() << '\n';
+        c.out << ImportTexts::duplicatesHeading(DuplicateBasis(plan)) << ' ' << duplicates.size() << '\n';
         for (const PlannedSample* sample : duplicates)
             c.out << DescribeDuplicateSample(plan, *sample) << '\n';
     }
@@ -194,9 +209,10 @@ int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArgumen
                        ExitUsage);
 
     if (!duplicates.isEmpty() && !a.duplicates)
-        throw CliError(QStringLiteral("%1 muestreos ya existen con la misma estación y fecha; indique --duplicates skip "
+        throw CliError(QStringLiteral("%1 muestreos ya existen con la misma estación y %2; indique --duplicates skip "
                                       "(omitirlos) o --duplicates create (crearlos de nuevo); no se ha escrito nada.")
-                           .arg(duplicates.size()));
+                           .arg(duplicates.size())
+                           .arg(DuplicateBasis(plan)));
 
     // The window leaves storing to the next recalculation of the sample on screen; here
     // nothing else would, so the sample's stored results follow its new lines as

@@ -1,11 +1,13 @@
-// hidroval-cli quality DATABASE [--station CODE ...]: every station with the index of
-// its latest sample that has one, the table the quality map colours its markers by.
+// hidroval-cli quality DATABASE [--station CODE ...] [--campaign NAME]: every station
+// with the index of its latest sample that has one (of that field campaign when one is
+// named), the table the quality map colours its markers by.
 #include "cli/CliCommands.h"
 #include "cli/StationCodes.h"
 #include "cli/TabSeparated.h"
 
 #include "metrics/IndexClass.h"
 #include "rules/QualityIndexes.h"
+#include "store/Campaigns.h"
 #include "store/Database.h"
 
 #include <QSet>
@@ -14,7 +16,8 @@
 int RunQuality(CliContext& context)
 {
     const QStringList& args = context.args;
-    const QStringList codes = StationCodesOfListing(args);
+    QString campaign;
+    const QStringList codes = StationCodesOfListing(args, &campaign);
 
     const auto db = OpenHidrovalDatabase(args.first());
     // A code that names no station is most likely mistyped: say so rather than print
@@ -25,9 +28,12 @@ int RunQuality(CliContext& context)
         chosen.unite(QSet<int>(ids.begin(), ids.end()));
     }
 
-    const QHash<int, StoredIndex> latest = ReadLatestStationIndexes(*db);
+    const QHash<int, StoredIndex> latest =
+        campaign.isEmpty() ? ReadLatestStationIndexes(*db) : ReadLatestStationIndexesInCampaign(*db, campaign);
+    const QHash<int, QString> campaigns = SampleCampaigns(*db);
     WriteTabLine(context.out, {QStringLiteral("CodigoEstacion"), QStringLiteral("NombreEstacion"),
-                               QStringLiteral("TipoFormVegetal"), QStringLiteral("Fecha"), QStringLiteral("CodMuestra"),
+                               QStringLiteral("TipoFormVegetal"), QStringLiteral("Fecha"), QStringLiteral("Campana"),
+                               QStringLiteral("CodMuestra"),
                                QStringLiteral("Indice"), QStringLiteral("ValorIndice"), QStringLiteral("ClaseIndice")});
     QSqlQuery q = db->exec(
         QStringLiteral("SELECT ID, Codigo, Nombre, TipoFormVegetal FROM Tbl_Estaciones ORDER BY Codigo, ID"));
@@ -39,10 +45,10 @@ int RunQuality(CliContext& context)
                            TabField(q.value(3).toString())};
         const auto found = latest.constFind(id);
         if (found == latest.constEnd()) {
-            fields << QString() << QString() << QString() << QString() << QString();
+            fields << QString() << QString() << QString() << QString() << QString() << QString();
         } else {
             const StoredIndex& index = *found;
-            fields << TabDate(index.date) << TabField(index.sampleCode)
+            fields << TabDate(index.date) << TabField(campaigns.value(index.sampleId)) << TabField(index.sampleCode)
                    << QStringLiteral("IMEERA-") + VegetationLetter(index.variant) << TabNumber(index.value)
                    << ClassifyIndex(index.variant, index.value).classWord;
         }

@@ -8,9 +8,10 @@
 class Database;
 
 // The arguments of a listing command: DATABASE first, then any number of
-// "--station CODE ..."; the codes given, in order. Usage errors for a missing
-// database, an unknown argument or a --station without a code.
-QStringList StationCodesOfListing(const QStringList& args);
+// "--station CODE ..." and, when `campaign` is given, one "--campaign NAME" (put
+// there); the codes given, in order. Usage errors for a missing database, an unknown
+// argument, a --station without a code or a --campaign without its name or twice.
+QStringList StationCodesOfListing(const QStringList& args, QString* campaign = nullptr);
 
 // The stations holding `code`, as StationIdsWithCode gives them; an error naming the
 // code and the database when there is none (most likely a mistyped code).

@@ -69,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
         checkLines(s.lines);
         FUZZ_EXPECT(s.vegetation == QLatin1String("P") || s.vegetation == QLatin1String("B"), s.vegetation);
         FUZZ_EXPECT(!s.date || s.date->isValid(), s.dateText);
+        // A campaign fits its column, and a sample is dateless only for want of a date.
+        FUZZ_EXPECT(s.campaign.size() <= ImportLimits::MaxCampaignLength, s.campaign);
+        FUZZ_EXPECT(!s.dateless() || (!s.date && !s.campaign.isEmpty()), s.campaign);
     }
     // Every value column either makes a sample or is reported as one with nothing to write.
     if (plan.multiSample) {

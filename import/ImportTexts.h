@@ -97,6 +97,23 @@ inline QString badDate(const QString& text)
     return QStringLiteral("fecha «%1» no válida: la muestra toma la fecha del día").arg(ShortText(text));
 }
 inline QString emptyDate() { return QStringLiteral("fecha vacía: la muestra toma la fecha del día"); }
+inline QString badDateWithCampaign(const QString& text)
+{
+    return QStringLiteral("fecha «%1» no válida: la muestra queda sin fecha, con su campaña").arg(ShortText(text));
+}
+inline QString campaignTooLong(int most)
+{
+    return QStringLiteral("campaña de más de %1 caracteres: se guardan los %1 primeros").arg(most);
+}
+inline QString campaignKept(const QString& stored, const QString& pasted)
+{
+    return QStringLiteral("La muestra actual ya tiene la campaña «%1»: se mantiene; no se pega «%2».")
+        .arg(ShortText(stored), ShortText(pasted));
+}
+inline QString planCampaignOfCurrentSample(const QString& campaign)
+{
+    return QStringLiteral("La muestra actual tomará la campaña «%1».").arg(ShortText(campaign));
+}
 inline QString problemCount(int count)
 {
     return QStringLiteral("Se detectaron %1 valores no válidos:").arg(count);
@@ -174,6 +191,8 @@ inline QString listCut() { return QStringLiteral("…"); }
 // The detail of one planned sample: where it goes, its date and its lines.
 inline QString planSampleDate(const QString& date) { return QStringLiteral("fecha %1").arg(date); }
 inline QString planSampleTodaysDate() { return QStringLiteral("fecha del día"); }
+inline QString planSampleNoDate() { return QStringLiteral("sin fecha"); }
+inline QString planSampleCampaign(const QString& campaign) { return QStringLiteral("campaña «%1»").arg(ShortText(campaign)); }
 inline QString planSampleLines(int lines)
 {
     return lines == 1 ? QStringLiteral("1 línea") : QStringLiteral("%1 líneas").arg(lines);
@@ -207,8 +226,18 @@ inline QString datesReadDayFirst(const QString& example, const QString& read)
 
 // Samples already in the database with the same station and date.
 inline QString duplicatesHeading() { return QStringLiteral("Muestreos que ya existen con la misma estación y fecha:"); }
+// The same when some are known by their campaign: basis is DuplicateBasis of the plan.
+inline QString duplicatesHeading(const QString& basis)
+{
+    return QStringLiteral("Muestreos que ya existen con la misma estación y %1:").arg(basis);
+}
 inline QString duplicatesSkip() { return QStringLiteral("Omitir los que ya existen"); }
 inline QString duplicatesCreate() { return QStringLiteral("Crearlos de nuevo"); }
+inline QString planDuplicateByCampaign(const QStringList& existing, bool skipped)
+{
+    return QStringLiteral("ya existe con la misma estación y campaña: %1 (%2)")
+        .arg(existing.join(QStringLiteral(", ")), skipped ? QStringLiteral("se omite") : QStringLiteral("se crea de nuevo"));
+}
 inline QString planDuplicate(const QStringList& existing, bool skipped)
 {
     return QStringLiteral("ya existe con la misma estación y fecha: %1 (%2)")
@@ -225,10 +254,12 @@ inline QString planSkipped(int count)
                       : QStringLiteral("Se omiten %1 muestreos que ya existen.").arg(count);
 }
 // After a paste that left out samples that existed already.
-inline QString samplesSkipped(int count)
+inline QString samplesSkipped(int count, const QString& basis = QStringLiteral("fecha"))
 {
-    return count == 1 ? QStringLiteral("Se omitió 1 muestreo que ya existía con la misma estación y fecha.")
-                      : QStringLiteral("Se omitieron %1 muestreos que ya existían con la misma estación y fecha.").arg(count);
+    return count == 1 ? QStringLiteral("Se omitió 1 muestreo que ya existía con la misma estación y %1.").arg(basis)
+                      : QStringLiteral("Se omitieron %1 muestreos que ya existían con la misma estación y %2.")
+                            .arg(count)
+                            .arg(basis);
 }
 
 // The tooltip of a line written by a paste: the name as it was pasted.
@@ -242,6 +273,15 @@ inline QString titleFoundName() { return QStringLiteral("NOMBRE ENCONTRADO"); }
 inline QString headerCode() { return QStringLiteral("Cod.est:"); }
 inline QString headerVegetation() { return QStringLiteral("P ó B:"); }
 inline QString headerDate() { return QStringLiteral("Fecha:"); }
+inline QString headerCampaign() { return QStringLiteral("Campaña:"); }
+inline QString campaignRowOfSamples(int row)
+{
+    return QStringLiteral("La fila %1 da la campaña de cada muestreo.").arg(row);
+}
+inline QString campaignRowOfCurrentSample(int row)
+{
+    return QStringLiteral("La fila %1 da la campaña del registro actual.").arg(row);
+}
 
 inline QString statusOk(int id) { return QStringLiteral("OK [") + QString::number(id) + QLatin1Char(']'); }
 inline QString statusNotFound() { return QStringLiteral("ERROR(INEX.)"); }

@@ -3,6 +3,7 @@
 #include "metrics/IndexClass.h"
 #include "store/Database.h"
 #include "store/FieldValues.h"
+#include "store/SchemaUpgrade.h"
 
 #include <QSqlQuery>
 
@@ -17,7 +18,7 @@ double NumberOrNoData(const QVariant& v)
 
 } // namespace
 
-StationHistory ReadStationHistory(const Database& db, int stationId)
+StationHistory ReadStationHistory(const Database& db, int stationId, const QString& campaign)
 {
     StationHistory h;
     h.stationId = stationId;
@@ -30,9 +31,18 @@ StationHistory ReadStationHistory(const Database& db, int stationId)
         }
     }
 
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, CodMuestra, Fecha, R_IMEERA_B, R_IMEERA_P, R_Riqueza_S, R_ABI"
-                                         " FROM Tbl_Muestra WHERE IDEstacion=?"),
-                          {stationId});
+    // A database made before the campaigns (opened read-only) has none to show.
+    const bool campaigns = TableHasColumn(db, QStringLiteral("Tbl_Muestra"), QStringLiteral("Campana"));
+    QString sql = QStringLiteral("SELECT ID, CodMuestra, Fecha, R_IMEERA_B, R_IMEERA_P, R_Riqueza_S, R_ABI, %1"
+                                 " FROM Tbl_Muestra WHERE IDEstacion=?")
+                      .arg(campaigns ? QStringLiteral("Campana") : QStringLiteral("NULL"));
+    QVariantList values{stationId};
+    if (!campaign.trimmed().isEmpty()) {
+        sql += campaigns ? QStringLiteral(" AND trim(Campana) = ? COLLATE NOCASE") : QStringLiteral(" AND 0");
+        if (campaigns)
+            values << campaign.trimmed();
+    }
+    QSqlQuery q = db.exec(sql, values);
     while (q.next()) {
         const QVariant forest = q.value(3);
         const QVariant paramo = q.value(4);
@@ -43,10 +53,6 @@ StationHistory ReadStationHistory(const Database& db, int stationId)
         }
         HistoryPoint p;
         p.date = StoredDate(q.value(2));
-        if (!p.date.isValid()) {
-            ++h.withoutDate;
-            continue;
-        }
         p.variant = *variant;
         p.index = (p.variant == VegetationType::Forest ? forest : paramo).toDouble();
         const IndexClass c = ClassifyIndex(p.variant, p.index);
@@ -56,11 +62,19 @@ StationHistory ReadStationHistory(const Database& db, int stationId)
         p.sampleCode = q.value(1).toString();
         p.richness = NumberOrNoData(q.value(5));
         p.abi = NumberOrNoData(q.value(6));
+        p.campaign = q.value(7).toString().trimmed();
+        if (!p.date.isValid()) {
+            ++h.withoutDate;
+            h.undated.push_back(std::move(p));
+            continue;
+        }
         h.points.push_back(std::move(p));
     }
     std::sort(h.points.begin(), h.points.end(), [](const HistoryPoint& a, const HistoryPoint& b) {
         return a.date != b.date ? a.date < b.date : a.sampleId < b.sampleId;
     });
+    std::sort(h.undated.begin(), h.undated.end(),
+              [](const HistoryPoint& a, const HistoryPoint& b) { return a.sampleId < b.sampleId; });
 
     int forestPoints = 0;
     for (const HistoryPoint& p : h.points)

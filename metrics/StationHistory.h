@@ -19,6 +19,7 @@ struct HistoryPoint {
     QString classWord;
     int sampleId = 0;
     QString sampleCode;
+    QString campaign;              // Campana, empty when none
     double richness = NoDataValue; // R_Riqueza_S, NoDataValue when not stored
     double abi = NoDataValue;      // R_ABI, NoDataValue when not stored
 };
@@ -31,6 +32,9 @@ struct StationHistory {
     std::vector<HistoryPoint> points;
     int withoutIndex = 0; // samples with neither index stored
     int withoutDate = 0;  // samples with an index but no readable date: no place on a time axis
+    // Those samples themselves (their date invalid), by identifier: a sample known by
+    // its campaign alone is named, not placed on an invented date.
+    std::vector<HistoryPoint> undated;
     // The variant whose class bands are drawn: the station's vegetation when it is
     // known, otherwise that of most points. Unset when there is neither.
     std::optional<VegetationType> bandVariant;
@@ -40,8 +44,9 @@ struct StationHistory {
 };
 
 // Reads the history of a station from Tbl_Muestra. A sample's index is R_IMEERA_B or
-// R_IMEERA_P, whichever alone is stored (StoredIndexVariant).
-StationHistory ReadStationHistory(const Database& db, int stationId);
+// R_IMEERA_P, whichever alone is stored (StoredIndexVariant). With a campaign, only
+// the samples of that field campaign (compared without regard to case) count.
+StationHistory ReadStationHistory(const Database& db, int stationId, const QString& campaign = QString());
 
 // The class bands of a variant from the bottom of the scale up: the values of class k
 // lie between `from` and `to` (limits of the index class panel; the lowest band starts

@@ -28,6 +28,8 @@ public:
     virtual void paintStationEditState(bool editing) = 0;
     virtual void paintSampleEditState(bool editing) = 0;
     virtual void setAuthorList(const QStringList& authors) = 0;
+    // The campaigns already used, for the sample's campaign field to pick from.
+    virtual void setCampaignList(const QStringList&) {}
 
     // ConfirmDelete with its text: true for "SÍ".
     virtual bool confirmDelete(const QString& text) = 0;

@@ -13,6 +13,14 @@ const char* const LatestStationSql =
     " WHERE s.IDEstacion = e.ID AND (s.R_IMEERA_B IS NULL) <> (s.R_IMEERA_P IS NULL)"
     " ORDER BY s.Fecha DESC, s.ID DESC LIMIT 1)";
 
+const char* const LatestStationInCampaignSql =
+    "SELECT e.ID, m.ID, m.CodMuestra, m.Fecha, m.R_IMEERA_B, m.R_IMEERA_P"
+    " FROM Tbl_Estaciones e"
+    " JOIN Tbl_Muestra m ON m.ID = (SELECT s.ID FROM Tbl_Muestra s"
+    " WHERE s.IDEstacion = e.ID AND (s.R_IMEERA_B IS NULL) <> (s.R_IMEERA_P IS NULL)"
+    " AND trim(s.Campana) = ? COLLATE NOCASE"
+    " ORDER BY s.Fecha DESC, s.ID DESC LIMIT 1)";
+
 const char* const SampleSql = "SELECT m.ID, m.ID, m.CodMuestra, m.Fecha, m.R_IMEERA_B, m.R_IMEERA_P"
                               " FROM Tbl_Muestra m WHERE (m.R_IMEERA_B IS NULL) <> (m.R_IMEERA_P IS NULL)";
 
@@ -29,10 +37,10 @@ StoredIndex IndexOfRow(const QSqlQuery& q)
     return index;
 }
 
-QHash<int, StoredIndex> ReadAll(const Database& db, const QString& sql)
+QHash<int, StoredIndex> ReadAll(const Database& db, const QString& sql, const QVariantList& values = {})
 {
     QHash<int, StoredIndex> indexes;
-    QSqlQuery q = db.exec(sql);
+    QSqlQuery q = db.exec(sql, values);
     while (q.next())
         indexes.insert(q.value(0).toInt(), IndexOfRow(q));
     return indexes;
@@ -51,6 +59,11 @@ std::optional<StoredIndex> ReadOne(const Database& db, const QString& sql, int k
 QHash<int, StoredIndex> ReadLatestStationIndexes(const Database& db)
 {
     return ReadAll(db, QString::fromLatin1(LatestStationSql));
+}
+
+QHash<int, StoredIndex> ReadLatestStationIndexesInCampaign(const Database& db, const QString& campaign)
+{
+    return ReadAll(db, QString::fromLatin1(LatestStationInCampaignSql), {campaign.trimmed()});
 }
 
 std::optional<StoredIndex> ReadLatestStationIndex(const Database& db, int stationId)

@@ -15,6 +15,8 @@
 // a date before any dated one, then by the larger identifier), keyed by station ID.
 // One statement for all stations.
 QHash<int, StoredIndex> ReadLatestStationIndexes(const Database& db);
+// The same among the samples of one field campaign (compared without regard to case).
+QHash<int, StoredIndex> ReadLatestStationIndexesInCampaign(const Database& db, const QString& campaign);
 // The same for one station; none when it has no sample with an index.
 std::optional<StoredIndex> ReadLatestStationIndex(const Database& db, int stationId);
 

@@ -2,6 +2,7 @@
 
 #include "rules/LookupLists.h"
 #include "rules/SampleCommands.h"
+#include "store/Campaigns.h"
 #include "store/QueryHelpers.h"
 
 #include <algorithm>
@@ -152,6 +153,7 @@ void RecordRules::showSampleBrowseState()
     if (settings.AutoEdit == 0)
         data.TabMostraDAT.setAutoEdit(false);
     screen.setAuthorList(AuthorNames(data.connection));
+    screen.setCampaignList(CampaignNames(data.connection));
     screen.paintSampleEditState(false);
 }
 

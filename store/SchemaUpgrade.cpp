@@ -33,6 +33,18 @@ constexpr AddedTable AddedTables[] = {
      "CREATE TABLE Tbl_MetadatosPublicacion (Clave VARCHAR(50) PRIMARY KEY COLLATE NOCASE, Valor MEMO)"},
 };
 
+// Indexes added after the first schema, on columns that may themselves be added above.
+struct AddedIndex {
+    const char* name;
+    const char* table;
+    const char* column;
+};
+
+constexpr AddedIndex AddedIndexes[] = {
+    // The campaign pick list seeks its distinct values on it.
+    {"IX_Muestra_Campana", "Tbl_Muestra", "Campana"},
+};
+
 bool tableExists(const Database& db, const QString& table)
 {
     return !QueryFirstValue(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
@@ -61,6 +73,14 @@ void UpgradeSchema(const Database& db)
             continue;
         db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                     .arg(CheckedIdentifier(table), CheckedIdentifier(column), QString::fromLatin1(added.declaration)));
+    }
+    for (const AddedIndex& added : AddedIndexes) {
+        const QString table = QString::fromLatin1(added.table);
+        if (!tableExists(db, table))
+            continue;
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                    .arg(CheckedIdentifier(QString::fromLatin1(added.name)), CheckedIdentifier(table),
+                         CheckedIdentifier(QString::fromLatin1(added.column))));
     }
     // A file without the program's own tables is not one of its databases: it gets
     // nothing of its own either.

@@ -114,6 +114,25 @@ TEST(PlanDetail, OneLinePerSampleThenTheEmptyColumnsAndTheNotesUnderTheirHeading
               }));
     plan.duplicates = DuplicatePolicy::Create;
     EXPECT_TRUE(DetailImportPlan(plan)[3].text.endsWith("(se crea de nuevo)"));
+
+    // A campaign follows the date; a sample with a campaign and no date says so.
+    plan.samples[0].campaign = "verano 2019";
+    plan.samples[1].campaign = "otoño";
+    const QList<PlanDetailLine> withCampaigns = DetailImportPlan(plan);
+    EXPECT_EQ(withCampaigns[0].text, "muestra 1: estación nueva «PUNA-12», fecha 15/02/2019, campaña «verano 2019», 2 líneas");
+    EXPECT_EQ(withCampaigns[1].text, "muestra 2: estación nueva «PUNA-12», sin fecha, campaña «otoño», 2 líneas");
+}
+
+TEST(PlanSummary, TheCurrentSampleTakesTheCampaignOrKeepsItsOwn)
+{
+    ImportPlan plan;
+    plan.lines = {PlannedLine{1, 1101, 3, {}, "Baetidae"}};
+    plan.campaign = "seca 2024";
+    EXPECT_EQ(SummariseImportPlan(plan), (QStringList{"Se añadirá 1 línea de taxones al muestreo actual.",
+                                                      "La muestra actual tomará la campaña «seca 2024»."}));
+    plan.campaign.clear();
+    plan.campaignKept = "La muestra actual ya tiene la campaña «x»: se mantiene; no se pega «seca 2024».";
+    EXPECT_EQ(SummariseImportPlan(plan).value(1), plan.campaignKept);
 }
 
 } // namespace

@@ -52,8 +52,9 @@ protected:
 };
 
 const QString QualityHeader =
-    "CodigoEstacion\tNombreEstacion\tTipoFormVegetal\tFecha\tCodMuestra\tIndice\tValorIndice\tClaseIndice";
-const QString HistoryHeader = "Fecha\tIDMuestra\tCodMuestra\tIndice\tValorIndice\tClaseIndice\tRiqueza_S\tABI";
+    "CodigoEstacion\tNombreEstacion\tTipoFormVegetal\tFecha\tCampana\tCodMuestra\tIndice\tValorIndice\tClaseIndice";
+const QString HistoryHeader =
+    "Fecha\tCampana\tIDMuestra\tCodMuestra\tIndice\tValorIndice\tClaseIndice\tRiqueza_S\tABI";
 
 TEST_F(QualityHistoryCli, QualityListsEveryStationWithItsLatestIndex)
 {
@@ -62,12 +63,12 @@ TEST_F(QualityHistoryCli, QualityListsEveryStationWithItsLatestIndex)
     EXPECT_FALSE(r.err.contains("hidroval-cli")) << r.err.toStdString();
     EXPECT_EQ(lines(r.out), (QStringList{
                                 QualityHeader,
-                                "DUP\tUno\tB\t\t\t\t\t",
-                                "dup\tOtro\tB\t\t\t\t\t",
-                                "PUNA-01\tRío \"Puna\"\\tnorte\\nalto\\\\bajo\tB\t2020-05-15\tM-12\tIMEERA-B\t90\tMuy bueno",
-                                "SECO-03\tSeco\tB\t\t\t\t\t",
-                                "VACIA-04\t\t\t\t\t\t\t",
-                                "YUN-02\tYungas\tP\t2019-03-01\tM-23\tIMEERA-P\t100.25\tMuy bueno",
+                                "DUP\tUno\tB\t\t\t\t\t\t",
+                                "dup\tOtro\tB\t\t\t\t\t\t",
+                                "PUNA-01\tRío \"Puna\"\\tnorte\\nalto\\\\bajo\tB\t2020-05-15\t\tM-12\tIMEERA-B\t90\tMuy bueno",
+                                "SECO-03\tSeco\tB\t\t\t\t\t\t",
+                                "VACIA-04\t\t\t\t\t\t\t\t",
+                                "YUN-02\tYungas\tP\t2019-03-01\t\tM-23\tIMEERA-P\t100.25\tMuy bueno",
                             }));
 }
 
@@ -78,10 +79,10 @@ TEST_F(QualityHistoryCli, QualityKeepsTheChosenStations)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(lines(r.out), (QStringList{
                                 QualityHeader,
-                                "DUP\tUno\tB\t\t\t\t\t",
-                                "dup\tOtro\tB\t\t\t\t\t",
-                                "SECO-03\tSeco\tB\t\t\t\t\t",
-                                "YUN-02\tYungas\tP\t2019-03-01\tM-23\tIMEERA-P\t100.25\tMuy bueno",
+                                "DUP\tUno\tB\t\t\t\t\t\t",
+                                "dup\tOtro\tB\t\t\t\t\t\t",
+                                "SECO-03\tSeco\tB\t\t\t\t\t\t",
+                                "YUN-02\tYungas\tP\t2019-03-01\t\tM-23\tIMEERA-P\t100.25\tMuy bueno",
                             }));
 }
 
@@ -93,12 +94,12 @@ TEST_F(QualityHistoryCli, HistoryRunsByDateWithEachPointsOwnVariant)
         const char* leftOut;
     } cases[] = {
         {"PUNA-01",
-         {"2019-05-15\t10\tM-10\tIMEERA-B\t63.5\tBueno\t12\t45.5", "2020-05-15\t11\tM-11\tIMEERA-B\t40\tModerado\t\t",
-          "2020-05-15\t12\tM-12\tIMEERA-B\t90\tMuy bueno\t20\t88"},
+         {"2019-05-15\t\t10\tM-10\tIMEERA-B\t63.5\tBueno\t12\t45.5", "2020-05-15\t\t11\tM-11\tIMEERA-B\t40\tModerado\t\t",
+          "2020-05-15\t\t12\tM-12\tIMEERA-B\t90\tMuy bueno\t20\t88"},
          "3 muestras con índice; fuera de la historia: 1 sin índice, 1 con índice y sin fecha"},
         {"yun-02",
-         {"2018-03-01\t20\tM-20\tIMEERA-P\t30\tPésimo\t7\t21", "2019-03-01\t21\tM-21\tIMEERA-B\t70\tBueno\t9\t30",
-          "2019-03-01\t23\tM-23\tIMEERA-P\t100.25\tMuy bueno\t15\t60"},
+         {"2018-03-01\t\t20\tM-20\tIMEERA-P\t30\tPésimo\t7\t21", "2019-03-01\t\t21\tM-21\tIMEERA-B\t70\tBueno\t9\t30",
+          "2019-03-01\t\t23\tM-23\tIMEERA-P\t100.25\tMuy bueno\t15\t60"},
          "3 muestras con índice; fuera de la historia: 1 sin índice, 0 con índice y sin fecha"},
         {"SECO-03", {}, "0 muestras con índice; fuera de la historia: 1 sin índice, 0 con índice y sin fecha"},
         {"VACIA-04", {}, "0 muestras con índice; fuera de la historia: 0 sin índice, 0 con índice y sin fecha"},
@@ -111,6 +112,33 @@ TEST_F(QualityHistoryCli, HistoryRunsByDateWithEachPointsOwnVariant)
         // The last line: Qt may say something about the session before it.
         EXPECT_EQ(lines(r.err).value(lines(r.err).size() - 1), QString::fromUtf8(c.leftOut));
     }
+}
+
+// A campaign narrows both tables to its samples; a sample known by its campaign alone,
+// without a date, is never given one: quality takes it before any dated one, history
+// names it apart.
+TEST_F(QualityHistoryCli, CampaignChoosesTheSamplesAndDatelessOnesAreNamedApart)
+{
+    t.db().exec(QStringLiteral("UPDATE Tbl_Muestra SET Campana='verano 2019' WHERE ID IN (10, 14)"));
+    t.db().exec(QStringLiteral("UPDATE Tbl_Muestra SET Campana='seca' WHERE ID=23"));
+
+    const CliResult quality = RunCli({"quality", t.path(), "--campaign", "VERANO 2019", "--station", "PUNA-01", "YUN-02"});
+    ASSERT_EQ(quality.exitCode, 0) << quality.err.toStdString();
+    EXPECT_EQ(lines(quality.out),
+              (QStringList{QualityHeader,
+                           "PUNA-01\tRío \"Puna\"\\tnorte\\nalto\\\\bajo\tB\t2019-05-15\tverano 2019\tM-10\tIMEERA-B\t63.5\tBueno",
+                           "YUN-02\tYungas\tP\t\t\t\t\t\t"}));
+    const CliResult all = RunCli({"quality", t.path(), "--station", "YUN-02"});
+    EXPECT_EQ(lines(all.out).value(1), "YUN-02\tYungas\tP\t2019-03-01\tseca\tM-23\tIMEERA-P\t100.25\tMuy bueno");
+
+    const CliResult history = RunCli({"history", t.path(), "--station", "PUNA-01", "--campaign", "verano 2019"});
+    ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
+    EXPECT_EQ(lines(history.out),
+              (QStringList{HistoryHeader, "2019-05-15\tverano 2019\t10\tM-10\tIMEERA-B\t63.5\tBueno\t12\t45.5"}));
+    EXPECT_TRUE(history.err.contains(QString::fromUtf8("sin fecha: muestra 14 M-14 (campaña «verano 2019»): IMEERA-B 50")))
+        << history.err.toStdString();
+    EXPECT_EQ(lines(history.err).value(lines(history.err).size() - 1),
+              QString::fromUtf8("1 muestra con índice; fuera de la historia: 0 sin índice, 1 con índice y sin fecha"));
 }
 
 TEST_F(QualityHistoryCli, ProblemsAreNamedWithTheirExitCodes)
@@ -127,6 +155,8 @@ TEST_F(QualityHistoryCli, ProblemsAreNamedWithTheirExitCodes)
         {{"quality", t.path(), "--station", "PUNA-01", "NADA-99"}, 1, "no hay ninguna estación con el código \"NADA-99\""},
         {{"quality", missing}, 1, "no se puede abrir"},
         {{"history", t.path()}, 2, "falta --station"},
+        {{"history", t.path(), "--station", "PUNA-01", "--campaign"}, 2, "falta el nombre de la campaña"},
+        {{"quality", t.path(), "--campaign", "a", "--campaign", "b"}, 2, "una sola vez"},
         {{"history", t.path(), "--station", "PUNA-01", "YUN-02"}, 2, "un solo código"},
         {{"history", t.path(), "--station", "NADA-99"}, 1, "no hay ninguna estación con el código \"NADA-99\""},
         {{"history", t.path(), "--station", "DUP"}, 1, "corresponde a varias estaciones (ID 5, 6)"},

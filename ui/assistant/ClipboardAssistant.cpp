@@ -447,7 +447,8 @@ void ClipboardAssistant::updatePreview()
     }
     planDetailList->setVisible(!detail.isEmpty());
     const qsizetype duplicates = preview.details.duplicateSamples().size();
-    duplicatesLabel->setText(ImportTexts::duplicatesHeading() + QLatin1Char(' ') + QString::number(duplicates));
+    duplicatesLabel->setText(ImportTexts::duplicatesHeading(DuplicateBasis(preview.details)) + QLatin1Char(' ')
+                             + QString::number(duplicates));
     duplicatesPanel->setVisible(duplicates > 0);
     model->setProblemCells(cells);
 }

@@ -1,5 +1,6 @@
 #include "ui/history/StationHistoryPanel.h"
 
+#include "metrics/MetricFormat.h"
 #include "settings/DialogMemory.h"
 #include "store/Database.h"
 #include "store/DatabaseError.h"
@@ -92,6 +93,14 @@ void StationHistoryPanel::reload()
     if (shown.withoutDate > 0)
         parts << QStringLiteral("%1 sin fecha (no se muestran)").arg(shown.withoutDate);
     labelSummary->setText(parts.join(QStringLiteral(" · ")));
+    // The samples without a date (known by their campaign) have no place on the time
+    // axis: they are named here, each with its index, rather than given a date.
+    QStringList undated;
+    for (const HistoryPoint& p : shown.undated)
+        undated << QStringLiteral("%1: %2 %3 (%4)")
+                       .arg(p.sampleCode.isEmpty() ? QStringLiteral("#%1").arg(p.sampleId) : p.sampleCode,
+                            IndexVariantName(p.variant), FormatMetric(p.index, 2, locale()), p.classWord);
+    labelSummary->setToolTip(undated.isEmpty() ? QString() : QStringLiteral("Sin fecha:\n") + undated.join(QLatin1Char('\n')));
     rebuildChart();
 }
 

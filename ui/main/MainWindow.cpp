@@ -456,6 +456,17 @@ void MainWindow::onImportStationsClicked()
     tabPagerChange();
 }
 
+void MainWindow::setCampaignList(const QStringList& campaigns)
+{
+    QComboBox* list = samplesTab->campaignList();
+    const QString current = list->currentText();
+    list->blockSignals(true);
+    list->clear();
+    list->addItems(campaigns);
+    list->setEditText(current);
+    list->blockSignals(false);
+}
+
 bool MainWindow::confirmDelete(const QString& text)
 {
     if (askConfirmation)

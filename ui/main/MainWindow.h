@@ -79,6 +79,7 @@ public:
     void paintStationEditState(bool editing) override;
     void paintSampleEditState(bool editing) override;
     void setAuthorList(const QStringList& authors) override;
+    void setCampaignList(const QStringList& campaigns) override;
     bool confirmDelete(const QString& text) override;
     void setRelatedSamples(RelatedList list, const QList<RelatedSample>& items, int selectedRow) override;
     void setRelatedListEnabled(RelatedList list, bool enabled) override;

@@ -144,6 +144,30 @@ QWidget* SamplesTab::buildFields(MainData& data)
     form->addWidget(label(QStringLiteral("Fecha"), dateEdit), 0, 4);
     form->addWidget(dateEdit, 0, 5);
 
+    // Beside the date, which it may stand in for: field data often come by season.
+    // Free text, with the campaigns already used to pick from, as the authors.
+    comboCampaign = new QComboBox(panelSample);
+    comboCampaign->setObjectName(QStringLiteral("DBComboBoxCampana"));
+    comboCampaign->setMinimumWidth(90);
+    comboCampaign->setToolTip(QStringLiteral("Campaña de muestreo (por ejemplo «verano 2019»)"));
+    fields->bindComboText(comboCampaign, QStringLiteral("Campana"));
+    comboCampaign->lineEdit()->setMaxLength(100);
+    // A sample without a date is coded by its campaign: once a campaign is typed (when
+    // the field is left) or picked, the sample is computed again, as for a date.
+    connect(comboCampaign->lineEdit(), &QLineEdit::textEdited, this, [this] { campaignTyped = true; });
+    connect(comboCampaign->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!campaignTyped)
+            return;
+        campaignTyped = false;
+        emit sampleFieldChanged(QStringLiteral("Campana"));
+    });
+    connect(comboCampaign, &QComboBox::activated, this, [this] {
+        campaignTyped = false;
+        emit sampleFieldChanged(QStringLiteral("Campana"));
+    });
+    form->addWidget(label(QStringLiteral("Campaña"), comboCampaign), 0, 6);
+    form->addWidget(comboCampaign, 0, 7);
+
     stationChoice = new StationPicker(panelSample);
     fields->bindLookupCombo(stationChoice, QStringLiteral("IDEstacion"));
     form->addWidget(label(QStringLiteral("Estación"), stationChoice), 1, 0);
@@ -161,9 +185,10 @@ QWidget* SamplesTab::buildFields(MainData& data)
     remarks->setFixedHeight(42);
     fields->bindMemo(remarks, QStringLiteral("Observaciones"));
     form->addWidget(label(QStringLiteral("Observaciones"), remarks), 2, 0, Qt::AlignRight | Qt::AlignTop);
-    form->addWidget(remarks, 2, 1, 1, 5);
+    form->addWidget(remarks, 2, 1, 1, 7);
     form->setColumnStretch(3, 2);
     form->setColumnStretch(5, 1);
+    form->setColumnStretch(7, 1);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);

@@ -36,6 +36,7 @@ public:
     DataGrid* linesGrid() const { return linesTable; }
     QWidget* sideListPanel() const { return sideList; }
     QComboBox* authorList() const { return comboAuthor; }
+    QComboBox* campaignList() const { return comboCampaign; }
     StationPicker* stationPicker() const { return stationChoice; }
     FieldBinder* binder() const { return fields; }
     QVBoxLayout* taxaSelectorArea() const;
@@ -85,6 +86,8 @@ private:
     QDateEdit* dateEdit;
     StationPicker* stationChoice;
     QComboBox* comboAuthor;
+    QComboBox* comboCampaign;
+    bool campaignTyped = false; // typed since the field was last left
     QButtonGroup* quantificationType;
     PictureButton* buttonPanToSample;
     PictureButton* buttonFindStation;

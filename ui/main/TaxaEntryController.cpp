@@ -177,7 +177,8 @@ void TaxaEntryController::pasteText(const QString& text)
     if (!outcome.message.isEmpty())
         screen.showWarning(MainScreen::Bar::Samples, outcome.message);
     else if (outcome.samplesSkipped > 0)
-        screen.showWarning(MainScreen::Bar::Samples, ImportTexts::samplesSkipped(outcome.samplesSkipped));
+        screen.showWarning(MainScreen::Bar::Samples,
+                           ImportTexts::samplesSkipped(outcome.samplesSkipped, DuplicateBasis(plan)));
 }
 
 // ---- clipboard export ------------------------------------------------------------
