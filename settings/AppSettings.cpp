@@ -75,6 +75,7 @@ AppSettings ReadSettings(const QString& settingsFile, const AppPaths& paths)
     s.MBTilesTopo = readText(ini, SettingKey::MBTilesTopo);
     s.MBTilesOrto = readText(ini, SettingKey::MBTilesOrto);
     s.Dialogs = ReadDialogMemory(ini);
+    s.FileImport = ReadFileImportMemory(ini);
     return s;
 }
 
@@ -129,5 +130,6 @@ void SaveSettings(const AppPaths& paths, const AppSettings& s, const MapPosition
         }
     }
     WriteDialogMemory(ini, s.Dialogs);
+    WriteFileImportMemory(ini, s.FileImport);
     ini.save();
 }
