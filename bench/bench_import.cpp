@@ -154,10 +154,11 @@ ImportWriter plainInsertWriter(const Database& db)
                 {id, s.code, s.name, s.vegetation});
         return id;
     };
-    w.createSample = [&db](int station, const std::optional<QDate>& date) {
+    w.createSample = [&db](int station, const std::optional<QDate>& date, const QString& campaign) {
         const int id = MaxIdOf(db, QStringLiteral("Tbl_Muestra")) + 1;
-        db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, TipoCuantificacion, Fecha) VALUES (?,?,3,?)"),
-                {id, station, date ? QVariant(date->toString(Qt::ISODate)) : QVariant()});
+        db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, TipoCuantificacion, Fecha, Campana) VALUES (?,?,3,?,?)"),
+                {id, station, date ? QVariant(date->toString(Qt::ISODate)) : QVariant(),
+                 campaign.isEmpty() ? QVariant() : QVariant(campaign)});
         return id;
     };
     w.addLine = [&db](int sample, const PlannedLine& line) {

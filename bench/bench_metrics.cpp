@@ -68,7 +68,7 @@ LargeSample& typicalSample()
 void CalcMetrics300Lines(benchmark::State& state)
 {
     LargeSample& s = largeSample();
-    const SampleFields fields{1, 1, QStringLiteral("2012-12-18"), 3};
+    const SampleFields fields{1, 1, QStringLiteral("2012-12-18"), 3, QVariant()};
     CalcMetricsOptions options;
     options.storeResults = true;
     options.editing = true;
@@ -83,7 +83,7 @@ BENCHMARK(CalcMetrics300Lines)->Unit(benchmark::kMicrosecond);
 void CalcMetrics30Lines(benchmark::State& state)
 {
     LargeSample& s = typicalSample();
-    const SampleFields fields{1, 1, QStringLiteral("2012-12-18"), 3};
+    const SampleFields fields{1, 1, QStringLiteral("2012-12-18"), 3, QVariant()};
     CalcMetricsOptions options;
     options.storeResults = true;
     options.editing = true;

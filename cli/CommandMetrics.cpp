@@ -57,10 +57,10 @@ int RunMetrics(CliContext& c)
     ReportFaultyTaxa(c, *db);
 
     QSqlQuery q = db->exec(
-        QStringLiteral("SELECT ID, IDEstacion, Fecha, TipoCuantificacion FROM Tbl_Muestra WHERE ID=?"), {id});
+        QStringLiteral("SELECT ID, IDEstacion, Fecha, TipoCuantificacion, Campana FROM Tbl_Muestra WHERE ID=?"), {id});
     if (!q.next())
         throw CliError(QStringLiteral("la muestra %1 no existe en \"%2\"").arg(id).arg(c.args.at(0)));
-    const SampleFields fields{q.value(0), q.value(1), q.value(2), q.value(3)};
+    const SampleFields fields{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
     q.finish();
 
     CalcMetricsOptions options;

@@ -151,6 +151,10 @@ int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArgumen
     c.out << (grid->multiSample ? QStringLiteral("Multimuestra: %1 muestras").arg(grid->columnCount() - ImportGrid::FirstValueColumn)
                                 : QStringLiteral("Muestra simple"))
           << '\n';
+    if (grid->hasCampaignRow)
+        c.out << (grid->multiSample ? ImportTexts::campaignRowOfSamples(grid->campaignRow())
+                                    : ImportTexts::campaignRowOfCurrentSample(grid->campaignRow()))
+              << '\n';
     for (int row = grid->firstDataRow(); row < grid->rowCount(); ++row)
         c.out << row << '\t' << grid->cell(row, ImportGrid::StatusColumn) << '\t'
               << ShortText(grid->cell(row, ImportGrid::FoundNameColumn)) << '\t'
@@ -168,6 +172,17 @@ int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArgumen
     ImportPlan plan = BuildImportPlan(*grid, data.connection, c.locale, target);
     if (!plan.dateReading.isEmpty())
         c.out << plan.dateReading << '\n';
+    // Each sample's campaign, and which samples go without a date.
+    for (const PlannedSample& sample : plan.samples) {
+        if (!sample.campaign.isEmpty())
+            c.out << ImportTexts::placeOfSample(sample.gridColumn - ImportGrid::FirstValueColumn + 1) << ": "
+                  << ImportTexts::planSampleCampaign(sample.campaign)
+                  << (sample.dateless() ? QStringLiteral(", ") + ImportTexts::planSampleNoDate() : QString()) << '\n';
+    }
+    if (!plan.campaign.isEmpty())
+        c.out << ImportTexts::planCampaignOfCurrentSample(plan.campaign) << '\n';
+    if (!plan.campaignKept.isEmpty())
+        c.out << plan.campaignKept << '\n';
     c.out << "Filas combinadas: " << plan.combined.size() << '\n';
     for (const CombinedLine& combined : plan.combined)
         c.out << combined.text << '\n';

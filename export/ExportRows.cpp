@@ -15,8 +15,8 @@ namespace {
 enum ResultsColumn : int {
     ColCoordX = 8,
     ColCoordY = 9,
-    ColQuantification = 15,
-    FirstMetricColumn = 17,
+    ColQuantification = 16,
+    FirstMetricColumn = 18,
     ColIndexVariant = FirstMetricColumn + MetricRowCount,
     ColIndexValue,
     ColIndexClass,
@@ -43,6 +43,7 @@ const QList<ExportColumnInfo>& ResultsColumns()
             {QStringLiteral("IDMuestra"), CellKind::Integer},
             {QStringLiteral("CodMuestra"), CellKind::Text},
             {QStringLiteral("Fecha"), CellKind::Date},
+            {QStringLiteral("Campana"), CellKind::Text}, // the field campaign; the only time a dateless sample has
             {QStringLiteral("Autor"), CellKind::Text},
             {QStringLiteral("TipoCuantificacion"), CellKind::Text},
             {QStringLiteral("Observaciones"), CellKind::Text},
@@ -65,6 +66,7 @@ const QList<ExportColumnInfo>& LinesColumns()
         {QStringLiteral("CodMuestra"), CellKind::Text},
         {QStringLiteral("CodigoEstacion"), CellKind::Text},
         {QStringLiteral("Fecha"), CellKind::Date},
+        {QStringLiteral("Campana"), CellKind::Text},
         {QStringLiteral("IDTaxon"), CellKind::Integer},
         {QStringLiteral("Orden"), CellKind::Text},
         {QStringLiteral("Taxon"), CellKind::Text},
@@ -85,12 +87,12 @@ const QList<ExportColumnInfo>& LinesColumns()
     return columns;
 }
 
-QString ResultsSelect()
+QString ResultsSelect(const QString& campaign)
 {
     QString sql = QStringLiteral(
         "SELECT e.Codigo, e.Nombre, e.Pais, e.Provincia, e.Localidad, e.Cuenca, e.Rio, e.TipoFormVegetal,"
-        " e.CoordX, e.CoordY, e.Altitud, m.ID, m.CodMuestra, m.Fecha, m.Autor, m.TipoCuantificacion,"
-        " m.Observaciones");
+        " e.CoordX, e.CoordY, e.Altitud, m.ID, m.CodMuestra, m.Fecha, %1, m.Autor, m.TipoCuantificacion,"
+        " m.Observaciones").arg(campaign);
     for (const MetricRowInfo& row : MetricRows())
         sql += QStringLiteral(", m.") + row.resultField;
     sql += QStringLiteral(", m.R_IMEERA_B, m.R_IMEERA_P");
@@ -179,8 +181,12 @@ ExportRows::ExportRows(const Database& db, ExportTable table, const ExportFilter
     : db(db), table(table), filter(filter)
 {
     QString sql;
+    // A database of an earlier version opened read-only may lack the campaigns.
+    const QString campaign = TableHasColumn(db, QStringLiteral("Tbl_Muestra"), QStringLiteral("Campana"))
+                                 ? QStringLiteral("m.Campana")
+                                 : QStringLiteral("NULL");
     if (table == ExportTable::Results) {
-        sql = ResultsSelect()
+        sql = ResultsSelect(campaign)
               + QStringLiteral(" FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion");
     } else {
         // Que_MuestraDAT gives every line its taxon's flags and score (all false and no
@@ -190,14 +196,15 @@ ExportRows::ExportRows(const Database& db, ExportTable table, const ExportFilter
         const bool pastedNames =
             TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal"));
         sql = QStringLiteral(
-                  "SELECT d.IDMuestra, m.CodMuestra, e.Codigo, m.Fecha, d.IDTaxon, t.NombreOrden, t.Nombre, %1,"
+                  "SELECT d.IDMuestra, m.CodMuestra, e.Codigo, m.Fecha, %2, d.IDTaxon, t.NombreOrden, t.Nombre, %1,"
                   " d.Cantidad, d.EsColector, d.EsDepredador, d.EsFijador, d.EsFiltrador, d.EsRaspador, d.EsEscalador,"
                   " d.EsTriturador, d.EsTolerant, d.EsIntolerant, d.EsEPT, d.IMEERA_ABI"
                   " FROM Que_MuestraDAT d JOIN Tbl_Muestra m ON m.ID = d.IDMuestra"
                   " LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion"
                   " LEFT JOIN Que_Taxones t ON t.ID = d.IDTaxon")
                   .arg(pastedNames ? QStringLiteral("(SELECT o.TextoOriginal FROM Tbl_MuestraDat o WHERE o.ID = d.ID)")
-                                   : QStringLiteral("NULL"));
+                                   : QStringLiteral("NULL"),
+                       campaign);
     }
     // What the rows are counted on: the same samples, without the columns.
     countSql = table == ExportTable::Results

@@ -239,12 +239,35 @@ std::optional<ImportGrid> ParseClipboardText(const QString& text, bool firstRowH
         grid.setCell(2, ImportGrid::StatusColumn, ImportTexts::headerVegetation());
         grid.setCell(3, ImportGrid::StatusColumn, ImportTexts::headerDate());
     }
+    // The campaign row comes right after the header rows: the fourth line of the
+    // multi-sample layout, the first of the single-sample one.
+    const qsizetype campaignLine = grid.multiSample ? 3 : 0;
+    if (campaignLine < lines.size() && IsCampaignLabel(pasted.value(campaignLine))) {
+        grid.hasCampaignRow = true;
+        const int row = grid.campaignRow();
+        grid.setCell(row, ImportGrid::NameColumn, pasted.value(campaignLine));
+        grid.setCell(row, ImportGrid::StatusColumn, ImportTexts::headerCampaign());
+    }
     return grid;
+}
+
+bool IsCampaignLabel(const QString& cell)
+{
+    QString label = TrimCell(cell);
+    if (label.endsWith(QLatin1Char(':')))
+        label.chop(1);
+    label = label.trimmed();
+    return QString::compare(label, QStringLiteral("Campaña"), Qt::CaseInsensitive) == 0
+        || QString::compare(label, QStringLiteral("Campana"), Qt::CaseInsensitive) == 0;
 }
 
 QString LayoutText(const ImportGrid& grid)
 {
-    return grid.multiSample ? ImportTexts::multiSampleLayout() : ImportTexts::singleSampleLayout();
+    QString text = grid.multiSample ? ImportTexts::multiSampleLayout() : ImportTexts::singleSampleLayout();
+    if (grid.hasCampaignRow)
+        text += QLatin1Char(' ') + (grid.multiSample ? ImportTexts::campaignRowOfSamples(grid.campaignRow())
+                                                     : ImportTexts::campaignRowOfCurrentSample(grid.campaignRow()));
+    return text;
 }
 
 TaxonLookupResult LookupTaxonByName(const Database& db, const QString& name)

@@ -49,10 +49,16 @@ QString WhyNoTable(const QString& text);
 // cell of a line converted. Text after the last carriage return is not read. With
 // firstRowHasTitles everything up to the first carriage return is skipped. The
 // layout is multi-sample as soon as a line has more cells than the visible
-// lines-grid columns. Returns nothing when no line was read.
+// lines-grid columns. A line right after the header rows (the first line in the
+// single-sample layout) whose first cell is IsCampaignLabel is the campaign row.
+// Returns nothing when no line was read.
 std::optional<ImportGrid> ParseClipboardText(const QString& text, bool firstRowHasTitles,
                                              const QList<LinesGridColumn>& visibleColumns,
                                              const NameConversions& conversions);
+
+// Whether the first cell of a line names the campaign row: "Campaña" or "Campana" in
+// any letter case, with or without a final colon.
+bool IsCampaignLabel(const QString& cell);
 
 // The layout text of the assistant for a grid.
 QString LayoutText(const ImportGrid& grid);

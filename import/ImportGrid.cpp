@@ -71,3 +71,8 @@ void ImportGrid::setPastedText(int row, const QString& text)
         pastedTexts.append(QString());
     pastedTexts[row] = text;
 }
+
+QString ImportGrid::campaign(int column) const
+{
+    return hasCampaignRow ? cell(campaignRow(), column).trimmed() : QString();
+}

@@ -15,7 +15,10 @@ struct LinesGridColumn {
 // is one row from row 1 on. Column 0 is the status, column 1 the reference name
 // found, column 2 the taxon name (after conversion), columns 3 and beyond the values.
 // In the multi-sample layout rows 1 to 3 are the station code, vegetation type and
-// date of each value column, and the taxa start at row 4.
+// date of each value column, and the taxa start at row 4. An optional row right after
+// them, whose first cell reads "Campaña" (or "Campana", any case), gives each value
+// column its field campaign; the taxa then start at row 5. In the single-sample layout
+// the same row may come first (row 1): the campaign of the current sample.
 //
 // Each row keeps only the cells it was given: a clipboard with one very wide line
 // and many narrow ones costs the text it holds, not rows times columns.
@@ -26,13 +29,22 @@ public:
     static constexpr int NameColumn = 2;
     static constexpr int FirstValueColumn = 3;
     static constexpr int DefaultColumnWidth = 64;
+    // The header rows of the multi-sample layout.
+    static constexpr int CodeRow = 1;
+    static constexpr int VegetationRow = 2;
+    static constexpr int DateRow = 3;
 
     ImportGrid() = default;
     ImportGrid(int columns);
 
     int rowCount() const { return int(cells.size()); }
     int columnCount() const { return int(widths.size()); }
-    int firstDataRow() const { return multiSample ? 4 : 1; }
+    int firstDataRow() const { return (multiSample ? 4 : 1) + (hasCampaignRow ? 1 : 0); }
+    // The campaign row: 4 in the multi-sample layout, 1 in the single-sample one, -1
+    // when the text has none.
+    int campaignRow() const { return hasCampaignRow ? (multiSample ? 4 : 1) : -1; }
+    // The campaign of a value column (trimmed), empty when none is given.
+    QString campaign(int column) const;
 
     // Empty text outside the grid; writing outside the grid is ignored.
     QString cell(int row, int column) const;
@@ -62,6 +74,7 @@ public:
     void setPastedText(int row, const QString& text);
 
     bool multiSample = false;
+    bool hasCampaignRow = false;
 
 private:
     QList<QStringList> cells;

@@ -13,6 +13,8 @@ constexpr int MaxSamples = 2000; // value columns of one line
 constexpr double MaxQuantity = 1e9;
 // Longer cells in the name column are no taxon name; they are not looked up.
 constexpr int MaxNameLength = 255;
+// The campaign column holds at most this many characters.
+constexpr int MaxCampaignLength = 100;
 } // namespace ImportLimits
 
 // The bounds one import is held to: a clipboard's are ImportLimits; a table read from a

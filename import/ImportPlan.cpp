@@ -176,7 +176,7 @@ bool isVegetationLetter(const QString& letter)
 // Whether a value column of the multi-sample layout gives any line (and so a sample).
 bool columnHasLines(const ImportGrid& grid, int column, const QLocale& locale)
 {
-    for (int row = 4; row < grid.rowCount(); ++row) {
+    for (int row = grid.firstDataRow(); row < grid.rowCount(); ++row) {
         if (TaxonIdFromStatus(grid.cell(row, ImportGrid::StatusColumn)) > 0
             && ReadImportQuantity(grid.cell(row, column), locale) > 0)
             return true;
@@ -220,6 +220,13 @@ QList<ImportProblem> CheckImportValues(const ImportGrid& grid, const QLocale& lo
             where += QStringLiteral(", ") + ImportTexts::placeOfSample(column - firstValue + 1);
         return where + QStringLiteral(": ");
     };
+    if (grid.hasCampaignRow) {
+        for (int column = firstValue; column <= lastValue; ++column) {
+            if (grid.campaign(column).size() > ImportLimits::MaxCampaignLength)
+                problems.append({grid.campaignRow(), column, place(grid.campaignRow(), column)
+                                     + ImportTexts::campaignTooLong(ImportLimits::MaxCampaignLength)});
+        }
+    }
     if (grid.multiSample) {
         const DateOrder order = DateOrderOfGrid(grid, locale);
         for (int column = firstValue; column <= lastValue; ++column) {
@@ -227,11 +234,14 @@ QList<ImportProblem> CheckImportValues(const ImportGrid& grid, const QLocale& lo
             if (!vegetation.isEmpty() && !isVegetationLetter(vegetation.left(1).toUpper()))
                 problems.append({2, column, place(2, column) + ImportTexts::badVegetation(vegetation)});
             const QString date = grid.cell(3, column);
+            const bool hasCampaign = !grid.campaign(column).isEmpty();
             if (!date.trimmed().isEmpty() && !DateFromCell(date, locale, order))
-                problems.append({3, column, place(3, column) + ImportTexts::badDate(date)});
+                problems.append({3, column, place(3, column)
+                                     + (hasCampaign ? ImportTexts::badDateWithCampaign(date) : ImportTexts::badDate(date))});
             // A sample without a date would be dated today, which no field sheet means;
-            // a column that creates no sample needs none.
-            else if (date.trimmed().isEmpty() && columnHasLines(grid, column, locale))
+            // a column that creates no sample needs none, and one with a campaign is
+            // placed in time by it.
+            else if (date.trimmed().isEmpty() && !hasCampaign && columnHasLines(grid, column, locale))
                 problems.append({3, column, place(3, column) + ImportTexts::emptyDate()});
         }
     }
@@ -380,6 +390,40 @@ std::function<QString(int)> taxonNames(const Database& db)
 
 } // namespace
 
+namespace {
+
+// The samples of the planned sample's (existing) station that it would repeat. A
+// sample without a date is known by its campaign alone; a dated one by its date, and
+// by its campaign too when both it and the stored sample have one (two campaigns on
+// one day are two samplings). Campana compares without regard to case (its collation).
+QList<ExistingSample> samplesRepeated(const Database& db, const PlannedSample& sample)
+{
+    QSqlQuery q;
+    if (sample.dateless()) {
+        q = db.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra WHERE IDEstacion=? AND Campana=?"
+                                   " ORDER BY ID"),
+                    {sample.existingStationId, sample.campaign});
+    } else {
+        // The date the sample will have: its own, or the insert rule's today.
+        const QDate date = sample.date.value_or(QDate::currentDate());
+        if (sample.campaign.isEmpty())
+            q = db.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra"
+                                       " WHERE IDEstacion=? AND substr(Fecha, 1, 10)=? ORDER BY ID"),
+                        {sample.existingStationId, date.toString(Qt::ISODate)});
+        else
+            q = db.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra"
+                                       " WHERE IDEstacion=? AND substr(Fecha, 1, 10)=?"
+                                       " AND (Campana IS NULL OR trim(Campana)='' OR Campana=?) ORDER BY ID"),
+                        {sample.existingStationId, date.toString(Qt::ISODate), sample.campaign});
+    }
+    QList<ExistingSample> found;
+    while (q.next())
+        found.append({q.value(0).toInt(), q.value(1).toString()});
+    return found;
+}
+
+} // namespace
+
 ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLocale& locale, const ImportTarget& target)
 {
     ImportPlan plan;
@@ -388,8 +432,19 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
     const auto nameOf = taxonNames(db);
     if (!grid.multiSample) {
         plan.quantificationType = target.quantificationType;
-        plan.lines = PlanSampleLines(grid, 1, ImportGrid::FirstValueColumn, locale, plan.quantificationType,
-                                     &plan.combined, nameOf);
+        plan.lines = PlanSampleLines(grid, grid.firstDataRow(), ImportGrid::FirstValueColumn, locale,
+                                     plan.quantificationType, &plan.combined, nameOf);
+        // The sample's own campaign is never replaced without the user doing it.
+        const QString campaign = grid.campaign(ImportGrid::FirstValueColumn).left(ImportLimits::MaxCampaignLength);
+        if (!campaign.isEmpty()) {
+            const QString stored = target.sampleId > 0
+                ? QueryFirstValue(db, QStringLiteral("SELECT Campana FROM Tbl_Muestra WHERE ID=?"), {target.sampleId}).trimmed()
+                : QString();
+            if (stored.isEmpty())
+                plan.campaign = campaign;
+            else if (QString::compare(stored, campaign, Qt::CaseInsensitive) != 0)
+                plan.campaignKept = ImportTexts::campaignKept(stored, campaign);
+        }
         if (target.sampleId <= 0)
             return plan;
         QHash<int, double> stored;
@@ -431,6 +486,7 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
             sample.code = ImportTexts::genericStationCodePrefix() + sample.vegetation;
         sample.dateText = grid.cell(3, column);
         sample.date = DateFromCell(sample.dateText, locale, dateOrder);
+        sample.campaign = grid.campaign(column).left(ImportLimits::MaxCampaignLength);
 
         for (int i = 0; i < plan.stationsToCreate.size(); ++i) {
             if (QString::compare(plan.stationsToCreate[i].code, sample.code, Qt::CaseInsensitive) == 0) {
@@ -438,7 +494,8 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
                 break;
             }
         }
-        sample.lines = PlanSampleLines(grid, 4, column, locale, plan.quantificationType, &plan.combined, nameOf);
+        sample.lines = PlanSampleLines(grid, grid.firstDataRow(), column, locale, plan.quantificationType,
+                                       &plan.combined, nameOf);
         // A column with no taxon found and no quantity (a stray trailing text, a
         // column of notes) would only make an empty sample and a generic station.
         if (sample.lines.isEmpty()) {
@@ -461,15 +518,8 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
                 sample.newStationIndex = int(plan.stationsToCreate.size()) - 1;
             }
         }
-        if (sample.existingStationId > 0) {
-            // The date the sample will have: its own, or the insert rule's today.
-            const QDate date = sample.date.value_or(QDate::currentDate());
-            QSqlQuery q = db.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra"
-                                                 " WHERE IDEstacion=? AND substr(Fecha, 1, 10)=? ORDER BY ID"),
-                                  {sample.existingStationId, date.toString(Qt::ISODate)});
-            while (q.next())
-                sample.sameStationAndDate.append({q.value(0).toInt(), q.value(1).toString()});
-        }
+        if (sample.existingStationId > 0)
+            sample.sameStationAndDate = samplesRepeated(db, sample);
         plan.samples.append(sample);
     }
     return plan;
@@ -479,6 +529,10 @@ QStringList DescribeImportPlan(const ImportPlan& plan)
 {
     QStringList lines;
     lines << ImportTexts::planCounts(plan.samplesToCreate(), int(plan.stationsToCreate.size()), plan.lineCount());
+    if (!plan.campaign.isEmpty())
+        lines << ImportTexts::planCampaignOfCurrentSample(plan.campaign);
+    if (!plan.campaignKept.isEmpty())
+        lines << plan.campaignKept;
     if (const int skipped = int(plan.samples.size()) - plan.samplesToCreate(); skipped > 0)
         lines << ImportTexts::planSkipped(skipped);
     if (!plan.dateReading.isEmpty())
@@ -490,6 +544,9 @@ QStringList DescribeImportPlan(const ImportPlan& plan)
             lines << where + QStringLiteral(": ") + ImportTexts::planNewStation(s.code);
         else
             lines << where + QStringLiteral(": ") + ImportTexts::planExistingStation(s.code, s.existingStationId, s.stationsWithCode);
+        if (!s.campaign.isEmpty())
+            lines.last() += QStringLiteral(", ") + ImportTexts::planSampleCampaign(s.campaign)
+                            + (s.dateless() ? QStringLiteral(", ") + ImportTexts::planSampleNoDate() : QString());
         if (!s.sameStationAndDate.isEmpty())
             lines << DescribeDuplicateSample(plan, s);
     }
@@ -515,7 +572,8 @@ QString DescribeDuplicateSample(const ImportPlan& plan, const PlannedSample& sam
     for (const ExistingSample& e : sample.sameStationAndDate)
         existing << ImportTexts::existingSample(e.id, e.code);
     return ImportTexts::placeOfSample(sample.gridColumn - ImportGrid::FirstValueColumn + 1) + QStringLiteral(": ")
-           + ImportTexts::planDuplicate(existing, plan.skips(sample));
+           + (sample.dateless() ? ImportTexts::planDuplicateByCampaign(existing, plan.skips(sample))
+                                : ImportTexts::planDuplicate(existing, plan.skips(sample)));
 }
 
 ImportOutcome ExecuteImportPlan(const Database& db, const ImportPlan& plan, int currentSampleId,
@@ -532,6 +590,8 @@ ImportOutcome ExecuteImportPlan(const Database& db, const ImportPlan& plan, int 
             if (writer.addLine(currentSampleId, line))
                 ++outcome.linesAdded;
         }
+        if (!plan.campaign.isEmpty() && writer.setCampaign)
+            writer.setCampaign(currentSampleId, plan.campaign);
         if (plan.storeResults)
             writer.computeAndStoreResults(currentSampleId);
         outcome.lastSampleId = currentSampleId;
@@ -551,7 +611,7 @@ ImportOutcome ExecuteImportPlan(const Database& db, const ImportPlan& plan, int 
                 }
                 stationId = created;
             }
-            const int sampleId = writer.createSample(stationId, sample.date);
+            const int sampleId = writer.createSample(stationId, sample.date, sample.campaign);
             ++outcome.samplesCreated;
             for (const PlannedLine& line : sample.lines) {
                 if (writer.addLine(sampleId, line))

@@ -88,10 +88,17 @@ struct PlannedSample {
     int newStationIndex = -1;  // otherwise the index in ImportPlan::stationsToCreate
     QString dateText;
     std::optional<QDate> date; // nothing when the cell is empty or not a date
+    QString campaign;          // the campaign row's cell (at most 100 characters), empty when none
     QList<PlannedLine> lines;
-    // Samples of the same (existing) station on the date this one would get (the
-    // cell's, or today's when it has none); empty for a station still to be created.
+    // Samples of the same (existing) station that this one would repeat: on the date
+    // it would get (the cell's, or today's when it has none), and in the same campaign
+    // when both have one; for a sample without a date but with a campaign, those of
+    // the same campaign. Empty for a station still to be created.
     QList<ExistingSample> sameStationAndDate;
+
+    // A sample with a campaign and no date is written without one (never with today's
+    // date): the campaign places it in time.
+    bool dateless() const { return !date && !campaign.isEmpty(); }
 };
 
 // A value the writing cannot take as it is (a quantity that is no number, negative or
@@ -122,6 +129,11 @@ struct ImportPlan {
     // The quantification type of the sample(s) written: the target's in the
     // single-sample layout, 3 for the samples the multi-sample layout creates.
     int quantificationType = 3;
+    // Single-sample layout: the campaign the current sample takes (the text's, when
+    // the sample has none yet), empty when nothing changes; and the note when the
+    // sample keeps another campaign it has already.
+    QString campaign;
+    QString campaignKept;
 
     int lineCount() const;                 // lines of the samples that will be written
     int samplesToCreate() const;           // after the duplicate policy
@@ -175,7 +187,8 @@ QString DescribeDateReading(const ImportGrid& grid, const QLocale& locale, DateO
 // The whole plan, with the problems of CheckImportValues; stations are looked up by code in the database (ignoring letter
 // case); a code not found is created once, for the first column that uses it.
 // A single-sample plan goes into the target: its quantification type decides how
-// repeated taxa combine, and the taxa it already holds are kept (alreadyInSample).
+// repeated taxa combine, the taxa it already holds are kept (alreadyInSample), and
+// so is a stored campaign other than the text's (campaignKept).
 // Multi-sample samples are compared with the samples of their station on their date.
 ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLocale& locale,
                            const ImportTarget& target = {});
@@ -186,17 +199,21 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
 // share the code), and the value columns that create nothing.
 QStringList DescribeImportPlan(const ImportPlan& plan);
 
-// "muestra 3: ya existe con la misma estación y fecha: ID 12 «A1-01/01/2024» (se omite)".
+// "muestra 3: ya existe con la misma estación y fecha: ID 12 «A1-01/01/2024» (se omite)"
+// ("... con la misma estación y campaña ..." for a sample without a date).
 QString DescribeDuplicateSample(const ImportPlan& plan, const PlannedSample& sample);
 
 // The record rules that do the writing, supplied by the caller.
 struct ImportWriter {
     // Inserts and posts a station; returns its new identifier.
     std::function<int(const PlannedStation&)> createStation;
-    // Inserts and posts a sample of the station (TipoCuantificacion 3, the date when
-    // given, otherwise whatever the insert rules give); returns its identifier. The
-    // new sample becomes the current one.
-    std::function<int(int stationId, const std::optional<QDate>& date)> createSample;
+    // Inserts and posts a sample of the station (TipoCuantificacion 3, the campaign
+    // when given, the date when given; without a date, no date at all (NULL) when it
+    // has a campaign, otherwise whatever the insert rules give); returns its
+    // identifier. The new sample becomes the current one.
+    std::function<int(int stationId, const std::optional<QDate>& date, const QString& campaign)> createSample;
+    // Gives an existing sample its campaign (single-sample layout).
+    std::function<void(int sampleId, const QString& campaign)> setCampaign;
     // Adds one line to a sample unless it already holds the taxon; true when added.
     std::function<bool(int sampleId, const PlannedLine& line)> addLine;
     // Computes the sample's metrics and stores its results.

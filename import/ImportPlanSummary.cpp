@@ -17,8 +17,10 @@ QString sampleDetail(const PlannedSample& sample)
     const QString station = sample.newStationIndex >= 0
         ? ImportTexts::planNewStation(sample.code)
         : ImportTexts::planExistingStation(sample.code, sample.existingStationId, sample.stationsWithCode);
-    const QString date = sample.date ? ImportTexts::planSampleDate(sample.date->toString(QStringLiteral("dd/MM/yyyy")))
-                                     : ImportTexts::planSampleTodaysDate();
+    QString date = sample.date ? ImportTexts::planSampleDate(sample.date->toString(QStringLiteral("dd/MM/yyyy")))
+                               : sample.dateless() ? ImportTexts::planSampleNoDate() : ImportTexts::planSampleTodaysDate();
+    if (!sample.campaign.isEmpty())
+        date += QStringLiteral(", ") + ImportTexts::planSampleCampaign(sample.campaign);
     return placeOf(sample.gridColumn) + QStringLiteral(": ") + station + QStringLiteral(", ") + date + QStringLiteral(", ")
         + ImportTexts::planSampleLines(int(sample.lines.size()));
 }
@@ -43,6 +45,10 @@ QStringList SummariseImportPlan(const ImportPlan& plan)
     QStringList lines;
     if (!plan.multiSample) {
         lines << ImportTexts::planLinesIntoCurrentSample(plan.lineCount());
+        if (!plan.campaign.isEmpty())
+            lines << ImportTexts::planCampaignOfCurrentSample(plan.campaign);
+        if (!plan.campaignKept.isEmpty())
+            lines << plan.campaignKept;
         if (!plan.alreadyInSample.isEmpty())
             lines << ImportTexts::planTaxaAlreadyInSample(int(plan.alreadyInSample.size()));
         if (!plan.combined.isEmpty())

@@ -97,6 +97,23 @@ inline QString badDate(const QString& text)
     return QStringLiteral("fecha «%1» no válida: la muestra toma la fecha del día").arg(ShortText(text));
 }
 inline QString emptyDate() { return QStringLiteral("fecha vacía: la muestra toma la fecha del día"); }
+inline QString badDateWithCampaign(const QString& text)
+{
+    return QStringLiteral("fecha «%1» no válida: la muestra queda sin fecha, con su campaña").arg(ShortText(text));
+}
+inline QString campaignTooLong(int most)
+{
+    return QStringLiteral("campaña de más de %1 caracteres: se guardan los %1 primeros").arg(most);
+}
+inline QString campaignKept(const QString& stored, const QString& pasted)
+{
+    return QStringLiteral("La muestra actual ya tiene la campaña «%1»: se mantiene; no se pega «%2».")
+        .arg(ShortText(stored), ShortText(pasted));
+}
+inline QString planCampaignOfCurrentSample(const QString& campaign)
+{
+    return QStringLiteral("La muestra actual tomará la campaña «%1».").arg(ShortText(campaign));
+}
 inline QString problemCount(int count)
 {
     return QStringLiteral("Se detectaron %1 valores no válidos:").arg(count);
@@ -174,6 +191,8 @@ inline QString listCut() { return QStringLiteral("…"); }
 // The detail of one planned sample: where it goes, its date and its lines.
 inline QString planSampleDate(const QString& date) { return QStringLiteral("fecha %1").arg(date); }
 inline QString planSampleTodaysDate() { return QStringLiteral("fecha del día"); }
+inline QString planSampleNoDate() { return QStringLiteral("sin fecha"); }
+inline QString planSampleCampaign(const QString& campaign) { return QStringLiteral("campaña «%1»").arg(ShortText(campaign)); }
 inline QString planSampleLines(int lines)
 {
     return lines == 1 ? QStringLiteral("1 línea") : QStringLiteral("%1 líneas").arg(lines);
@@ -209,6 +228,11 @@ inline QString datesReadDayFirst(const QString& example, const QString& read)
 inline QString duplicatesHeading() { return QStringLiteral("Muestreos que ya existen con la misma estación y fecha:"); }
 inline QString duplicatesSkip() { return QStringLiteral("Omitir los que ya existen"); }
 inline QString duplicatesCreate() { return QStringLiteral("Crearlos de nuevo"); }
+inline QString planDuplicateByCampaign(const QStringList& existing, bool skipped)
+{
+    return QStringLiteral("ya existe con la misma estación y campaña: %1 (%2)")
+        .arg(existing.join(QStringLiteral(", ")), skipped ? QStringLiteral("se omite") : QStringLiteral("se crea de nuevo"));
+}
 inline QString planDuplicate(const QStringList& existing, bool skipped)
 {
     return QStringLiteral("ya existe con la misma estación y fecha: %1 (%2)")
@@ -242,6 +266,15 @@ inline QString titleFoundName() { return QStringLiteral("NOMBRE ENCONTRADO"); }
 inline QString headerCode() { return QStringLiteral("Cod.est:"); }
 inline QString headerVegetation() { return QStringLiteral("P ó B:"); }
 inline QString headerDate() { return QStringLiteral("Fecha:"); }
+inline QString headerCampaign() { return QStringLiteral("Campaña:"); }
+inline QString campaignRowOfSamples(int row)
+{
+    return QStringLiteral("La fila %1 da la campaña de cada muestreo.").arg(row);
+}
+inline QString campaignRowOfCurrentSample(int row)
+{
+    return QStringLiteral("La fila %1 da la campaña del registro actual.").arg(row);
+}
 
 inline QString statusOk(int id) { return QStringLiteral("OK [") + QString::number(id) + QLatin1Char(']'); }
 inline QString statusNotFound() { return QStringLiteral("ERROR(INEX.)"); }

@@ -43,11 +43,11 @@ public:
     explicit PreloadedSamples(const Database& db) : reader(db)
     {
         SqliteStatement q(db, QStringLiteral(
-            "SELECT m.ID, m.IDEstacion, m.Fecha, m.TipoCuantificacion, e.ID, e.TipoFormVegetal, e.Codigo"
+            "SELECT m.ID, m.IDEstacion, m.Fecha, m.TipoCuantificacion, e.ID, e.TipoFormVegetal, e.Codigo, m.Campana"
             " FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion ORDER BY m.ID"));
         while (q.next()) {
             Sample s;
-            s.fields = {QVariant(q.int64(0)), q.value(1), q.value(2), q.value(3)};
+            s.fields = {QVariant(q.int64(0)), q.value(1), q.value(2), q.value(3), q.value(7)};
             if (!q.isNull(4)) {
                 s.joinedStation = q.int64(4);
                 s.station = {true, q.toString(5), q.toString(6)};

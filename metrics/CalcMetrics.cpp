@@ -81,13 +81,16 @@ void Run(MetricsSource& source, const SampleFields& sample, const CalcMetricsOpt
     }
     o.variant = *vegetation;
     const QDate date = StoredDate(sample.date);
-    if (!date.isValid()) {
+    const QString campaign = sample.campaign.isNull() ? QString() : sample.campaign.toString().trimmed();
+    if (!date.isValid() && campaign.isEmpty()) {
         o.warnings << MetricsWarning::NoDate;
         return;
     }
 
-    // Sample code: station code, "-", the date as shown.
-    o.sampleCodeText = station.code + QLatin1Char('-') + source.dateText(date, options.locale);
+    // Sample code: station code, "-", the date as shown; a sample known only by its
+    // field campaign ("verano 2019") takes the campaign in place of the date.
+    o.sampleCodeText = station.code + QLatin1Char('-')
+                       + (date.isValid() ? source.dateText(date, options.locale) : campaign);
     if (inEdit)
         o.sampleCode = o.sampleCodeText;
 
@@ -177,6 +180,8 @@ SampleFields SampleFieldsOf(const DataSet& samples)
     f.stationId = samples.value(QStringLiteral("IDEstacion"));
     f.date = samples.value(QStringLiteral("Fecha"));
     f.type = samples.value(QStringLiteral("TipoCuantificacion"));
+    if (samples.hasField(QStringLiteral("Campana")))
+        f.campaign = samples.value(QStringLiteral("Campana"));
     return f;
 }
 

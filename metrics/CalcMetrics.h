@@ -28,6 +28,7 @@ struct SampleFields {
     QVariant stationId; // IDEstacion
     QVariant date;      // Fecha (a date, or its ISO text)
     QVariant type;      // TipoCuantificacion; NULL or empty: not set
+    QVariant campaign;  // Campana; a sample without a date is known by it
 };
 
 struct CalcMetricsOptions {

@@ -233,6 +233,8 @@ QList<LayoutPage> LayOutSample(const ReportSample& sample, int sampleIndex, cons
     w.place(TemplateBand(ReportBand::Master), MarginLeftMm, bandTop);
     if (!w.located)
         w.place(TemplateBand(ReportBand::Unlocated), MarginLeftMm, bandTop);
+    if (!sample.value(QStringLiteral("Campana")).toString().trimmed().isEmpty())
+        w.place(TemplateBand(ReportBand::Campaign), MarginLeftMm, bandTop);
     w.place(TemplateBand(ReportBand::TaxaListHeader), MarginLeftMm, bandTop);
 
     const QList<TemplateElement> entry = TemplateBand(ReportBand::TaxaEntry);

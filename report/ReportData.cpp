@@ -2,6 +2,8 @@
 
 #include "metrics/StoredIndexPicture.h"
 #include "store/Database.h"
+#include "store/QueryHelpers.h"
+#include "store/SchemaUpgrade.h"
 
 #include <QSet>
 #include <QSqlField>
@@ -29,6 +31,12 @@ ReportSample LoadReportSample(const Database& db, qint64 id)
         const QString picture = QStringLiteral("R_GraphResult");
         if (sample.fields.contains(picture))
             sample.fields.insert(picture, StoredIndexPicture(db, sample.fields.value(picture)));
+        // Que_Muestra is the same in databases made before the campaigns (a view that
+        // named the column would keep it from being added or dropped): the campaign is
+        // read from the sample, when the table has it.
+        const QString campaign = QStringLiteral("Campana");
+        if (!sample.fields.contains(campaign) && TableHasColumn(db, QStringLiteral("Tbl_Muestra"), campaign))
+            sample.fields.insert(campaign, QueryFirstValue(db, QStringLiteral("SELECT Campana FROM Tbl_Muestra WHERE ID=?"), {id}));
     }
     QSqlQuery lines = db.exec(QStringLiteral("SELECT NomCompuesto, Cantidad FROM Que_MuestraDAT WHERE IDMuestra=? ORDER BY ID"), {id});
     while (lines.next())

@@ -78,6 +78,9 @@ const FieldRow masterFields[] = {
     {"OBSERVACIONES", 137.3, 104.7, 39, "Tbl_Muestra.Observaciones", 137.0, 108.3, 39, topLeft, ValueFormat::Text},
 };
 constexpr double labelHeight = 3.5, valueHeight = 5.0;
+// The sample's campaign, when it has one: under the date and the author.
+constexpr double campaignY = 114.3, campaignLabelX = 64.8, campaignLabelWidth = 17.0, campaignValueX = 82.0,
+                 campaignValueWidth = 54.0;
 
 // The station's three map pictures in grey frames; a station that is not located
 // has no place to show, so "sin coordenadas" stands across the row instead.
@@ -191,6 +194,12 @@ QList<TemplateElement> build()
     t.append({B::Unlocated, K::Text, unlocatedX, unlocatedY, unlocatedWidth, unlocatedHeight, NoCoordinatesText, "",
               style(10, false, grey, Qt::AlignHCenter | Qt::AlignVCenter), ValueFormat::Text, Qt::transparent, 0, false,
               "no-coordinates"});
+    // Label and value side by side on one line, in the room between the sample's fields
+    // and the taxa list's header.
+    t.append({B::Campaign, K::Text, campaignLabelX, campaignY, campaignLabelWidth, valueHeight, "CAMPAÑA", "Campana",
+              style(8, false, grey, middleLeft), ValueFormat::Text, Qt::transparent, 0, false, "label"});
+    t.append({B::Campaign, K::Text, campaignValueX, campaignY, campaignValueWidth, valueHeight, "", "Campana",
+              style(10, false, Qt::black, middleLeft), ValueFormat::Text, Qt::transparent, 0, false, "value"});
     for (const ListHeaderRow& r : taxaListHeader) {
         t.append({B::TaxaListHeader, K::Fill, r.x, r.y, r.width, valueHeight, "", "", none, ValueFormat::Text, lightGrey, 0,
                   false, "list-fill"});

@@ -30,7 +30,9 @@ inline constexpr double TaxaColumnGapMm = 5.0;
 
 // Unlocated: what the master band prints instead of the coordinates and the map
 // pictures for a station that is not located.
-enum class ReportBand { PageHeader, Master, Unlocated, TaxaListHeader, TaxaEntry, Results, PageFooter };
+// Campaign: the sample's field campaign, printed under its date and author only when
+// the sample has one.
+enum class ReportBand { PageHeader, Master, Unlocated, Campaign, TaxaListHeader, TaxaEntry, Results, PageFooter };
 
 // How a field's value is written.
 enum class ValueFormat {

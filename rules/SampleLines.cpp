@@ -80,7 +80,10 @@ ImportWriter SampleLines::importWriter()
 {
     ImportWriter w;
     w.createStation = [this](const PlannedStation& s) { return createStation(s); };
-    w.createSample = [this](int station, const std::optional<QDate>& date) { return createSample(station, date); };
+    w.createSample = [this](int station, const std::optional<QDate>& date, const QString& campaign) {
+        return createSample(station, date, campaign);
+    };
+    w.setCampaign = [this](int sample, const QString& campaign) { setCampaign(sample, campaign); };
     w.addLine = [this](int sample, const PlannedLine& line) { return addLine(sample, line); };
     w.computeAndStoreResults = [this](int sample) { computeAndStoreResults(sample); };
     return w;
@@ -108,7 +111,7 @@ int SampleLines::createStation(const PlannedStation& station)
     return st.asInt(QStringLiteral("ID"));
 }
 
-int SampleLines::createSample(int stationId, const std::optional<QDate>& date)
+int SampleLines::createSample(int stationId, const std::optional<QDate>& date, const QString& campaign)
 {
     DataSet& sm = data.TabMostra;
     // Leaving the current sample ends its edit as any move would: posted when the user
@@ -122,10 +125,28 @@ int SampleLines::createSample(int stationId, const std::optional<QDate>& date)
         sm.edit();
     sm.setValue(QStringLiteral("IDEstacion"), stationId);
     sm.setValue(QStringLiteral("TipoCuantificacion"), newSampleType);
+    if (!campaign.isEmpty())
+        sm.setValue(QStringLiteral("Campana"), campaign);
     if (date)
         sm.setValue(QStringLiteral("Fecha"), *date);
+    else if (!campaign.isEmpty())
+        sm.setValue(QStringLiteral("Fecha"), QVariant()); // the campaign places it in time, not today's date
     sm.post();
     return sm.asInt(QStringLiteral("ID"));
+}
+
+void SampleLines::setCampaign(int sampleId, const QString& campaign)
+{
+    DataSet& sm = data.TabMostra;
+    if (sm.asInt(QStringLiteral("ID")) != sampleId && !sm.locate(QStringLiteral("ID"), sampleId))
+        throw DatabaseError(QStringLiteral("No se encuentra la muestra %1.").arg(sampleId));
+    // Written into the record as the user would type it: an edit under way stays one.
+    const bool wasEditing = sm.isEditing();
+    if (!wasEditing)
+        sm.edit();
+    sm.setValue(QStringLiteral("Campana"), campaign);
+    if (!wasEditing)
+        sm.post();
 }
 
 bool SampleLines::addLine(int sampleId, const PlannedLine& line)

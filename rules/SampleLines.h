@@ -46,7 +46,8 @@ public:
 
 private:
     int createStation(const PlannedStation& station);
-    int createSample(int stationId, const std::optional<QDate>& date);
+    int createSample(int stationId, const std::optional<QDate>& date, const QString& campaign);
+    void setCampaign(int sampleId, const QString& campaign);
     bool addLine(int sampleId, const PlannedLine& line);
     void computeAndStoreResults(int sampleId);
     void restoreAfterRollback(int sampleBefore);

@@ -67,6 +67,8 @@ CREATE INDEX IX_Muestra_IDEstacion ON Tbl_Muestra (IDEstacion);
 -- The author pick list is refilled with the distinct authors whenever a sample
 -- returns to browse state.
 CREATE INDEX IX_Muestra_Autor ON Tbl_Muestra (Autor);
+-- The campaign pick list likewise, and the samples of a station in a campaign.
+CREATE INDEX IX_Muestra_Campana ON Tbl_Muestra (Campana);
 
 CREATE TABLE Tbl_MuestraDat (
   ID INTEGER PRIMARY KEY,

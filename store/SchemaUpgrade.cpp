@@ -21,6 +21,18 @@ constexpr AddedColumn AddedColumns[] = {
     {"Tbl_Muestra", "Campana", "VARCHAR(100) COLLATE NOCASE CHECK (length(Campana) <= 100)"},
 };
 
+// Indexes added after the first schema, on columns that may themselves be added above.
+struct AddedIndex {
+    const char* name;
+    const char* table;
+    const char* column;
+};
+
+constexpr AddedIndex AddedIndexes[] = {
+    // The campaign pick list seeks its distinct values on it.
+    {"IX_Muestra_Campana", "Tbl_Muestra", "Campana"},
+};
+
 bool tableExists(const Database& db, const QString& table)
 {
     return !QueryFirstValue(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
@@ -49,5 +61,13 @@ void UpgradeSchema(const Database& db)
             continue;
         db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                     .arg(CheckedIdentifier(table), CheckedIdentifier(column), QString::fromLatin1(added.declaration)));
+    }
+    for (const AddedIndex& added : AddedIndexes) {
+        const QString table = QString::fromLatin1(added.table);
+        if (!tableExists(db, table))
+            continue;
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                    .arg(CheckedIdentifier(QString::fromLatin1(added.name)), CheckedIdentifier(table),
+                         CheckedIdentifier(QString::fromLatin1(added.column))));
     }
 }

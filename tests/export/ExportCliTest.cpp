@@ -42,9 +42,9 @@ TEST(ExportCli, WritesTheChosenSamplesWithTheChosenSeparator)
     EXPECT_EQ(Column(results, 11), (QList<QString>{"1", "2"}));
     EXPECT_EQ(Column(results, 8), (QList<QString>{"-65,25", ""}));
     const QJsonObject lines = ReadBack(dir.filePath("puna-lineas.csv"), ';');
-    EXPECT_EQ(Column(lines, 7), (QList<QString>{"Baetis sp. + Baetidae; \"ninfas\", 2ª", "Leptoflebidae", "", ""}))
+    EXPECT_EQ(Column(lines, 8), (QList<QString>{"Baetis sp. + Baetidae; \"ninfas\", 2ª", "Leptoflebidae", "", ""}))
         << "the names as pasted, separators and quotes kept";
-    EXPECT_EQ(Column(lines, 8), (QList<QString>{"12,5", "3", "1", "1"}));
+    EXPECT_EQ(Column(lines, 9), (QList<QString>{"12,5", "3", "1", "1"}));
 
     const CliResult xlsx = RunCli({"export", f.t.path(), "--out", dir.filePath("todo.xlsx")});
     EXPECT_EQ(xlsx.exitCode, 0) << xlsx.err.toStdString();

@@ -42,8 +42,8 @@ ExportFixture::ExportFixture()
     db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra, Fecha, IDEstacion, Autor, TipoCuantificacion) "
                            "VALUES (2,'YUN-02-10/01/2020','2020-01-10',2,'Ana',0)"));
     // Computed to true zeros, without an index.
-    db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra, Fecha, IDEstacion, TipoCuantificacion, R_Abundancia, "
-                           "R_Riqueza_S) VALUES (3,'PUNA-01-30/11/2021','2021-11-30',1,1,0,0)"));
+    db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra, Fecha, Campana, IDEstacion, TipoCuantificacion, R_Abundancia, "
+                           "R_Riqueza_S) VALUES (3,'PUNA-01-30/11/2021','2021-11-30','seca 2021',1,1,0,0)"));
     db.exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES "
                            "(1,1,1101,12.5),(2,1,1102,3),(3,1,999999,1),(4,2,1101,1),(5,77,1101,4)"));
     // Two lines came from a paste (one of two rows combined); the others from the taxa tree.
@@ -54,21 +54,22 @@ ExportFixture::ExportFixture()
 QList<QVariantList> ExportFixture::resultsRows() const
 {
     QVariantList one = {"PUNA-01", stationName, "Argentina", "Jujuy", "Tilcara", "Bermejo", "Grande", "P", -65.25,
-                        -22.125, 3950.0, 1, "PUNA-01-15/05/2019", QDate(2019, 5, 15), "Pérez, J.", "Cant. (ind/m2)", remark};
+                        -22.125, 3950.0, 1, "PUNA-01-15/05/2019", QDate(2019, 5, 15), QVariant(), "Pérez, J.", "Cant. (ind/m2)", remark};
     for (int row = 0; row < MetricRowCount; ++row)
         one << StoredMetric(row);
     one << "IMEERA-P" << 130.0 << ClassifyIndex(VegetationType::Paramo, 130).classWord;
 
     // Not located: no coordinates; never computed: empty, never 0.
     QVariantList two = {"YUN-02", "Arroyo Los Sosa", "Argentina", QVariant(), QVariant(), QVariant(), QVariant(), "B",
-                        QVariant(), QVariant(), QVariant(), 2, "YUN-02-10/01/2020", QDate(2020, 1, 10), "Ana",
+                        QVariant(), QVariant(), QVariant(), 2, "YUN-02-10/01/2020", QDate(2020, 1, 10), QVariant(), "Ana",
                         "Pres./absencia", QVariant()};
     for (int row = 0; row < MetricRowCount; ++row)
         two << QVariant();
     two << "IMEERA-B" << QVariant() << QVariant();
 
     QVariantList three = {"PUNA-01", stationName, "Argentina", "Jujuy", "Tilcara", "Bermejo", "Grande", "P", -65.25,
-                          -22.125, 3950.0, 3, "PUNA-01-30/11/2021", QDate(2021, 11, 30), QVariant(), "Rango (1-5)", QVariant()};
+                          -22.125, 3950.0, 3, "PUNA-01-30/11/2021", QDate(2021, 11, 30), "seca 2021", QVariant(), "Rango (1-5)",
+                          QVariant()};
     for (int row = 0; row < MetricRowCount; ++row)
         three << (row <= RowRiqueza ? QVariant(0.0) : QVariant());
     three << "IMEERA-P" << QVariant() << QVariant();
@@ -100,7 +101,8 @@ QList<QVariantList> ExportFixture::linesRows() const
     auto line = [&](int sample, const char* code, const char* station, QDate date, int taxonId, const QVariant& pasted,
                     double quantity) {
         const QVariantList attributes = taxon(taxonId);
-        QVariantList row = {sample, code, station, date, taxonId, attributes.at(0), attributes.at(1), pasted, quantity};
+        QVariantList row = {sample, code, station, date, QVariant(), taxonId, attributes.at(0), attributes.at(1), pasted,
+                            quantity};
         return row + attributes.mid(2);
     };
     return {line(1, "PUNA-01-15/05/2019", "PUNA-01", QDate(2019, 5, 15), 1101, pastedBaetis, 12.5),

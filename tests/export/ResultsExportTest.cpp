@@ -365,3 +365,27 @@ TEST(ExportRows, ThePastedNameFollowsTheTaxonNameAndIsEmptyWhereTheDatabaseHasNo
     }
     EXPECT_EQ(count, expected);
 }
+
+TEST(ExportRows, TheCampaignFollowsTheDateAndIsEmptyWhereTheDatabaseHasNone)
+{
+    for (ExportTable table : {ExportTable::Results, ExportTable::Lines}) {
+        const QStringList names = titles(table);
+        EXPECT_EQ(names.indexOf("Campana"), names.indexOf("Fecha") + 1);
+    }
+
+    // A database of the version before the campaigns, opened read-only, keeps the shape.
+    ExportFixture f;
+    f.t.db().exec(QStringLiteral("DROP INDEX IF EXISTS IX_Muestra_Campana"));
+    f.t.db().exec(QStringLiteral("ALTER TABLE Tbl_Muestra DROP COLUMN Campana"));
+    f.t.db().close();
+    Database db(QStringLiteral("earlier"));
+    db.openFile(f.t.path(), Database::Access::ReadOnly);
+    ExportRows rows(db, ExportTable::Results);
+    const int column = int(titles(ExportTable::Results).indexOf("Campana"));
+    int count = 0;
+    while (rows.next()) {
+        EXPECT_EQ(rows.cell(column).kind, CellKind::Empty);
+        ++count;
+    }
+    EXPECT_EQ(count, f.resultsRows().size());
+}

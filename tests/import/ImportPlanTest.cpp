@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 namespace {
 
 const QList<LinesGridColumn> usualColumns = {{QStringLiteral("NOMBRE TAXÓN"), 220}, {QStringLiteral("CANT"), 60}};
@@ -171,11 +173,17 @@ struct SqlWriter {
                         {id, s.code, s.name, s.vegetation});
             return id;
         };
-        w.createSample = [this](int station, const std::optional<QDate>& date) {
+        w.createSample = [this](int station, const std::optional<QDate>& date, const QString& campaign) {
             const int id = MaxIdOf(t.db(), QStringLiteral("Tbl_Muestra")) + 1;
-            t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, TipoCuantificacion, Fecha) VALUES (?,?,3,?)"),
-                        {id, station, (date ? *date : QDate::currentDate()).toString(Qt::ISODate)});
+            const QVariant day = date ? QVariant(date->toString(Qt::ISODate))
+                                      : campaign.isEmpty() ? QVariant(QDate::currentDate().toString(Qt::ISODate)) : QVariant();
+            t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, TipoCuantificacion, Fecha, Campana)"
+                                       " VALUES (?,?,3,?,?)"),
+                        {id, station, day, campaign.isEmpty() ? QVariant() : QVariant(campaign)});
             return id;
+        };
+        w.setCampaign = [this](int sample, const QString& campaign) {
+            t.db().exec(QStringLiteral("UPDATE Tbl_Muestra SET Campana=? WHERE ID=?"), {campaign, sample});
         };
         w.addLine = [this](int sample, const PlannedLine& line) {
             if (++linesSeen == failAtLine)
@@ -483,4 +491,102 @@ TEST(ImportPlan, DatesThatCanOnlyBeMonthFirstAreReadSoAndSaid)
             EXPECT_EQ(DescribeImportPlan(plan).value(1), c.statement);
         }
     }
+}
+
+// A campaign row: each column's campaign reaches its sample; a column with a campaign
+// and no date makes a sample without a date (never today's), with no problem; an empty
+// date without a campaign stays the problem it was.
+TEST(ImportPlan, CampaignRowGivesDatelessSamplesTheirCampaign)
+{
+    TestDatabase t;
+    const ImportGrid grid = analysed(t, QStringLiteral("Est\tA1\tA2\tA3\tA4\r\nTipo\tP\tP\tB\tB\r\n"
+                                                       "Fecha\t1/2/2023\t\t\tno sé\r\n"
+                                                       "Campaña\tverano 2023\tinvierno 2019\t\tverano 2023\r\n"
+                                                       "Baetidae\t1\t4\t2\t3\r\nElmidae\t\t5\t\t\r\n"));
+    ASSERT_TRUE(grid.hasCampaignRow);
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    ASSERT_EQ(plan.samples.size(), 4);
+    EXPECT_EQ(plan.samples[0].campaign, QStringLiteral("verano 2023"));
+    EXPECT_EQ(plan.samples[0].date, QDate(2023, 2, 1));
+    EXPECT_FALSE(plan.samples[0].dateless());
+    EXPECT_TRUE(plan.samples[1].dateless());
+    EXPECT_EQ(plan.samples[1].lines.size(), 2) << "the taxa start after the campaign row";
+    EXPECT_FALSE(plan.samples[2].dateless()) << "no campaign: the insert rule's date, as before";
+    EXPECT_TRUE(plan.samples[3].dateless()) << "a date that is no date does not make it today's";
+    EXPECT_EQ(DescribeImportProblems(plan.problems),
+              (QStringList{QStringLiteral("fila 3, muestra 3: fecha vacía: la muestra toma la fecha del día"),
+                           QStringLiteral("fila 3, muestra 4: fecha «no sé» no válida: la muestra queda sin fecha, "
+                                          "con su campaña")}));
+    EXPECT_EQ(DescribeImportPlan(plan).mid(1, 2),
+              (QStringList{QStringLiteral("muestra 1: estación nueva «A1», campaña «verano 2023»"),
+                           QStringLiteral("muestra 2: estación nueva «A2», campaña «invierno 2019», sin fecha")}));
+
+    SqlWriter w{t};
+    EXPECT_EQ(ExecuteImportPlan(t.db(), plan, 0, w.writer()).samplesCreated, 4);
+    QSqlQuery q = t.db().exec(QStringLiteral("SELECT Fecha, Campana FROM Tbl_Muestra ORDER BY ID"));
+    QStringList stored;
+    while (q.next())
+        stored << (q.value(0).isNull() ? QStringLiteral("NULL") : q.value(0).toString()) + QLatin1Char('|')
+                      + (q.value(1).isNull() ? QStringLiteral("NULL") : q.value(1).toString());
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("2023-02-01|verano 2023"), QStringLiteral("NULL|invierno 2019"),
+                                   QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("|NULL"),
+                                   QStringLiteral("NULL|verano 2023")}));
+}
+
+// The duplicate check with campaigns: a sample without a date is the same sampling as a
+// stored one of its station and campaign (ignoring case, whatever that one's date); a
+// dated one as one of its station and date whose campaign is the same or missing.
+TEST(ImportPlan, SamplesAlreadyStoredAreFoundByStationAndCampaign)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (7, 'A1', 'Uno', 'P')"));
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra, Fecha, Campana, IDEstacion, TipoCuantificacion) VALUES"
+                               " (12, 'A1-verano 2019', NULL, 'verano 2019', 7, 3),"
+                               " (13, 'A1-1/1/2024', '2024-01-01', 'seca 2024', 7, 3),"
+                               " (14, 'A1-2/1/2024', '2024-01-02', NULL, 7, 3)"));
+    const ImportGrid grid = analysed(t, QStringLiteral("Est\tA1\tA1\tA1\tA1\tA1\r\nTipo\tP\tP\tP\tP\tP\r\n"
+                                                       "Fecha\t\t\t1/1/2024\t1/1/2024\t2/1/2024\r\n"
+                                                       "Campana\tVERANO 2019\totoño 2019\tseca 2024\thúmeda 2024\tseca 2024\r\n"
+                                                       "Baetidae\t1\t2\t3\t4\t5\r\n"));
+    const ImportPlan plan = BuildImportPlan(grid, t.db(), spanish);
+    ASSERT_EQ(plan.samples.size(), 5);
+    auto ids = [](const PlannedSample& s) {
+        QList<int> out;
+        for (const ExistingSample& e : s.sameStationAndDate)
+            out << e.id;
+        return out;
+    };
+    EXPECT_EQ(ids(plan.samples[0]), (QList<int>{12}));
+    EXPECT_EQ(ids(plan.samples[1]), QList<int>{});
+    EXPECT_EQ(ids(plan.samples[2]), (QList<int>{13}));
+    EXPECT_EQ(ids(plan.samples[3]), QList<int>{}) << "two campaigns on one day are two samplings";
+    EXPECT_EQ(ids(plan.samples[4]), (QList<int>{14})) << "a stored sample without a campaign matches by its date";
+    EXPECT_EQ(DescribeDuplicateSample(plan, plan.samples[0]),
+              QStringLiteral("muestra 1: ya existe con la misma estación y campaña: ID 12 «A1-verano 2019» (se omite)"));
+}
+
+// The single-sample layout: a first line "Campaña" gives the current sample its
+// campaign when it has none, and never replaces one it has.
+TEST(ImportPlan, SingleSampleCampaignRowGoesToTheCurrentSample)
+{
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, TipoCuantificacion, Campana) VALUES (8, 3, NULL), (9, 3, 'seca 2020')"));
+    const ImportGrid grid = analysed(t, QStringLiteral("Campaña\tverano 2021\r\nBaetidae\t3\r\n"));
+    ASSERT_TRUE(grid.hasCampaignRow);
+    EXPECT_FALSE(grid.multiSample);
+
+    const ImportPlan into8 = BuildImportPlan(grid, t.db(), spanish, ImportTarget{8, 3});
+    EXPECT_EQ(into8.campaign, QStringLiteral("verano 2021"));
+    EXPECT_EQ(into8.lines.size(), 1) << "the campaign row is no taxon";
+    EXPECT_EQ(DescribeImportPlan(into8).value(1), QStringLiteral("La muestra actual tomará la campaña «verano 2021»."));
+    SqlWriter w{t};
+    EXPECT_TRUE(ExecuteImportPlan(t.db(), into8, 8, w.writer()).written);
+    EXPECT_EQ(QueryFirstValue(t.db(), QStringLiteral("SELECT Campana FROM Tbl_Muestra WHERE ID=8")), QStringLiteral("verano 2021"));
+
+    const ImportPlan into9 = BuildImportPlan(grid, t.db(), spanish, ImportTarget{9, 3});
+    EXPECT_TRUE(into9.campaign.isEmpty());
+    EXPECT_EQ(into9.campaignKept,
+              QStringLiteral("La muestra actual ya tiene la campaña «seca 2020»: se mantiene; no se pega «verano 2021»."));
+    EXPECT_TRUE(ExecuteImportPlan(t.db(), into9, 9, w.writer()).written);
+    EXPECT_EQ(QueryFirstValue(t.db(), QStringLiteral("SELECT Campana FROM Tbl_Muestra WHERE ID=9")), QStringLiteral("seca 2020"));
 }

@@ -147,6 +147,51 @@ TEST(ParseClipboardText, TitlesWidthsAndHeaderLabels)
     EXPECT_EQ(LayoutText(*multi), QStringLiteral("Multimuestra: cada muestreo implica la creación de un registro nuevo."));
 }
 
+// The campaign row: recognised by its first cell only right after the header rows
+// (the first line of a single-sample text); anywhere else it is a name like any other.
+TEST(ParseClipboardText, CampaignRowRightAfterTheHeaders)
+{
+    const QString headers = QStringLiteral("Estación\tE1\tE2\r\nTipo\tP\tB\r\nFecha\t1/2/2023\t\r\n");
+    struct Case {
+        const char* what;
+        QString text;
+        bool multiSample;
+        bool campaignRow;
+        int firstDataRow;
+        QStringList campaigns; // of the value columns, when the row is there
+    } cases[] = {
+        {"multi-sample with the row", headers + QStringLiteral("Campaña\tverano 2019\t 2023 seca \r\nBaetidae\t5\t7\r\n"),
+         true, true, 5, {QStringLiteral("verano 2019"), QStringLiteral("2023 seca")}},
+        {"without accent, upper case, a colon", headers + QStringLiteral("CAMPANA:\tv\t\r\nBaetidae\t5\t7\r\n"), true,
+         true, 5, {QStringLiteral("v"), QString()}},
+        {"multi-sample without the row", headers + QStringLiteral("Baetidae\t5\t7\r\n"), true, false, 4, {}},
+        {"a campaign row further down is a name", headers + QStringLiteral("Baetidae\t5\t7\r\nCampaña\tv\tv\r\n"),
+         true, false, 4, {}},
+        {"single-sample, first line", QStringLiteral("Campaña\tinvierno 2020\r\nBaetidae\t5\r\n"), false, true, 2,
+         {QStringLiteral("invierno 2020")}},
+        {"single-sample, a later line is a name", QStringLiteral("Baetidae\t5\r\nCampaña\tx\r\n"), false, false, 1, {}},
+    };
+    for (const Case& c : cases) {
+        const auto grid = ParseClipboardText(c.text, false, usualColumns, {});
+        ASSERT_TRUE(grid) << c.what;
+        EXPECT_EQ(grid->multiSample, c.multiSample) << c.what;
+        EXPECT_EQ(grid->hasCampaignRow, c.campaignRow) << c.what;
+        EXPECT_EQ(grid->firstDataRow(), c.firstDataRow) << c.what;
+        EXPECT_EQ(grid->cell(grid->firstDataRow(), ImportGrid::NameColumn), QStringLiteral("Baetidae")) << c.what;
+        if (!c.campaignRow) {
+            EXPECT_EQ(grid->campaignRow(), -1) << c.what;
+            EXPECT_EQ(grid->campaign(ImportGrid::FirstValueColumn), QString()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(grid->cell(grid->campaignRow(), ImportGrid::StatusColumn), QStringLiteral("Campaña:")) << c.what;
+        for (int i = 0; i < c.campaigns.size(); ++i)
+            EXPECT_EQ(grid->campaign(ImportGrid::FirstValueColumn + i), c.campaigns[i]) << c.what;
+    }
+    const auto multi = ParseClipboardText(cases[0].text, false, usualColumns, {});
+    EXPECT_EQ(LayoutText(*multi), QStringLiteral("Multimuestra: cada muestreo implica la creación de un registro nuevo. "
+                                                 "La fila 4 da la campaña de cada muestreo."));
+}
+
 TEST(ParseClipboardText, OneVeryWideLineCostsOnlyItsOwnCells)
 {
     // 20 000 lines and one line of 20 000 tabs: padding every row to the widest line

@@ -81,9 +81,10 @@ protected:
 
     CalcMetricsOutcome run(int sample, bool storeResults = false, bool editing = false)
     {
-        QSqlQuery q = db().exec("SELECT ID, IDEstacion, Fecha, TipoCuantificacion FROM Tbl_Muestra WHERE ID=?", {sample});
+        QSqlQuery q = db().exec("SELECT ID, IDEstacion, Fecha, TipoCuantificacion, Campana FROM Tbl_Muestra WHERE ID=?",
+                                {sample});
         EXPECT_TRUE(q.next());
-        SampleFields f{q.value(0), q.value(1), q.value(2), q.value(3)};
+        SampleFields f{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
         CalcMetricsOptions o;
         o.storeResults = storeResults;
         o.editing = editing;
@@ -162,6 +163,37 @@ TEST_F(Store, RecordChecks)
         }
     }
     EXPECT_EQ(WarningText(W::NoStation), "Falta indicar el código de la estacion");
+}
+
+// A sample known by its field campaign needs no date: the campaign takes the date's
+// place in its code; with a date the code keeps the date; blank text is no campaign.
+TEST_F(Store, CampaignStandsForAMissingDate)
+{
+    struct Case {
+        const char* name;
+        QVariant date, campaign;
+        bool stopped;
+        QString code;
+    } cases[] = {
+        {"campaign, no date", QVariant(), "verano 2019", false, "E-04-verano 2019"},
+        {"campaign and date", "2012-12-18", "verano 2019", false, "E-04-18/12/2012"},
+        {"blank campaign, no date", QVariant(), "   ", true, ""},
+        {"neither", QVariant(), QVariant(), true, ""},
+    };
+    int id = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addSample(++id, 1, c.date, 3);
+        db().exec("UPDATE Tbl_Muestra SET Campana=? WHERE ID=?", {c.campaign, id});
+        addExample(id, 5, 4, 3, 1);
+        const CalcMetricsOutcome o = run(id, true, true);
+        EXPECT_EQ(o.stopped(), c.stopped);
+        EXPECT_EQ(o.resultsWritten, !c.stopped);
+        if (c.stopped)
+            EXPECT_EQ(o.shownWarning(), MetricsWarning::NoDate);
+        else
+            EXPECT_EQ(o.sampleCode.value_or(QString()), c.code);
+    }
 }
 
 TEST_F(Store, WorkedExampleShownForBothVariants)

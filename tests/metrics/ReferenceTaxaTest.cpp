@@ -88,7 +88,7 @@ CalcMetricsOutcome Compute(Database& db, qint64 id)
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, IDEstacion, Fecha, TipoCuantificacion FROM Tbl_Muestra WHERE ID = ?"),
                           {id});
     EXPECT_TRUE(q.next());
-    return CalcMetrics(db, {q.value(0), q.value(1), q.value(2), q.value(3)}, {});
+    return CalcMetrics(db, {q.value(0), q.value(1), q.value(2), q.value(3), QVariant()}, {});
 }
 
 class FaultyScore : public testing::TestWithParam<const char*> {};

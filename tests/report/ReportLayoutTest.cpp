@@ -464,3 +464,30 @@ TEST(ReportValues, TooWideSingleLineValueIsWrittenSmallerNotCut)
 }
 
 } // namespace
+
+// The sample's campaign under its date and author, only when it has one; a sample
+// known by its campaign alone prints no date.
+TEST(ReportLayout, CampaignPrintedUnderTheDateWhenTheSampleHasOne)
+{
+    ReportFixture f;
+    const qint64 plain = f.addSample(2, true);
+    EXPECT_FALSE(ItemWithRole(layOut(f, plain).first(), QStringLiteral("label:Campana")));
+    EXPECT_FALSE(ItemWithRole(layOut(f, plain).first(), QStringLiteral("value:Campana")));
+
+    const qint64 dated = f.addSample(2, true);
+    f.db().exec(QStringLiteral("UPDATE Tbl_Muestra SET Campana='verano 2019' WHERE ID=?"), {dated});
+    const LayoutPage p = layOut(f, dated).first();
+    expectAt(p, QStringLiteral("label:Campana"), 84.8, 139.3, 17, 5);
+    expectAt(p, QStringLiteral("value:Campana"), 102.0, 139.3, 54, 5);
+    EXPECT_EQ(text(p, QStringLiteral("label:Campana")), QStringLiteral("CAMPAÑA"));
+    EXPECT_EQ(text(p, QStringLiteral("value:Campana")), QStringLiteral("verano 2019"));
+    EXPECT_EQ(text(p, QStringLiteral("value:Fecha")), QStringLiteral("15/4/2019"));
+    // Above the taxa list's header.
+    EXPECT_LT(ItemWithRole(p, QStringLiteral("value:Campana"))->rect.bottom(),
+              ItemsWithRole(p, QStringLiteral("list-fill")).first().rect.top());
+
+    f.db().exec(QStringLiteral("UPDATE Tbl_Muestra SET Fecha=NULL WHERE ID=?"), {dated});
+    const LayoutPage dateless = layOut(f, dated).first();
+    EXPECT_FALSE(ItemWithRole(dateless, QStringLiteral("value:Fecha")));
+    EXPECT_EQ(text(dateless, QStringLiteral("value:Campana")), QStringLiteral("verano 2019"));
+}

@@ -22,6 +22,7 @@ QString earlierDatabase(TestDatabase& t)
     t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra) VALUES (1, 'M1')"));
     t.db().exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1, 1, 1101, 4)"));
     t.db().exec(QStringLiteral("ALTER TABLE Tbl_MuestraDat DROP COLUMN TextoOriginal"));
+    t.db().exec(QStringLiteral("DROP INDEX IX_Muestra_Campana"));
     t.db().exec(QStringLiteral("ALTER TABLE Tbl_Muestra DROP COLUMN Campana"));
     EXPECT_FALSE(TableHasColumn(t.db(), lines, pasted));
     EXPECT_FALSE(TableHasColumn(t.db(), samples, campaign));
@@ -40,6 +41,10 @@ TEST(SchemaUpgrade, AnEarlierDatabaseGetsTheAddedColumnsWhenOpened)
         db.openFile(path);
         EXPECT_TRUE(TableHasColumn(db, lines, pasted));
         EXPECT_TRUE(TableHasColumn(db, samples, campaign));
+        EXPECT_EQ(QueryFirstValue(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?"
+                                                     " AND sql LIKE '%Campana%'"),
+                                  {samples}),
+                  QStringLiteral("IX_Muestra_Campana"));
         EXPECT_EQ(QueryFirstValue(db, QStringLiteral("SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=1")), QStringLiteral("4"));
         EXPECT_EQ(QueryFirstValue(db, QStringLiteral("SELECT CodMuestra FROM Tbl_Muestra WHERE ID=1")), QStringLiteral("M1"));
         db.exec(QStringLiteral("UPDATE Tbl_MuestraDat SET TextoOriginal='Baetis sp.' WHERE ID=1"));

@@ -4,7 +4,8 @@
 // data/real/README.md) as the multi-sample paste a user copies from a spreadsheet, laid
 // out as tools/field_seasons_paste.py lays them out: one column per sample (station code
 // PUNA-<site> or CHACO-<site>, vegetation P or B, the season's date), one row per taxon
-// as typed. 43 samples at 15 stations.
+// as typed. 43 samples at 15 stations. With `byCampaign` (the tool's --campaign) the
+// date row stays empty and a campaign row gives each sample its season instead.
 #include "store/CsvReader.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@
 #include <algorithm>
 #include <tuple>
 
-inline QString FieldSamplesPasteText()
+inline QString FieldSamplesPasteText(bool byCampaign = false)
 {
     QFile file(QDir(qEnvironmentVariable("HIDROVAL_SOURCE_DIR")).filePath(QStringLiteral("data/real/field_samples_nw_argentina.csv")));
     if (!file.open(QIODevice::ReadOnly))
@@ -49,13 +50,17 @@ inline QString FieldSamplesPasteText()
             < std::make_tuple(seasonDates.value(b.season), b.region, siteNumber(b));
     });
     QStringList codes{QStringLiteral("Estación")}, types{QStringLiteral("Tipo")}, dates{QStringLiteral("Fecha")};
+    QStringList campaigns{QStringLiteral("Campaña")};
     for (const Sample& s : samples) {
         const bool puna = s.region.startsWith(QStringLiteral("Puna"));
         codes << (puna ? QStringLiteral("PUNA-") : QStringLiteral("CHACO-")) + s.site.section(QLatin1Char(' '), -1);
         types << (puna ? QStringLiteral("P") : QStringLiteral("B"));
-        dates << seasonDates.value(s.season);
+        dates << (byCampaign ? QString() : seasonDates.value(s.season));
+        campaigns << s.season;
     }
     QStringList lines{codes.join(QLatin1Char('\t')), types.join(QLatin1Char('\t')), dates.join(QLatin1Char('\t'))};
+    if (byCampaign)
+        lines << campaigns.join(QLatin1Char('\t'));
     for (const QString& name : names) {
         QStringList cells{name};
         for (const Sample& s : samples)

@@ -9,6 +9,7 @@
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
 
+#include "tests/support/FieldPaste.h"
 #include "tests/support/RunCli.h"
 
 #include <gtest/gtest.h>
@@ -450,4 +451,56 @@ TEST_F(CliPaste, LongPastedValuesAreCutWhenRepeated)
                                                                          + "\t2024-01-01\r\nBaetidae\t3\t4\r\n")});
     EXPECT_LT(multi.out.size() + multi.err.size(), 4000) << multi.out.left(300).toStdString();
     EXPECT_TRUE(multi.out.contains("fecha «" + shown + "»")) << multi.out.left(600).toStdString();
+}
+
+// The real field samples with their seasons as campaigns and no invented date: each
+// sample is stored without a date, known by station and campaign, coded with the
+// campaign, computed; pasted again, every one is found by station and campaign. A
+// database made before the campaigns gets the column when the paste opens it.
+TEST_F(CliPaste, RealFieldSamplesByCampaignHaveNoDateAndAreFoundAgainByIt)
+{
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "database without campaigns" : "current database");
+        if (earlier) {
+            auto db = open();
+            db->exec("DELETE FROM Tbl_MuestraDat");
+            db->exec("DELETE FROM Tbl_Muestra WHERE ID > 1");
+            db->exec("DELETE FROM Tbl_Estaciones WHERE ID > 1");
+            db->exec("DROP INDEX IX_Muestra_Campana");
+            db->exec("ALTER TABLE Tbl_Muestra DROP COLUMN Campana");
+        }
+        const QString file = write("campanas.txt", FieldSamplesPasteText(true));
+        CliResult r = RunCli({"paste", path, file});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("Multimuestra: 43 muestras\nLa fila 4 da la campaña de cada muestreo.\n"))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("muestra 1: campaña «verano», sin fecha\n")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("Valores no válidos: 0\n")) << "an empty date with a campaign is no problem";
+        EXPECT_TRUE(r.out.contains("Muestras creadas: 43\n"));
+        EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID > 1 AND Fecha IS NULL"), 43);
+        EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID > 1 AND Campana IN ('verano', 'otoño', 'primavera')"), 43);
+        EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra m JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion"
+                        " WHERE m.ID > 1 AND m.CodMuestra = e.Codigo || '-' || m.Campana"),
+                  43);
+        EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID > 1 AND (R_IMEERA_P IS NOT NULL OR R_IMEERA_B IS NOT NULL)"),
+                  43);
+
+        r = RunCli({"paste", path, file});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.out.contains("muestra 1: ya existe con la misma estación y campaña: ID ")) << r.out.toStdString();
+        r = RunCli({"paste", path, file, "--duplicates", "skip"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("Muestras creadas: 0\nMuestras omitidas (ya existían): 43\n")) << r.out.toStdString();
+    }
+}
+
+// A single-sample text may begin with the campaign of the sample it goes into.
+TEST_F(CliPaste, SingleSampleCampaignRowGivesTheSampleItsCampaign)
+{
+    const CliResult r = RunCli({"paste", path, write("una.txt", "Campaña\tseca 2024\r\nBaetidae\t3\r\n"), "--sample", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("La fila 1 da la campaña del registro actual.\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("La muestra actual tomará la campaña «seca 2024».\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Líneas añadidas: 1\n")) << r.out.toStdString();
+    EXPECT_EQ(QueryFirstValue(*open(), "SELECT Campana FROM Tbl_Muestra WHERE ID=1"), "seca 2024");
 }
