@@ -72,7 +72,7 @@ QMap<QString, StoredSample> StoredSamples(Database& db, int* lineCount = nullptr
 
 int Count(Database& db, const char* table)
 {
-    return QueryFirstValue(db, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+    return QueryFirstValue(db, QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromUtf8(table))).toInt();
 }
 
 class ImportCli : public ::testing::Test {
