@@ -7,6 +7,7 @@
 // time, the CPU time, the peak resident memory and the size of what was written.
 // Goal on the development machine for the .xlsx with its lines: under 10 s and
 // under 300 MB.
+#include "bench/ChildProcess.h"
 #include "bench/MixedSamplesDatabase.h"
 #include "metrics/BatchRecalc.h"
 #include "store/Database.h"
@@ -19,15 +20,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -47,46 +42,6 @@ QString DatabaseWithResults()
     }
     QFile::rename(building, path);
     return path;
-}
-
-struct Run {
-    int exitCode = -1;
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    double peakMegabytes = 0;
-};
-
-// Runs a program and waits for it; its standard output goes to /dev/null when quiet.
-Run RunProcess(const QStringList& command, bool quiet = false)
-{
-    std::vector<QByteArray> bytes;
-    for (const QString& a : command)
-        bytes.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    Run run;
-    QElapsedTimer clock;
-    clock.start();
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet)
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.wallSeconds = clock.elapsed() / 1000.0;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                     + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.peakMegabytes = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-    return run;
 }
 
 } // namespace

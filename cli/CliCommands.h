@@ -52,6 +52,9 @@ int RunReport(CliContext& context);  // hidroval-cli report DATABASE (--sample I
 int RunExport(CliContext& context);  // hidroval-cli export DATABASE --out FILE.xlsx|.csv [--lines] [filters]
 int RunQuality(CliContext& context); // hidroval-cli quality DATABASE [--station CODE ...]
 int RunHistory(CliContext& context); // hidroval-cli history DATABASE --station CODE
+int RunDwca(CliContext& context);    // hidroval-cli dwca DATABASE --out FILE.zip [filters] [--metadata FILE] [--anyway]
+int RunImportStations(CliContext& context); // hidroval-cli import-stations DATABASE FILE [--sheet NAME] [--map ...] [--apply]
+int RunGis(CliContext& context);     // hidroval-cli gis DATABASE --out FILE.gpkg|.geojson|.shp|.kml [--samples] [filters]
 
 struct CliCommand {
     const char* name;

@@ -66,6 +66,24 @@ const CliCommand commands[] = {
      "--station y --from/--to filtran las muestras; el CSV separa con \",\" y decimales \".\" (o con \";\" y "
      "decimales \",\" con --separator ;)",
      RunExport},
+    {"gis", "DATABASE --out ARCHIVO.gpkg|.geojson|.shp|.kml [--samples] [--station CÓDIGO ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD]",
+     "exporta las estaciones como capa de puntos (WGS 84, EPSG:4326) para QGIS: código, nombre, río, cuenca, tipo "
+     "de formación vegetal y el índice de su última muestra que lo tenga (código de muestra, fecha, índice, valor y "
+     "clase); --samples añade una capa con un punto por muestra (código de estación, campaña, fecha, las 16 métricas "
+     "y el índice), en el mismo archivo .gpkg o .kml o en ARCHIVO-muestras.geojson/.shp; --station y --from/--to "
+     "filtran; sin extensión se escribe un GeoPackage (.gpkg); las estaciones sin coordenadas quedan fuera y se "
+     "cuentan",
+     RunGis},
+    {"import-stations", "DATABASE ARCHIVO [--sheet HOJA] [--map code=COL,name=COL,lat=COL,lon=COL,...] [--apply]",
+     "importa estaciones de una tabla (.csv, .tsv, .xlsx, .ods): una fila por estación con su código; las columnas "
+     "se reconocen por su título (Código, Nombre, Latitud, Longitud, Altitud, País, Provincia, Localidad, Cuenca, "
+     "Río, Tipo o Vegetación) y --map las indica por título o letra (campos code, name, lat, lon, alt, country, "
+     "province, locality, basin, river, vegetation; \"alt=\" deja un campo fuera); escribe el plan (estaciones "
+     "nuevas y cada cambio de las existentes, mismo código sin importar mayúsculas, como antes → después) y solo "
+     "lo escribe con --apply, en una transacción; coordenadas en grados decimales o grados, minutos y segundos; "
+     "una celda vacía no borra el valor guardado; un valor ilegible, un país fuera de la lista de países o un "
+     "código repetido se indican con su fila y columna y no se escribe nada",
+     RunImportStations},
     {"quality", "DATABASE [--station CÓDIGO ...]",
      "escribe, separada por tabuladores, una línea por estación (de las indicadas, o de todas) con el índice de su "
      "última muestra que lo tenga, el que colorea el mapa de calidad: código, nombre, tipo de formación vegetal, "
@@ -76,6 +94,17 @@ const CliCommand commands[] = {
      "índice de la más antigua a la más reciente (fecha, ID y código de muestra, índice, valor, clase, riqueza S "
      "y ABI); en la salida de errores, cuántas muestras quedan fuera por no tener índice o fecha",
      RunHistory},
+    {"dwca", "DATABASE --out ARCHIVO.zip [--station CÓDIGO ...] [--from AAAA-MM-DD] [--to AAAA-MM-DD] [--metadata ARCHIVO] [--anyway]",
+     "escribe un archivo Darwin Core (eventos de muestreo) para GBIF y los portales nacionales de biodiversidad: "
+     "event.txt (una fila por muestra y por campaña), occurrence.txt (una por línea de taxón), measurementorfact.txt "
+     "(las métricas guardadas y el IMEERA con su clase), meta.xml y eml.xml; --metadata toma los metadatos del "
+     "conjunto de datos de un archivo JSON (claves titulo, resumen, creador_nombre, creador_apellidos, "
+     "creador_organizacion, creador_correo, contacto_nombre, contacto_apellidos, contacto_correo, publicador, "
+     "licencia CC0-1.0, CC-BY-4.0 o CC-BY-NC-4.0, idioma, metodo_muestreo, area_estudio, incertidumbre_m) y los "
+     "guarda en la base de datos; antes de escribir nada lista los metadatos que faltan y las filas que no se pueden "
+     "publicar (estación sin país o con un país que no es de ISO 3166, muestra sin fecha, taxón sin clasificación "
+     "superior, caracteres de control); --anyway exporta sin esas filas y dice cuántas quedan fuera",
+     RunDwca},
 };
 
 void PrintUsage(QTextStream& s)

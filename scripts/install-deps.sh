@@ -17,6 +17,7 @@ packages=(
   poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui gdal-bin
   desktop-file-utils appstream
   libgdal-dev python3-gdal libxml2-utils
+  libminizip-dev
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "package" ]; then

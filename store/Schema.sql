@@ -84,6 +84,16 @@ CREATE TABLE Tbl_MuestraDat (
 CREATE INDEX IX_MuestraDat_IDMuestra ON Tbl_MuestraDat (IDMuestra, IDTaxon);
 CREATE INDEX IX_MuestraDat_IDTaxon ON Tbl_MuestraDat (IDTaxon);
 
+-- What a published dataset says about itself (the Darwin Core archive's eml.xml):
+-- title, abstract, people, licence, methods..., one row per item, kept between
+-- exports. The item names are the program's own (DatasetMetadata); items the program
+-- does not know are left alone, so a newer version's items survive an older one.
+-- Databases made before it get it when opened (SchemaUpgrade).
+CREATE TABLE Tbl_MetadatosPublicacion (
+  Clave VARCHAR(50) PRIMARY KEY COLLATE NOCASE,
+  Valor MEMO
+);
+
 -- Reference data, read only for the program.
 
 CREATE TABLE Tbl_Taxones (

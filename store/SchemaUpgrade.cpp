@@ -33,6 +33,18 @@ constexpr AddedIndex AddedIndexes[] = {
     {"IX_Muestra_Campana", "Tbl_Muestra", "Campana"},
 };
 
+// Tables added after the first schema, each created as Schema.sql creates it.
+struct AddedTable {
+    const char* table;
+    const char* creation;
+};
+
+constexpr AddedTable AddedTables[] = {
+    // What a published dataset says about itself, kept between exports.
+    {"Tbl_MetadatosPublicacion",
+     "CREATE TABLE Tbl_MetadatosPublicacion (Clave VARCHAR(50) PRIMARY KEY COLLATE NOCASE, Valor MEMO)"},
+};
+
 bool tableExists(const Database& db, const QString& table)
 {
     return !QueryFirstValue(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
@@ -69,5 +81,13 @@ void UpgradeSchema(const Database& db)
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                     .arg(CheckedIdentifier(QString::fromLatin1(added.name)), CheckedIdentifier(table),
                          CheckedIdentifier(QString::fromLatin1(added.column))));
+    }
+    // A file without the program's own tables is not one of its databases: it gets
+    // nothing of its own either.
+    if (!tableExists(db, QStringLiteral("Tbl_Muestra")))
+        return;
+    for (const AddedTable& added : AddedTables) {
+        if (!tableExists(db, QString::fromLatin1(added.table)))
+            db.exec(QString::fromLatin1(added.creation));
     }
 }

@@ -80,7 +80,8 @@ TEST_F(Header, TheTopLeftMenuHoldsSettingsExportManualAboutAndQuit)
     for (QAction* a : header->programMenu()->actions())
         if (!a->isSeparator())
             texts << a->text();
-    EXPECT_EQ(texts, (QStringList{"Configuración...", "Exportar resultados…", "Manual de uso", "Acerca de HIDROVAL...", "Salir"}));
+    EXPECT_EQ(texts, (QStringList{"Configuración...", "Exportar resultados…", "Exportar para GBIF (Darwin Core)…",
+                                  "Exportar capa SIG…", "Manual de uso", "Acerca de HIDROVAL...", "Salir"}));
 
     EXPECT_TRUE(whileModal<SettingsDialog>([&] { menuAction("Configuración...")->trigger(); }));
     EXPECT_TRUE(whileModal<AboutDialog>([&] { menuAction("Acerca de HIDROVAL...")->trigger(); }));

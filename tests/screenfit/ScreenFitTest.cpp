@@ -12,6 +12,7 @@
 #include "ui/assistant/ClipboardAssistant.h"
 #include "ui/assistant/ClipboardReview.h"
 #include "ui/assistant/ColumnMappingDialog.h"
+#include "ui/export/DarwinCoreExportDialog.h"
 #include "ui/export/ResultsExportDialog.h"
 #include "ui/finder/StationFinderDialog.h"
 #include "ui/report/ReportPreviewWindow.h"
@@ -242,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         DialogCase{"about", [](QWidget& owner, TestDatabase& t) { AboutDialog(t.folder(), &owner).showAbout(1, 2, 3, 4); }},
         DialogCase{"export", [](QWidget& owner, TestDatabase& t) { ResultsExportDialog(t.db(), &owner).exec(); }},
+        DialogCase{"gbif", [](QWidget& owner, TestDatabase& t) { DarwinCoreExportDialog(t.db(), &owner).exec(); }},
         // The columns of the field samples' long table, read from their file.
         DialogCase{"column mapping",
                    [](QWidget& owner, TestDatabase&) {

@@ -1,4 +1,5 @@
 #include "store/Database.h"
+#include "store/PublicationMetadataStore.h"
 #include "store/QueryHelpers.h"
 #include "store/SchemaUpgrade.h"
 #include "tests/support/TestDatabase.h"
@@ -15,7 +16,8 @@ const QString pasted = QStringLiteral("TextoOriginal");
 const QString samples = QStringLiteral("Tbl_Muestra");
 const QString campaign = QStringLiteral("Campana");
 
-// A database as the version before the pasted names and the campaigns made it, with
+// A database as the version before the pasted names, the campaigns and the published
+// dataset's metadata made it, with
 // one sample and one line in it.
 QString earlierDatabase(TestDatabase& t)
 {
@@ -24,6 +26,7 @@ QString earlierDatabase(TestDatabase& t)
     t.db().exec(QStringLiteral("ALTER TABLE Tbl_MuestraDat DROP COLUMN TextoOriginal"));
     t.db().exec(QStringLiteral("DROP INDEX IX_Muestra_Campana"));
     t.db().exec(QStringLiteral("ALTER TABLE Tbl_Muestra DROP COLUMN Campana"));
+    t.db().exec(QStringLiteral("DROP TABLE Tbl_MetadatosPublicacion"));
     EXPECT_FALSE(TableHasColumn(t.db(), lines, pasted));
     EXPECT_FALSE(TableHasColumn(t.db(), samples, campaign));
     t.db().close();
@@ -49,6 +52,8 @@ TEST(SchemaUpgrade, AnEarlierDatabaseGetsTheAddedColumnsWhenOpened)
         EXPECT_EQ(QueryFirstValue(db, QStringLiteral("SELECT CodMuestra FROM Tbl_Muestra WHERE ID=1")), QStringLiteral("M1"));
         db.exec(QStringLiteral("UPDATE Tbl_MuestraDat SET TextoOriginal='Baetis sp.' WHERE ID=1"));
         db.exec(QStringLiteral("UPDATE Tbl_Muestra SET Campana='verano 2019' WHERE ID=1"));
+        db.exec(QStringLiteral("INSERT OR REPLACE INTO Tbl_MetadatosPublicacion (Clave, Valor) VALUES ('titulo', 'Ríos')"));
+        EXPECT_EQ(QueryFirstValue(db, QStringLiteral("SELECT Valor FROM Tbl_MetadatosPublicacion")), QStringLiteral("Ríos"));
     }
 }
 
@@ -60,6 +65,7 @@ TEST(SchemaUpgrade, ADatabaseThatCannotBeWrittenNowOpensAsItIs)
         Database db(QStringLiteral("read-only"));
         db.openFile(path, Database::Access::ReadOnly);
         EXPECT_FALSE(TableHasColumn(db, lines, pasted));
+        EXPECT_TRUE(ReadPublicationMetadata(db).isEmpty()) << "no metadata table yet: no items";
     }
     // Another program holds the write lock: the opening waits its while, then goes on.
     Database other(QStringLiteral("writer"));

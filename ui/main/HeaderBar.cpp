@@ -37,6 +37,13 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
     QAction* exportAction = menu->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Exportar resultados…"));
     exportAction->setObjectName(QStringLiteral("exportResultsAction"));
     connect(exportAction, &QAction::triggered, this, &HeaderBar::exportResultsRequested);
+    QAction* dwcaAction = menu->addAction(style()->standardIcon(QStyle::SP_DriveNetIcon),
+                                          QStringLiteral("Exportar para GBIF (Darwin Core)…"));
+    dwcaAction->setObjectName(QStringLiteral("exportDarwinCoreAction"));
+    connect(dwcaAction, &QAction::triggered, this, &HeaderBar::exportDarwinCoreRequested);
+    QAction* gisAction = menu->addAction(style()->standardIcon(QStyle::SP_DriveNetIcon), QStringLiteral("Exportar capa SIG…"));
+    gisAction->setObjectName(QStringLiteral("exportGisAction"));
+    connect(gisAction, &QAction::triggered, this, &HeaderBar::exportGisRequested);
     connect(menu->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Manual de uso")),
             &QAction::triggered, this, &HeaderBar::manualRequested);
     connect(menu->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("Acerca de HIDROVAL...")),

@@ -30,6 +30,8 @@ signals:
     void helpRequested();
     void manualRequested();
     void exportResultsRequested();
+    void exportDarwinCoreRequested();
+    void exportGisRequested();
     void quitRequested();
     void newVersionClicked();
 

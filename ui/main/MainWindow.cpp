@@ -16,7 +16,10 @@
 #include "ui/common/FieldBinder.h"
 #include "ui/common/PictureButton.h"
 #include "ui/main/FirstRunPopup.h"
+#include "ui/export/DarwinCoreExportDialog.h"
+#include "ui/export/GisExportDialog.h"
 #include "ui/export/ResultsExportDialog.h"
+#include "ui/stationimport/StationImportDialog.h"
 #include "ui/main/HeaderBar.h"
 #include "ui/main/MapController.h"
 #include "ui/main/MapPanel.h"
@@ -168,16 +171,24 @@ void MainWindow::connectAreas()
     connect(header, &HeaderBar::manualRequested, this, &MainWindow::showManual);
     connect(header, &HeaderBar::quitRequested, this, &MainWindow::close);
     connect(header, &HeaderBar::exportResultsRequested, this, [this] {
-        // The export reads the file through a connection of its own: what is typed
-        // and not yet stored is stored first, as a move to another record would.
-        try {
-            if (!PostPendingEdits(session.data, *this))
-                return;
-        } catch (const std::exception& e) {
-            QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
+        // The export reads the file through a connection of its own.
+        if (!postPendingEditsForExport())
             return;
-        }
         ResultsExportDialog dialog(session.data.connection, this, &session.settings.Dialogs);
+        dialog.exec();
+    });
+    connect(header, &HeaderBar::exportDarwinCoreRequested, this, [this] {
+        // The archive is read from the database: what is typed is stored first.
+        if (!postPendingEditsForExport())
+            return;
+        DarwinCoreExportDialog dialog(session.data.connection, this);
+        dialog.exec();
+    });
+    connect(header, &HeaderBar::exportGisRequested, this, [this] {
+        // The layers hold what the window shows: what is typed is stored first.
+        if (!postPendingEditsForExport())
+            return;
+        GisExportDialog dialog(session.data.connection, this, &session.settings.Dialogs);
         dialog.exec();
     });
     connect(tabPager, &QTabWidget::currentChanged, this, [this] { tabPagerChange(); });
@@ -208,6 +219,7 @@ void MainWindow::connectAreas()
             [this](int sampleId) { recordRules.openSample(sampleId); });
     connect(stationsTab->panToStationButton(), &QToolButton::clicked, this, [this] { panToStation(); });
     connect(stationsTab->generateMapsButton(), &QToolButton::clicked, this, &MainWindow::onGenerateMapsClicked);
+    connect(stationsTab->importButton(), &QToolButton::clicked, this, &MainWindow::onImportStationsClicked);
     connect(samplesTab->panToSampleButton(), &QToolButton::clicked, this, [this] { panToSample(); });
     // Choosing a station, the date or the quantification type recomputes without storing.
     connect(samplesTab, &SamplesTab::sampleFieldChanged, this, [this](const QString&) { calcMetrics(false); });
@@ -342,6 +354,18 @@ void MainWindow::afterStartup()
     firstRunPopup->raise();
 }
 
+bool MainWindow::postPendingEditsForExport()
+{
+    // Exports read the stored rows: what is typed and not yet stored is stored first,
+    // as a move to another record would.
+    try {
+        return PostPendingEdits(session.data, *this);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 void MainWindow::showManual()
 {
     documentsTab->showDocument(QStringLiteral("Manual.HIDROVAL.pdf"));
@@ -390,6 +414,26 @@ void MainWindow::setAuthorList(const QStringList& authors)
     list->addItems(authors);
     list->setEditText(current);
     list->blockSignals(false);
+}
+
+void MainWindow::onImportStationsClicked()
+{
+    // The plan compares the table with what is stored: what is typed is stored first.
+    try {
+        if (!PostPendingEdits(session.data, *this))
+            return;
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
+        return;
+    }
+    StationImportDialog dialog(session.data.connection, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The new and changed stations show in the list, the fields and the markers.
+    session.data.TabEstacions.refresh();
+    stationsTab->binder()->refresh();
+    stationListStale = true;
+    tabPagerChange();
 }
 
 bool MainWindow::confirmDelete(const QString& text)

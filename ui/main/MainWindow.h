@@ -55,6 +55,9 @@ public:
     void afterStartup();
     // The user manual in the documents tab (the first-run popup and the program menu).
     void showManual();
+    // Stores what is typed before an export reads the database; false when the user
+    // stayed or the store failed (said in a message).
+    bool postPendingEditsForExport();
 
     // The delete confirmation asks through this (tests answer it).
     std::function<bool(const QString&)> askConfirmation;
@@ -106,6 +109,7 @@ private:
     void onFindStationClicked();
     void onRecalculateClicked();
     void onGenerateMapsClicked();
+    void onImportStationsClicked();
     void onFirstRunButtonClicked(int index);
     // StaticText11Click: a click on the new-version notice starts the updater and
     // closes the program.

@@ -85,6 +85,14 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
     buttonHistory->setAutoRaise(true);
     connect(buttonHistory, &QToolButton::toggled, history, &QWidget::setVisible);
     bottomBarLayout->addWidget(buttonHistory);
+    buttonImport = new QToolButton(bar);
+    buttonImport->setObjectName(QStringLiteral("importStationsButton"));
+    buttonImport->setToolTip(QStringLiteral("Crear o actualizar estaciones desde una tabla (CSV, Excel, LibreOffice)"));
+    buttonImport->setText(QStringLiteral("Importar estaciones…"));
+    buttonImport->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    buttonImport->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    buttonImport->setAutoRaise(true);
+    bottomBarLayout->addWidget(buttonImport);
     bottomBarLayout->addStretch(1);
     layout->addWidget(bar);
 }

@@ -34,6 +34,7 @@ public:
     PictureButton* generateMapsButton() const { return buttonGenerateMaps; }
     StationHistoryPanel* historyPanel() const { return history; }
     QToolButton* historyButton() const { return buttonHistory; }
+    QToolButton* importButton() const { return buttonImport; }
 
     // The station's edit and browse states, the window's side.
     void paintEditState(bool editing);
@@ -59,4 +60,5 @@ private:
     QToolButton* buttonSideList;
     StationHistoryPanel* history;
     QToolButton* buttonHistory;
+    QToolButton* buttonImport;
 };

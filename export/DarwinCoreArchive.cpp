@@ -1,0 +1,757 @@
+#include "export/DarwinCoreArchive.h"
+
+#include "export/CountryCodes.h"
+#include "export/DarwinCoreTerms.h"
+#include "export/DatasetMetadata.h"
+#include "export/EmlDocument.h"
+#include "export/TaxonClassification.h"
+#include "export/ZipWriter.h"
+#include "metrics/IndexClass.h"
+#include "metrics/SampleMetrics.h"
+#include "metrics/SqliteStatement.h"
+#include "store/Database.h"
+#include "store/PendingFile.h"
+#include "store/PublicationMetadataStore.h"
+#include "store/SchemaUpgrade.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QUuid>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// What each occurrence is: an animal counted (or its abundance class noted) by a
+// person identifying the sample, not a specimen kept in a collection with a catalogue
+// number of its own.
+const char* const BasisOfRecord = "HumanObservation";
+
+// Columns of the samples query (EventsSelect).
+enum SampleQueryColumn : int {
+    QSampleId, QSampleCode, QDate_, QQuantification, QCampaign, QRemarks, QAuthor, QStationId, QStationCode, QStationName,
+    QCountry, QProvince, QLocality, QRiver, QLongitude, QLatitude, QAltitude, QVegetation, QFirstMetric,
+    QIndexB = QFirstMetric + MetricRowCount, QIndexP
+};
+
+QString FilterConditions(const ExportFilter& filter)
+{
+    QStringList conditions;
+    if (!filter.stationCodes.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < filter.stationCodes.size(); ++i)
+            marks << QStringLiteral("?");
+        conditions << QStringLiteral("e.Codigo IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    if (filter.from.isValid())
+        conditions << QStringLiteral("substr(m.Fecha, 1, 10) >= ?");
+    if (filter.to.isValid())
+        conditions << QStringLiteral("substr(m.Fecha, 1, 10) <= ?");
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+QString WithFilter(const QString& sql, const ExportFilter& filter, const QString& more = {}, const QString& tail = {})
+{
+    QStringList conditions;
+    if (const QString f = FilterConditions(filter); !f.isEmpty())
+        conditions << f;
+    if (!more.isEmpty())
+        conditions << more;
+    return sql + (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")))
+           + tail;
+}
+
+int BindFilter(SqliteStatement& s, const ExportFilter& filter)
+{
+    int index = 0;
+    for (const QString& code : filter.stationCodes)
+        s.bindText(index++, code);
+    for (const QDate& date : {filter.from, filter.to}) {
+        if (date.isValid())
+            s.bindText(index++, date.toString(Qt::ISODate));
+    }
+    return index;
+}
+
+QString SamplesSelect(const Database& db, const ExportFilter& filter)
+{
+    const bool campaigns = TableHasColumn(db, QStringLiteral("Tbl_Muestra"), QStringLiteral("Campana"));
+    QString sql = QStringLiteral("SELECT m.ID, m.CodMuestra, m.Fecha, m.TipoCuantificacion, %1, m.Observaciones, m.Autor,"
+                                 " e.ID, e.Codigo, e.Nombre, e.Pais, e.Provincia, e.Localidad, e.Rio, e.CoordX, e.CoordY,"
+                                 " e.Altitud, e.TipoFormVegetal")
+                      .arg(campaigns ? QStringLiteral("m.Campana") : QStringLiteral("NULL"));
+    for (const MetricRowInfo& row : MetricRows())
+        sql += QStringLiteral(", m.") + row.resultField;
+    sql += QStringLiteral(", m.R_IMEERA_B, m.R_IMEERA_P FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion");
+    return WithFilter(sql, filter, {}, QStringLiteral(" ORDER BY m.ID"));
+}
+
+const QString LinesFrom = QStringLiteral(
+    " FROM Tbl_MuestraDat d JOIN Tbl_Muestra m ON m.ID = d.IDMuestra LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion");
+
+// A stored date's day, from its first ten characters (yyyy-MM-dd); invalid otherwise.
+QDate StoredDate(const SqliteStatement& s, int column)
+{
+    if (s.isNull(column))
+        return {};
+    return QDate::fromString(s.toString(column).left(10), Qt::ISODate);
+}
+
+QString Quoted(const QString& text)
+{
+    return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+// Appends a value to a row, each tab, line feed or carriage return (a CR LF pair
+// counting as one break) replaced by a space, so that no value can break its row.
+void AppendClean(std::string& row, QByteArrayView text)
+{
+    const char* p = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+            continue;
+        row.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+    }
+}
+
+void AppendClean(std::string& row, const QString& text)
+{
+    AppendClean(row, QByteArrayView(text.toUtf8()));
+}
+
+void AppendNumber(std::string& row, double value)
+{
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    row.append(buffer, result.ptr);
+}
+
+void AppendInteger(std::string& row, qint64 value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    row.append(buffer, result.ptr);
+}
+
+// The columns after the last one written so far up to `column`, left empty.
+void TabTo(std::string& row, int& at, int column)
+{
+    while (at < column) {
+        row.push_back('\t');
+        ++at;
+    }
+}
+
+struct StationCheck {
+    bool usable = true;
+    QByteArray countryCode;
+};
+
+struct CampaignSpan {
+    QString name;
+    QDate first, last;
+};
+
+struct TaxonColumns {
+    QByteArray bytes; // scientificName to family, tab-separated
+    TaxonClassification classification;
+};
+
+QString CampaignKey(const QString& name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
+// Units and methods of the stored metrics, by result field.
+struct MeasurementInfo {
+    const char* field;
+    const char* unit;
+    const char* method;
+};
+
+const char* const AbiMethod = "Suma de las puntuaciones ABI de los taxones de la muestra (Ríos-Touma, Acosta & Prat "
+                              "2014, Revista de Biología Tropical 62 (Suppl. 2): 249-273)";
+const char* const ImeeraMethod = "Índice multimétrico IMEERA (Villamarín, Rieradevall, Paul, Barbour & Prat 2013, "
+                                 "Ecological Indicators 29: 79-92), calculado con HIDROVAL";
+
+const MeasurementInfo MeasurementInfos[] = {
+    {"R_Abundancia", "ind/m²", "Suma de las cantidades de los taxones de la muestra"},
+    {"R_Riqueza_S", "taxones", "Número de taxones de la muestra"},
+    {"R_Colectores", "%", "Porcentaje de individuos de taxones colectores"},
+    {"R_Depredadores", "%", "Porcentaje de individuos de taxones depredadores"},
+    {"R_Trituradores", "%", "Porcentaje de individuos de taxones trituradores"},
+    {"R_Filtradores", "%", "Porcentaje de individuos de taxones filtradores"},
+    {"R_Raspadores", "%", "Porcentaje de individuos de taxones raspadores"},
+    {"R_Trepadores", "%", "Porcentaje de individuos de taxones trepadores"},
+    {"R_Fijadores", "%", "Porcentaje de individuos de taxones fijadores"},
+    {"R_TaxaTolerantes", "% de taxones", "Porcentaje de los taxones de la muestra con puntuación ABI de 1 a 3"},
+    {"R_TaxaIntolerantes", "taxones", "Número de taxones con puntuación ABI de 8 a 10"},
+    {"R_TaxaEPT", "taxones", "Número de taxones de Ephemeroptera, Plecoptera y Trichoptera"},
+    {"R_ABI", "", AbiMethod},
+    {"R_DivShannon_H", "", "Índice de diversidad de Shannon-Wiener con logaritmo natural"},
+    {"R_DivMargalef", "", "Índice de Margalef: (S - 1) / ln N"},
+    {"R_Equitatividad_J", "", "Equitatividad de Pielou: H' / ln S"},
+};
+
+const MeasurementInfo* MeasurementInfoOf(const QString& field)
+{
+    for (const MeasurementInfo& info : MeasurementInfos) {
+        if (field == QLatin1String(info.field))
+            return &info;
+    }
+    return nullptr;
+}
+
+// Streams a table's rows into the archive in large pieces.
+class EntryBuffer {
+public:
+    explicit EntryBuffer(ZipWriter& zip) : zip(zip) { bytes.reserve(Flush + 4096); }
+    std::string& row() { return bytes; }
+    bool endRow()
+    {
+        bytes.push_back('\n');
+        return bytes.size() < Flush || flush();
+    }
+    bool flush()
+    {
+        const bool ok = zip.write(std::string_view(bytes));
+        bytes.clear();
+        return ok;
+    }
+
+private:
+    static constexpr size_t Flush = 1 << 20;
+    ZipWriter& zip;
+    std::string bytes;
+};
+
+class ArchiveExport {
+public:
+    ArchiveExport(const Database& db, const DarwinCoreOptions& options) : db(db), options(options) {}
+
+    DarwinCoreOutcome run(const QString& path);
+
+private:
+    void checkSamples();
+    void checkStation(const SqliteStatement& s, qint64 stationId);
+    void checkTaxa();
+    void checkPastedNames();
+    bool writeEvents(ZipWriter& zip);
+    bool writeOccurrences(ZipWriter& zip);
+    bool writeMeasurements(ZipWriter& zip);
+    QByteArray emlXml() const;
+
+    const Database& db;
+    const DarwinCoreOptions& options;
+    DarwinCoreOutcome outcome;
+    QMap<QString, QString> metadata;
+    std::string prefix; // "<dataset uuid>:"
+    QByteArray samplingProtocol;
+    QByteArray coordinateUncertainty;
+
+    QHash<qint64, StationCheck> stations;
+    QSet<qint64> leftOutSamples;
+    QSet<qint64> leftOutLines;
+    QHash<qint64, TaxonColumns> taxa; // classified taxa only
+    QSet<qint64> writtenTaxa;
+    QMap<QString, CampaignSpan> campaigns;
+    DatasetCoverage coverage;
+    QSet<qint64> coveredStations;
+};
+
+void ArchiveExport::checkStation(const SqliteStatement& s, qint64 stationId)
+{
+    StationCheck check;
+    const QString code = s.toString(QStationCode);
+    const QString label = QStringLiteral("Estación %1").arg(Quoted(code.isEmpty() ? QString::number(stationId) : code));
+    const QString country = s.toString(QCountry).trimmed();
+    if (country.isEmpty()) {
+        outcome.rowProblems << label + QStringLiteral(": no tiene país");
+        check.usable = false;
+    } else {
+        check.countryCode = CountryCodeOf(country).toLatin1();
+        if (check.countryCode.isEmpty()) {
+            outcome.rowProblems << label + QStringLiteral(": el país %1 no es un país de la norma ISO 3166").arg(Quoted(country));
+            check.usable = false;
+        }
+    }
+    const std::pair<int, const char*> texts[] = {{QStationCode, "Código"},   {QStationName, "Nombre"},
+                                                 {QCountry, "País"},         {QProvince, "Provincia"},
+                                                 {QLocality, "Localidad"},   {QRiver, "Río"}};
+    for (const auto& [column, name] : texts) {
+        if (HasControlCharacters(s.toString(column))) {
+            outcome.rowProblems << label + QStringLiteral(": «%1» tiene caracteres de control").arg(QString::fromUtf8(name));
+            check.usable = false;
+        }
+    }
+    const double lon = s.toDouble(QLongitude), lat = s.toDouble(QLatitude);
+    if (lon != 0 && lat != 0 && (std::abs(lat) > 90 || std::abs(lon) > 180)) {
+        outcome.rowProblems << label + QStringLiteral(": coordenadas fuera de rango (latitud %1, longitud %2)").arg(lat).arg(lon);
+        check.usable = false;
+    }
+    stations.insert(stationId, check);
+}
+
+void ArchiveExport::checkSamples()
+{
+    SqliteStatement s(db, SamplesSelect(db, options.filter));
+    BindFilter(s, options.filter);
+    while (s.next()) {
+        const qint64 id = s.int64(QSampleId);
+        const QString code = s.toString(QSampleCode);
+        const QString label = QStringLiteral("Muestra %1 (ID %2)").arg(Quoted(code)).arg(id);
+        bool usable = true;
+        const QDate date = StoredDate(s, QDate_);
+        if (!date.isValid()) {
+            outcome.rowProblems << label + QStringLiteral(": no tiene fecha");
+            usable = false;
+        }
+        for (const auto& [column, name] : {std::pair<int, const char*>{QSampleCode, "Código de muestra"},
+                                           {QCampaign, "Campaña"}, {QRemarks, "Observaciones"}, {QAuthor, "Autor"}}) {
+            if (HasControlCharacters(s.toString(column))) {
+                outcome.rowProblems << label + QStringLiteral(": «%1» tiene caracteres de control").arg(QString::fromUtf8(name));
+                usable = false;
+            }
+        }
+        if (s.isNull(QStationId) || s.isNull(QStationCode)) {
+            outcome.rowProblems << label + QStringLiteral(": no tiene estación");
+            usable = false;
+        } else {
+            const qint64 station = s.int64(QStationId);
+            if (!stations.contains(station))
+                checkStation(s, station);
+            usable = usable && stations.value(station).usable;
+        }
+        if (!usable) {
+            leftOutSamples.insert(id);
+            continue;
+        }
+        // What the metadata's coverage describes: the samples written.
+        if (!coverage.first.isValid() || date < coverage.first)
+            coverage.first = date;
+        if (!coverage.last.isValid() || date > coverage.last)
+            coverage.last = date;
+        const qint64 station = s.int64(QStationId);
+        if (!coveredStations.contains(station)) {
+            coveredStations.insert(station);
+            const QString country = s.toString(QCountry).trimmed();
+            if (!coverage.countries.contains(country))
+                coverage.countries << country;
+            const double lon = s.toDouble(QLongitude), lat = s.toDouble(QLatitude);
+            if (lon != 0 && lat != 0) {
+                coverage.west = coverage.west ? std::min(*coverage.west, lon) : lon;
+                coverage.east = coverage.east ? std::max(*coverage.east, lon) : lon;
+                coverage.south = coverage.south ? std::min(*coverage.south, lat) : lat;
+                coverage.north = coverage.north ? std::max(*coverage.north, lat) : lat;
+            }
+        }
+        const QString campaign = s.toString(QCampaign).trimmed();
+        if (!campaign.isEmpty()) {
+            CampaignSpan& span = campaigns[CampaignKey(campaign)];
+            if (span.name.isEmpty())
+                span.name = campaign;
+            if (!span.first.isValid() || date < span.first)
+                span.first = date;
+            if (!span.last.isValid() || date > span.last)
+                span.last = date;
+        }
+    }
+    coverage.stations = int(coveredStations.size());
+}
+
+void ArchiveExport::checkTaxa()
+{
+    SqliteStatement s(db, WithFilter(QStringLiteral("SELECT d.IDTaxon, t.Nombre, t.NombreOrden, COUNT(*)") + LinesFrom
+                                         + QStringLiteral(" LEFT JOIN Tbl_Taxones t ON t.ID = d.IDTaxon"),
+                                     options.filter, {}, QStringLiteral(" GROUP BY d.IDTaxon ORDER BY d.IDTaxon")));
+    BindFilter(s, options.filter);
+    while (s.next()) {
+        const qint64 id = s.isNull(0) ? 0 : s.int64(0);
+        const qint64 lines = s.int64(3);
+        const QString linesText = lines == 1 ? QStringLiteral("1 línea") : QStringLiteral("%1 líneas").arg(lines);
+        if (s.isNull(1)) {
+            outcome.rowProblems << QStringLiteral("Taxón ID %1: no está en la lista de taxones de referencia (%2)").arg(id).arg(linesText);
+            continue;
+        }
+        const std::optional<TaxonClassification> c = ClassifyTaxon(s.toString(1), s.toString(2));
+        if (!c) {
+            outcome.rowProblems << QStringLiteral("Taxón %1 (ID %2): no tiene clasificación superior (reino, filo, clase) (%3)")
+                                       .arg(Quoted(s.toString(1)))
+                                       .arg(id)
+                                       .arg(linesText);
+            continue;
+        }
+        std::string bytes;
+        const QString values[] = {c->scientificName, c->taxonRank, c->kingdom, c->phylum, c->className, c->order, c->family};
+        for (const QString& value : values) {
+            if (&value != &values[0])
+                bytes.push_back('\t');
+            AppendClean(bytes, value);
+        }
+        taxa.insert(id, {QByteArray(bytes.data(), qsizetype(bytes.size())), *c});
+    }
+}
+
+void ArchiveExport::checkPastedNames()
+{
+    if (!TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal")))
+        return;
+    // The engine looks for the control characters itself: the pasted names of a large
+    // database never reach this side.
+    QString pattern = QStringLiteral("*[");
+    for (char16_t c = 1; c < 0x20; ++c) {
+        if (c != u'\t' && c != u'\n' && c != u'\r')
+            pattern += QChar(c);
+    }
+    pattern += QChar(0x7f) + QStringLiteral("]*");
+    SqliteStatement s(db, WithFilter(QStringLiteral("SELECT d.ID, m.ID, m.CodMuestra") + LinesFrom, options.filter,
+                                     QStringLiteral("d.TextoOriginal GLOB ?"), QStringLiteral(" ORDER BY d.ID")));
+    s.bindText(BindFilter(s, options.filter), pattern);
+    while (s.next()) {
+        outcome.rowProblems << QStringLiteral("Línea ID %1 de la muestra %2 (ID %3): el nombre pegado tiene caracteres de control")
+                                   .arg(s.int64(0))
+                                   .arg(Quoted(s.toString(2)))
+                                   .arg(s.int64(1));
+        leftOutLines.insert(s.int64(0));
+    }
+}
+
+bool ArchiveExport::writeEvents(ZipWriter& zip)
+{
+    if (!zip.beginEntry(EventFile().location) || !zip.write(HeaderLine(EventFile())))
+        return false;
+    EntryBuffer out(zip);
+    std::string& row = out.row();
+    // The campaigns first: the parents of their samples.
+    for (auto it = campaigns.begin(); it != campaigns.end(); ++it) {
+        int at = 0;
+        row += prefix;
+        row += "campana:";
+        row += QCryptographicHash::hash(it.key().toUtf8(), QCryptographicHash::Sha1).toHex().left(16).toStdString();
+        TabTo(row, at, EventColumn::EventType);
+        row += "Survey";
+        TabTo(row, at, EventColumn::FieldNumber);
+        AppendClean(row, it->name);
+        TabTo(row, at, EventColumn::EventDate);
+        row += it->first.toString(Qt::ISODate).toStdString();
+        if (it->last != it->first) {
+            row += '/';
+            row += it->last.toString(Qt::ISODate).toStdString();
+        }
+        TabTo(row, at, EventColumn::SamplingProtocol);
+        AppendClean(row, QByteArrayView(samplingProtocol));
+        TabTo(row, at, EventColumn::Count - 1);
+        ++outcome.campaigns;
+        if (!out.endRow())
+            return false;
+    }
+    SqliteStatement s(db, SamplesSelect(db, options.filter));
+    BindFilter(s, options.filter);
+    while (s.next()) {
+        const qint64 id = s.int64(QSampleId);
+        if (leftOutSamples.contains(id))
+            continue;
+        int at = 0;
+        row += prefix;
+        row += "muestra:";
+        AppendInteger(row, id);
+        TabTo(row, at, EventColumn::EventType);
+        row += "Sample";
+        TabTo(row, at, EventColumn::ParentEventID);
+        if (const QString campaign = s.toString(QCampaign).trimmed(); !campaign.isEmpty()) {
+            row += prefix;
+            row += "campana:";
+            row += QCryptographicHash::hash(CampaignKey(campaign).toUtf8(), QCryptographicHash::Sha1).toHex().left(16).toStdString();
+        }
+        TabTo(row, at, EventColumn::FieldNumber);
+        AppendClean(row, s.utf8Text(QSampleCode));
+        TabTo(row, at, EventColumn::EventDate);
+        row += StoredDate(s, QDate_).toString(Qt::ISODate).toStdString();
+        TabTo(row, at, EventColumn::SamplingProtocol);
+        AppendClean(row, QByteArrayView(samplingProtocol));
+        // Individuals per square metre: each quantity is that of one square metre.
+        if (!s.isNull(QQuantification) && s.int64(QQuantification) == 3) {
+            TabTo(row, at, EventColumn::SampleSizeValue);
+            row += "1";
+            TabTo(row, at, EventColumn::SampleSizeUnit);
+            row += "square metre";
+        }
+        TabTo(row, at, EventColumn::Habitat);
+        const QString vegetation = s.toString(QVegetation);
+        if (vegetation == QLatin1String("B"))
+            row += "Bosque";
+        else if (vegetation == QLatin1String("P"))
+            row += "Páramo";
+        TabTo(row, at, EventColumn::EventRemarks);
+        AppendClean(row, s.utf8Text(QRemarks));
+        TabTo(row, at, EventColumn::LocationID);
+        row += prefix;
+        row += "estacion:";
+        AppendInteger(row, s.int64(QStationId));
+        TabTo(row, at, EventColumn::Country);
+        AppendClean(row, s.toString(QCountry).trimmed());
+        TabTo(row, at, EventColumn::CountryCode);
+        row += stations.value(s.int64(QStationId)).countryCode.toStdString();
+        TabTo(row, at, EventColumn::StateProvince);
+        AppendClean(row, s.utf8Text(QProvince));
+        TabTo(row, at, EventColumn::Locality);
+        AppendClean(row, s.toString(QLocality).trimmed().isEmpty() ? s.utf8Text(QStationName) : s.utf8Text(QLocality));
+        TabTo(row, at, EventColumn::WaterBody);
+        AppendClean(row, s.utf8Text(QRiver));
+        // An altitude of 0 is one never typed (a new station's numbers start at 0).
+        if (!s.isNull(QAltitude) && s.toDouble(QAltitude) != 0) {
+            TabTo(row, at, EventColumn::MinimumElevation);
+            AppendNumber(row, s.toDouble(QAltitude));
+            TabTo(row, at, EventColumn::MaximumElevation);
+            AppendNumber(row, s.toDouble(QAltitude));
+        }
+        // A station not located (a coordinate NULL or exactly 0) is an event without a
+        // place on the map.
+        const double lon = s.toDouble(QLongitude), lat = s.toDouble(QLatitude);
+        if (!s.isNull(QLongitude) && !s.isNull(QLatitude) && lon != 0 && lat != 0) {
+            TabTo(row, at, EventColumn::DecimalLatitude);
+            AppendNumber(row, lat);
+            TabTo(row, at, EventColumn::DecimalLongitude);
+            AppendNumber(row, lon);
+            TabTo(row, at, EventColumn::GeodeticDatum);
+            row += "WGS84";
+            TabTo(row, at, EventColumn::CoordinateUncertainty);
+            row += coordinateUncertainty.toStdString();
+        }
+        TabTo(row, at, EventColumn::Count - 1);
+        ++outcome.events;
+        if (!out.endRow())
+            return false;
+    }
+    return out.flush();
+}
+
+bool ArchiveExport::writeOccurrences(ZipWriter& zip)
+{
+    if (!zip.beginEntry(OccurrenceFile().location) || !zip.write(HeaderLine(OccurrenceFile())))
+        return false;
+    EntryBuffer out(zip);
+    std::string& row = out.row();
+    const bool pastedNames = TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal"));
+    SqliteStatement s(db, WithFilter(QStringLiteral("SELECT d.ID, d.IDMuestra, d.IDTaxon, d.Cantidad, %1,"
+                                                    " m.TipoCuantificacion, m.Autor")
+                                             .arg(pastedNames ? QStringLiteral("d.TextoOriginal") : QStringLiteral("NULL"))
+                                         + LinesFrom,
+                                     options.filter, {}, QStringLiteral(" ORDER BY d.ID")));
+    BindFilter(s, options.filter);
+    while (s.next()) {
+        const qint64 id = s.int64(0);
+        const qint64 sample = s.int64(1);
+        const qint64 taxon = s.isNull(2) ? 0 : s.int64(2);
+        const auto classified = taxa.constFind(taxon);
+        if (leftOutSamples.contains(sample) || classified == taxa.constEnd() || leftOutLines.contains(id)) {
+            ++outcome.leftOutOccurrences;
+            continue;
+        }
+        writtenTaxa.insert(taxon);
+        int at = 0;
+        row += prefix;
+        row += "muestra:";
+        AppendInteger(row, sample);
+        TabTo(row, at, OccurrenceColumn::OccurrenceID);
+        row += prefix;
+        row += "linea:";
+        AppendInteger(row, id);
+        TabTo(row, at, OccurrenceColumn::BasisOfRecord);
+        row += BasisOfRecord;
+        TabTo(row, at, OccurrenceColumn::RecordedBy);
+        AppendClean(row, s.utf8Text(6));
+        const qint64 type = s.isNull(5) ? -1 : s.int64(5);
+        const double quantity = s.toDouble(3);
+        TabTo(row, at, OccurrenceColumn::OrganismQuantity);
+        const char* quantityType = type == 1 ? "abundance class (1-5)"
+                                   : type == 2 ? "% of individuals"
+                                   : type == 3 ? "individuals per square metre"
+                                               : nullptr;
+        // Presence and absence has no quantity beyond the status.
+        if (quantityType && !s.isNull(3)) {
+            AppendNumber(row, quantity);
+            TabTo(row, at, OccurrenceColumn::OrganismQuantityType);
+            row += quantityType;
+        }
+        TabTo(row, at, OccurrenceColumn::OccurrenceStatus);
+        row += quantity > 0 ? "present" : "absent";
+        TabTo(row, at, OccurrenceColumn::VerbatimIdentification);
+        AppendClean(row, s.utf8Text(4));
+        TabTo(row, at, OccurrenceColumn::ScientificName);
+        row.append(classified->bytes.constData(), size_t(classified->bytes.size()));
+        ++outcome.occurrences;
+        if (!out.endRow())
+            return false;
+    }
+    return out.flush();
+}
+
+bool ArchiveExport::writeMeasurements(ZipWriter& zip)
+{
+    if (!zip.beginEntry(MeasurementFile().location) || !zip.write(HeaderLine(MeasurementFile())))
+        return false;
+    EntryBuffer out(zip);
+    std::string& row = out.row();
+    const auto add = [&](qint64 sample, const QString& field, const QString& type, const std::string& value,
+                         const char* unit, const char* method) {
+        row += prefix;
+        row += "muestra:";
+        AppendInteger(row, sample);
+        row += '\t';
+        row += prefix;
+        row += "muestra:";
+        AppendInteger(row, sample);
+        row += ':';
+        row += field.toStdString();
+        row += '\t';
+        AppendClean(row, type);
+        row += '\t';
+        row += value;
+        row += '\t';
+        row += unit;
+        row += '\t';
+        row += method;
+        ++outcome.measurements;
+        return out.endRow();
+    };
+    SqliteStatement s(db, SamplesSelect(db, options.filter));
+    BindFilter(s, options.filter);
+    while (s.next()) {
+        const qint64 id = s.int64(QSampleId);
+        if (leftOutSamples.contains(id))
+            continue;
+        for (int i = 0; i < MetricRowCount; ++i) {
+            if (s.isNull(QFirstMetric + i))
+                continue;
+            const MetricRowInfo& metric = MetricRows()[size_t(i)];
+            const MeasurementInfo* info = MeasurementInfoOf(metric.resultField);
+            std::string value;
+            AppendNumber(value, s.toDouble(QFirstMetric + i));
+            if (!add(id, metric.resultField, metric.caption, value, info ? info->unit : "", info ? info->method : ""))
+                return false;
+        }
+        const std::optional<VegetationType> variant = StoredIndexVariant(!s.isNull(QIndexB), !s.isNull(QIndexP));
+        if (!variant)
+            continue;
+        const bool forest = *variant == VegetationType::Forest;
+        const double index = s.toDouble(forest ? QIndexB : QIndexP);
+        const QString name = forest ? QStringLiteral("IMEERA-B") : QStringLiteral("IMEERA-P");
+        std::string value;
+        AppendNumber(value, index);
+        if (!add(id, forest ? QStringLiteral("R_IMEERA_B") : QStringLiteral("R_IMEERA_P"), name, value, "", ImeeraMethod))
+            return false;
+        std::string word;
+        AppendClean(word, ClassifyIndex(*variant, index).classWord);
+        if (!add(id, forest ? QStringLiteral("ClaseIMEERA_B") : QStringLiteral("ClaseIMEERA_P"),
+                 QStringLiteral("Clase de calidad ") + name, word, "", ImeeraMethod))
+            return false;
+    }
+    return out.flush();
+}
+
+QByteArray ArchiveExport::emlXml() const
+{
+    DatasetCoverage c = coverage;
+    QMap<QString, TaxonClassification> byName; // each published name once, in order
+    for (qint64 id : writtenTaxa) {
+        const TaxonClassification& t = taxa.value(id).classification;
+        byName.insert(t.scientificName, t);
+    }
+    c.taxa = byName.values();
+    return EmlXml(metadata, c, QDate::currentDate());
+}
+
+DarwinCoreOutcome ArchiveExport::run(const QString& path)
+{
+    try {
+        const QString identifier = EnsureDatasetIdentifier(db);
+        metadata = ReadPublicationMetadata(db);
+        metadata.insert(MetadataKey::Identifier, identifier);
+        if (metadata.value(MetadataKey::Language).trimmed().isEmpty())
+            metadata.insert(MetadataKey::Language, DefaultMetadataLanguage);
+        outcome.metadataProblems = MetadataProblems(metadata);
+        prefix = identifier.toStdString() + ":";
+        samplingProtocol = metadata.value(MetadataKey::SamplingMethod).simplified().toUtf8();
+        coordinateUncertainty = metadata.value(MetadataKey::CoordinateUncertainty).trimmed().toUtf8();
+
+        checkSamples();
+        checkTaxa();
+        checkPastedNames();
+    } catch (const DatabaseError& e) {
+        outcome.error = e.message();
+        return outcome;
+    }
+    outcome.leftOutEvents = leftOutSamples.size();
+    if (!outcome.metadataProblems.isEmpty()) {
+        outcome.error = QStringLiteral("faltan datos de los metadatos del conjunto de datos");
+        return outcome;
+    }
+    if (!outcome.rowProblems.isEmpty() && !options.anyway) {
+        outcome.error = QStringLiteral("hay datos que no se pueden publicar");
+        return outcome;
+    }
+
+    PendingFile file(path);
+    if (!file.create()) {
+        outcome.error = file.error();
+        return outcome;
+    }
+    ZipWriter zip;
+    bool written = false;
+    try {
+        written = zip.open(file.temporaryPath()) && zip.beginEntry(QStringLiteral("meta.xml")) && zip.write(MetaXml())
+                  && writeEvents(zip) && writeOccurrences(zip) && writeMeasurements(zip)
+                  && zip.beginEntry(QStringLiteral("eml.xml")) && zip.write(emlXml());
+        written = zip.close() && written;
+    } catch (const DatabaseError& e) {
+        zip.close();
+        file.discard();
+        outcome.error = e.message();
+        return outcome;
+    }
+    if (outcome.events == 0) {
+        file.discard();
+        outcome.error = QStringLiteral("no hay muestras que exportar");
+        return outcome;
+    }
+    if (!written) {
+        if (zip.errorNumber())
+            file.fail(zip.errorNumber());
+        else
+            file.fail(QStringLiteral("no se pudo escribir el archivo zip"));
+        file.discard();
+        outcome.error = file.error();
+        return outcome;
+    }
+    if (!file.commit()) {
+        outcome.error = file.error();
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
+} // namespace
+
+QString EnsureDatasetIdentifier(const Database& db)
+{
+    QString identifier = ReadPublicationMetadata(db).value(MetadataKey::Identifier).trimmed();
+    if (identifier.isEmpty()) {
+        identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        WritePublicationMetadata(db, {{MetadataKey::Identifier, identifier}});
+    }
+    return identifier;
+}
+
+DarwinCoreOutcome ExportDarwinCoreArchive(const Database& db, const QString& path, const DarwinCoreOptions& options)
+{
+    return ArchiveExport(db, options).run(path);
+}
