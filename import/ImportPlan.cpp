@@ -81,10 +81,15 @@ QList<PlannedLine> PlanSampleLines(const ImportGrid& grid, int firstRow, int val
     QList<QList<int>> rowsOf;          // by line: the rows that name its taxon
     QList<QList<double>> quantitiesOf; // by line: their quantities
     for (int row = firstRow; row < grid.rowCount(); ++row) {
+        // Most cells of a wide table are empty (the taxon is absent from that sample):
+        // they are passed over before the status is read.
+        const QString value = grid.cell(row, valueColumn);
+        if (value.isEmpty())
+            continue;
         const int id = TaxonIdFromStatus(grid.cell(row, ImportGrid::StatusColumn));
         if (id <= 0)
             continue;
-        const double quantity = ReadImportQuantity(grid.cell(row, valueColumn), locale);
+        const double quantity = ReadImportQuantity(value, locale);
         if (quantity <= 0)
             continue;
         if (const auto it = lineOf.constFind(id); it != lineOf.constEnd()) {

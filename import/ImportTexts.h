@@ -60,8 +60,9 @@ inline QString separatedBySemicolons()
 }
 inline QString longTable()
 {
-    return QStringLiteral("El texto es una tabla larga (una fila por sitio, fecha o temporada, taxón y abundancia); "
-                          "importar tablas largas aún no es posible: no se ha escrito nada.");
+    return QStringLiteral("El texto es una tabla larga (una fila por sitio, fecha o temporada, taxón y abundancia): "
+                          "guárdela en un archivo e impórtela con \"Importar archivo…\" (hidroval-cli import); "
+                          "no se ha escrito nada.");
 }
 inline QString expectedLayout()
 {

@@ -87,6 +87,7 @@ AppSettings ReadSettings(const QString& settingsFile, const AppPaths& paths)
     s.ReportLogo = readText(ini, SettingKey::ReportLogo);
     s.ReportIssuer = readText(ini, SettingKey::ReportIssuer);
     s.Dialogs = ReadDialogMemory(ini);
+    s.FileImport = ReadFileImportMemory(ini);
     return s;
 }
 
@@ -137,5 +138,6 @@ void SaveSettings(const AppPaths& paths, const AppSettings& s, const MapPosition
         }
     }
     WriteDialogMemory(ini, s.Dialogs);
+    WriteFileImportMemory(ini, s.FileImport);
     ini.save();
 }

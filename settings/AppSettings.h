@@ -1,6 +1,7 @@
 #pragma once
 #include "settings/AppPaths.h"
 #include "settings/DialogMemory.h"
+#include "settings/FileImportMemory.h"
 #include "settings/SettingKeys.h"
 
 #include <QString>
@@ -28,6 +29,8 @@ struct AppSettings {
     // Where the file dialogs last saved and the results export's choices (section
     // Dialogs; written only once something was remembered).
     DialogMemory Dialogs;
+    // The column mappings of long tables imported from files (section FileImport).
+    FileImportMemory FileImport;
 };
 
 // The map position keys: applied to the map at start-up and taken from it at close.
@@ -49,8 +52,9 @@ MapPosition ReadMapPosition(const QString& settingsFile);
 // (ConnectionString, AlwaysRecalc, AutoEdit, CompactDB, ShowInitialMsg), Map (CoordY,
 // CoordX, Zoom), then Config (MapServerTopo, MapServerOrto), then Map (MBTilesTopo,
 // MBTilesOrto, when set or already in the file), Informe (Institucion, Logo,
-// EmitidoPor, likewise), creating the file's folder
-// when needed, and then what the dialogs remember (section Dialogs). PDFPath and
+// EmitidoPor, likewise), creating the file's folder when needed, then what the
+// dialogs remember (section Dialogs) and the file imports' column mappings
+// (section FileImport). PDFPath and
 // IniFileName are never written. The file is replaced through a
 // temporary file and a rename, so a crash mid-write leaves the old settings whole.
 // Raises std::runtime_error when the file cannot be written, and, writing nothing, when

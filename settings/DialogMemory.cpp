@@ -9,7 +9,7 @@
 namespace {
 
 const char* const folderKeys[FileDialogKeyCount] = {"ResultsExportFolder", "ReportPdfFolder", "ReportRtfFolder",
-                                                    "ReportJpgFolder", "HistoryChartFolder"};
+                                                    "ReportJpgFolder", "HistoryChartFolder", "TableImportFolder"};
 const QString linesKey = QStringLiteral("ResultsExportLines");
 const QString separatorKey = QStringLiteral("ResultsExportSeparator");
 

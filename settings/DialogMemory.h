@@ -15,8 +15,9 @@ enum class FileDialogKey {
     ReportRtf,     // "Exportar a RTF"
     ReportJpg,     // "Exportar a JPG"
     HistoryChart,  // the station's index history, as PNG or SVG
+    TableImport,   // "Importar archivo…" of the samples tab (where it last opened a file)
 };
-inline constexpr std::size_t FileDialogKeyCount = 5;
+inline constexpr std::size_t FileDialogKeyCount = 6;
 
 // What the file dialogs and the results export remember from one run to the next.
 // Read with the other settings at start-up and written with them at close.

@@ -75,6 +75,21 @@ bool IniFile::lookup(const QString& section, const QString& key, QString& value)
     return true;
 }
 
+QStringList IniFile::keys(const QString& section) const
+{
+    QStringList found;
+    const int s = findSection(section);
+    if (s < 0)
+        return found;
+    for (int i = s + 1; i < lines.size() && !isSectionLine(lines[i]); ++i) {
+        const QString& line = lines[i];
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && !line.trimmed().startsWith(QLatin1Char(';')))
+            found << line.left(eq).trimmed();
+    }
+    return found;
+}
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     QString v;

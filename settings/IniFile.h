@@ -21,6 +21,9 @@ public:
     // written under any locale read back).
     double readFloat(const QString& section, const QString& key, double defaultValue) const;
 
+    // The keys of a section in the order of the file (comment lines left out).
+    QStringList keys(const QString& section) const;
+
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     // General format, up to 15 significant digits, the locale's decimal separator.

@@ -2,6 +2,7 @@
 // the clipboard assistant with a few, the 43 field and 2 000 samples, and the other
 // dialogs of the program, each opened through its own modal loop.
 #include "import/ClipboardImport.h"
+#include "import/TableFile.h"
 #include "report/ReportBuilder.h"
 #include "tests/screenfit/SmallScreens.h"
 #include "tests/support/FieldPaste.h"
@@ -10,6 +11,7 @@
 #include "ui/about/AboutDialog.h"
 #include "ui/assistant/ClipboardAssistant.h"
 #include "ui/assistant/ClipboardReview.h"
+#include "ui/assistant/ColumnMappingDialog.h"
 #include "ui/export/DarwinCoreExportDialog.h"
 #include "ui/export/ResultsExportDialog.h"
 #include "ui/finder/StationFinderDialog.h"
@@ -241,7 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         DialogCase{"about", [](QWidget& owner, TestDatabase& t) { AboutDialog(t.folder(), &owner).showAbout(1, 2, 3, 4); }},
         DialogCase{"export", [](QWidget& owner, TestDatabase& t) { ResultsExportDialog(t.db(), &owner).exec(); }},
-        DialogCase{"gbif", [](QWidget& owner, TestDatabase& t) { DarwinCoreExportDialog(t.db(), &owner).exec(); }}),
+        DialogCase{"gbif", [](QWidget& owner, TestDatabase& t) { DarwinCoreExportDialog(t.db(), &owner).exec(); }},
+        // The columns of the field samples' long table, read from their file.
+        DialogCase{"column mapping",
+                   [](QWidget& owner, TestDatabase&) {
+                       const TableReadResult read = ReadTableFile(qEnvironmentVariable("HIDROVAL_SOURCE_DIR") +
+                                                                  QStringLiteral("/data/real/field_samples_nw_argentina.csv"));
+                       ASSERT_TRUE(read.table) << read.error.toStdString();
+                       ColumnMappingDialog(*read.table, GuessColumnMapping(*read.table), QLocale(), &owner).exec();
+                   }}),
     [](const ::testing::TestParamInfo<DialogCase>& info) {
         QString name = QString::fromLatin1(info.param.name);
         name.replace(QLatin1Char(' '), QLatin1Char('_'));

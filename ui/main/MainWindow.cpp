@@ -23,6 +23,7 @@
 #include "ui/main/HeaderBar.h"
 #include "ui/main/MapController.h"
 #include "ui/main/MapPanel.h"
+#include "ui/main/FileImportController.h"
 #include "ui/main/TaxaEntryController.h"
 #include "ui/results/ResultsPanel.h"
 #include "metrics/CalcMetrics.h"
@@ -67,6 +68,8 @@ MainWindow::MainWindow(MainSession& s, QWidget* parent)
     mapController = new MapController(session, *this, *mapPanel, *stationsTab, this);
     taxaEntry = new TaxaEntryController(session.data, session.flags, session.settings, *this, *stationsTab,
                                         *samplesTab, *resultsPanel, *warningPanel, this);
+    fileImport = new FileImportController(*taxaEntry, *samplesTab, *this, this, this);
+    fileImport->setMemory(&session.settings.FileImport, &session.settings.Dialogs);
     reportController = new ReportController(session.data, *this, *samplesTab, *warningPanel, this);
     // The file dialogs open where they last saved, remembered in the settings.
     reportController->setDialogMemory(&session.settings.Dialogs);

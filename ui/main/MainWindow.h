@@ -25,6 +25,7 @@ class ResultsPanel;
 class SamplesTab;
 class StationsTab;
 class TaxaEntryController;
+class FileImportController;
 class StationFinderDialog;
 class SettingsDialog;
 class AboutDialog;
@@ -136,6 +137,7 @@ private:
     QToolButton* sampleEditIndicator;
     MapController* mapController;
     TaxaEntryController* taxaEntry;
+    FileImportController* fileImport;
     ReportController* reportController;
     AboutDialog* aboutDialog = nullptr;
     StationFinderDialog* stationFinder = nullptr;

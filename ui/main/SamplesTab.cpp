@@ -272,6 +272,7 @@ QWidget* SamplesTab::buildLinesAndResults(MainData& data)
     buttonRemoveAll = button(QStringLiteral("AdvSmoothButton2"), QStringLiteral("Eliminar todos los elementos"));
     buttonCopyLines = button(QStringLiteral("AdvSmoothButton3"), QStringLiteral("Copiar tabla al portapapeles"));
     buttonPaste = button(QStringLiteral("AdvSmoothButton4"), QStringLiteral("Pegar datos del portapapeles"));
+    buttonImportFile = button(QStringLiteral("ButtonImportFile"), QStringLiteral("Importar archivo…"));
     // The lines take the width the results leave: the taxon names need it more than
     // the selector's family names.
     layout->addWidget(panelLines, 5);

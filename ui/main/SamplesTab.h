@@ -48,6 +48,7 @@ public:
     QPushButton* removeAllButton() const { return buttonRemoveAll; }
     QPushButton* copyLinesButton() const { return buttonCopyLines; }
     QPushButton* pasteButton() const { return buttonPaste; }
+    QPushButton* importFileButton() const { return buttonImportFile; }
 
     // The quantification types as the form names them, by their stored value.
     static const QStringList& QuantificationTypeTexts();
@@ -95,6 +96,7 @@ private:
     QPushButton* buttonRemoveAll;
     QPushButton* buttonCopyLines;
     QPushButton* buttonPaste;
+    QPushButton* buttonImportFile; // "Importar archivo…": a table file through the same review
     QBoxLayout* bottomBarLayout;
     DataNavigator* navigator;
     QToolButton* buttonSideList;

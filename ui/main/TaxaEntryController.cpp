@@ -162,7 +162,21 @@ void TaxaEntryController::pasteText(const QString& text)
 {
     const Database& db = data.connection;
     ImportSession session(db, text, visibleLinesColumns());
-    session.setTarget(sampleLines.importTarget());
+    reviewAndWrite(session);
+}
+
+void TaxaEntryController::importText(const QString& text, const ImportBounds& bounds, int newSampleType)
+{
+    ImportSession session(data.connection, text, visibleLinesColumns(), QLocale(), bounds);
+    reviewAndWrite(session, newSampleType);
+}
+
+void TaxaEntryController::reviewAndWrite(ImportSession& session, int newSampleType)
+{
+    const Database& db = data.connection;
+    ImportTarget target = sampleLines.importTarget();
+    target.newSampleType = newSampleType;
+    session.setTarget(target);
     const std::optional<ImportGrid> grid =
         ReviewClipboardImport(*assistant(), session, [this](const QString& t) { showProgress(t); });
     if (!grid)
@@ -170,7 +184,9 @@ void TaxaEntryController::pasteText(const QString& text)
     showProgress(ImportTexts::inserting());
     // Samples that exist already with the same station and date are skipped unless the
     // user chose in the assistant to create them again.
-    ImportPlan plan = BuildImportPlan(*grid, db, QLocale(), sampleLines.importTarget());
+    target = sampleLines.importTarget();
+    target.newSampleType = newSampleType;
+    ImportPlan plan = BuildImportPlan(*grid, db, QLocale(), target);
     plan.duplicates = assistant()->duplicatePolicy();
     // A database failure leaves nothing written and reaches the user as an error box.
     const ImportOutcome outcome = sampleLines.writeImport(plan);

@@ -1,5 +1,6 @@
 #pragma once
 #include "import/ImportGrid.h"
+#include "import/ImportLimits.h"
 #include "import/TaxaTree.h"
 #include "rules/SampleLines.h"
 #include "settings/AppSettings.h"
@@ -13,6 +14,7 @@ class SamplesTab;
 class StationsTab;
 class TaxaSelector;
 class ClipboardAssistant;
+class ImportSession;
 class WarningPanel;
 
 // Taxa entry on the samples tab: the taxa selector tree, adding and removing lines,
@@ -52,6 +54,13 @@ public:
 
     // The paste of a given text, as onPasteClicked does with the clipboard's.
     void pasteText(const QString& text);
+    // The review in the assistant and the writing of an import session's text: what
+    // pasteText does once the session is made. newSampleType is the quantification type
+    // of the samples a multi-sample import creates.
+    void reviewAndWrite(ImportSession& session, int newSampleType = 3);
+    // The import of a table file laid out as a paste: within the given bounds, through
+    // the same review and writing.
+    void importText(const QString& text, const ImportBounds& bounds, int newSampleType = 3);
 
 private:
     void rebuildTree();
