@@ -18,11 +18,15 @@
 
 namespace {
 
-// Twenty-five lines, long names among them, as a real sample has.
+// Twenty-five lines, long names among them, as a real sample has; a station name, an
+// author and a campaign as long as a paste or a user makes them.
 void SeedLongSample(Database& db)
 {
-    db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES (1,'PUNA-12','Sitio 12','P')");
-    db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES (1,1,'PUNA-12-1','2019-05-15',3)");
+    db.exec("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, TipoFormVegetal) VALUES "
+            "(1,'PUNA-12','Estación genérica para muestreos de tipo P en la Puna de Jujuy','P')");
+    db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion, Autor, Campana) VALUES "
+            "(1,1,'PUNA-12-1','2019-05-15',3,'Laboratorio de Limnología del Instituto de Biodiversidad Neotropical',"
+            "'Campaña de aguas bajas 2019, segunda salida al altiplano')");
     QSqlQuery taxa = db.exec("SELECT ID FROM Tbl_Taxones ORDER BY length(NomTot) DESC LIMIT 25");
     int line = 0;
     while (taxa.next()) {

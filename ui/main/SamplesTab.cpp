@@ -144,11 +144,15 @@ QWidget* SamplesTab::buildFields(MainData& data)
     form->addWidget(label(QStringLiteral("Fecha"), dateEdit), 0, 4);
     form->addWidget(dateEdit, 0, 5);
 
-    // Beside the date, which it may stand in for: field data often come by season.
+    // Beside the author, on the station's line: the date it may stand in for sits
+    // above. Field data often come by season.
     // Free text, with the campaigns already used to pick from, as the authors.
     comboCampaign = new QComboBox(panelSample);
     comboCampaign->setObjectName(QStringLiteral("DBComboBoxCampana"));
     comboCampaign->setMinimumWidth(90);
+    // Sized by a common campaign, not the longest one typed (up to 100 characters).
+    comboCampaign->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    comboCampaign->setMinimumContentsLength(10);
     comboCampaign->setToolTip(QStringLiteral("Campaña de muestreo (por ejemplo «verano 2019»)"));
     fields->bindComboText(comboCampaign, QStringLiteral("Campana"));
     comboCampaign->lineEdit()->setMaxLength(100);
@@ -165,8 +169,6 @@ QWidget* SamplesTab::buildFields(MainData& data)
         campaignTyped = false;
         emit sampleFieldChanged(QStringLiteral("Campana"));
     });
-    form->addWidget(label(QStringLiteral("Campaña"), comboCampaign), 0, 6);
-    form->addWidget(comboCampaign, 0, 7);
 
     stationChoice = new StationPicker(panelSample);
     fields->bindLookupCombo(stationChoice, QStringLiteral("IDEstacion"));
@@ -176,9 +178,13 @@ QWidget* SamplesTab::buildFields(MainData& data)
     comboAuthor = new QComboBox(panelSample);
     comboAuthor->setObjectName(QStringLiteral("DBComboBox3"));
     comboAuthor->setMinimumWidth(110);
+    comboAuthor->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    comboAuthor->setMinimumContentsLength(12);
     fields->bindComboText(comboAuthor, QStringLiteral("Autor"));
     form->addWidget(label(QStringLiteral("Autor"), comboAuthor), 1, 4);
     form->addWidget(comboAuthor, 1, 5);
+    form->addWidget(label(QStringLiteral("Campaña"), comboCampaign), 1, 6);
+    form->addWidget(comboCampaign, 1, 7);
 
     auto* remarks = new QPlainTextEdit(panelSample);
     remarks->setObjectName(QStringLiteral("DBMemo3"));
@@ -186,6 +192,11 @@ QWidget* SamplesTab::buildFields(MainData& data)
     fields->bindMemo(remarks, QStringLiteral("Observaciones"));
     form->addWidget(label(QStringLiteral("Observaciones"), remarks), 2, 0, Qt::AlignRight | Qt::AlignTop);
     form->addWidget(remarks, 2, 1, 1, 7);
+    // The keyboard follows the lines as they read.
+    setTabOrder(dateEdit, stationChoice);
+    setTabOrder(stationChoice, comboAuthor);
+    setTabOrder(comboAuthor, comboCampaign);
+    setTabOrder(comboCampaign, remarks);
     form->setColumnStretch(3, 2);
     form->setColumnStretch(5, 1);
     form->setColumnStretch(7, 1);

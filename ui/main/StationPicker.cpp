@@ -17,6 +17,11 @@ StationPicker::StationPicker(QWidget* parent) : QComboBox(parent)
     view->verticalHeader()->setDefaultSectionSize(20);
     setView(view);
     setModelColumn(2);
+    // Sized by a name of common length, not by the longest one: a long station name
+    // (a pasted station's generic name) would otherwise widen the whole samples form
+    // past a laptop's screen.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(16);
 }
 
 template <typename Change>
