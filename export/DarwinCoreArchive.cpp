@@ -234,7 +234,10 @@ private:
 
 class ArchiveExport {
 public:
-    ArchiveExport(const Database& db, const DarwinCoreOptions& options) : db(db), options(options) {}
+    ArchiveExport(const Database& db, const DarwinCoreOptions& options, const ExportProgress& progress)
+        : db(db), options(options), counter{progress}
+    {
+    }
 
     DarwinCoreOutcome run(const QString& path);
 
@@ -247,9 +250,15 @@ private:
     bool writeOccurrences(ZipWriter& zip);
     bool writeMeasurements(ZipWriter& zip);
     QByteArray emlXml() const;
+    // One row gone through (checked or written): false once the export is to stop.
+    bool step();
 
     const Database& db;
     const DarwinCoreOptions& options;
+    // The rows the export goes through: the samples checked, then the events, the
+    // occurrences and the samples' measurements written.
+    ExportCounter counter;
+    bool stopped = false;
     DarwinCoreOutcome outcome;
     QMap<QString, QString> metadata;
     std::string prefix; // "<dataset uuid>:"
@@ -265,6 +274,12 @@ private:
     DatasetCoverage coverage;
     QSet<qint64> coveredStations;
 };
+
+bool ArchiveExport::step()
+{
+    stopped = stopped || !counter.step();
+    return !stopped;
+}
 
 void ArchiveExport::checkStation(const SqliteStatement& s, qint64 stationId)
 {
@@ -303,7 +318,7 @@ void ArchiveExport::checkSamples()
 {
     SqliteStatement s(db, SamplesSelect(db, options.filter));
     BindFilter(s, options.filter);
-    while (s.next()) {
+    while (s.next() && step()) {
         const qint64 id = s.int64(QSampleId);
         const QString code = s.toString(QSampleCode);
         const QString label = QStringLiteral("Muestra %1 (ID %2)").arg(Quoted(code)).arg(id);
@@ -455,6 +470,8 @@ bool ArchiveExport::writeEvents(ZipWriter& zip)
     SqliteStatement s(db, SamplesSelect(db, options.filter));
     BindFilter(s, options.filter);
     while (s.next()) {
+        if (!step())
+            return false;
         const qint64 id = s.int64(QSampleId);
         if (leftOutSamples.contains(id))
             continue;
@@ -547,6 +564,8 @@ bool ArchiveExport::writeOccurrences(ZipWriter& zip)
                                      options.filter, {}, QStringLiteral(" ORDER BY d.ID")));
     BindFilter(s, options.filter);
     while (s.next()) {
+        if (!step())
+            return false;
         const qint64 id = s.int64(0);
         const qint64 sample = s.int64(1);
         const qint64 taxon = s.isNull(2) ? 0 : s.int64(2);
@@ -625,6 +644,8 @@ bool ArchiveExport::writeMeasurements(ZipWriter& zip)
     SqliteStatement s(db, SamplesSelect(db, options.filter));
     BindFilter(s, options.filter);
     while (s.next()) {
+        if (!step())
+            return false;
         const qint64 id = s.int64(QSampleId);
         if (leftOutSamples.contains(id))
             continue;
@@ -679,14 +700,24 @@ DarwinCoreOutcome ArchiveExport::run(const QString& path)
             metadata.insert(MetadataKey::Language, DefaultMetadataLanguage);
         outcome.metadataProblems = MetadataProblems(metadata);
         prefix = identifier.toStdString() + ":";
+        if (counter.progress) {
+            const qint64 samples = ExportRows(db, ExportTable::Results, options.filter).count();
+            counter.total = 3 * samples + ExportRows(db, ExportTable::Lines, options.filter).count();
+        }
         samplingProtocol = metadata.value(MetadataKey::SamplingMethod).simplified().toUtf8();
         coordinateUncertainty = metadata.value(MetadataKey::CoordinateUncertainty).trimmed().toUtf8();
 
         checkSamples();
-        checkTaxa();
-        checkPastedNames();
+        if (!stopped) {
+            checkTaxa();
+            checkPastedNames();
+        }
     } catch (const DatabaseError& e) {
         outcome.error = e.message();
+        return outcome;
+    }
+    if (stopped) {
+        outcome.cancelled = true;
         return outcome;
     }
     outcome.leftOutEvents = leftOutSamples.size();
@@ -715,6 +746,11 @@ DarwinCoreOutcome ArchiveExport::run(const QString& path)
         zip.close();
         file.discard();
         outcome.error = e.message();
+        return outcome;
+    }
+    if (stopped || (written && !counter.finish())) {
+        file.discard();
+        outcome.cancelled = true;
         return outcome;
     }
     if (outcome.events == 0) {
@@ -751,7 +787,8 @@ QString EnsureDatasetIdentifier(const Database& db)
     return identifier;
 }
 
-DarwinCoreOutcome ExportDarwinCoreArchive(const Database& db, const QString& path, const DarwinCoreOptions& options)
+DarwinCoreOutcome ExportDarwinCoreArchive(const Database& db, const QString& path, const DarwinCoreOptions& options,
+                                          const ExportProgress& progress)
 {
-    return ArchiveExport(db, options).run(path);
+    return ArchiveExport(db, options, progress).run(path);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "export/ExportProgress.h"
 #include "export/ExportRows.h"
 
 #include <QString>
@@ -27,6 +28,7 @@ struct DarwinCoreOptions {
 
 struct DarwinCoreOutcome {
     bool ok = false;
+    bool cancelled = false;        // stopped through the progress: nothing written
     QString error;                 // why nothing was written
     QStringList metadataProblems;  // the dataset's description is incomplete: never exported
     QStringList rowProblems;       // samples, stations, taxa or lines that cannot be published
@@ -43,6 +45,9 @@ QString EnsureDatasetIdentifier(const Database& db);
 
 // Checks the samples the filter selects and the metadata kept in the database, then,
 // when nothing stops it, writes the archive to path (under a temporary name, renamed
-// when complete; nothing is left on failure). Every fault is named before anything is
-// written.
-DarwinCoreOutcome ExportDarwinCoreArchive(const Database& db, const QString& path, const DarwinCoreOptions& options);
+// when complete; nothing is left on failure or when stopped). Every fault is named
+// before anything is written. The progress counts the samples checked, then the
+// events, occurrences and samples' measurements written; the database is only read
+// when it has its dataset identifier already (EnsureDatasetIdentifier).
+DarwinCoreOutcome ExportDarwinCoreArchive(const Database& db, const QString& path, const DarwinCoreOptions& options,
+                                          const ExportProgress& progress = {});

@@ -1,5 +1,6 @@
 #include "export/GisExport.h"
 
+#include "export/GisFeatures.h"
 #include "store/Database.h"
 
 #include <QDir>
@@ -25,7 +26,8 @@ QString GisSamplesPath(const QString& path)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral("-muestras.") + info.suffix());
 }
 
-GisExportOutcome ExportGisLayers(const Database& db, const QString& givenPath, const GisExportOptions& options)
+GisExportOutcome ExportGisLayers(const Database& db, const QString& givenPath, const GisExportOptions& options,
+                                 const ExportProgress& progress)
 {
     GisExportOutcome outcome;
     const QString path = GisTargetPath(givenPath);
@@ -36,13 +38,32 @@ GisExportOutcome ExportGisLayers(const Database& db, const QString& givenPath, c
     }
     try {
         GisWriter writer(*format);
-        auto sinkInto = [&writer](const GisFeature& f) { return writer.add(f); };
+        ExportCounter counter{progress};
+        if (progress) {
+            counter.total = CountStations(db, options.filter);
+            if (options.samples)
+                counter.total += ExportRows(db, ExportTable::Results, options.filter).count();
+        }
+        bool stopped = false;
+        auto sinkInto = [&](const GisFeature& f) {
+            if (!counter.step()) {
+                stopped = true;
+                return false;
+            }
+            return writer.add(f);
+        };
+        const auto stop = [&outcome] {
+            outcome.cancelled = true;
+            return outcome;
+        };
 
         if (!writer.beginLayer(path, GisStationLayer())) {
             outcome.error = writer.error();
             return outcome;
         }
         const GisReadCount stations = ReadStationFeatures(db, options.filter, sinkInto);
+        if (stopped)
+            return stop();
         if (stations.stopped || !writer.endLayer()) {
             outcome.error = writer.error();
             return outcome;
@@ -57,6 +78,8 @@ GisExportOutcome ExportGisLayers(const Database& db, const QString& givenPath, c
                 return outcome;
             }
             const GisReadCount samples = ReadSampleFeatures(db, options.filter, sinkInto);
+            if (stopped)
+                return stop();
             if (samples.stopped || !writer.endLayer()) {
                 outcome.error = writer.error();
                 return outcome;
@@ -64,7 +87,13 @@ GisExportOutcome ExportGisLayers(const Database& db, const QString& givenPath, c
             outcome.samples = samples.located;
             outcome.unlocatedSamples = samples.unlocated;
         }
-        if (!writer.commit(&outcome.files)) {
+        // Completing the files (a GeoPackage's spatial index) reports nothing until it is
+        // done; a stop asked for meanwhile still leaves every target as it was.
+        if (progress && !progress(counter.total, counter.total))
+            return stop();
+        if (!writer.commit(&outcome.files, [&] { return counter.finish(); })) {
+            if (writer.error().isEmpty())
+                return stop();
             outcome.error = writer.error();
             return outcome;
         }

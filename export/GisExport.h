@@ -1,4 +1,5 @@
 #pragma once
+#include "export/ExportProgress.h"
 #include "export/ExportRows.h"
 #include "export/GisWriter.h"
 
@@ -18,6 +19,7 @@ struct GisExportOptions {
 
 struct GisExportOutcome {
     bool ok = false;
+    bool cancelled = false; // stopped through the progress: nothing written
     QString error;     // why nothing was written
     QStringList files; // every file written (a Shapefile is several)
     qint64 stations = 0;
@@ -36,8 +38,10 @@ QString GisSamplesPath(const QString& path);
 
 // Writes the layers to `path` (its suffix chooses the format: .gpkg, .geojson, .shp or
 // .kml). The files that stood at the targets are replaced only when every file of
-// the export was written; on failure `error` says why and nothing changes.
-GisExportOutcome ExportGisLayers(const Database& db, const QString& path, const GisExportOptions& options);
+// the export was written; on failure `error` says why and nothing changes, and so
+// when the progress (stations, then samples, read) says stop.
+GisExportOutcome ExportGisLayers(const Database& db, const QString& path, const GisExportOptions& options,
+                                 const ExportProgress& progress = {});
 
 // What the export did, in a sentence for the user: "12 estaciones, 40 muestras;
 // 2 estaciones sin coordenadas no incluidas".

@@ -97,6 +97,19 @@ bool IsLocated(const QVariant& coordX, const QVariant& coordY)
            && std::abs(y) <= 90;
 }
 
+qint64 CountStations(const Database& db, const ExportFilter& filter)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM Tbl_Estaciones e");
+    QVariantList values;
+    if (!filter.stationCodes.isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + CodeCondition(filter.stationCodes);
+        for (const QString& code : filter.stationCodes)
+            values << code;
+    }
+    QSqlQuery q = RunForward(db, sql, values);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 GisReadCount ReadStationFeatures(const Database& db, const ExportFilter& filter, const GisFeatureSink& sink)
 {
     QVariantList values;

@@ -28,6 +28,8 @@ struct GisReadCount {
 // means it was never located; values beyond ±180 / ±90 cannot be drawn.
 bool IsLocated(const QVariant& coordX, const QVariant& coordY);
 
+// How many stations the filter's codes name (every station when none), located or not.
+qint64 CountStations(const Database& db, const ExportFilter& filter);
 // The stations of the filter's codes (every station when none), by code, each with
 // the index of its latest sample that has one within the filter's dates (the sample
 // the quality map colours the station by, when no dates are given).

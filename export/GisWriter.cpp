@@ -242,7 +242,7 @@ bool GisWriter::closeDatasets()
     return true;
 }
 
-bool GisWriter::commit(QStringList* written)
+bool GisWriter::commit(QStringList* written, const std::function<bool()>& beforeRenaming)
 {
     if (!closeDatasets())
         return false;
@@ -269,6 +269,10 @@ bool GisWriter::commit(QStringList* written)
             }
             pending.push_back(std::move(file));
         }
+    }
+    if (beforeRenaming && !beforeRenaming()) {
+        errorText.clear();
+        return false; // the temporary files go with their PendingFile
     }
     QStringList done;
     for (const auto& file : pending) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,8 +41,10 @@ public:
     bool add(const GisFeature& feature);
     bool endLayer();
     // Writes every file to its path; on failure none of them replaces anything.
-    // Answers the paths written (every part of a Shapefile).
-    bool commit(QStringList* written);
+    // Answers the paths written (every part of a Shapefile). When beforeRenaming,
+    // asked once every file is complete under its temporary name, answers false,
+    // nothing replaces anything either and error() stays empty.
+    bool commit(QStringList* written, const std::function<bool()>& beforeRenaming = {});
 
     // Why the last step failed (GDAL's own words, or the file's), empty otherwise.
     QString error() const { return errorText; }

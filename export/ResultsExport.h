@@ -1,4 +1,5 @@
 #pragma once
+#include "export/ExportProgress.h"
 #include "export/ExportRows.h"
 
 #include <QString>
@@ -25,12 +26,6 @@ struct ExportOptions {
     bool lines = false; // the lines table too: a second sheet, or a second CSV file
     CsvSeparator separator = CsvSeparator::Comma;
 };
-
-// Rows written so far and rows in all (results and lines together). Returning
-// false stops the export; nothing is left behind. It is called once more when the
-// files are complete (done == total again), just before they take their names, so
-// that a stop asked for while a workbook was being saved still discards it.
-using ExportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 struct ExportOutcome {
     bool ok = false;

@@ -7,20 +7,6 @@
 // progress through `counter`; a failure returns false with `error` set to its
 // reason (without the file name), a cancel returns false with `error` empty.
 
-struct ExportCounter {
-    const ExportProgress& progress;
-    qint64 total = 0;
-    qint64 done = 0;
-    bool step() // one row written: false when the export is to stop
-    {
-        ++done;
-        return !progress || (done % 2048 && done != total) || progress(done, total);
-    }
-    // Asked once the files are complete, before they take their names: a stop that
-    // came while the last of them was being saved still leaves nothing behind.
-    bool finish() const { return !progress || progress(done, total); }
-};
-
 // One table as CSV: header line, then one line per row, CRLF line ends, RFC 4180
 // quoting, UTF-8 without a byte order mark, ISO dates.
 bool WriteCsvTable(ExportRows& rows, std::FILE* file, CsvSeparator separator, ExportCounter& counter, QString* error);

@@ -1,8 +1,10 @@
-// "Exportar resultados…" used as a person uses it: the program menu, the export window
+// The export windows ("Exportar resultados…", "Exportar para GBIF (Darwin Core)…",
+// "Exportar capa SIG…") used as a person uses them: the program menu, the export window
 // through its real modal loop, clicks on what is on the screen, then the program closed.
 // An export that ends before its progress shows must leave nothing over its message.
 #include "tests/support/ExportPerson.h"
 #include "tests/support/MainWindowHarness.h"
+#include "tests/support/PublishableSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -40,26 +42,41 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(ExportAsAPerson, EveryOutcomeEndsInTheProgramWindowAndTheProgramCloses)
+// An export window of the program menu and what its export says once done.
+struct ExportWindow {
+    const char* action;
+    const char* file;        // written at once and while the progress is up
+    const char* secondFile;  // another format written at once; empty: none
+    const char* stopFile;    // stopped, and failed in a folder that does not exist
+    const char* doneMessage; // how the message of a finished export begins
+    std::function<void(Database&)> seed = MainWindowHarness::seedTwoStations;
+};
+
+void EveryOutcomeEndsInTheProgramWindowAndTheProgramCloses(const ExportWindow& window)
 {
     enum class Ending { AtOnce, WhileProgressIsUp, Stopped, Failed };
-    const struct {
-        const char* name;
-        const char* file;
+    const QString file = QString::fromLatin1(window.file);
+    const QString done = QString::fromUtf8(window.doneMessage);
+    const QString stopFile = QString::fromLatin1(window.stopFile);
+    struct Case {
+        QString name;
+        QString file;
         Ending ending;
-        const char* message; // how the message begins; empty: none
-    } cases[] = {
-        {"csv at once", "r.csv", Ending::AtOnce, "Exportadas 3 muestras"},
-        {"xlsx at once", "r.xlsx", Ending::AtOnce, "Exportadas 3 muestras"},
-        {"ends while the progress is up", "r.xlsx", Ending::WhileProgressIsUp, "Exportadas 3 muestras"},
-        {"stopped", "r.csv", Ending::Stopped, ""},
-        {"failed", "no-such-folder/r.csv", Ending::Failed, "No se ha exportado nada"},
+        QString message; // how the message begins; empty: none
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        MainWindowHarness harness(MainWindowHarness::defaultSettings(), MainWindowHarness::seedTwoStations);
+    QList<Case> cases = {
+        {"at once", file, Ending::AtOnce, done},
+        {"ends while the progress is up", file, Ending::WhileProgressIsUp, done},
+        {"stopped", stopFile, Ending::Stopped, {}},
+        {"failed", "no-such-folder/" + stopFile, Ending::Failed, "No se ha exportado nada"},
+    };
+    if (*window.secondFile)
+        cases.append({"another format at once", QString::fromLatin1(window.secondFile), Ending::AtOnce, done});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        MainWindowHarness harness(MainWindowHarness::defaultSettings(), window.seed);
         ASSERT_TRUE(harness.started);
-        QAction* exportAction = harness.programMenuAction(QStringLiteral("Exportar resultados…"));
+        QAction* exportAction = harness.programMenuAction(QString::fromUtf8(window.action));
         ASSERT_NE(exportAction, nullptr);
         QTemporaryDir out;
         const QString path = QDir(out.path()).filePath(c.file);
@@ -72,7 +89,7 @@ TEST(ExportAsAPerson, EveryOutcomeEndsInTheProgramWindowAndTheProgramCloses)
         person.stopOnProgress = c.ending == Ending::Stopped;
         if (c.ending == Ending::WhileProgressIsUp)
             person.onProgressShown = [&hold] { hold.release = true; };
-        person.onExportWindow = [&](ResultsExportDialog& dialog) { dialog.setWorkerObserver(hold.observer()); };
+        person.workerObserver = hold.observer();
 
         exportAction->trigger(); // returns once the export window is gone
         person.stop();
@@ -84,7 +101,7 @@ TEST(ExportAsAPerson, EveryOutcomeEndsInTheProgramWindowAndTheProgramCloses)
         if (c.ending == Ending::WhileProgressIsUp || c.ending == Ending::Stopped) {
             EXPECT_TRUE(person.progressSeen);
         }
-        if (*c.message) {
+        if (!c.message.isEmpty()) {
             ASSERT_EQ(person.messages.size(), 1) << person.messages.join('|').toStdString();
             EXPECT_TRUE(person.messages.first().startsWith(c.message)) << person.messages.first().toStdString();
         } else {
@@ -104,6 +121,68 @@ TEST(ExportAsAPerson, EveryOutcomeEndsInTheProgramWindowAndTheProgramCloses)
         EXPECT_TRUE(harness.window->close());
         EXPECT_FALSE(harness.window->isVisible());
         EXPECT_TRUE(ReadAll(settingsFile).contains("[Map]")) << ReadAll(settingsFile).toStdString();
+    }
+}
+
+TEST(ExportAsAPerson, ResultsEveryOutcomeEndsInTheProgramWindowAndTheProgramCloses)
+{
+    EveryOutcomeEndsInTheProgramWindowAndTheProgramCloses(
+        {"Exportar resultados…", "r.xlsx", "r.csv", "r.csv", "Exportadas 3 muestras"});
+}
+
+TEST(ExportAsAPerson, DarwinCoreEveryOutcomeEndsInTheProgramWindowAndTheProgramCloses)
+{
+    EveryOutcomeEndsInTheProgramWindowAndTheProgramCloses(
+        {"Exportar para GBIF (Darwin Core)…", "gbif.zip", "", "gbif.zip", "Exportados 3 eventos de muestreo",
+         SeedPublishable});
+}
+
+TEST(ExportAsAPerson, GisLayersEveryOutcomeEndsInTheProgramWindowAndTheProgramCloses)
+{
+    EveryOutcomeEndsInTheProgramWindowAndTheProgramCloses(
+        {"Exportar capa SIG…", "capa.gpkg", "capa.geojson", "capa.shp", "Exportadas 2 estaciones", SeedPublishable});
+}
+
+// The program's window closed while an export runs (its progress up, its thread held
+// in the middle): the export stops and leaves nothing, no message follows, the export
+// window goes and the program's window closes.
+TEST(ExportAsAPerson, ClosingTheProgramStopsARunningExport)
+{
+    const struct {
+        const char* action;
+        const char* file;
+    } cases[] = {
+        {"Exportar para GBIF (Darwin Core)…", "gbif.zip"},
+        {"Exportar capa SIG…", "capa.shp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        MainWindowHarness harness(MainWindowHarness::defaultSettings(), SeedPublishable);
+        ASSERT_TRUE(harness.started);
+        QAction* exportAction = harness.programMenuAction(QString::fromUtf8(c.action));
+        ASSERT_NE(exportAction, nullptr);
+        QTemporaryDir out;
+
+        Hold hold;
+        hold.at = [](qint64, qint64) { return true; };
+        ExportPerson person;
+        person.path = QDir(out.path()).filePath(c.file);
+        person.workerObserver = hold.observer();
+        bool closed = false;
+        person.onProgressShown = [&] { closed = harness.window->close(); };
+
+        exportAction->trigger();
+        person.stop();
+
+        EXPECT_FALSE(person.gaveUp) << "the windows stopped answering";
+        EXPECT_TRUE(person.progressSeen);
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(harness.window->isVisible());
+        EXPECT_TRUE(person.messages.isEmpty()) << person.messages.join('|').toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(ExportPerson::visibleProgress(), nullptr);
+        EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(ReadAll(harness.dir.filePath("HIDROVAL.INI")).contains("[Map]"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/startup/TerminationRequest.h"
 #include "tests/support/ExportPerson.h"
 #include "tests/support/MainWindowHarness.h"
+#include "tests/support/PublishableSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,19 @@ TEST(Termination, ASignalLeavesTheModalWindowsAndClosesTheProgram)
         const char* name;
         When when;
         int signal;
+        const char* action = "Exportar resultados…";
+        const char* file = "r.xlsx";
     } cases[] = {
         {"export window open, SIGTERM", When::ExportWindowOpen, SIGTERM},
         {"progress up, SIGTERM", When::ProgressUp, SIGTERM},
         {"progress up, SIGINT", When::ProgressUp, SIGINT},
         {"outcome message up, SIGTERM", When::MessageUp, SIGTERM},
+        {"GBIF progress up, SIGTERM", When::ProgressUp, SIGTERM, "Exportar para GBIF (Darwin Core)…", "gbif.zip"},
+        {"GIS progress up, SIGTERM", When::ProgressUp, SIGTERM, "Exportar capa SIG…", "capa.gpkg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MainWindowHarness harness(MainWindowHarness::defaultSettings(), MainWindowHarness::seedTwoStations);
+        MainWindowHarness harness(MainWindowHarness::defaultSettings(), SeedPublishable);
         ASSERT_TRUE(harness.started);
         TerminationRequest termination;
         termination.startupFinished();
@@ -49,17 +54,17 @@ TEST(Termination, ASignalLeavesTheModalWindowsAndClosesTheProgram)
         QTest::keyClicks(name, "X");
 
         QTemporaryDir out;
-        const QString path = QDir(out.path()).filePath("r.xlsx");
+        const QString path = QDir(out.path()).filePath(c.file);
         const auto signal = [&c] { ::kill(::getpid(), c.signal); };
         // The thread waits in the progress until it is told to stop.
         std::atomic_bool holding{c.when == When::ProgressUp};
         ExportPerson person;
-        person.onExportWindow = [&](ResultsExportDialog& dialog) {
-            dialog.setWorkerObserver([&holding](qint64, qint64) {
-                while (holding && !QThread::currentThread()->isInterruptionRequested())
-                    QThread::msleep(1);
-                return true;
-            });
+        person.workerObserver = [&holding](qint64, qint64) {
+            while (holding && !QThread::currentThread()->isInterruptionRequested())
+                QThread::msleep(1);
+            return true;
+        };
+        person.onExportWindow = [&](ResultsExportDialog&) {
             if (c.when == When::ExportWindowOpen)
                 signal();
         };
@@ -69,7 +74,7 @@ TEST(Termination, ASignalLeavesTheModalWindowsAndClosesTheProgram)
         if (c.when == When::MessageUp)
             person.onMessageShown = signal;
 
-        QAction* exportAction = harness.programMenuAction(QStringLiteral("Exportar resultados…"));
+        QAction* exportAction = harness.programMenuAction(QString::fromUtf8(c.action));
         ASSERT_NE(exportAction, nullptr);
         exportAction->trigger();
         person.stop();
@@ -90,7 +95,7 @@ TEST(Termination, ASignalLeavesTheModalWindowsAndClosesTheProgram)
         EXPECT_EQ(name1.value(0).toString(), "UnoX");
         // A stopped export leaves nothing; a finished one its file alone.
         const QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
-        EXPECT_EQ(left, c.when == When::MessageUp ? QStringList{"r.xlsx"} : QStringList{}) << left.join(' ').toStdString();
+        EXPECT_EQ(left, c.when == When::MessageUp ? QStringList{c.file} : QStringList{}) << left.join(' ').toStdString();
     }
 }
 

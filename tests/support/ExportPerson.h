@@ -1,8 +1,9 @@
 #pragma once
-// For window tests: a person at the results export window, acting only through what is
-// on the screen (mouse clicks on the modal window that is up), the way the program is
-// used. A click on a window that another modal window covers does nothing, as for the
+// For window tests: a person at an export window (results, GBIF, GIS), acting only
+// through what is on the screen (mouse clicks on the modal window that is up), the way
+// the program is used. A click on a window that another modal window covers does nothing, as for the
 // person: a progress window left over a message is seen as a hang, not answered.
+#include "ui/export/ExportJobRunner.h"
 #include "ui/export/ExportProgressWindow.h"
 #include "ui/export/ResultsExportDialog.h"
 
@@ -30,6 +31,8 @@ public:
     std::function<void()> onMessageShown;
     // Called with the export window when it is first seen up, before anything is typed.
     std::function<void(ResultsExportDialog&)> onExportWindow;
+    // Watches the export from its thread, whichever the export window.
+    ExportProgress workerObserver;
 
     QStringList messages;
     bool progressSeen = false;
@@ -103,19 +106,26 @@ private:
             }
             return;
         }
-        if (auto* dialog = qobject_cast<ResultsExportDialog*>(modal)) {
-            if (!exportClicked) {
-                exportClicked = true;
-                if (onExportWindow)
-                    onExportWindow(*dialog);
-                dialog->fileEdit()->setText(path);
-                click(dialog->exportButton());
-            } else if (dialog->exportButton()->isEnabled()) {
-                // Back at the window after a stop or a failure: leaves it.
-                for (QPushButton* b : dialog->findChildren<QPushButton*>())
-                    if (b->text() == QStringLiteral("Cancelar"))
+        // An export window: its file, its "Exportar" and the button that leaves it.
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ExportJobRunner* runner = dialog ? dialog->findChild<ExportJobRunner*>() : nullptr;
+        if (!runner)
+            return;
+        auto* exportButton = dialog->findChild<QPushButton*>(QStringLiteral("exportButton"));
+        if (!exportClicked) {
+            exportClicked = true;
+            if (workerObserver)
+                runner->setWorkerObserver(workerObserver);
+            if (auto* results = qobject_cast<ResultsExportDialog*>(dialog); results && onExportWindow)
+                onExportWindow(*results);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileEdit"))->setText(path);
+            click(exportButton);
+        } else if (exportButton && exportButton->isEnabled()) {
+            // Back at the window after a stop or a failure: leaves it.
+            for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == QDialogButtonBox::RejectRole)
                         click(b);
-            }
         }
     }
 

@@ -1,10 +1,11 @@
 #include "ui/export/DarwinCoreExportDialog.h"
 
 #include "export/DatasetMetadata.h"
+#include "export/ExportJob.h"
 #include "store/Database.h"
 #include "store/PublicationMetadataStore.h"
+#include "ui/export/ExportJobRunner.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -106,6 +107,7 @@ DarwinCoreExportDialog::DarwinCoreExportDialog(const Database& db, QWidget* pare
     connect(fileField, &QLineEdit::textChanged, this,
             [this](const QString& text) { acceptButton->setEnabled(!text.trimmed().isEmpty()); });
     fillFromDatabase();
+    runner = new ExportJobRunner(*this, QStringLiteral("Exportando el archivo Darwin Core…"));
 
     // As wide as the form needs, as high as the screen allows.
     resize(640, 680);
@@ -200,25 +202,33 @@ void DarwinCoreExportDialog::onExportClicked()
     }
     if (!saveMetadata())
         return;
+    // A first export makes the dataset's identifier here, through the program's
+    // connection: the export's own connection only reads.
+    try {
+        EnsureDatasetIdentifier(db);
+    } catch (const DatabaseError& e) {
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("No se pueden guardar los metadatos: %1").arg(e.message()));
+        return;
+    }
+    fillFromDatabase();
     DarwinCoreOptions options;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    DarwinCoreOutcome outcome = ExportDarwinCoreArchive(db, path, options);
-    QApplication::restoreOverrideCursor();
-    fillFromDatabase(); // the identifier made by a first export
+    std::optional<DarwinCoreOutcome> outcome = runExport(path, options);
+    if (!outcome)
+        return;
 
-    if (!outcome.metadataProblems.isEmpty()) {
+    if (!outcome->metadataProblems.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, windowTitle(),
                         QStringLiteral("No se ha exportado nada: faltan metadatos.\n\n")
-                            + ProblemsText(outcome.metadataProblems + outcome.rowProblems),
+                            + ProblemsText(outcome->metadataProblems + outcome->rowProblems),
                         QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("dwcaProblemsBox"));
         box.exec();
         return;
     }
-    if (!outcome.ok && !outcome.rowProblems.isEmpty()) {
+    if (!outcome->ok && !outcome->rowProblems.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, windowTitle(),
                         QStringLiteral("Estos datos no se pueden publicar; no se ha escrito nada:\n\n")
-                            + ProblemsText(outcome.rowProblems),
+                            + ProblemsText(outcome->rowProblems),
                         QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("dwcaProblemsBox"));
         QPushButton* anyway = box.addButton(QStringLiteral("Exportar sin esas filas"), QMessageBox::AcceptRole);
@@ -228,14 +238,41 @@ void DarwinCoreExportDialog::onExportClicked()
         if (box.clickedButton() != anyway)
             return;
         options.anyway = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        outcome = ExportDarwinCoreArchive(db, path, options);
-        QApplication::restoreOverrideCursor();
+        outcome = runExport(path, options);
+        if (!outcome)
+            return;
     }
-    QMessageBox box(outcome.ok ? QMessageBox::Information : QMessageBox::Warning, windowTitle(), OutcomeText(outcome, path),
-                    QMessageBox::Ok, this);
+    QMessageBox box(outcome->ok ? QMessageBox::Information : QMessageBox::Warning, windowTitle(),
+                    OutcomeText(*outcome, path), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("dwcaOutcomeBox"));
     box.exec();
-    if (outcome.ok)
+    if (outcome->ok)
         accept();
+}
+
+std::optional<DarwinCoreOutcome> DarwinCoreExportDialog::runExport(const QString& path, const DarwinCoreOptions& options)
+{
+    // The samples are checked and the archive written in a thread of its own, so that
+    // this window and the program's keep answering (and "Detener" with them).
+    ExportJobFor<DarwinCoreOutcome> job(db.filePath(), [path, options](const Database& connection, const ExportProgress& progress) {
+        return ExportDarwinCoreArchive(connection, path, options, progress);
+    });
+    acceptButton->setEnabled(false);
+    keepButton->setEnabled(false);
+    runner->run(job);
+    acceptButton->setEnabled(!fileField->text().trimmed().isEmpty());
+    keepButton->setEnabled(true);
+    if (runner->leaving()) {
+        QDialog::reject();
+        return std::nullopt;
+    }
+    if (job.outcome().cancelled)
+        return std::nullopt; // stopped: nothing written, the window stays for another try
+    return job.outcome();
+}
+
+void DarwinCoreExportDialog::reject()
+{
+    if (!runner->stopForLeaving())
+        QDialog::reject();
 }

@@ -4,7 +4,10 @@
 #include <QDialog>
 #include <QMap>
 
+#include <optional>
+
 class Database;
+class ExportJobRunner;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,7 +19,8 @@ class QWidget;
 // (title, abstract, people, licence, methods...), kept in the database whenever the
 // window saves or exports, the archive's file, and the export itself. Faults are listed
 // before anything is written: faults of the metadata keep the window open; faulty rows
-// can be left out on the user's word ("Exportar sin esas filas").
+// can be left out on the user's word ("Exportar sin esas filas"). The archive is written
+// in a thread of its own with a progress window that can stop it.
 class DarwinCoreExportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +32,7 @@ public:
     QLineEdit* fileEdit() const { return fileField; }
     QPushButton* exportButton() const { return acceptButton; }
     QPushButton* saveButton() const { return keepButton; }
+    ExportJobRunner* exportRunner() const { return runner; }
 
     // The values as typed, by item name.
     QMap<QString, QString> typedMetadata() const;
@@ -36,9 +41,15 @@ public:
     // The faults as the window lists them: the first ones, then how many more.
     static QString ProblemsText(const QStringList& problems);
 
+    // While an export runs, leaving stops it and the window closes once it has ended.
+    void reject() override;
+
 private:
     void onBrowseClicked();
     void onExportClicked();
+    // Runs the export to its end; none when it was stopped (the window then stays, or
+    // closes when it was left meanwhile).
+    std::optional<DarwinCoreOutcome> runExport(const QString& path, const DarwinCoreOptions& options);
     bool saveMetadata();
     void fillFromDatabase();
 
@@ -48,4 +59,5 @@ private:
     QLineEdit* fileField;
     QPushButton* acceptButton;
     QPushButton* keepButton;
+    ExportJobRunner* runner;
 };

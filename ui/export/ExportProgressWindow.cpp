@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ExportProgressWindow::ExportProgressWindow(QWidget* parent) : QDialog(parent)
+ExportProgressWindow::ExportProgressWindow(QWidget* parent, const QString& rowsText) : QDialog(parent)
 {
     setObjectName(QStringLiteral("exportProgress"));
     // Modal to the export window only: the program's window keeps repainting.
     setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(this);
-    label = new QLabel(QStringLiteral("Exportando resultados…"), this);
+    label = new QLabel(rowsText, this);
     label->setObjectName(QStringLiteral("exportProgressLabel"));
     label->setMinimumWidth(320);
     layout->addWidget(label);

@@ -1,9 +1,10 @@
 #include "ui/export/GisExportDialog.h"
 
+#include "export/ExportJob.h"
 #include "settings/DialogMemory.h"
 #include "store/Database.h"
+#include "ui/export/ExportJobRunner.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -89,6 +90,7 @@ GisExportDialog::GisExportDialog(const Database& db, QWidget* parent, DialogMemo
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(formatCombo, &QComboBox::activated, this, &GisExportDialog::onFormatChosen);
     connect(fileField, &QLineEdit::textChanged, this, &GisExportDialog::onFileEdited);
+    runner = new ExportJobRunner(*this, QStringLiteral("Exportando la capa SIG…"));
 }
 
 // Choosing a format gives the file name that format's suffix.
@@ -138,15 +140,33 @@ void GisExportDialog::onExportClicked()
         memory->rememberFile(FileDialogKey::ResultsExport, path);
     GisExportOptions options;
     options.samples = samplesCheck->isChecked();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const GisExportOutcome outcome = ExportGisLayers(db, path, options);
-    QApplication::restoreOverrideCursor();
+    // The layers are read in a thread of its own, so that this window and the
+    // program's keep answering (and "Detener" with them) however long it takes.
+    ExportJobFor<GisExportOutcome> job(db.filePath(), [path, options](const Database& connection, const ExportProgress& progress) {
+        return ExportGisLayers(connection, path, options, progress);
+    });
+    acceptButton->setEnabled(false);
+    runner->run(job);
+    onFileEdited();
+    const GisExportOutcome& outcome = job.outcome();
+    if (runner->leaving()) {
+        QDialog::reject();
+        return;
+    }
+    if (outcome.cancelled)
+        return; // stopped: nothing written, the window stays for another try
     QMessageBox box(outcome.ok ? QMessageBox::Information : QMessageBox::Warning, windowTitle(),
                     OutcomeText(outcome, options.samples), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("gisOutcomeBox"));
     box.exec();
     if (outcome.ok)
         accept();
+}
+
+void GisExportDialog::reject()
+{
+    if (!runner->stopForLeaving())
+        QDialog::reject();
 }
 
 QString GisExportDialog::OutcomeText(const GisExportOutcome& outcome, bool samples)

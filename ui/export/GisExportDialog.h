@@ -5,6 +5,7 @@
 
 class Database;
 struct DialogMemory;
+class ExportJobRunner;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -12,8 +13,9 @@ class QPushButton;
 
 // "Exportar capa SIG…" of the program menu: the file and its format (GeoPackage by
 // default, GeoJSON, Shapefile or KML) and whether a layer of the samples goes with
-// the stations; the layers are written through the same code as hidroval-cli gis,
-// and a message says what was written, what was left out, or why nothing was.
+// the stations; the layers are written through the same code as hidroval-cli gis, in
+// a thread of its own with a progress window that can stop it, and a message says
+// what was written, what was left out, or why nothing was.
 class GisExportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -26,8 +28,13 @@ public:
     QCheckBox* samplesCheckBox() const { return samplesCheck; }
     QPushButton* exportButton() const { return acceptButton; }
 
+    ExportJobRunner* exportRunner() const { return runner; }
+
     // The outcome's message, as the message box shows it.
     static QString OutcomeText(const GisExportOutcome& outcome, bool samples);
+
+    // While an export runs, leaving stops it and the window closes once it has ended.
+    void reject() override;
 
 private:
     void onBrowseClicked();
@@ -41,4 +48,5 @@ private:
     QComboBox* formatCombo;
     QCheckBox* samplesCheck;
     QPushButton* acceptButton;
+    ExportJobRunner* runner;
 };

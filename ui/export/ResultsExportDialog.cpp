@@ -4,12 +4,11 @@
 #include "export/ResultsExportJob.h"
 #include "settings/DialogMemory.h"
 #include "store/Database.h"
-#include "ui/export/ExportProgressWindow.h"
+#include "ui/export/ExportJobRunner.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -79,6 +78,7 @@ ResultsExportDialog::ResultsExportDialog(const Database& db, QWidget* parent, Di
     connect(acceptButton, &QPushButton::clicked, this, &ResultsExportDialog::onExportClicked);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(fileField, &QLineEdit::textChanged, this, &ResultsExportDialog::updateControls);
+    runner = new ExportJobRunner(*this, QStringLiteral("Exportando resultados…"));
     updateControls();
 }
 
@@ -124,39 +124,12 @@ void ResultsExportDialog::onExportClicked()
     // The export reads the database in a thread of its own, so that this window and
     // the program's keep answering (and "Detener" with them) however long it takes.
     ResultsExportJob job(db.filePath(), path, options);
-    job.setWorkerObserver(workerObserver);
-    ExportProgressWindow progress(this);
-    progress.setWindowTitle(windowTitle());
-    connect(&job, &ResultsExportJob::progressed, &progress, [&progress](qint64 done, qint64 total, bool saving) {
-        if (saving)
-            progress.showSaving();
-        else
-            progress.showRows(done, total);
-    });
-    // "Detener", Escape or closing the progress window: the window stays, saying so,
-    // until the export has ended (while a workbook is being saved, once the library
-    // returns).
-    connect(&progress, &ExportProgressWindow::stopRequested, &job, [&job, &progress] {
-        job.stop();
-        progress.showStopping();
-    });
-    QEventLoop loop;
-    connect(&job, &ResultsExportJob::finished, &loop, &QEventLoop::quit);
-    running = &job;
-    runningProgress = &progress;
     acceptButton->setEnabled(false);
-    job.start();
-    progress.showAfter(400);
-    loop.exec();
-    running = nullptr;
-    runningProgress = nullptr;
-    job.wait();
-    // Whatever follows (the outcome, another try) is never covered by the progress.
-    progress.finish();
+    runner->run(job);
     updateControls();
 
     const ExportOutcome outcome = job.outcome();
-    if (closing) {
+    if (runner->leaving()) {
         QDialog::reject();
         return;
     }
@@ -173,30 +146,23 @@ void ResultsExportDialog::onExportClicked()
 void ResultsExportDialog::reject()
 {
     // Leaving while an export runs stops it; the window goes once it has ended.
-    if (running) {
-        closing = true;
-        running->stop();
-        if (runningProgress)
-            runningProgress->showStopping();
-        return;
-    }
-    QDialog::reject();
+    if (!runner->stopForLeaving())
+        QDialog::reject();
 }
 
 bool ResultsExportDialog::isExporting() const
 {
-    return running != nullptr;
+    return runner->isRunning();
 }
 
 void ResultsExportDialog::stopExport()
 {
-    if (!running)
-        return;
-    closing = true;
-    running->stop();
-    // Until the rows stop, or the library has finished saving and its file is removed;
-    // the window then closes as its export returns.
-    running->wait();
+    runner->stopAndWait();
+}
+
+void ResultsExportDialog::setWorkerObserver(ExportProgress observer)
+{
+    runner->setWorkerObserver(std::move(observer));
 }
 
 QString ResultsExportDialog::OutcomeText(const ExportOutcome& outcome)

@@ -5,12 +5,11 @@
 
 class Database;
 struct DialogMemory;
+class ExportJobRunner;
 class QCheckBox;
 class QLineEdit;
-class ExportProgressWindow;
 class QPushButton;
 class QRadioButton;
-class ResultsExportJob;
 
 // "Exportar resultados…" of the program menu: the file (.xlsx or .csv), whether the
 // taxa lines go with the results, the CSV separator; the export runs through the
@@ -35,8 +34,8 @@ public:
     // Stops a running export and waits until it has ended, leaving no file; no message
     // follows and the window closes. For the program's window closing under it.
     void stopExport();
-    // Watches the export from its own thread (see ResultsExportJob::setWorkerObserver).
-    void setWorkerObserver(ExportProgress observer) { workerObserver = std::move(observer); }
+    // Watches the export from its own thread (see ExportJob::setWorkerObserver).
+    void setWorkerObserver(ExportProgress observer);
 
     // The outcome's message, as the message box shows it.
     static QString OutcomeText(const ExportOutcome& outcome);
@@ -59,8 +58,5 @@ private:
     QRadioButton* commaRadio;
     QRadioButton* semicolonRadio;
     QPushButton* acceptButton;
-    ExportProgress workerObserver;
-    ResultsExportJob* running = nullptr;
-    ExportProgressWindow* runningProgress = nullptr;
-    bool closing = false;
+    ExportJobRunner* runner;
 };

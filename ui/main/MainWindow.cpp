@@ -17,6 +17,7 @@
 #include "ui/common/PictureButton.h"
 #include "ui/main/FirstRunPopup.h"
 #include "ui/export/DarwinCoreExportDialog.h"
+#include "ui/export/ExportJobRunner.h"
 #include "ui/export/GisExportDialog.h"
 #include "ui/export/ResultsExportDialog.h"
 #include "ui/stationimport/StationImportDialog.h"
@@ -636,8 +637,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // An export still reading the database ends first, leaving no file: the closing
     // below may compact the file it reads.
-    for (ResultsExportDialog* exportDialog : findChildren<ResultsExportDialog*>())
-        exportDialog->stopExport();
+    for (ExportJobRunner* exportRunner : findChildren<ExportJobRunner*>())
+        exportRunner->stopAndWait();
     // Nothing typed is lost: pending edits are posted as a move to another record
     // would; a post refused or failed keeps the window open, with the reason shown.
     try {
