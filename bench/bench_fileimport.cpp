@@ -1,7 +1,7 @@
 // A long table file of 100 000 rows (one per sample and taxon: 1 000 stations, twelve
 // campaigns each, about eight taxa a sample, 12 000 samples) imported as "Importar
 // archivo…" and hidroval-cli import do it: read, laid out as a paste, analysed and
-// planned, and written through the record rules in one transaction. Goal: the whole
+// planned, and written as the paste writes it in one transaction. Goal: the whole
 // import under 5 s. The file is made once in the temporary folder.
 #include "import/ClipboardImport.h"
 #include "import/ColumnMapping.h"

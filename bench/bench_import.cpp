@@ -195,10 +195,9 @@ void WriteMultiSamplePastePlainInserts(benchmark::State& state)
 }
 BENCHMARK(WriteMultiSamplePastePlainInserts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The writing phase as the paste button runs it: stations and samples through their
-// tables and insert rules, every line through AddSampleLine with the lines'
-// before-insert and after-post rules, the results of each created sample computed
-// and stored, one transaction, and the final computation. Each run writes into a
+// The writing phase as the paste button runs it: stations, samples and lines with
+// statements prepared once, the results of each created sample computed and stored,
+// one transaction, the tables read again and the final computation. Each run writes into a
 // fresh starter database opened as the main window opens it.
 // The shipped reference list has fewer than 300 taxa, so the paste above repeats
 // names and each sample keeps about 80 lines; the second figure gives every sample

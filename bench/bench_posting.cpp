@@ -1,5 +1,5 @@
 // What a post, an insert or a paste costs as the database grows: the same 300 x 50
-// multi-sample paste written through the record rules into the starter database and
+// multi-sample paste written as the paste button writes it into the starter database and
 // into a copy of the large synthetic one (10 000 stations, 100 000 samples), and one
 // sample edited and posted in each. Neither should depend on how many samples or
 // stations the database already holds.

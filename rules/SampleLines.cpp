@@ -1,10 +1,15 @@
 #include "rules/SampleLines.h"
 
+#include "rules/LookupLists.h"
+#include "rules/PlannedSamplesWriter.h"
 #include "rules/RecordRules.h"
 #include "rules/SampleCommands.h"
 
 #include "metrics/CalcMetrics.h"
+#include "store/Campaigns.h"
 #include "store/QueryHelpers.h"
+
+#include <utility>
 
 const QString SampleLines::RemoveAllQuestion =
     QStringLiteral("¿ Está seguro que desea eliminar los elementos de la muestra actual ?");
@@ -89,7 +94,7 @@ ImportWriter SampleLines::importWriter()
     return w;
 }
 
-int SampleLines::createStation(const PlannedStation& station)
+void SampleLines::endStationEdit()
 {
     DataSet& st = data.TabEstacions;
     if (st.isEditing()) {
@@ -101,6 +106,12 @@ int SampleLines::createStation(const PlannedStation& station)
         if (st.isEditing())
             st.cancel();
     }
+}
+
+int SampleLines::createStation(const PlannedStation& station)
+{
+    endStationEdit();
+    DataSet& st = data.TabEstacions;
     // The insert rule gives the new station its identifier and zeroed numbers.
     if (!st.insert())
         throw DatabaseError(QStringLiteral("No se pudo crear la estación \"%1\".").arg(station.code));
@@ -170,6 +181,70 @@ void SampleLines::computeAndStoreResults(int sampleId)
 }
 
 ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
+{
+    if (!plan.multiSample)
+        return writeImportRecordByRecord(plan);
+    DataSet& sm = data.TabMostra;
+    const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;
+    ImportOutcome outcome;
+    flags.MetricsSuspended = true;
+    try {
+        PlannedSamplesWriter planned(data.connection, plan.quantificationType);
+        ImportWriter w = planned.importWriter();
+        // What the user left pending goes into the store before the first record of
+        // the import, as leaving the record for a new one does: a station being edited
+        // is posted when it can be (cancelled otherwise), a sample or line with changes
+        // posted, one without cancelled.
+        w.createStation = [this, step = w.createStation, first = true](const PlannedStation& s) mutable {
+            if (std::exchange(first, false))
+                endStationEdit();
+            return step(s);
+        };
+        w.createSample = [this, step = w.createSample, first = true](int station, const std::optional<QDate>& date,
+                                                                   const QString& campaign) mutable {
+            if (std::exchange(first, false)) {
+                data.TabMostra.checkBrowseMode();
+                data.TabMostraDAT.checkBrowseMode();
+            }
+            return step(station, date, campaign);
+        };
+        outcome = ExecuteImportPlan(data.connection, plan, sampleBefore, w);
+    } catch (...) {
+        // The transaction is rolled back by now.
+        flags.MetricsSuspended = false;
+        restoreAfterRollback(sampleBefore);
+        throw;
+    }
+    flags.MetricsSuspended = false;
+    showWrittenSamples(outcome);
+    return outcome;
+}
+
+void SampleLines::showWrittenSamples(const ImportOutcome& outcome)
+{
+    if (outcome.samplesCreated == 0) {
+        screen.calcMetrics(false);
+        return;
+    }
+    // The tables learn of the new rows once, and come to rest where writing them one
+    // by one would have left them: on the last station and the last sample created.
+    DataSet& st = data.TabEstacions;
+    st.refresh();
+    if (outcome.stationsCreated > 0)
+        st.locate(QStringLiteral("ID"), MaxIdOf(data.connection, QStringLiteral("Tbl_Estaciones")));
+    DataSet& sm = data.TabMostra;
+    sm.refresh();
+    if (sm.isEmpty() || sm.asInt(QStringLiteral("ID")) != outcome.lastSampleId)
+        sm.locate(QStringLiteral("ID"), outcome.lastSampleId);
+    data.TabMostraDAT.refresh();
+    screen.setCampaignList(CampaignNames(data.connection));
+    screen.setAuthorList(AuthorNames(data.connection));
+    screen.tabPagerChange();
+    ListRelatedSamples(data, flags, screen);
+    screen.calcMetrics(false);
+}
+
+ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
 {
     DataSet& sm = data.TabMostra;
     const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;

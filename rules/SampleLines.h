@@ -33,18 +33,29 @@ public:
     // type as it stands in the edit buffer.
     ImportTarget importTarget() const;
 
-    // The writer of a clipboard import: stations and samples inserted and posted
-    // through their tables (their insert and post rules run), lines through
-    // AddSampleLine, and the results of each created sample computed and stored.
+    // The writer of a clipboard import record by record: stations and samples
+    // inserted and posted through their tables (their insert and post rules run),
+    // lines through AddSampleLine, and the results of each created sample computed
+    // and stored.
     ImportWriter importWriter();
 
     // The writing phase of a clipboard import: MetricsSuspended while the plan is
     // written in one transaction, then CalcMetrics without storing for the current
     // sample. On a database failure everything written is rolled back, the tables
     // are read again, MetricsSuspended is cleared and the error is passed on.
+    // A multi-sample plan is written past the tables (PlannedSamplesWriter), which are
+    // read again once at the end and left on the last station and sample created; a
+    // single-sample plan goes through the record rules.
     ImportOutcome writeImport(const ImportPlan& plan);
 
+    // The same writing with every record of a multi-sample plan inserted and posted
+    // through its table and record rules, one at a time: what writeImport stores is
+    // held to what this stores.
+    ImportOutcome writeImportRecordByRecord(const ImportPlan& plan);
+
 private:
+    void endStationEdit();
+    void showWrittenSamples(const ImportOutcome& outcome);
     int createStation(const PlannedStation& station);
     int createSample(int stationId, const std::optional<QDate>& date, const QString& campaign);
     void setCampaign(int sampleId, const QString& campaign);

@@ -1,0 +1,53 @@
+#pragma once
+#include "import/ImportPlan.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class Database;
+class SampleInputReader;
+class SampleResultWriter;
+class SqliteStatement;
+
+// The writer of a multi-sample import of any size: stations, samples and lines go into
+// the store with statements prepared once and bound per row, and each new sample's
+// results are computed once and stored, inside the executor's transaction. What it
+// stores is what the record rules store for the same plan (the same identifiers, each
+// the largest so far plus 1; the same zeroed numbers, dates, types, campaigns, pasted
+// names and results), without the tables, their events and the screen per record: the
+// caller brings the tables up to date once at the end.
+class PlannedSamplesWriter {
+public:
+    PlannedSamplesWriter(const Database& db, int newSampleType);
+    ~PlannedSamplesWriter();
+    PlannedSamplesWriter(const PlannedSamplesWriter&) = delete;
+    PlannedSamplesWriter& operator=(const PlannedSamplesWriter&) = delete;
+
+    // The writer's steps for ExecuteImportPlan; the setCampaign step of a single-sample
+    // plan is not one of them.
+    ImportWriter importWriter();
+
+private:
+    int createStation(const PlannedStation& station);
+    int createSample(int stationId, const std::optional<QDate>& date, const QString& campaign);
+    bool addLine(int sampleId, const PlannedLine& line);
+    void computeAndStoreResults(int sampleId);
+
+    const Database& db;
+    int newSampleType;
+    bool pastedTextColumn;
+    int lastStationId = -1; // -1: not read yet
+    int lastSampleId = -1;
+    int lastLineId = -1;
+    // The taxa of the sample being written: a sample holds one line of each.
+    int sampleOfTaxa = 0;
+    QSet<int> taxaOfSample;
+    std::unique_ptr<SqliteStatement> insertStation;
+    std::unique_ptr<SqliteStatement> insertSample;
+    std::unique_ptr<SqliteStatement> insertLine;
+    std::unique_ptr<SqliteStatement> readSample;
+    std::unique_ptr<SampleInputReader> inputs;
+    std::unique_ptr<SampleResultWriter> results;
+};
