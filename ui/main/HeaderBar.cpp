@@ -86,7 +86,9 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
     buttonAbout = new PictureButton(QStringLiteral("AdvSmoothButton8"), QStringLiteral("Acerca de..."), this);
     buttonAbout->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     buttonHelp = new PictureButton(QStringLiteral("AdvSmoothButton9"), QStringLiteral("Ayuda"), this);
-    buttonHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    // A question mark: the style's help picture (a red and white lifebuoy) reads, at
+    // this size and beside the window's corner, as a close button.
+    buttonHelp->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     for (PictureButton* b : {buttonSettings, buttonAbout, buttonHelp}) {
         b->setFixedSize(34, 32);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
