@@ -200,7 +200,7 @@ TEST(GisExport, FiltersChooseStationsAndTheSamplesTheirIndexComesFrom)
     EXPECT_EQ(outcome.unlocatedSamples, 0) << "YUN-02's sample is of 2020";
     const auto layers = ReadLayers(path);
     ASSERT_EQ(layers.value("estaciones").size(), 1);
-    const Fields& puna = layers.value("estaciones").first().fields;
+    const Fields puna = layers.value("estaciones").first().fields; // a copy: value() returns a temporary list
     EXPECT_EQ(puna.value("CodMuestra").toString(), "P1-2019") << "the latest index within the dates";
     EXPECT_EQ(puna.value("ClaseIndice").toString(), "Muy bueno");
     ASSERT_EQ(layers.value("muestras").size(), 1);
