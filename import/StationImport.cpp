@@ -196,14 +196,14 @@ StationColumns GuessStationColumns(const TableFile& table)
     return columns;
 }
 
-bool ApplyStationColumnOverrides(const TableFile& table, const QString& spec, StationColumns& columns, QString* error)
+bool ApplyStationColumnOverrides(const TableFile& table, const QString& mapping, StationColumns& columns, QString* error)
 {
     auto failWith = [error](const QString& text) {
         if (error)
             *error = text;
         return false;
     };
-    for (const QString& part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& part : mapping.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const qsizetype eq = part.indexOf(QLatin1Char('='));
         if (eq < 0)
             return failWith(QStringLiteral("«%1» no es CAMPO=COLUMNA").arg(part));

@@ -43,7 +43,7 @@ StationColumns GuessStationColumns(const TableFile& table);
 // Overrides from "code=COL,lat=COL,...": COL a column title, or its letters (C, AA)
 // when no title is that; an empty COL ("alt=") leaves the field out. False with
 // `error` set for an unknown field or column.
-bool ApplyStationColumnOverrides(const TableFile& table, const QString& spec, StationColumns& columns, QString* error);
+bool ApplyStationColumnOverrides(const TableFile& table, const QString& mapping, StationColumns& columns, QString* error);
 // "código = columna A «Código», latitud = columna C «Lat», ..." for the mapped fields.
 QString DescribeStationColumns(const TableFile& table, const StationColumns& columns);
 

@@ -80,13 +80,13 @@ TEST(StationColumns, GuessedFromTheHeaderAndOverridden)
     EXPECT_EQ(ColumnOf(c, StationField::Vegetation), 8);
 
     const struct {
-        const char* spec;
+        const char* mapping;
         const char* says;
     } wrong[] = {{"depth=B", "campo desconocido «depth»"}, {"lat=Z", "no tiene la columna «Z»"},
                  {"lat=Profundidad", "no tiene la columna «Profundidad»"}, {"lat", "no es CAMPO=COLUMNA"}};
     for (const auto& w : wrong) {
         StationColumns unchanged = c;
-        EXPECT_FALSE(ApplyStationColumnOverrides(t, w.spec, unchanged, &error)) << w.spec;
+        EXPECT_FALSE(ApplyStationColumnOverrides(t, w.mapping, unchanged, &error)) << w.mapping;
         EXPECT_TRUE(error.contains(QString::fromUtf8(w.says))) << error.toStdString();
     }
 }
