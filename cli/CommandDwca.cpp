@@ -2,6 +2,7 @@
 // [--metadata FILE] [--anyway]: a Darwin Core archive of the samples as sampling events,
 // for GBIF and the national biodiversity portals.
 #include "cli/CliCommands.h"
+#include "cli/SampleFilterOptions.h"
 
 #include "export/DarwinCoreArchive.h"
 #include "export/DatasetMetadata.h"
@@ -9,18 +10,6 @@
 #include "store/PublicationMetadataStore.h"
 
 #include <QDate>
-
-namespace {
-
-QDate ParseIsoDate(const QString& option, const QString& text)
-{
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid())
-        throw CliError(QStringLiteral("fecha no válida tras %1: \"%2\" (use AAAA-MM-DD)").arg(option, text), ExitUsage);
-    return date;
-}
-
-} // namespace
 
 int RunDwca(CliContext& context)
 {
@@ -39,21 +28,11 @@ int RunDwca(CliContext& context)
         const QString& a = args.at(i);
         if (a == QLatin1String("--out")) {
             out = valueAfter(i);
-        } else if (a == QLatin1String("--station")) {
-            const int first = i + 1;
-            while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
-                options.filter.stationCodes.append(args.at(++i));
-            if (i < first)
-                throw CliError(QStringLiteral("falta el código de estación tras --station"), ExitUsage);
-        } else if (a == QLatin1String("--from")) {
-            options.filter.from = ParseIsoDate(a, valueAfter(i));
-        } else if (a == QLatin1String("--to")) {
-            options.filter.to = ParseIsoDate(a, valueAfter(i));
         } else if (a == QLatin1String("--metadata")) {
             metadataFile = valueAfter(i);
         } else if (a == QLatin1String("--anyway")) {
             options.anyway = true;
-        } else {
+        } else if (!TakeSampleFilterOption(args, i, options.filter)) {
             throw CliError(QStringLiteral("argumento desconocido \"%1\"").arg(a), ExitUsage);
         }
     }
@@ -61,8 +40,7 @@ int RunDwca(CliContext& context)
         throw CliError(QStringLiteral("falta --out ARCHIVO.zip"), ExitUsage);
     if (!out.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
         throw CliError(QStringLiteral("el archivo de salida debe terminar en .zip: \"%1\"").arg(out), ExitUsage);
-    if (options.filter.from.isValid() && options.filter.to.isValid() && options.filter.from > options.filter.to)
-        throw CliError(QStringLiteral("--from es posterior a --to"), ExitUsage);
+    CheckSampleFilterPeriod(options.filter);
     QMap<QString, QString> given;
     if (!metadataFile.isEmpty()) {
         QString error;

@@ -2,23 +2,12 @@
 // [--from DATE] [--to DATE] [--separator , | ;]: the stored results of the samples,
 // one row each, and with --lines their taxa lines, as the window's export writes them.
 #include "cli/CliCommands.h"
+#include "cli/SampleFilterOptions.h"
 
 #include "export/ResultsExport.h"
 #include "store/Database.h"
 
 #include <QDate>
-
-namespace {
-
-QDate ParseDate(const QString& option, const QString& text)
-{
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid())
-        throw CliError(QStringLiteral("fecha no válida tras %1: \"%2\" (use AAAA-MM-DD)").arg(option, text), ExitUsage);
-    return date;
-}
-
-} // namespace
 
 int RunExport(CliContext& context)
 {
@@ -39,16 +28,6 @@ int RunExport(CliContext& context)
             out = valueAfter(i);
         } else if (a == QLatin1String("--lines")) {
             options.lines = true;
-        } else if (a == QLatin1String("--station")) {
-            const int first = i + 1;
-            while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
-                options.filter.stationCodes.append(args.at(++i));
-            if (i < first)
-                throw CliError(QStringLiteral("falta el código de estación tras --station"), ExitUsage);
-        } else if (a == QLatin1String("--from")) {
-            options.filter.from = ParseDate(a, valueAfter(i));
-        } else if (a == QLatin1String("--to")) {
-            options.filter.to = ParseDate(a, valueAfter(i));
         } else if (a == QLatin1String("--separator")) {
             const QString s = valueAfter(i);
             if (s == QLatin1String(","))
@@ -57,7 +36,7 @@ int RunExport(CliContext& context)
                 options.separator = CsvSeparator::Semicolon;
             else
                 throw CliError(QStringLiteral("separador no válido \"%1\": use , o ;").arg(s), ExitUsage);
-        } else {
+        } else if (!TakeSampleFilterOption(args, i, options.filter)) {
             throw CliError(QStringLiteral("argumento desconocido \"%1\"").arg(a), ExitUsage);
         }
     }
@@ -65,8 +44,7 @@ int RunExport(CliContext& context)
         throw CliError(QStringLiteral("falta --out ARCHIVO"), ExitUsage);
     if (!ExportFormatOf(out))
         throw CliError(QStringLiteral("formato desconocido \"%1\": use .xlsx o .csv").arg(out), ExitUsage);
-    if (options.filter.from.isValid() && options.filter.to.isValid() && options.filter.from > options.filter.to)
-        throw CliError(QStringLiteral("--from es posterior a --to"), ExitUsage);
+    CheckSampleFilterPeriod(options.filter);
 
     const auto db = OpenHidrovalDatabase(databasePath);
     const ExportOutcome outcome = ExportResults(*db, out, options);

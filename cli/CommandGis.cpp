@@ -2,24 +2,13 @@
 // [--station CODE ...] [--from DATE] [--to DATE]: the stations (and samples) as GIS
 // point layers, as "Exportar capa SIG…" writes them.
 #include "cli/CliCommands.h"
+#include "cli/SampleFilterOptions.h"
 #include "cli/StationCodes.h"
 
 #include "export/GisExport.h"
 #include "store/Database.h"
 
 #include <QDate>
-
-namespace {
-
-QDate ParseGisDate(const QString& option, const QString& text)
-{
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid())
-        throw CliError(QStringLiteral("fecha no válida tras %1: \"%2\" (use AAAA-MM-DD)").arg(option, text), ExitUsage);
-    return date;
-}
-
-} // namespace
 
 int RunGis(CliContext& context)
 {
@@ -40,17 +29,7 @@ int RunGis(CliContext& context)
             out = valueAfter(i);
         } else if (a == QLatin1String("--samples")) {
             options.samples = true;
-        } else if (a == QLatin1String("--station")) {
-            const int first = i + 1;
-            while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
-                options.filter.stationCodes.append(args.at(++i));
-            if (i < first)
-                throw CliError(QStringLiteral("falta el código de estación tras --station"), ExitUsage);
-        } else if (a == QLatin1String("--from")) {
-            options.filter.from = ParseGisDate(a, valueAfter(i));
-        } else if (a == QLatin1String("--to")) {
-            options.filter.to = ParseGisDate(a, valueAfter(i));
-        } else {
+        } else if (!TakeSampleFilterOption(args, i, options.filter)) {
             throw CliError(QStringLiteral("argumento desconocido \"%1\"").arg(a), ExitUsage);
         }
     }
@@ -58,8 +37,7 @@ int RunGis(CliContext& context)
         throw CliError(QStringLiteral("falta --out ARCHIVO"), ExitUsage);
     if (!GisFormatOf(GisTargetPath(out)))
         throw CliError(QStringLiteral("formato desconocido \"%1\": use .gpkg, .geojson, .shp o .kml").arg(out), ExitUsage);
-    if (options.filter.from.isValid() && options.filter.to.isValid() && options.filter.from > options.filter.to)
-        throw CliError(QStringLiteral("--from es posterior a --to"), ExitUsage);
+    CheckSampleFilterPeriod(options.filter);
 
     const auto db = OpenHidrovalDatabase(databasePath);
     // A code that names no station is most likely mistyped: say so rather than write
