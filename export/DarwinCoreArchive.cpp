@@ -39,26 +39,10 @@ enum SampleQueryColumn : int {
     QIndexB = QFirstMetric + MetricRowCount, QIndexP
 };
 
-QString FilterConditions(const ExportFilter& filter)
-{
-    QStringList conditions;
-    if (!filter.stationCodes.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < filter.stationCodes.size(); ++i)
-            marks << QStringLiteral("?");
-        conditions << QStringLiteral("e.Codigo IN (%1)").arg(marks.join(QLatin1Char(',')));
-    }
-    if (filter.from.isValid())
-        conditions << QStringLiteral("substr(m.Fecha, 1, 10) >= ?");
-    if (filter.to.isValid())
-        conditions << QStringLiteral("substr(m.Fecha, 1, 10) <= ?");
-    return conditions.join(QStringLiteral(" AND "));
-}
-
 QString WithFilter(const QString& sql, const ExportFilter& filter, const QString& more = {}, const QString& tail = {})
 {
     QStringList conditions;
-    if (const QString f = FilterConditions(filter); !f.isEmpty())
+    if (const QString f = ExportFilterConditions(filter); !f.isEmpty())
         conditions << f;
     if (!more.isEmpty())
         conditions << more;

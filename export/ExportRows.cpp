@@ -211,21 +211,10 @@ ExportRows::ExportRows(const Database& db, ExportTable table, const ExportFilter
                    ? QStringLiteral("SELECT COUNT(*) FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion")
                    : QStringLiteral("SELECT COUNT(*) FROM Tbl_MuestraDat d JOIN Tbl_Muestra m ON m.ID = d.IDMuestra"
                                     " LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion");
-    QStringList conditions;
-    if (!filter.stationCodes.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < filter.stationCodes.size(); ++i)
-            marks << QStringLiteral("?");
-        // Codigo compares without regard to letter case, as everywhere in the program.
-        conditions << QStringLiteral("e.Codigo IN (%1)").arg(marks.join(QLatin1Char(',')));
-    }
-    if (filter.from.isValid())
-        conditions << QStringLiteral("substr(m.Fecha, 1, 10) >= ?");
-    if (filter.to.isValid())
-        conditions << QStringLiteral("substr(m.Fecha, 1, 10) <= ?");
+    const QString conditions = ExportFilterConditions(filter);
     if (!conditions.isEmpty()) {
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        countSql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        sql += QStringLiteral(" WHERE ") + conditions;
+        countSql += QStringLiteral(" WHERE ") + conditions;
     }
     sql += table == ExportTable::Results ? QStringLiteral(" ORDER BY m.ID") : QStringLiteral(" ORDER BY d.IDMuestra, d.ID");
     prepare(&statement, sql);
@@ -364,4 +353,21 @@ QString LinesCsvPath(const QString& resultsCsvPath)
                              ? resultsCsvPath.left(resultsCsvPath.size() - info.suffix().size() - 1)
                              : resultsCsvPath;
     return base + QStringLiteral("-lineas.csv");
+}
+
+QString ExportFilterConditions(const ExportFilter& filter)
+{
+    QStringList conditions;
+    if (!filter.stationCodes.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < filter.stationCodes.size(); ++i)
+            marks << QStringLiteral("?");
+        // Codigo compares without regard to letter case, as everywhere in the program.
+        conditions << QStringLiteral("e.Codigo IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    if (filter.from.isValid())
+        conditions << QStringLiteral("substr(m.Fecha, 1, 10) >= ?");
+    if (filter.to.isValid())
+        conditions << QStringLiteral("substr(m.Fecha, 1, 10) <= ?");
+    return conditions.join(QStringLiteral(" AND "));
 }

@@ -28,6 +28,11 @@ struct ExportFilter {
     QDate to;
 };
 
+// The filter as SQL conditions joined by AND over the aliases m (Tbl_Muestra) and e
+// (Tbl_Estaciones), one ? per value in the order: the station codes, from, to. Empty
+// when the filter chooses every sample.
+QString ExportFilterConditions(const ExportFilter& filter);
+
 // How a column's values are written: text, a whole number, a number, a date.
 enum class CellKind { Empty, Text, Integer, Number, Date };
 
