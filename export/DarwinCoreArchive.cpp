@@ -8,11 +8,11 @@
 #include "export/ZipWriter.h"
 #include "metrics/IndexClass.h"
 #include "metrics/SampleMetrics.h"
-#include "metrics/SqliteStatement.h"
 #include "store/Database.h"
 #include "store/PendingFile.h"
 #include "store/PublicationMetadataStore.h"
 #include "store/SchemaUpgrade.h"
+#include "store/SqliteStatement.h"
 
 #include <QCryptographicHash>
 #include <QHash>

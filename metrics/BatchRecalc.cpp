@@ -3,8 +3,8 @@
 #include "metrics/CalcMetrics.h"
 #include "metrics/ReferenceTaxa.h"
 #include "metrics/SampleInput.h"
-#include "metrics/SqliteStatement.h"
 #include "store/Database.h"
+#include "store/SqliteStatement.h"
 
 #include <QHash>
 

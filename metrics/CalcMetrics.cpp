@@ -2,11 +2,11 @@
 
 #include "metrics/MetricFormat.h"
 #include "metrics/SampleInput.h"
-#include "metrics/SqliteStatement.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/FieldValues.h"
 #include "store/QueryHelpers.h"
+#include "store/SqliteStatement.h"
 
 #include <QSqlError>
 

@@ -1,16 +1,15 @@
 #include "metrics/ReferenceTaxa.h"
 
-#include "metrics/SqliteStatement.h"
 #include "store/CsvReader.h"
 #include "store/Database.h"
 #include "store/ShortText.h"
+#include "store/SqliteStatement.h"
 
 #include <QFile>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace {
 
@@ -54,8 +53,8 @@ QString ValueText(const SqliteStatement& q, int column)
 // Whether a flag holds 0 or 1 (as an integer or a real), and which.
 bool FlagValue(const SqliteStatement& q, int column, bool* set)
 {
-    const int type = q.type(column);
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+    const SqliteStatement::Kind type = q.type(column);
+    if (type != SqliteStatement::Kind::Integer && type != SqliteStatement::Kind::Real)
         return false;
     const double v = q.toDouble(column);
     *set = v == 1;
@@ -71,8 +70,8 @@ QString FaultOf(const SqliteStatement& q, qint64 id)
                 .arg(QLatin1String(FlagNames[f]), ValueText(q, 2 + f));
     }
     constexpr int score = 12;
-    const int type = q.type(score);
-    if (type != SQLITE_NULL && type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+    const SqliteStatement::Kind type = q.type(score);
+    if (type != SqliteStatement::Kind::Null && type != SqliteStatement::Kind::Integer && type != SqliteStatement::Kind::Real)
         return QStringLiteral("la puntuación ABI %1 no es un número").arg(ValueText(q, score));
     const double value = q.isNull(score) ? 0 : q.toDouble(score);
     if (!std::isfinite(value) || value < 0 || value > 10)

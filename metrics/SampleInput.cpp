@@ -2,8 +2,8 @@
 
 #include "metrics/MetricFormat.h"
 #include "metrics/ReferenceTaxa.h"
-#include "metrics/SqliteStatement.h"
 #include "store/Database.h"
+#include "store/SqliteStatement.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "metrics/StoredIndexPicture.h"
 
-#include "metrics/SqliteStatement.h"
 #include "store/Database.h"
+#include "store/SqliteStatement.h"
 
 namespace {
 

@@ -1,14 +1,12 @@
 #include "rules/FinderStationPacker.h"
 
-#include "metrics/SqliteStatement.h"
 #include "rules/FinderCapitals.h"
 #include "rules/FinderNumberWriter.h"
 #include "rules/FinderTextBuffers.h"
 #include "store/QueryHelpers.h"
+#include "store/SqliteStatement.h"
 
 #include <QLocale>
-
-#include <sqlite3.h>
 
 #include <array>
 #include <charconv>
@@ -106,10 +104,10 @@ private:
         id = 0;
     }
 
-    void readId(int c, int type)
+    void readId(int c, SqliteStatement::Kind type)
     {
-        const qint64 key = type == SQLITE_INTEGER ? q.int64(c) : 0;
-        id = type == SQLITE_INTEGER && key >= std::numeric_limits<int>::min() && key <= std::numeric_limits<int>::max()
+        const qint64 key = type == SqliteStatement::Kind::Integer ? q.int64(c) : 0;
+        id = type == SqliteStatement::Kind::Integer && key >= std::numeric_limits<int>::min() && key <= std::numeric_limits<int>::max()
             ? int(key)
             : q.value(c).toInt();
     }
@@ -118,21 +116,20 @@ private:
     {
         startRow();
         for (int c = 0; c < count; ++c) {
-            sqlite3_value* value = q.engineValue(c);
-            const int type = sqlite3_value_type(value);
+            const SqliteStatement::Value value = q.columnValue(c);
             const FinderStationList::ShownColumn shownColumn = shownAt[size_t(c)];
             const qsizetype start = shown.size();
-            switch (type) {
-            case SQLITE_INTEGER: {
+            switch (value.kind) {
+            case SqliteStatement::Kind::Integer: {
                 char digits[24];
-                const auto written = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(value));
+                const auto written = std::to_chars(digits, digits + sizeof digits, value.integer);
                 search.append(digits, size_t(written.ptr - digits)); // digits and "-" have no capitals
                 if (shownColumn != FinderStationList::ShownCount)
                     shown.appendAscii(digits, written.ptr - digits);
                 break;
             }
-            case SQLITE_FLOAT: {
-                const double real = sqlite3_value_double(value);
+            case SqliteStatement::Kind::Real: {
+                const double real = value.real;
                 if (deferNumbers && shownColumn == FinderStationList::ShownCount && FinderStationList::IsDeferrable(real)) {
                     deferred.push_back({c, real});
                     break;
@@ -145,13 +142,11 @@ private:
                     shown.appendAscii(number, size);
                 break;
             }
-            case SQLITE_TEXT: {
-                const auto* utf8 = sqlite3_value_text(value);
-                const int size = sqlite3_value_bytes(value);
-                if (!utf8Capitals.appendUtf8(utf8, size, search))
+            case SqliteStatement::Kind::Text: {
+                const auto* utf8 = reinterpret_cast<const unsigned char*>(value.bytes);
+                if (!utf8Capitals.appendUtf8(utf8, value.size, search))
                     return false;
-                if (shownColumn != FinderStationList::ShownCount
-                    && !shown.appendShortUtf8(reinterpret_cast<const char*>(utf8), size))
+                if (shownColumn != FinderStationList::ShownCount && !shown.appendShortUtf8(value.bytes, value.size))
                     return false;
                 break;
             }
@@ -159,7 +154,7 @@ private:
                 break;
             }
             if (c == columns.id) {
-                readId(c, type);
+                readId(c, value.kind);
             } else if (shownColumn != FinderStationList::ShownCount) {
                 shownStart[shownColumn] = start;
                 shownEnd[shownColumn] = shown.size();
@@ -174,18 +169,18 @@ private:
         startRow();
         for (int c = 0; c < count; ++c) {
             const qsizetype start = text.size();
-            const int type = q.type(c);
+            const SqliteStatement::Kind type = q.type(c);
             switch (type) {
-            case SQLITE_INTEGER: {
+            case SqliteStatement::Kind::Integer: {
                 char digits[24];
                 const auto written = std::to_chars(digits, digits + sizeof digits, q.int64(c));
                 text.appendAscii(digits, written.ptr - digits);
                 break;
             }
-            case SQLITE_FLOAT:
+            case SqliteStatement::Kind::Real:
                 text.append(numberWriter.text(q.toDouble(c)));
                 break;
-            case SQLITE_TEXT: {
+            case SqliteStatement::Kind::Text: {
                 const QByteArrayView utf8 = q.utf8Text(c);
                 if (!text.appendShortUtf8(utf8.data(), utf8.size())) {
                     decoded.clear();

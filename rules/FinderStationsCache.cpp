@@ -1,8 +1,8 @@
 #include "rules/FinderStationsCache.h"
 
-#include "metrics/SqliteStatement.h"
 #include "rules/FinderStationsReader.h"
 #include "store/Database.h"
+#include "store/SqliteStatement.h"
 
 #include <sqlite3.h>
 

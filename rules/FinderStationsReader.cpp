@@ -1,9 +1,9 @@
 #include "rules/FinderStationsReader.h"
 
-#include "metrics/SqliteStatement.h"
 #include "rules/FinderStationPacker.h"
 #include "store/Database.h"
 #include "store/NativeReadConnection.h"
+#include "store/SqliteStatement.h"
 
 #include <sqlite3.h>
 

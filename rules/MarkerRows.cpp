@@ -1,11 +1,9 @@
 #include "rules/MarkerRows.h"
 
-#include "metrics/SqliteStatement.h"
 #include "store/QueryHelpers.h"
+#include "store/SqliteStatement.h"
 
 #include <QDir>
-
-#include <sqlite3.h>
 
 #include <limits>
 
@@ -14,7 +12,7 @@ namespace {
 // "<label> ID#<id>" written into one string.
 void writeHint(const SqliteStatement& q, bool wholeId, qint64 id, QString& hint)
 {
-    if (q.type(1) == SQLITE_TEXT) {
+    if (q.type(1) == SqliteStatement::Kind::Text) {
         hint.reserve(q.utf8Text(1).size() + 24);
         q.appendText(1, hint);
     } else {
@@ -72,7 +70,7 @@ QVector<MapMarker> ReadLayerMarkers(const Database& db, const MarkerLayer& layer
         marker.Tag = intId ? int(id) : q.value(0).toInt();
         // A label that fits (most of them) goes into the layer's block; its hint is
         // written from there if it is ever shown.
-        const QByteArrayView label = intId && q.type(1) == SQLITE_TEXT ? q.utf8Text(1) : QByteArrayView();
+        const QByteArrayView label = intId && q.type(1) == SqliteStatement::Kind::Text ? q.utf8Text(1) : QByteArrayView();
         if (!label.isNull() && FitsLabelBlock(label)) {
             marker.labels = labels;
             marker.labelStart = int(labels->size());

@@ -2,10 +2,10 @@
 
 #include "metrics/CalcMetrics.h"
 #include "metrics/SampleInput.h"
-#include "metrics/SqliteStatement.h"
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
 #include "store/SchemaUpgrade.h"
+#include "store/SqliteStatement.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Texts read straight from the engine are the texts QtSql reads, byte for byte, for
 // every kind of stored text: plain ASCII, well-formed UTF-8 of every length, and
 // bytes that are no UTF-8 at all.
-#include "metrics/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +50,28 @@ TEST(SqliteStatement, TextsAsQtSqlReadsThem)
         read.appendText(0, appended);
         EXPECT_EQ(appended, QStringLiteral("x") + text);
     }
+}
+
+// A column's whole value read in one call gives the kind the engine stores and the
+// value of that kind, as the single-purpose readers give them.
+TEST(SqliteStatement, ColumnValueTellsKindAndContents)
+{
+    using Kind = SqliteStatement::Kind;
+    TestDatabase t;
+    SqliteStatement read(t.db(), QStringLiteral("SELECT -9007199254740993, 2.5, 'Estación', x'00FF', NULL, ''"));
+    ASSERT_TRUE(read.next());
+    const Kind kinds[] = {Kind::Integer, Kind::Real, Kind::Text, Kind::Blob, Kind::Null, Kind::Text};
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(read.type(c), kinds[c]);
+        EXPECT_EQ(read.columnValue(c).kind, kinds[c]);
+    }
+    EXPECT_EQ(read.columnValue(0).integer, Q_INT64_C(-9007199254740993));
+    EXPECT_EQ(read.columnValue(1).real, 2.5);
+    EXPECT_EQ(read.columnValue(2).view(), QByteArrayView("Estaci\xc3\xb3n"));
+    EXPECT_EQ(read.columnValue(3).view(), QByteArrayView("\x00\xff", 2));
+    EXPECT_EQ(read.columnValue(4).size, 0);
+    EXPECT_EQ(read.columnValue(5).size, 0);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
-struct sqlite3_value;
 class Database;
 
 // One statement prepared straight on the connection's SQLite handle, for loops over
@@ -41,7 +41,21 @@ public:
     // The row key of the last row inserted on the connection.
     qint64 lastInsertId() const;
 
-    int type(int column) const; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    // The kind of a column's value in the current row, as the engine stores it.
+    enum class Kind { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+    // A column's value taken whole in one call: its kind and, by kind, its integer,
+    // its real, or its bytes (UTF-8 for a text). The bytes stay valid until the next
+    // step or conversion of that column.
+    struct Value {
+        Kind kind = Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        const char* bytes = nullptr;
+        int size = 0;
+        QByteArrayView view() const { return QByteArrayView(bytes, size); }
+    };
+
+    Kind type(int column) const;
     bool isNull(int column) const;
     bool isInteger(int column) const;
     qint64 int64(int column) const; // of an integer value
@@ -56,10 +70,9 @@ public:
     // A text value as the engine stores it (UTF-8), valid until the next step or
     // conversion of that column.
     QByteArrayView utf8Text(int column) const;
-    // The engine's own value of a column, for loops that ask a column several things
-    // (its type, its text, its length) without the statement's lock each time. Valid
-    // until the next step; only for a statement no other thread uses.
-    sqlite3_value* engineValue(int column) const;
+    // The whole value of a column, for loops that ask a column several things (its
+    // kind, its number or text, its length) at the cost of one call into the engine.
+    Value columnValue(int column) const;
 
 private:
     void check(int rc) const;

@@ -1,10 +1,14 @@
-#include "metrics/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 
 #include "store/Database.h"
 
 #include <QStringDecoder>
 
 #include <sqlite3.h>
+
+static_assert(int(SqliteStatement::Kind::Integer) == SQLITE_INTEGER && int(SqliteStatement::Kind::Real) == SQLITE_FLOAT
+              && int(SqliteStatement::Kind::Text) == SQLITE_TEXT && int(SqliteStatement::Kind::Blob) == SQLITE_BLOB
+              && int(SqliteStatement::Kind::Null) == SQLITE_NULL);
 
 SqliteStatement::SqliteStatement(const Database& db, const QString& sql) : SqliteStatement(db.handle(), sql)
 {
@@ -87,9 +91,9 @@ qint64 SqliteStatement::lastInsertId() const
     return sqlite3_last_insert_rowid(connection);
 }
 
-int SqliteStatement::type(int c) const
+SqliteStatement::Kind SqliteStatement::type(int c) const
 {
-    return sqlite3_column_type(statement, c);
+    return Kind(sqlite3_column_type(statement, c));
 }
 
 QByteArrayView SqliteStatement::utf8Text(int c) const
@@ -98,9 +102,32 @@ QByteArrayView SqliteStatement::utf8Text(int c) const
     return QByteArrayView(utf8, sqlite3_column_bytes(statement, c));
 }
 
-sqlite3_value* SqliteStatement::engineValue(int c) const
+// The column's value is asked for once (the only call that takes the statement's
+// lock); its kind and contents are then read off it.
+SqliteStatement::Value SqliteStatement::columnValue(int c) const
 {
-    return sqlite3_column_value(statement, c);
+    sqlite3_value* v = sqlite3_column_value(statement, c);
+    Value value;
+    value.kind = Kind(sqlite3_value_type(v));
+    switch (value.kind) {
+    case Kind::Integer:
+        value.integer = sqlite3_value_int64(v);
+        break;
+    case Kind::Real:
+        value.real = sqlite3_value_double(v);
+        break;
+    case Kind::Text:
+        value.bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        value.size = sqlite3_value_bytes(v);
+        break;
+    case Kind::Blob:
+        value.bytes = static_cast<const char*>(sqlite3_value_blob(v));
+        value.size = sqlite3_value_bytes(v);
+        break;
+    case Kind::Null:
+        break;
+    }
+    return value;
 }
 
 void SqliteStatement::appendText(int c, QString& text) const
