@@ -5,8 +5,8 @@
 // table whose stations carry their three map pictures, read with the pictures left out
 // (as the finder does) and with every column.
 #include "bench/SyntheticDatabase.h"
-#include "rules/FinderStationsReader.h"
-#include "rules/StationFilter.h"
+#include "finder/FinderStationsReader.h"
+#include "finder/StationFilter.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
 #include "ui/finder/StationFinderDialog.h"

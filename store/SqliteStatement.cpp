@@ -10,11 +10,11 @@ static_assert(int(SqliteStatement::Kind::Integer) == SQLITE_INTEGER && int(Sqlit
               && int(SqliteStatement::Kind::Text) == SQLITE_TEXT && int(SqliteStatement::Kind::Blob) == SQLITE_BLOB
               && int(SqliteStatement::Kind::Null) == SQLITE_NULL);
 
-SqliteStatement::SqliteStatement(const Database& db, const QString& sql) : SqliteStatement(db.handle(), sql)
+SqliteStatement::SqliteStatement(const Database& db, const QString& sql) : SqliteStatement(NativeConnection(db), sql)
 {
 }
 
-SqliteStatement::SqliteStatement(sqlite3* handle, const QString& sql) : connection(handle)
+SqliteStatement::SqliteStatement(const NativeConnection& lent, const QString& sql) : connection(lent.handle)
 {
     if (!connection)
         throw DatabaseError(QStringLiteral("La base de datos no está abierta."));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "store/NativeConnection.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 class Database;
@@ -17,8 +19,9 @@ class Database;
 class SqliteStatement {
 public:
     SqliteStatement(const Database& db, const QString& sql);
-    // On a connection of SQLite's own (NativeReadConnection).
-    SqliteStatement(sqlite3* connection, const QString& sql);
+    // On either kind of connection: the program's own or a read connection of a
+    // thread's own (NativeReadConnection).
+    SqliteStatement(const NativeConnection& connection, const QString& sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;

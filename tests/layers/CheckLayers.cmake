@@ -16,7 +16,7 @@ cmake_minimum_required(VERSION 3.24)
 set(window_free_levels
   store 0
   settings 1
-  metrics 2 import 2 export 2 map 2 documents 2 report 2 update 2
+  metrics 2 import 2 export 2 map 2 documents 2 report 2 update 2 finder 2
   rules 3
   cli 4 updater 4 fuzz 4)
 # packaging/ holds no code: it installs the programs, so it stands above all of them.

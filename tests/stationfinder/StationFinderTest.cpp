@@ -1,4 +1,4 @@
-#include "rules/StationFilter.h"
+#include "finder/StationFilter.h"
 #include "store/Database.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/finder/StationFinderDialog.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "rules/FinderStationsCache.h"
-#include "rules/StationFilter.h"
+#include "finder/FinderStationsCache.h"
+#include "finder/StationFilter.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

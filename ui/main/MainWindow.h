@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/FinderStationsCache.h"
+#include "finder/FinderStationsCache.h"
 #include "rules/MainScreen.h"
 #include "rules/MainSession.h"
 #include "rules/RecordRules.h"

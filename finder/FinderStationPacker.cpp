@@ -1,8 +1,8 @@
-#include "rules/FinderStationPacker.h"
+#include "finder/FinderStationPacker.h"
 
-#include "rules/FinderCapitals.h"
-#include "rules/FinderNumberWriter.h"
-#include "rules/FinderTextBuffers.h"
+#include "finder/FinderCapitals.h"
+#include "finder/FinderNumberWriter.h"
+#include "finder/FinderTextBuffers.h"
 #include "store/QueryHelpers.h"
 #include "store/SqliteStatement.h"
 
@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-FinderColumns SearchedFinderColumns(sqlite3* connection)
+FinderColumns SearchedFinderColumns(const NativeConnection& connection)
 {
     FinderColumns c;
     SqliteStatement info(connection, QStringLiteral("PRAGMA table_info(Tbl_Estaciones)"));

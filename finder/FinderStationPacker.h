@@ -1,9 +1,9 @@
 #pragma once
-#include "rules/FinderStationList.h"
+#include "finder/FinderStationList.h"
 
 #include <QStringList>
 
-struct sqlite3;
+class NativeConnection;
 class SqliteStatement;
 
 // The columns of the stations table the finder reads: every one but the pictures, in
@@ -15,7 +15,7 @@ struct FinderColumns {
 
 // The stations table's columns as the schema names them (each checked as a plain
 // name); none when there is no such table.
-FinderColumns SearchedFinderColumns(sqlite3* connection);
+FinderColumns SearchedFinderColumns(const NativeConnection& connection);
 
 // Every row the statement gives (the columns in that order) packed into a list.
 // `expected`: about how many rows it gives (0: not known), to make room ahead.

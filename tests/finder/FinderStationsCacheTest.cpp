@@ -1,7 +1,7 @@
 // The finder's stations kept between openings are read again after any change that could
 // make them differ from the table, and only then.
-#include "rules/FinderStationsCache.h"
-#include "rules/FinderStationsReader.h"
+#include "finder/FinderStationsCache.h"
+#include "finder/FinderStationsReader.h"
 #include "store/DataSet.h"
 #include "tests/support/TestDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "rules/FinderNumberWriter.h"
+#include "finder/FinderNumberWriter.h"
 
 #include <QVariant>
 

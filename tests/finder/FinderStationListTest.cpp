@@ -1,7 +1,7 @@
 // The packed stations find, for any filter, the rows the per-station filter lets
 // through; the numbers they hold are written as the locale writes them.
-#include "rules/FinderNumberWriter.h"
-#include "rules/FinderStationList.h"
+#include "finder/FinderNumberWriter.h"
+#include "finder/FinderStationList.h"
 
 #include <gtest/gtest.h>
 

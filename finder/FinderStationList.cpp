@@ -1,4 +1,4 @@
-#include "rules/FinderStationList.h"
+#include "finder/FinderStationList.h"
 
 #include <algorithm>
 #include <cmath>

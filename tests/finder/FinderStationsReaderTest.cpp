@@ -1,8 +1,8 @@
 // The finder's stations read natively, their texts upper-cased together, are the
 // stations LoadFinderStations reads value by value, in every locale the case mapping
 // differs in.
-#include "rules/FinderStationsReader.h"
-#include "rules/StationFilter.h"
+#include "finder/FinderStationsReader.h"
+#include "finder/StationFilter.h"
 #include "store/Database.h"
 #include "tests/support/TestDatabase.h"
 

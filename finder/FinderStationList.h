@@ -1,6 +1,6 @@
 #pragma once
-#include "rules/FinderNumberWriter.h"
-#include "rules/StationFilter.h"
+#include "finder/FinderNumberWriter.h"
+#include "finder/StationFilter.h"
 
 #include <QByteArrayView>
 #include <QList>

@@ -1,11 +1,9 @@
-#include "rules/FinderStationsReader.h"
+#include "finder/FinderStationsReader.h"
 
-#include "rules/FinderStationPacker.h"
+#include "finder/FinderStationPacker.h"
 #include "store/Database.h"
 #include "store/NativeReadConnection.h"
 #include "store/SqliteStatement.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <optional>
@@ -21,7 +19,7 @@ constexpr qint64 SplitFromKeys = 8192;
 constexpr qint64 MaxExpectedStations = 1 << 21;
 
 // `expected`: about how many stations the statement gives (0: not known).
-FinderStationList ReadStations(sqlite3* connection, const FinderColumns& columns, qsizetype expected = 0,
+FinderStationList ReadStations(const NativeConnection& connection, const FinderColumns& columns, qsizetype expected = 0,
                                const char* range = nullptr, qint64 bound = 0)
 {
     QString sql = QStringLiteral("SELECT ") + columns.names.join(QStringLiteral(", ")) + QStringLiteral(" FROM Tbl_Estaciones");
@@ -33,7 +31,7 @@ FinderStationList ReadStations(sqlite3* connection, const FinderColumns& columns
     return PackFinderStations(q, columns, expected);
 }
 
-qint64 DataVersion(sqlite3* connection)
+qint64 DataVersion(const NativeConnection& connection)
 {
     SqliteStatement q(connection, QStringLiteral("PRAGMA data_version"));
     return q.next() ? q.int64(0) : 0;
@@ -46,9 +44,10 @@ qint64 DataVersion(sqlite3* connection)
 // halves are taken only if no other connection wrote to the file in the meantime, as
 // `connection` tells; otherwise (or when the table has no row keys to split at)
 // nothing is returned and the table is read in one go on that connection.
-std::optional<FinderStationList> ReadStationsInHalves(sqlite3* connection, const QString& file, const FinderColumns& columns)
+std::optional<FinderStationList> ReadStationsInHalves(const NativeConnection& connection, const QString& file,
+                                                      const FinderColumns& columns)
 {
-    if (!connection || file.isEmpty() || sqlite3_get_autocommit(connection) == 0)
+    if (!connection.isOpen() || file.isEmpty() || connection.inTransaction())
         return std::nullopt;
     qint64 first = 0;
     qint64 last = 0;
@@ -75,7 +74,7 @@ std::optional<FinderStationList> ReadStationsInHalves(sqlite3* connection, const
     auto readHalf = [&](FinderStationList& half, qsizetype expected, const char* range) {
         try {
             const NativeReadConnection own(file);
-            half = ReadStations(own.handle(), columns, expected, range, middle);
+            half = ReadStations(own, columns, expected, range, middle);
             return true;
         } catch (...) {
             return false;
@@ -102,21 +101,21 @@ std::optional<FinderStationList> ReadStationsInHalves(sqlite3* connection, const
 
 FinderStationList ReadFinderStations(const Database& db)
 {
-    const FinderColumns columns = SearchedFinderColumns(db.handle());
+    const FinderColumns columns = SearchedFinderColumns(db);
     if (columns.names.isEmpty()) // no such table: the engine's own words
         return FinderStationList::fromStations(LoadFinderStations(db));
-    if (std::optional<FinderStationList> halves = ReadStationsInHalves(db.handle(), db.filePath(), columns))
+    if (std::optional<FinderStationList> halves = ReadStationsInHalves(db, db.filePath(), columns))
         return std::move(*halves);
-    return ReadStations(db.handle(), columns);
+    return ReadStations(db, columns);
 }
 
 FinderStationList ReadFinderStationsFromFile(const QString& file)
 {
     const NativeReadConnection own(file);
-    const FinderColumns columns = SearchedFinderColumns(own.handle());
+    const FinderColumns columns = SearchedFinderColumns(own);
     if (columns.names.isEmpty())
         throw DatabaseError(QStringLiteral("No existe la tabla de estaciones."));
-    if (std::optional<FinderStationList> halves = ReadStationsInHalves(own.handle(), file, columns))
+    if (std::optional<FinderStationList> halves = ReadStationsInHalves(own, file, columns))
         return std::move(*halves);
-    return ReadStations(own.handle(), columns);
+    return ReadStations(own, columns);
 }

@@ -1,6 +1,6 @@
-#include "rules/StationFilter.h"
+#include "finder/StationFilter.h"
 
-#include "rules/FinderStationsReader.h"
+#include "finder/FinderStationsReader.h"
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
 

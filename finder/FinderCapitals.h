@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/FinderTextBuffers.h"
+#include "finder/FinderTextBuffers.h"
 
 #include <QLocale>
 #include <QString>

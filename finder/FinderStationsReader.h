@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/FinderStationList.h"
+#include "finder/FinderStationList.h"
 
 class Database;
 

@@ -1,10 +1,9 @@
-#include "rules/FinderStationsCache.h"
+#include "finder/FinderStationsCache.h"
 
-#include "rules/FinderStationsReader.h"
+#include "finder/FinderStationsReader.h"
 #include "store/Database.h"
+#include "store/NativeConnection.h"
 #include "store/SqliteStatement.h"
-
-#include <sqlite3.h>
 
 #include <atomic>
 #include <thread>
@@ -43,9 +42,9 @@ void FinderStationsCache::prefetch(const Database& db)
     // it is taken.
     if (ahead && !ahead->ended)
         return;
-    sqlite3* handle = db.isOpen() ? db.handle() : nullptr;
+    const NativeConnection connection(db);
     // Another connection sees only what is committed.
-    if (!handle || db.filePath().isEmpty() || sqlite3_get_autocommit(handle) == 0)
+    if (!connection.isOpen() || db.filePath().isEmpty() || connection.inTransaction())
         return;
     Stamp now;
     try {
@@ -132,8 +131,8 @@ std::shared_ptr<const FinderStationList> FinderStationsCache::stations(const Dat
     } else {
         rows = std::make_shared<const FinderStationList>(ReadFinderStations(db));
     }
-    sqlite3* handle = db.handle();
-    valid = handle && sqlite3_get_autocommit(handle) != 0;
+    const NativeConnection connection(db);
+    valid = connection.isOpen() && !connection.inTransaction();
     stamp = now;
     return rows;
 }
