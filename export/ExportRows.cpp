@@ -4,10 +4,9 @@
 #include "metrics/SampleMetrics.h"
 #include "store/Database.h"
 #include "store/SchemaUpgrade.h"
+#include "store/SqliteStatement.h"
 
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -110,10 +109,10 @@ const char* QuantificationWord(qint64 type)
     }
 }
 
-std::string_view TextOf(sqlite3_stmt* s, int column)
+std::string_view TextOf(const SqliteStatement& s, int column)
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    return text ? std::string_view(text, size_t(sqlite3_column_bytes(s, column))) : std::string_view();
+    const QByteArrayView text = s.utf8Text(column);
+    return text.data() ? std::string_view(text.data(), size_t(text.size())) : std::string_view();
 }
 
 int Digits(std::string_view t, size_t from, size_t count)
@@ -129,25 +128,26 @@ int Digits(std::string_view t, size_t from, size_t count)
 
 // A stored value as a cell of the column's kind; a value of another type (text in
 // a number column) is written as the text it is.
-ExportCell StoredCell(sqlite3_stmt* s, int column, CellKind kind)
+ExportCell StoredCell(const SqliteStatement& s, int column, CellKind kind)
 {
+    using Kind = SqliteStatement::Kind;
     ExportCell cell;
-    const int type = sqlite3_column_type(s, column);
-    if (type == SQLITE_NULL)
+    const Kind type = s.type(column);
+    if (type == Kind::Null)
         return cell;
-    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    const bool numeric = type == Kind::Integer || type == Kind::Real;
     if (kind == CellKind::Integer && numeric) {
         cell.kind = CellKind::Integer;
-        cell.integer = sqlite3_column_int64(s, column);
-        if (type == SQLITE_FLOAT && double(cell.integer) != sqlite3_column_double(s, column)) {
+        cell.integer = s.int64(column);
+        if (type == Kind::Real && double(cell.integer) != s.real(column)) {
             cell.kind = CellKind::Number;
-            cell.number = sqlite3_column_double(s, column);
+            cell.number = s.real(column);
         }
         return cell;
     }
     if (kind == CellKind::Number && numeric) {
         cell.kind = CellKind::Number;
-        cell.number = sqlite3_column_double(s, column);
+        cell.number = s.real(column);
         return cell;
     }
     cell.kind = CellKind::Text;
@@ -217,38 +217,21 @@ ExportRows::ExportRows(const Database& db, ExportTable table, const ExportFilter
         countSql += QStringLiteral(" WHERE ") + conditions;
     }
     sql += table == ExportTable::Results ? QStringLiteral(" ORDER BY m.ID") : QStringLiteral(" ORDER BY d.IDMuestra, d.ID");
-    prepare(&statement, sql);
-    bindFilter(statement);
+    statement = std::make_unique<SqliteStatement>(db, sql);
+    bindFilter(*statement);
 }
 
-ExportRows::~ExportRows()
-{
-    sqlite3_finalize(statement);
-}
+ExportRows::~ExportRows() = default;
 
-void ExportRows::prepare(sqlite3_stmt** s, const QString& sql) const
+void ExportRows::bindFilter(SqliteStatement& s) const
 {
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), s, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db.handle()));
-        sqlite3_finalize(*s);
-        *s = nullptr;
-        throw DatabaseError(message);
-    }
-}
-
-void ExportRows::bindFilter(sqlite3_stmt* s) const
-{
-    int index = 1;
-    for (const QString& code : filter.stationCodes) {
-        const QByteArray utf8 = code.toUtf8();
-        sqlite3_bind_text(s, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
+    int index = 0;
+    // An empty code is looked for as an empty text, never as NULL.
+    for (const QString& code : filter.stationCodes)
+        s.bindText(index++, code.isNull() ? QStringLiteral("") : code);
     for (const QDate& date : {filter.from, filter.to}) {
-        if (!date.isValid())
-            continue;
-        const QByteArray iso = date.toString(Qt::ISODate).toLatin1();
-        sqlite3_bind_text(s, index++, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
+        if (date.isValid())
+            s.bindText(index++, date.toString(Qt::ISODate));
     }
 }
 
@@ -259,42 +242,32 @@ const QList<ExportColumnInfo>& ExportRows::columns() const
 
 qint64 ExportRows::count() const
 {
-    sqlite3_stmt* counter = nullptr;
-    prepare(&counter, countSql);
+    SqliteStatement counter(db, countSql);
     bindFilter(counter);
-    const int rc = sqlite3_step(counter);
-    const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(counter, 0) : 0;
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db.handle()));
-    sqlite3_finalize(counter);
-    if (rc != SQLITE_ROW)
-        throw DatabaseError(message);
-    return n;
+    return counter.next() ? counter.int64(0) : 0;
 }
 
 bool ExportRows::next()
 {
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_DONE)
+    if (!statement->next())
         return false;
-    if (rc != SQLITE_ROW)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db.handle())));
     if (table != ExportTable::Results)
         return true;
 
     quantificationText.clear();
-    if (sqlite3_column_type(statement, ColQuantification) == SQLITE_INTEGER) {
-        if (const char* word = QuantificationWord(sqlite3_column_int64(statement, ColQuantification)))
+    if (statement->isInteger(ColQuantification)) {
+        if (const char* word = QuantificationWord(statement->int64(ColQuantification)))
             quantificationText = word;
     }
     // The index stored is that of the variant it was computed for; a sample never
     // computed still names its station's variant, with no value and no class.
-    std::optional<VegetationType> variant = StoredIndexVariant(
-        sqlite3_column_type(statement, SqlIndexB) != SQLITE_NULL, sqlite3_column_type(statement, SqlIndexP) != SQLITE_NULL);
+    std::optional<VegetationType> variant =
+        StoredIndexVariant(!statement->isNull(SqlIndexB), !statement->isNull(SqlIndexP));
     hasIndex = variant.has_value();
     if (hasIndex) {
-        indexValue = sqlite3_column_double(statement, *variant == VegetationType::Forest ? SqlIndexB : SqlIndexP);
+        indexValue = statement->real(*variant == VegetationType::Forest ? SqlIndexB : SqlIndexP);
     } else {
-        const std::string_view letter = TextOf(statement, 7);
+        const std::string_view letter = TextOf(*statement, 7);
         variant = ParseVegetationType(QString::fromUtf8(letter.data(), qsizetype(letter.size())));
     }
     variantText = variant ? QByteArray("IMEERA-") + VegetationLetter(*variant).toLatin1() : QByteArray();
@@ -305,21 +278,21 @@ bool ExportRows::next()
 ExportCell ExportRows::cell(int column) const
 {
     if (table == ExportTable::Lines)
-        return StoredCell(statement, column, LinesColumns().at(column).kind);
+        return StoredCell(*statement, column, LinesColumns().at(column).kind);
     switch (column) {
     case ColCoordX:
     case ColCoordY: {
         // A station not located (a coordinate NULL or exactly 0) has no coordinates to
         // plot: both cells stay empty rather than put it in the sea at 0, 0.
         for (int c : {int(ColCoordX), int(ColCoordY)}) {
-            if (sqlite3_column_type(statement, c) == SQLITE_NULL || sqlite3_column_double(statement, c) == 0.0)
+            if (statement->isNull(c) || statement->real(c) == 0.0)
                 return {};
         }
-        return StoredCell(statement, column, CellKind::Number);
+        return StoredCell(*statement, column, CellKind::Number);
     }
     case ColQuantification:
         if (quantificationText.isEmpty())
-            return StoredCell(statement, column, CellKind::Integer);
+            return StoredCell(*statement, column, CellKind::Integer);
         return TextCell(quantificationText);
     default:
         return computedResultCell(column);
@@ -342,7 +315,7 @@ ExportCell ExportRows::computedResultCell(int column) const
     case ColIndexClass:
         return TextCell(classText);
     default:
-        return StoredCell(statement, column, ResultsColumns().at(column).kind);
+        return StoredCell(*statement, column, ResultsColumns().at(column).kind);
     }
 }
 

@@ -5,11 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
 class Database;
-struct sqlite3_stmt;
+class SqliteStatement;
 
 // The two tables a results export writes, read straight from the store one row at a
 // time (a database of 100 000 samples has close to a million lines: nothing is held
@@ -67,14 +68,13 @@ public:
     ExportCell cell(int column) const;
 
 private:
-    void prepare(sqlite3_stmt** statement, const QString& sql) const;
-    void bindFilter(sqlite3_stmt* statement) const;
+    void bindFilter(SqliteStatement& statement) const;
     ExportCell computedResultCell(int column) const;
 
     const Database& db;
     ExportTable table;
     ExportFilter filter;
-    sqlite3_stmt* statement = nullptr;
+    std::unique_ptr<SqliteStatement> statement;
     QString countSql;
     // The index cells of the current results row, worked out from its stored values.
     QByteArray quantificationText;

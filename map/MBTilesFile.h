@@ -4,8 +4,7 @@
 
 #include <memory>
 
-struct sqlite3;
-struct sqlite3_stmt;
+class MBTilesReader;
 
 // A base map carried offline as an MBTiles file: an SQLite file whose table "tiles" holds
 // raster tiles (PNG or JPEG) by zoom_level, tile_column and tile_row, the rows counted from
@@ -19,7 +18,7 @@ public:
     MBTilesFile(const MBTilesFile&) = delete;
     MBTilesFile& operator=(const MBTilesFile&) = delete;
 
-    bool isOpen() const { return db != nullptr; }
+    bool isOpen() const { return rows != nullptr; }
     QString problem() const { return error; }
     QString path() const { return file; }
 
@@ -46,8 +45,7 @@ private:
 
     QString file;
     QString error;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* select = nullptr;
+    std::unique_ptr<MBTilesReader> rows; // none once closed
     QString title;
     QString credit;
     int lowest = 0;

@@ -206,6 +206,11 @@ qint64 SqliteStatement::int64(int c) const
     return sqlite3_column_int64(statement, c);
 }
 
+double SqliteStatement::real(int c) const
+{
+    return sqlite3_column_double(statement, c);
+}
+
 QVariant SqliteStatement::value(int c) const
 {
     switch (sqlite3_column_type(statement, c)) {

@@ -62,6 +62,9 @@ public:
     bool isNull(int column) const;
     bool isInteger(int column) const;
     qint64 int64(int column) const; // of an integer value
+    // Any value as a real, converted by the engine's own rules (text by its leading
+    // number, NULL as 0).
+    double real(int column) const;
     QVariant value(int column) const;
     // As value(column).toDouble() / .toBool() / .toString(), without a QVariant for
     // the usual integer, real and NULL values.
