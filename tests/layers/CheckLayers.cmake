@@ -9,6 +9,9 @@
 #   - headers of its own folder, and of folders whose level is not higher than its own;
 #   - any library header except those of the widget modules (the header names found
 #     in WIDGET_HEADER_DIRS: <QLabel>, <qlabel.h>, <QtWidgets/QLabel>, <QtWidgets>...).
+# Only store/ talks to the database engine: no other folder of the program (the
+# windows and the start-up included; tests, benchmarks, fuzz targets and tools aside)
+# includes the engine's header, <sqlite3.h> or <sqlite3ext.h>, however it is spelt.
 # A folder that is in neither list fails the check until it is given its place.
 
 cmake_minimum_required(VERSION 3.24)
@@ -21,6 +24,10 @@ set(window_free_levels
   cli 4 updater 4 fuzz 4)
 # packaging/ holds no code: it installs the programs, so it stands above all of them.
 set(above_windows ui app tests bench tools packaging)
+# The folders that may include the engine's header; of the others, those that test,
+# measure or build the program are left alone.
+set(engine_folders store)
+set(engine_free_exempt tests bench tools packaging fuzz)
 
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "SOURCE_DIR must name the source tree")
@@ -83,6 +90,25 @@ foreach(folder ${window_free})
         list(APPEND problems "${file}: includes \"${header}\", above the window-free layers")
       elseif(header MATCHES "/" AND first IN_LIST window_free AND level_${first} GREATER level_${folder})
         list(APPEND problems "${file}: includes \"${header}\", from the layer above (${first}/)")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# The engine's header, whatever the quotes, folder or letter case it is written with.
+foreach(folder ${window_free} ${above_windows})
+  if(folder IN_LIST engine_folders OR folder IN_LIST engine_free_exempt)
+    continue()
+  endif()
+  file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
+       "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(file ${files})
+    file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+      string(TOLOWER "${header}" lower)
+      if(lower MATCHES "(^|/)sqlite3(ext)?\\.h$")
+        list(APPEND problems "${file}: includes <${header}>: only store/ talks to the database engine")
       endif()
     endforeach()
   endforeach()

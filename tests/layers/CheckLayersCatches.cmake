@@ -23,6 +23,9 @@ set(named
   "settings/ModulePath.cpp: includes <QtWidgets/QLabel>, a window header"
   "metrics/Picture.cpp: includes \"ui/common/PictureButton.h\", above the window-free layers"
   "metrics/LowerCase.h: includes <qlabel.h>, a window header"
+  "rules/Engine.cpp: includes <sqlite3.h>: only store/ talks to the database engine"
+  "rules/EngineExtension.h: includes <SQLite3ext.h>: only store/ talks to the database engine"
+  "ui/EngineDialog.cpp: includes <sqlite3.h>: only store/ talks to the database engine"
   "extras/: no layer")
 foreach(expected ${named})
   string(FIND "${output}" "${expected}" at)
@@ -32,8 +35,9 @@ foreach(expected ${named})
 endforeach()
 
 # Same-layer and lower includes, QtGui classes whose old names also sit in the widget
-# module, comments, and the windows' own folder are no fault.
-foreach(innocent store/Fine.cpp metrics/Fine.cpp ui/Window.cpp extras/Anything.cpp)
+# module, comments, the windows' own folder, the engine's header in store/ and store's
+# own native statements elsewhere are no fault.
+foreach(innocent store/Fine.cpp metrics/Fine.cpp rules/Fine.cpp ui/Window.cpp extras/Anything.cpp)
   string(FIND "${output}" "${innocent}" at)
   if(NOT at EQUAL -1)
     list(APPEND failures "reported without a fault: ${innocent}")

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 #include "DataSet.h"
 #include <QSqlQuery>
+#include <sqlite3.h>
 #include <QAction>
 #include <qshortcut.h>
 // #include <QWidget> in a comment is no include

@@ -1,0 +1,2 @@
+#pragma once
+#  include "SQLite3ext.h"
