@@ -1,8 +1,8 @@
 #include "cli/StationCodes.h"
 
 #include "store/Database.h"
+#include "store/StationStore.h"
 
-#include <QSqlQuery>
 
 QStringList StationCodesOfListing(const QStringList& args, QString* campaign)
 {
@@ -42,9 +42,5 @@ QList<int> ExistingStationIdsWithCode(const Database& db, const QString& databas
 
 QList<int> StationIdsWithCode(const Database& db, const QString& code)
 {
-    QList<int> ids;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM Tbl_Estaciones WHERE Codigo = ? ORDER BY ID"), {code});
-    while (q.next())
-        ids.append(q.value(0).toInt());
-    return ids;
+    return StationStore(db).idsWithCode(code);
 }

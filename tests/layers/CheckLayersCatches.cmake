@@ -1,13 +1,14 @@
 # The layering check run on a small broken tree (broken/): it must fail, name every
 # file that reaches up and every folder without a layer, and leave the rest alone.
 #
-#   cmake -DWIDGET_HEADER_DIRS=<dir;dir...> -P CheckLayersCatches.cmake
+#   cmake -DWIDGET_HEADER_DIRS=<dir;dir...> -DSQL_HEADER_DIRS=<dir;dir...> -P CheckLayersCatches.cmake
 
 cmake_minimum_required(VERSION 3.24)
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/broken
-          "-DWIDGET_HEADER_DIRS=${WIDGET_HEADER_DIRS}" -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
+          "-DWIDGET_HEADER_DIRS=${WIDGET_HEADER_DIRS}" "-DSQL_HEADER_DIRS=${SQL_HEADER_DIRS}"
+          -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output)
@@ -23,7 +24,10 @@ set(named
   "settings/ModulePath.cpp: includes <QtWidgets/QLabel>, a window header"
   "metrics/Picture.cpp: includes \"ui/common/PictureButton.h\", above the window-free layers"
   "metrics/LowerCase.h: includes <qlabel.h>, a window header"
-  "extras/: no layer")
+  "extras/: no layer"
+  "ui/Records.cpp: includes <QSqlQuery>, a QtSql header"
+  "metrics/Columns.cpp: includes <QtSql/QSqlRecord>, a QtSql header"
+  "settings/Connection.h: includes <qsqldatabase.h>, a QtSql header")
 foreach(expected ${named})
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
@@ -32,8 +36,8 @@ foreach(expected ${named})
 endforeach()
 
 # Same-layer and lower includes, QtGui classes whose old names also sit in the widget
-# module, comments, and the windows' own folder are no fault.
-foreach(innocent store/Fine.cpp metrics/Fine.cpp ui/Window.cpp extras/Anything.cpp)
+# module, comments, the windows' own folder, QtSql in store/ and in the tests are no fault.
+foreach(innocent store/Fine.cpp metrics/Fine.cpp ui/Window.cpp extras/Anything.cpp tests/Fixture.cpp)
   string(FIND "${output}" "${innocent}" at)
   if(NOT at EQUAL -1)
     list(APPEND failures "reported without a fault: ${innocent}")
