@@ -9,7 +9,6 @@
 #include "store/Database.h"
 #include "store/SampleStore.h"
 
-
 #include <charconv>
 #include <cmath>
 

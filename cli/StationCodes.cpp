@@ -3,7 +3,6 @@
 #include "store/Database.h"
 #include "store/StationStore.h"
 
-
 QStringList StationCodesOfListing(const QStringList& args, QString* campaign)
 {
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))

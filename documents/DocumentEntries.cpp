@@ -4,7 +4,6 @@
 #include "store/DocumentStore.h"
 #include "store/QueryHelpers.h"
 
-
 namespace {
 const QString kFilePrefix = QStringLiteral("File://");
 

@@ -7,7 +7,6 @@
 #include "store/DecimalText.h"
 #include "store/TaxonStore.h"
 
-
 #include <algorithm>
 #include <cmath>
 

@@ -9,7 +9,6 @@
 #include "store/QueryHelpers.h"
 #include "store/TableColumns.h"
 
-
 #include <cmath>
 #include <exception>
 
