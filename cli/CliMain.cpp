@@ -4,9 +4,9 @@
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
 #include "store/ShortText.h"
+#include "store/TableColumns.h"
 
 #include <QGuiApplication>
-#include <QSqlQuery>
 
 #include <cstdio>
 #include <limits>
@@ -139,8 +139,7 @@ std::unique_ptr<Database> OpenHidrovalDatabase(const QString& path)
     const QStringList needed = {QStringLiteral("Tbl_Estaciones"), QStringLiteral("Tbl_Muestra"),
                                 QStringLiteral("Tbl_MuestraDat"), QStringLiteral("Que_MuestraDAT")};
     for (const QString& name : needed) {
-        QSqlQuery q = db->exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {name});
-        if (!q.next())
+        if (!TableOrViewExists(*db, name))
             throw CliError(QStringLiteral("\"%1\" no es una base de datos de HIDROVAL (falta %2).").arg(path, name));
     }
     return db;

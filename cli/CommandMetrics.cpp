@@ -7,8 +7,7 @@
 #include "metrics/CalcMetrics.h"
 #include "metrics/ReferenceTaxa.h"
 #include "store/Database.h"
-
-#include <QSqlQuery>
+#include "store/SampleStore.h"
 
 #include <charconv>
 #include <cmath>
@@ -56,12 +55,13 @@ int RunMetrics(CliContext& c)
     const std::unique_ptr<Database> db = OpenHidrovalDatabase(c.args.at(0));
     ReportFaultyTaxa(c, *db);
 
-    QSqlQuery q = db->exec(
-        QStringLiteral("SELECT ID, IDEstacion, Fecha, TipoCuantificacion, Campana FROM Tbl_Muestra WHERE ID=?"), {id});
-    if (!q.next())
+    const std::optional<Sample> sample = SampleStore(*db).byId(id);
+    if (!sample)
         throw CliError(QStringLiteral("la muestra %1 no existe en \"%2\"").arg(id).arg(c.args.at(0)));
-    const SampleFields fields{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
-    q.finish();
+    const SampleFields fields{sample->id,
+                              sample->stationId ? QVariant(*sample->stationId) : QVariant(),
+                              sample->date, sample->quantificationType,
+                              sample->campaign.isNull() ? QVariant() : QVariant(sample->campaign)};
 
     CalcMetricsOptions options;
     options.locale = c.locale;

@@ -9,9 +9,9 @@
 #include "rules/QualityIndexes.h"
 #include "store/Campaigns.h"
 #include "store/Database.h"
+#include "store/StationStore.h"
 
 #include <QSet>
-#include <QSqlQuery>
 
 int RunQuality(CliContext& context)
 {
@@ -35,14 +35,11 @@ int RunQuality(CliContext& context)
                                QStringLiteral("TipoFormVegetal"), QStringLiteral("Fecha"), QStringLiteral("Campana"),
                                QStringLiteral("CodMuestra"),
                                QStringLiteral("Indice"), QStringLiteral("ValorIndice"), QStringLiteral("ClaseIndice")});
-    QSqlQuery q = db->exec(
-        QStringLiteral("SELECT ID, Codigo, Nombre, TipoFormVegetal FROM Tbl_Estaciones ORDER BY Codigo, ID"));
-    while (q.next()) {
-        const int id = q.value(0).toInt();
+    for (const Station& station : StationStore(*db).all(StationStore::Order::ByCode)) {
+        const int id = station.id;
         if (!codes.isEmpty() && !chosen.contains(id))
             continue;
-        QStringList fields{TabField(q.value(1).toString()), TabField(q.value(2).toString()),
-                           TabField(q.value(3).toString())};
+        QStringList fields{TabField(station.code), TabField(station.name), TabField(station.vegetationType)};
         const auto found = latest.constFind(id);
         if (found == latest.constEnd()) {
             fields << QString() << QString() << QString() << QString() << QString() << QString();

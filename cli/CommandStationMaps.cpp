@@ -17,10 +17,10 @@
 #include "settings/IniFile.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
+#include "store/StationStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -77,9 +77,8 @@ int RunStationMaps(CliContext& c)
     const AppSettings settings = ReadSettings(settingsFile, program);
 
     if (ids.isEmpty()) {
-        QSqlQuery q = db->exec(QStringLiteral("SELECT ID FROM Tbl_Estaciones ORDER BY ID"));
-        while (q.next())
-            ids << q.value(0).toInt();
+        for (const Station& station : StationStore(*db).all())
+            ids << station.id;
     }
     DataSet stations(*db, QStringLiteral("Tbl_Estaciones"));
     stations.open();

@@ -1,8 +1,7 @@
 #include "cli/StationCodes.h"
 
 #include "store/Database.h"
-
-#include <QSqlQuery>
+#include "store/StationStore.h"
 
 QStringList StationCodesOfListing(const QStringList& args, QString* campaign)
 {
@@ -42,9 +41,5 @@ QList<int> ExistingStationIdsWithCode(const Database& db, const QString& databas
 
 QList<int> StationIdsWithCode(const Database& db, const QString& code)
 {
-    QList<int> ids;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM Tbl_Estaciones WHERE Codigo = ? ORDER BY ID"), {code});
-    while (q.next())
-        ids.append(q.value(0).toInt());
-    return ids;
+    return StationStore(db).idsWithCode(code);
 }

@@ -1,9 +1,8 @@
 #include "documents/DocumentEntries.h"
 
 #include "store/Database.h"
+#include "store/DocumentStore.h"
 #include "store/QueryHelpers.h"
-
-#include <QSqlQuery>
 
 namespace {
 const QString kFilePrefix = QStringLiteral("File://");
@@ -21,16 +20,13 @@ QString SectionNameOf(DocumentSection section)
 
 QList<DocumentEntry> ReadDocumentEntries(const Database& db, DocumentSection section)
 {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT ID, FileURL, ThumbnailFileName, Notes FROM Tbl_Docs "
-                                             "WHERE SectionName=? ORDER BY ID ASC"),
-                              {SectionNameOf(section)});
     QList<DocumentEntry> entries;
-    while (query.next()) {
+    for (const StoredDocument& stored : StoredDocumentsOfSection(db, SectionNameOf(section))) {
         DocumentEntry entry;
-        entry.id = query.value(0).toInt();
-        entry.fileUrl = query.value(1).toString();
-        entry.thumbnailFileName = query.value(2).toString();
-        entry.notes = query.value(3).toString();
+        entry.id = stored.id;
+        entry.fileUrl = stored.fileUrl;
+        entry.thumbnailFileName = stored.thumbnailFileName;
+        entry.notes = stored.notes;
         entries.append(entry);
     }
     return entries;

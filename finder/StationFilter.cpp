@@ -2,11 +2,9 @@
 
 #include "finder/FinderStationsReader.h"
 #include "store/Database.h"
-#include "store/QueryHelpers.h"
+#include "store/StationStore.h"
 
 #include <QLocale>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 
 #include <cmath>
@@ -48,21 +46,6 @@ QString valueText(const QVariant& value, const QLocale& locale)
     }
 }
 
-// The columns the finder reads: every column of the table but the pictures, named by
-// the schema and checked as plain names before they enter the statement.
-QStringList searchedColumns(const Database& db)
-{
-    QStringList columns;
-    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(Tbl_Estaciones)"));
-    while (info.next()) {
-        const QString type = info.value(2).toString();
-        if (type.contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
-            continue;
-        columns << CheckedIdentifier(info.value(1).toString());
-    }
-    return columns;
-}
-
 } // namespace
 
 QString FinderValueText(const QVariant& value)
@@ -87,27 +70,26 @@ bool StationPassesFilter(const FinderStation& station, const QString& filterKey)
 
 QVector<FinderStation> LoadFinderStations(const Database& db)
 {
-    const QStringList columns = searchedColumns(db);
-    // No columns means no table: let the engine say so in its own words.
-    const QString selected = columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "));
-    QSqlQuery query = db.exec(QStringLiteral("SELECT %1 FROM Tbl_Estaciones").arg(selected));
-    const QSqlRecord record = query.record();
-    const int idColumn = record.indexOf(QStringLiteral("ID"));
-    const int codigoColumn = record.indexOf(QStringLiteral("Codigo"));
-    const int nombreColumn = record.indexOf(QStringLiteral("Nombre"));
-    const int cuencaColumn = record.indexOf(QStringLiteral("Cuenca"));
-    const int tipoColumn = record.indexOf(QStringLiteral("TipoFormVegetal"));
-    const int count = record.count();
-
+    // The finder reads every column of the table but the pictures.
     const QLocale locale = numberLocale();
     const QLocale upper;
     QVector<FinderStation> stations;
     QString text;
-    while (query.next()) {
+    int idColumn = -1, codigoColumn = -1, nombreColumn = -1, cuencaColumn = -1, tipoColumn = -1;
+    bool located = false;
+    StationStore(db).readWithoutPictures([&](const QStringList& columns, const QVariantList& values) {
+        if (!located) {
+            idColumn = int(columns.indexOf(QStringLiteral("ID")));
+            codigoColumn = int(columns.indexOf(QStringLiteral("Codigo")));
+            nombreColumn = int(columns.indexOf(QStringLiteral("Nombre")));
+            cuencaColumn = int(columns.indexOf(QStringLiteral("Cuenca")));
+            tipoColumn = int(columns.indexOf(QStringLiteral("TipoFormVegetal")));
+            located = true;
+        }
         FinderStation station;
         text.clear();
-        for (int c = 0; c < count; ++c) {
-            const QVariant value = query.value(c);
+        for (int c = 0; c < values.size(); ++c) {
+            const QVariant& value = values.at(c);
             QString shown = valueText(value, locale);
             text += shown;
             text += ColumnEnd;
@@ -124,7 +106,7 @@ QVector<FinderStation> LoadFinderStations(const Database& db)
         }
         station.searchText = upper.toUpper(text);
         stations.append(std::move(station));
-    }
+    });
     return stations;
 }
 

@@ -5,8 +5,7 @@
 #include "import/LineEnds.h"
 #include "store/Database.h"
 #include "store/DecimalText.h"
-
-#include <QSqlQuery>
+#include "store/TaxonStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,19 +23,6 @@ QString withoutTrailingBlanks(const QString& text)
     while (end > 0 && isBlankOrControl(text.at(end - 1)))
         --end;
     return text.left(end);
-}
-
-// Escapes the characters LIKE treats specially, so that the name is searched as written.
-QString likeLiteral(const QString& name)
-{
-    QString out;
-    out.reserve(name.size() + 4);
-    for (QChar c : name) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out.append(QLatin1Char('!'));
-        out.append(c);
-    }
-    return out;
 }
 
 const QStringList& catchAllEntries()
@@ -57,11 +43,8 @@ QString namePartOf(const QString& item)
 NameConversions NameConversions::load(const Database& db)
 {
     NameConversions conversions;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Nombre, NombreTransformado FROM Tbl_ConvNombres ORDER BY rowid"));
-    while (q.next()) {
-        if (!q.value(0).isNull())
-            conversions.add(q.value(0).toString(), q.value(1).toString());
-    }
+    for (const TaxonNameConversion& c : TaxonStore(db).nameConversions())
+        conversions.add(c.name, c.replacement);
     return conversions;
 }
 
@@ -276,23 +259,22 @@ TaxonLookupResult LookupTaxonByName(const Database& db, const QString& name)
     result.name = name;
     if (name.size() > ImportLimits::MaxNameLength)
         return result;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, NomTot, Nombre FROM Que_Taxones WHERE NomTot LIKE ? ESCAPE '!'"),
-                          {QString(QLatin1Char('%') + likeLiteral(name) + QLatin1Char('%'))});
+    const QList<Taxon> found = TaxonStore(db).withFullNameContaining(name);
     int rows = 0;
     int firstId = 0;
     QString firstName;
     int exactRows = 0;
     int exactId = 0;
     QString exactName;
-    while (q.next()) {
-        const int id = q.value(0).toInt();
-        const QString nomTot = q.value(1).toString();
+    for (const Taxon& taxon : found) {
+        const int id = taxon.id;
+        const QString& nomTot = taxon.fullName;
         if (++rows == 1) {
             firstId = id;
             firstName = nomTot;
         }
         if (QString::compare(nomTot, name, Qt::CaseInsensitive) == 0
-            || QString::compare(q.value(2).toString(), name, Qt::CaseInsensitive) == 0) {
+            || QString::compare(taxon.name, name, Qt::CaseInsensitive) == 0) {
             if (++exactRows == 1) {
                 exactId = id;
                 exactName = nomTot;
@@ -346,9 +328,8 @@ int CheckImportNames(ImportGrid& grid, const Database& db)
 QStringList ReadReferenceNameList(const Database& db)
 {
     QStringList list;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT NomTot, ID FROM Que_Taxones ORDER BY NomTot ASC"));
-    while (q.next())
-        list.append(q.value(0).toString() + QStringLiteral(" [") + q.value(1).toString() + QLatin1Char(']'));
+    for (const Taxon& taxon : TaxonStore(db).byFullName())
+        list.append(taxon.fullName + QStringLiteral(" [") + QString::number(taxon.id) + QLatin1Char(']'));
     return list;
 }
 

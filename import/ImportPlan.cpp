@@ -7,9 +7,11 @@
 #include "store/DecimalText.h"
 #include "store/DateText.h"
 #include "store/QueryHelpers.h"
+#include "store/SampleLineStore.h"
+#include "store/SampleStore.h"
+#include "store/StationStore.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QHash>
 
 #include <algorithm>
@@ -403,27 +405,14 @@ namespace {
 // one day are two samplings). Campana compares without regard to case (its collation).
 QList<ExistingSample> samplesRepeated(const Database& db, const PlannedSample& sample)
 {
-    QSqlQuery q;
-    if (sample.dateless()) {
-        q = db.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra WHERE IDEstacion=? AND Campana=?"
-                                   " ORDER BY ID"),
-                    {sample.existingStationId, sample.campaign});
-    } else {
-        // The date the sample will have: its own, or the insert rule's today.
-        const QDate date = sample.date.value_or(QDate::currentDate());
-        if (sample.campaign.isEmpty())
-            q = db.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra"
-                                       " WHERE IDEstacion=? AND substr(Fecha, 1, 10)=? ORDER BY ID"),
-                        {sample.existingStationId, date.toString(Qt::ISODate)});
-        else
-            q = db.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra"
-                                       " WHERE IDEstacion=? AND substr(Fecha, 1, 10)=?"
-                                       " AND (Campana IS NULL OR trim(Campana)='' OR Campana=?) ORDER BY ID"),
-                        {sample.existingStationId, date.toString(Qt::ISODate), sample.campaign});
-    }
+    const SampleStore samples(db);
+    // The date the sample will have: its own, or the insert rule's today.
+    const QList<Sample> stored = sample.dateless()
+        ? samples.ofStationInCampaign(sample.existingStationId, sample.campaign)
+        : samples.ofStationOnDay(sample.existingStationId, sample.date.value_or(QDate::currentDate()), sample.campaign);
     QList<ExistingSample> found;
-    while (q.next())
-        found.append({q.value(0).toInt(), q.value(1).toString()});
+    for (const Sample& s : stored)
+        found.append({s.id, s.code});
     return found;
 }
 
@@ -453,10 +442,8 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
         if (target.sampleId <= 0)
             return plan;
         QHash<int, double> stored;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT IDTaxon, Cantidad FROM Tbl_MuestraDat WHERE IDMuestra=?"),
-                              {target.sampleId});
-        while (q.next())
-            stored.insert(q.value(0).toInt(), q.value(1).toDouble());
+        for (const SampleLine& line : SampleLineStore(db).ofSample(target.sampleId))
+            stored.insert(line.taxonId, line.quantity.value_or(0.0));
         for (qsizetype i = 0; i < plan.lines.size();) {
             const PlannedLine& line = plan.lines[i];
             const auto it = stored.constFind(line.taxonId);
@@ -510,12 +497,9 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
         if (sample.newStationIndex < 0) {
             // Codes compare without regard to case, as a user reads them; when several
             // stations share one, the oldest (lowest identifier) is taken, every time.
-            QSqlQuery q = db.exec(
-                QStringLiteral("SELECT ID FROM Tbl_Estaciones WHERE Codigo=? COLLATE NOCASE ORDER BY ID"),
-                {sample.code});
-            while (q.next()) {
+            for (int id : StationStore(db).idsWithCode(sample.code)) {
                 if (++sample.stationsWithCode == 1)
-                    sample.existingStationId = q.value(0).toInt();
+                    sample.existingStationId = id;
             }
             if (sample.existingStationId == 0) {
                 plan.stationsToCreate.append(

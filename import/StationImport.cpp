@@ -1,12 +1,13 @@
 #include "import/StationImport.h"
 
 #include "store/CoordinateText.h"
+#include "store/CountryList.h"
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
+#include "store/StationStore.h"
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 #include <cmath>
 
@@ -58,29 +59,37 @@ struct StoredStation {
     StationValues values;
 };
 
+// A stored station's value of a field: null when the station has none (an empty text
+// is none).
+QVariant StoredValue(const Station& station, StationField field)
+{
+    const auto text = [](const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); };
+    const auto number = [](const std::optional<double>& value) { return value ? QVariant(*value) : QVariant(); };
+    switch (field) {
+    case StationField::Code: return text(station.code);
+    case StationField::Name: return text(station.name);
+    case StationField::Latitude: return number(station.latitude);
+    case StationField::Longitude: return number(station.longitude);
+    case StationField::Altitude: return number(station.altitude);
+    case StationField::Country: return text(station.country);
+    case StationField::Province: return text(station.province);
+    case StationField::Locality: return text(station.locality);
+    case StationField::Basin: return text(station.basin);
+    case StationField::River: return text(station.river);
+    case StationField::Vegetation: return text(station.vegetationType);
+    }
+    return {};
+}
+
 // The stations holding a code, any letter case (the column's collation folds Unicode).
 QList<StoredStation> StoredStationsWithCode(const Database& db, const QString& code)
 {
-    QString sql = QStringLiteral("SELECT ID");
-    for (const StationFieldInfo& f : StationFields())
-        sql += QStringLiteral(", ") + f.dbColumn;
-    sql += QStringLiteral(" FROM Tbl_Estaciones WHERE Codigo = ? ORDER BY ID");
     QList<StoredStation> found;
-    QSqlQuery q = db.exec(sql, {code});
-    while (q.next()) {
+    for (const Station& station : StationStore(db).withCode(code)) {
         StoredStation s;
-        s.id = q.value(0).toInt();
-        for (int i = 0; i < StationFieldCount; ++i) {
-            const QVariant v = q.value(i + 1);
-            if (v.isNull())
-                continue;
-            if (IsText(StationFields()[size_t(i)].field)) {
-                if (!v.toString().isEmpty())
-                    s.values[size_t(i)] = v.toString();
-            } else {
-                s.values[size_t(i)] = v.toDouble();
-            }
-        }
+        s.id = station.id;
+        for (const StationFieldInfo& f : StationFields())
+            s.values[size_t(f.field)] = StoredValue(station, f.field);
         found << s;
     }
     return found;
@@ -90,9 +99,8 @@ QList<StoredStation> StoredStationsWithCode(const Database& db, const QString& c
 QHash<QString, QString> KnownCountries(const Database& db)
 {
     QHash<QString, QString> countries;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Nombre FROM Dic_Paises"));
-    while (q.next())
-        countries.insert(Folded(q.value(0).toString()), q.value(0).toString());
+    for (const QString& name : CountryList(db))
+        countries.insert(Folded(name), name);
     return countries;
 }
 
@@ -380,12 +388,11 @@ StationImportResult ApplyStationImport(const Database& db, const StationImportPl
         throw DatabaseError(QStringLiteral("la importación tiene problemas sin resolver"));
     db.beginTransaction();
     try {
+        const StationStore stations(db);
         int nextId = MaxIdOf(db, QStringLiteral("Tbl_Estaciones")) + 1;
         for (const StationPlanEntry& e : plan.entries) {
             if (e.action == StationPlanEntry::Action::Create) {
-                QString columnsSql = QStringLiteral("ID");
-                QString marks = QStringLiteral("?");
-                QVariantList values{nextId};
+                StationStore::ColumnValues values;
                 for (const StationFieldInfo& f : StationFields()) {
                     QVariant v = e.values[size_t(f.field)];
                     // Numbers not given are 0, as on a station created in the window.
@@ -393,23 +400,16 @@ StationImportResult ApplyStationImport(const Database& db, const StationImportPl
                         v = 0.0;
                     if (v.isNull())
                         continue;
-                    columnsSql += QStringLiteral(", ") + f.dbColumn;
-                    marks += QStringLiteral(", ?");
-                    values << v;
+                    values.append({f.dbColumn, v});
                 }
-                db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (%1) VALUES (%2)").arg(columnsSql, marks), values);
+                stations.insert(nextId, values);
                 result.stationIds << nextId++;
                 ++result.created;
             } else if (e.action == StationPlanEntry::Action::Update) {
-                QStringList sets;
-                QVariantList values;
-                for (const StationChange& c : e.changes) {
-                    sets << StationFieldOf(c.field).dbColumn + QStringLiteral(" = ?");
-                    values << c.after;
-                }
-                values << e.stationId;
-                db.exec(QStringLiteral("UPDATE Tbl_Estaciones SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))),
-                        values);
+                StationStore::ColumnValues values;
+                for (const StationChange& c : e.changes)
+                    values.append({StationFieldOf(c.field).dbColumn, c.after});
+                stations.update(e.stationId, values);
                 result.stationIds << e.stationId;
                 ++result.updated;
             }

@@ -2,23 +2,18 @@
 
 #include "import/ClipboardImport.h"
 #include "store/Database.h"
+#include "store/TaxonStore.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 QList<TaxaTreeRow> ReadTaxaTreeRows(const Database& db, bool mostUsed, const QLocale& locale)
 {
-    QString sql = QStringLiteral("SELECT ID,Nombre,NombreOrden FROM Que_Taxones");
-    if (mostUsed)
-        sql += QStringLiteral("MaxUsed");
-    sql += QStringLiteral(" ORDER BY IDOrden ASC,Nombre ASC");
     QList<TaxaTreeRow> rows;
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
+    for (const Taxon& taxon : TaxonStore(db).byOrder(mostUsed ? TaxonStore::Set::MostUsed : TaxonStore::Set::All)) {
         TaxaTreeRow row;
-        row.id = q.value(0).toInt();
-        row.nombre = q.value(1).toString();
-        row.nombreOrden = q.value(2).toString();
+        row.id = taxon.id;
+        row.nombre = taxon.name;
+        row.nombreOrden = taxon.orderName;
         row.key = locale.toUpper(row.nombreOrden + QLatin1Char(' ') + row.nombre);
         rows.append(row);
     }

@@ -7,8 +7,7 @@
 #include "store/FieldValues.h"
 #include "store/QueryHelpers.h"
 #include "store/SqliteStatement.h"
-
-#include <QSqlError>
+#include "store/TableColumns.h"
 
 #include <cmath>
 #include <exception>
@@ -229,13 +228,11 @@ CalcMetricsOutcome CalcMetricsOnRecord(DataSet& samples, bool storeResults, cons
     return o;
 }
 
-SampleResultWriter::SampleResultWriter(const Database& db) : db(db), pictures(db)
+SampleResultWriter::SampleResultWriter(const Database& db) : db(db), pictures(db), anyShape(db)
 {
-    QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(Tbl_Muestra)"));
-    while (q.next()) {
-        const QString name = q.value(1).toString();
-        if (name.startsWith(QLatin1String("R_"), Qt::CaseSensitive))
-            rColumns << CheckedIdentifier(name);
+    for (const TableColumn& column : TableColumns(db, QStringLiteral("Tbl_Muestra"))) {
+        if (column.name.startsWith(QLatin1String("R_"), Qt::CaseSensitive))
+            rColumns << CheckedIdentifier(column.name);
     }
     for (const QString& name : rColumns) {
         if (!ResultFieldNames().contains(name))
@@ -335,24 +332,5 @@ void SampleResultWriter::writeAnyShape(qint64 sampleId, const CalcMetricsOutcome
     if (columns.isEmpty())
         return;
 
-    const QString shape = columns.join(QLatin1Char(','));
-    auto found = statements.find(shape);
-    if (found == statements.end()) {
-        QStringList assignments;
-        for (const QString& c : columns)
-            assignments << CheckedIdentifier(c) + QStringLiteral("=?");
-        found = statements.insert(
-            shape, db.query(QStringLiteral("UPDATE Tbl_Muestra SET ") + assignments.join(QLatin1Char(','))
-                            + QStringLiteral(" WHERE ID=?")));
-    }
-    QSqlQuery& q = *found;
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    q.bindValue(values.size(), sampleId);
-    if (!q.exec()) {
-        QString text = q.lastError().databaseText();
-        if (text.isEmpty())
-            text = q.lastError().text();
-        throw DatabaseError(text);
-    }
+    anyShape.write(sampleId, columns, values);
 }

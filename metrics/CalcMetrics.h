@@ -2,10 +2,10 @@
 #include "metrics/IndexClass.h"
 #include "metrics/SampleMetrics.h"
 #include "metrics/StoredIndexPicture.h"
+#include "store/SampleColumnUpdates.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QSqlQuery>
 #include <QList>
 #include <QLocale>
 #include <QSize>
@@ -142,5 +142,5 @@ private:
     std::unique_ptr<SqliteStatement> clearNumbers;
     std::unique_ptr<SqliteStatement> codeAndResults;
     IndexPictureStore pictures;
-    QHash<QString, QSqlQuery> statements; // by the list of columns set
+    SampleColumnUpdates anyShape;
 };

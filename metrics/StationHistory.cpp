@@ -3,66 +3,41 @@
 #include "metrics/IndexClass.h"
 #include "store/Database.h"
 #include "store/FieldValues.h"
-#include "store/SchemaUpgrade.h"
-
-#include <QSqlQuery>
+#include "store/SampleStore.h"
+#include "store/StationStore.h"
 
 #include <algorithm>
-
-namespace {
-
-double NumberOrNoData(const QVariant& v)
-{
-    return v.isNull() ? NoDataValue : v.toDouble();
-}
-
-} // namespace
 
 StationHistory ReadStationHistory(const Database& db, int stationId, const QString& campaign)
 {
     StationHistory h;
     h.stationId = stationId;
     std::optional<VegetationType> stationVariant;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT Codigo, TipoFormVegetal FROM Tbl_Estaciones WHERE ID=?"), {stationId});
-        if (q.next()) {
-            h.stationCode = q.value(0).toString();
-            stationVariant = ParseVegetationType(q.value(1).toString());
-        }
+    if (const std::optional<Station> station = StationStore(db).byId(stationId)) {
+        h.stationCode = station->code;
+        stationVariant = ParseVegetationType(station->vegetationType);
     }
 
     // A database made before the campaigns (opened read-only) has none to show.
-    const bool campaigns = TableHasColumn(db, QStringLiteral("Tbl_Muestra"), QStringLiteral("Campana"));
-    QString sql = QStringLiteral("SELECT ID, CodMuestra, Fecha, R_IMEERA_B, R_IMEERA_P, R_Riqueza_S, R_ABI, %1"
-                                 " FROM Tbl_Muestra WHERE IDEstacion=?")
-                      .arg(campaigns ? QStringLiteral("Campana") : QStringLiteral("NULL"));
-    QVariantList values{stationId};
-    if (!campaign.trimmed().isEmpty()) {
-        sql += campaigns ? QStringLiteral(" AND trim(Campana) = ? COLLATE NOCASE") : QStringLiteral(" AND 0");
-        if (campaigns)
-            values << campaign.trimmed();
-    }
-    QSqlQuery q = db.exec(sql, values);
-    while (q.next()) {
-        const QVariant forest = q.value(3);
-        const QVariant paramo = q.value(4);
-        const std::optional<VegetationType> variant = StoredIndexVariant(!forest.isNull(), !paramo.isNull());
+    for (const SampleResults& stored : SampleStore(db).resultsOfStation(stationId, campaign)) {
+        const std::optional<VegetationType> variant =
+            StoredIndexVariant(stored.forestIndex.has_value(), stored.paramoIndex.has_value());
         if (!variant) {
             ++h.withoutIndex;
             continue;
         }
         HistoryPoint p;
-        p.date = StoredDate(q.value(2));
+        p.date = StoredDate(stored.sample.date);
         p.variant = *variant;
-        p.index = (p.variant == VegetationType::Forest ? forest : paramo).toDouble();
+        p.index = (p.variant == VegetationType::Forest ? stored.forestIndex : stored.paramoIndex).value_or(0.0);
         const IndexClass c = ClassifyIndex(p.variant, p.index);
         p.classIndex = c.classIndex;
         p.classWord = c.classWord;
-        p.sampleId = q.value(0).toInt();
-        p.sampleCode = q.value(1).toString();
-        p.richness = NumberOrNoData(q.value(5));
-        p.abi = NumberOrNoData(q.value(6));
-        p.campaign = q.value(7).toString().trimmed();
+        p.sampleId = stored.sample.id;
+        p.sampleCode = stored.sample.code;
+        p.richness = stored.richness.value_or(NoDataValue);
+        p.abi = stored.abi.value_or(NoDataValue);
+        p.campaign = stored.sample.campaign.trimmed();
         if (!p.date.isValid()) {
             ++h.withoutDate;
             h.undated.push_back(std::move(p));

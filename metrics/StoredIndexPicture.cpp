@@ -1,6 +1,7 @@
 #include "metrics/StoredIndexPicture.h"
 
 #include "store/Database.h"
+#include "store/IndexPictureTable.h"
 #include "store/SqliteStatement.h"
 
 namespace {
@@ -25,12 +26,7 @@ QByteArray StoredIndexPicture(const Database& db, const QVariant& fieldValue)
     const qint64 id = value.mid(Prefix.size()).toLongLong(&ok);
     if (!ok)
         return {};
-    QSqlQuery exists = db.exec(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='Tbl_GraficosResultado'"));
-    if (!exists.next())
-        return {};
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Imagen FROM Tbl_GraficosResultado WHERE ID=?"), {id});
-    return q.next() ? q.value(0).toByteArray() : QByteArray();
+    return IndexPictureById(db, id);
 }
 
 IndexPictureStore::IndexPictureStore(const Database& db) : db(db) {}
@@ -45,8 +41,7 @@ QByteArray IndexPictureStore::referenceTo(const QByteArray& png)
     if (found != known.constEnd())
         return *found;
     if (!find) {
-        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Tbl_GraficosResultado ("
-                               "ID INTEGER PRIMARY KEY, Imagen BLOB NOT NULL UNIQUE)"));
+        CreateIndexPictureTable(db);
         find = std::make_unique<SqliteStatement>(db, QStringLiteral("SELECT ID FROM Tbl_GraficosResultado WHERE Imagen=?"));
         add = std::make_unique<SqliteStatement>(db, QStringLiteral("INSERT INTO Tbl_GraficosResultado (Imagen) VALUES (?)"));
     }

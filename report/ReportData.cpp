@@ -3,30 +3,23 @@
 #include "metrics/StoredIndexPicture.h"
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
+#include "store/ReportRows.h"
 #include "store/SchemaUpgrade.h"
 
 #include <QSet>
-#include <QSqlField>
-#include <QSqlRecord>
 
 QList<qint64> AllReportSampleIds(const Database& db)
 {
-    QList<qint64> ids;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT keyIDMuestra FROM Que_Muestra"));
-    while (q.next())
-        ids.append(q.value(0).toLongLong());
-    return ids;
+    return ReportSampleIds(db);
 }
 
 ReportSample LoadReportSample(const Database& db, qint64 id)
 {
     ReportSample sample;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM Que_Muestra WHERE keyIDMuestra=?"), {id});
-    if (q.next()) {
+    if (const auto row = ReportSampleRow(db, id)) {
         // Field names are taken as they are: "Tbl_Muestra.Observaciones" is one name.
-        const QSqlRecord record = q.record();
-        for (int i = 0; i < record.count(); ++i)
-            sample.fields.insert(record.fieldName(i), q.value(i));
+        for (const auto& [name, value] : *row)
+            sample.fields.insert(name, value);
         // The index picture is stored once and shared: the field may hold a reference.
         const QString picture = QStringLiteral("R_GraphResult");
         if (sample.fields.contains(picture))
@@ -38,9 +31,8 @@ ReportSample LoadReportSample(const Database& db, qint64 id)
         if (!sample.fields.contains(campaign) && TableHasColumn(db, QStringLiteral("Tbl_Muestra"), campaign))
             sample.fields.insert(campaign, QueryFirstValue(db, QStringLiteral("SELECT Campana FROM Tbl_Muestra WHERE ID=?"), {id}));
     }
-    QSqlQuery lines = db.exec(QStringLiteral("SELECT NomCompuesto, Cantidad FROM Que_MuestraDAT WHERE IDMuestra=? ORDER BY ID"), {id});
-    while (lines.next())
-        sample.lines.append({lines.value(0).toString(), lines.value(1)});
+    for (const ReportLineRow& line : ReportLineRows(db, id))
+        sample.lines.append({line.name, line.quantity});
     return sample;
 }
 

@@ -4,11 +4,13 @@
 #include "store/Database.h"
 #include "store/DateText.h"
 #include "store/FieldValues.h"
+#include "store/SampleStore.h"
+#include "store/StationStore.h"
+#include "store/StoredValues.h"
 
 #include <QCollator>
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <numeric>
@@ -60,9 +62,8 @@ QStringList SummaryCampaigns(const Database& db)
 {
     QStringList campaigns;
     QSet<QString> seen;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Campana FROM Tbl_Muestra WHERE Campana IS NOT NULL ORDER BY ID"));
-    while (q.next()) {
-        const QString campaign = q.value(0).toString().trimmed();
+    for (const QString& stored : SampleStore(db).campaignsByIdOrder()) {
+        const QString campaign = stored.trimmed();
         if (campaign.isEmpty() || seen.contains(campaignKey(campaign)))
             continue;
         seen.insert(campaignKey(campaign));
@@ -85,25 +86,23 @@ SummaryTable LoadSummary(const Database& db, const SummarySelection& selection, 
 
     // The samples in the selection, grouped by station.
     QHash<int, QList<SampleRow>> byStation;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, IDEstacion, Fecha, Campana, R_IMEERA_B, R_IMEERA_P, R_Riqueza_S, R_ABI"
-                                         " FROM Tbl_Muestra WHERE IDEstacion IS NOT NULL"));
-    while (q.next()) {
+    for (const SampleResults& stored : SampleStore(db).resultsOfStationSamples()) {
         SampleRow s;
-        s.station = q.value(1).toInt();
+        s.station = stored.sample.stationId.value_or(0);
         if (!chosenStations.isEmpty() && !chosenStations.contains(s.station))
             continue;
-        s.campaign = q.value(3).toString().trimmed();
+        s.campaign = stored.sample.campaign.trimmed();
         if (!chosenCampaigns.isEmpty() && !chosenCampaigns.contains(campaignKey(s.campaign)))
             continue;
-        s.date = StoredDate(q.value(2));
+        s.date = StoredDate(stored.sample.date);
         if (period && (!s.date.isValid() || (selection.from.isValid() && s.date < selection.from)
                        || (selection.to.isValid() && s.date > selection.to)))
             continue;
-        s.id = q.value(0).toInt();
-        s.forest = q.value(4);
-        s.paramo = q.value(5);
-        s.richness = numberOrNoData(q.value(6));
-        s.abi = numberOrNoData(q.value(7));
+        s.id = stored.sample.id;
+        s.forest = NumberOrNull(stored.forestIndex);
+        s.paramo = NumberOrNull(stored.paramoIndex);
+        s.richness = stored.richness.value_or(NoDataValue);
+        s.abi = stored.abi.value_or(NoDataValue);
         byStation[s.station].append(s);
     }
 
@@ -157,18 +156,16 @@ SummaryTable LoadSummary(const Database& db, const SummarySelection& selection, 
         columnOf.insert(columnKey(table.columns.at(i).campaign, table.columns.at(i).date), i);
 
     // The rows: the stations chosen, or those with samples in the selection.
-    QSqlQuery stations = db.exec(
-        QStringLiteral("SELECT ID, Codigo, Nombre, TipoFormVegetal, CoordX, CoordY FROM Tbl_Estaciones"));
-    while (stations.next()) {
+    for (const Station& station : StationStore(db).all()) {
         SummaryRow row;
-        row.stationId = stations.value(0).toInt();
+        row.stationId = station.id;
         if (chosenStations.isEmpty() ? !byStation.contains(row.stationId) : !chosenStations.contains(row.stationId))
             continue;
-        row.code = stations.value(1).toString();
-        row.name = stations.value(2).toString();
-        row.variant = ParseVegetationType(stations.value(3).toString());
-        const double x = numberOrNoData(stations.value(4));
-        const double y = numberOrNoData(stations.value(5));
+        row.code = station.code;
+        row.name = station.name;
+        row.variant = ParseVegetationType(station.vegetationType);
+        const double x = station.longitude.value_or(NoDataValue);
+        const double y = station.latitude.value_or(NoDataValue);
         row.located = x != NoDataValue && y != NoDataValue && x != 0 && y != 0;
         row.longitude = row.located ? x : 0;
         row.latitude = row.located ? y : 0;

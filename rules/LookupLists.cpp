@@ -1,41 +1,35 @@
 #include "rules/LookupLists.h"
 
+#include "store/CountryList.h"
 #include "store/DistinctValues.h"
-
-#include <QSqlQuery>
+#include "store/StationStore.h"
 
 QStringList CountryNames(const Database& db)
 {
-    QStringList names;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Nombre FROM Dic_Paises"));
-    while (q.next())
-        names << q.value(0).toString();
-    return names;
+    return CountryList(db);
 }
 
 QList<StationChoice> StationChoices(const Database& db)
 {
     QList<StationChoice> choices;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Codigo, Nombre FROM Tbl_Estaciones ORDER BY Nombre"));
-    while (q.next())
-        choices.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    for (const Station& s : StationStore(db).all(StationStore::Order::ByName))
+        choices.append({s.id, s.code, s.name});
     return choices;
 }
 
 std::optional<StationChoice> StationChoiceOf(const Database& db, int id)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Codigo, Nombre FROM Tbl_Estaciones WHERE ID=?"), {id});
-    if (!q.next())
+    const std::optional<Station> s = StationStore(db).byId(id);
+    if (!s)
         return std::nullopt;
-    return StationChoice{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
+    return StationChoice{s->id, s->code, s->name};
 }
 
 QHash<qint64, QString> StationCodes(const Database& db)
 {
     QHash<qint64, QString> codes;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Codigo FROM Tbl_Estaciones"));
-    while (q.next())
-        codes.insert(q.value(0).toLongLong(), q.value(1).toString());
+    for (const Station& s : StationStore(db).all())
+        codes.insert(s.id, s.code);
     return codes;
 }
 

@@ -1,82 +1,60 @@
 #include "rules/QualityIndexes.h"
 
-#include <QSqlQuery>
+#include "store/StoredIndexRows.h"
 
 namespace {
 
-// The station's latest sample with an index is found through the samples' station
-// index, a handful of rows per station, instead of sorting every sample.
-const char* const LatestStationSql =
-    "SELECT e.ID, m.ID, m.CodMuestra, m.Fecha, m.R_IMEERA_B, m.R_IMEERA_P"
-    " FROM Tbl_Estaciones e"
-    " JOIN Tbl_Muestra m ON m.ID = (SELECT s.ID FROM Tbl_Muestra s"
-    " WHERE s.IDEstacion = e.ID AND (s.R_IMEERA_B IS NULL) <> (s.R_IMEERA_P IS NULL)"
-    " ORDER BY s.Fecha DESC, s.ID DESC LIMIT 1)";
-
-const char* const LatestStationInCampaignSql =
-    "SELECT e.ID, m.ID, m.CodMuestra, m.Fecha, m.R_IMEERA_B, m.R_IMEERA_P"
-    " FROM Tbl_Estaciones e"
-    " JOIN Tbl_Muestra m ON m.ID = (SELECT s.ID FROM Tbl_Muestra s"
-    " WHERE s.IDEstacion = e.ID AND (s.R_IMEERA_B IS NULL) <> (s.R_IMEERA_P IS NULL)"
-    " AND trim(s.Campana) = ? COLLATE NOCASE"
-    " ORDER BY s.Fecha DESC, s.ID DESC LIMIT 1)";
-
-const char* const SampleSql = "SELECT m.ID, m.ID, m.CodMuestra, m.Fecha, m.R_IMEERA_B, m.R_IMEERA_P"
-                              " FROM Tbl_Muestra m WHERE (m.R_IMEERA_B IS NULL) <> (m.R_IMEERA_P IS NULL)";
-
-// Columns: key, sample ID, sample code, date, forest index, paramo index.
-StoredIndex IndexOfRow(const QSqlQuery& q)
+StoredIndex IndexOfRow(const StoredIndexRow& row)
 {
     StoredIndex index;
-    index.sampleId = q.value(1).toInt();
-    index.sampleCode = q.value(2).toString();
-    index.date = QDate::fromString(q.value(3).toString().left(10), Qt::ISODate);
-    const bool forest = !q.value(4).isNull();
+    index.sampleId = row.sampleId;
+    index.sampleCode = row.sampleCode;
+    index.date = QDate::fromString(row.date.toString().left(10), Qt::ISODate);
+    const bool forest = row.forest.has_value();
     index.variant = forest ? VegetationType::Forest : VegetationType::Paramo;
-    index.value = q.value(forest ? 4 : 5).toDouble();
+    index.value = forest ? *row.forest : row.paramo.value_or(0.0);
     return index;
 }
 
-QHash<int, StoredIndex> ReadAll(const Database& db, const QString& sql, const QVariantList& values = {})
+QHash<int, StoredIndex> IndexesOf(const QHash<int, StoredIndexRow>& rows)
 {
     QHash<int, StoredIndex> indexes;
-    QSqlQuery q = db.exec(sql, values);
-    while (q.next())
-        indexes.insert(q.value(0).toInt(), IndexOfRow(q));
+    indexes.reserve(rows.size());
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        indexes.insert(it.key(), IndexOfRow(it.value()));
     return indexes;
 }
 
-std::optional<StoredIndex> ReadOne(const Database& db, const QString& sql, int key)
+std::optional<StoredIndex> IndexOf(const std::optional<StoredIndexRow>& row)
 {
-    QSqlQuery q = db.exec(sql, {key});
-    if (!q.next())
+    if (!row)
         return std::nullopt;
-    return IndexOfRow(q);
+    return IndexOfRow(*row);
 }
 
 } // namespace
 
 QHash<int, StoredIndex> ReadLatestStationIndexes(const Database& db)
 {
-    return ReadAll(db, QString::fromLatin1(LatestStationSql));
+    return IndexesOf(LatestStationIndexRows(db));
 }
 
 QHash<int, StoredIndex> ReadLatestStationIndexesInCampaign(const Database& db, const QString& campaign)
 {
-    return ReadAll(db, QString::fromLatin1(LatestStationInCampaignSql), {campaign.trimmed()});
+    return IndexesOf(LatestStationIndexRowsInCampaign(db, campaign));
 }
 
 std::optional<StoredIndex> ReadLatestStationIndex(const Database& db, int stationId)
 {
-    return ReadOne(db, QString::fromLatin1(LatestStationSql) + QStringLiteral(" WHERE e.ID = ?"), stationId);
+    return IndexOf(LatestStationIndexRow(db, stationId));
 }
 
 QHash<int, StoredIndex> ReadSampleIndexes(const Database& db)
 {
-    return ReadAll(db, QString::fromLatin1(SampleSql));
+    return IndexesOf(SampleIndexRows(db));
 }
 
 std::optional<StoredIndex> ReadSampleIndex(const Database& db, int sampleId)
 {
-    return ReadOne(db, QString::fromLatin1(SampleSql) + QStringLiteral(" AND m.ID = ?"), sampleId);
+    return IndexOf(SampleIndexRow(db, sampleId));
 }

@@ -4,13 +4,14 @@
 #include "rules/SampleCommands.h"
 #include "store/Campaigns.h"
 #include "store/QueryHelpers.h"
+#include "store/SampleLineStore.h"
+#include "store/SampleStore.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <QDate>
 #include <QLocale>
-#include <QSqlQuery>
 
 const QString RecordRules::DeleteQuestion = QStringLiteral("¿ Está seguro que desea  eliminar el registro actual ?");
 const QString RecordRules::StationLocationHint =
@@ -50,10 +51,8 @@ namespace {
 QList<MainScreen::RelatedSample> SamplesOfStation(const Database& db, int stationId)
 {
     QList<MainScreen::RelatedSample> items;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, CodMuestra FROM Tbl_Muestra WHERE IDEstacion=? ORDER BY ID"),
-                          {stationId});
-    while (q.next())
-        items.append({q.value(0).toString(), q.value(1).toString()});
+    for (const Sample& s : SampleStore(db).ofStation(stationId))
+        items.append({QString::number(s.id), s.code});
     return items;
 }
 
@@ -266,8 +265,7 @@ void RecordRules::sampleBeforeDelete(DataSet& ds)
         DataSet::Abort();
     data.TabMostraDAT.close();
     try {
-        data.connection.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE IDMuestra=?"),
-                                 {ds.asInt(QStringLiteral("ID"))});
+        SampleLineStore(data.connection).removeOfSample(ds.asInt(QStringLiteral("ID")));
     } catch (...) {
         // The sample stays, and so does the view of its lines.
         data.TabMostraDAT.open();

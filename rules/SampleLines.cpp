@@ -8,6 +8,7 @@
 #include "metrics/CalcMetrics.h"
 #include "store/Campaigns.h"
 #include "store/QueryHelpers.h"
+#include "store/SampleLineStore.h"
 
 #include <utility>
 
@@ -61,8 +62,7 @@ bool SampleLines::removeAllLines()
     // With no line there is nothing of this sample to delete; lines that belong to no
     // sample are not touched.
     if (!lines.isEmpty())
-        data.connection.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE IDMuestra=?"),
-                                 {lines.asInt(QStringLiteral("IDMuestra"))});
+        SampleLineStore(data.connection).removeOfSample(lines.asInt(QStringLiteral("IDMuestra")));
     lines.close();
     lines.open();
     StoreResultsOfChangedLines(data, flags, screen);

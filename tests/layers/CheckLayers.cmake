@@ -1,6 +1,7 @@
 # Fails when window-free code reaches up into the windows or into a layer above it.
 #
-#   cmake -DSOURCE_DIR=<tree> -DWIDGET_HEADER_DIRS=<dir;dir...> -P CheckLayers.cmake
+#   cmake -DSOURCE_DIR=<tree> -DWIDGET_HEADER_DIRS=<dir;dir...> -DSQL_HEADER_DIRS=<dir;dir...>
+#         -P CheckLayers.cmake
 #
 # Every top-level folder of the tree that builds something (has a CMakeLists.txt) is
 # either window-free, with a level in the table below, or one of the folders above the
@@ -109,6 +110,40 @@ foreach(folder ${window_free} ${above_windows})
       string(TOLOWER "${header}" lower)
       if(lower MATCHES "(^|/)sqlite3(ext)?\\.h$")
         list(APPEND problems "${file}: includes <${header}>: only store/ talks to the database engine")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# Only store/ reaches the database through QtSql: no other folder that builds something
+# (tests, bench, fuzz and tools aside) includes a QtSql header (the header names found in
+# SQL_HEADER_DIRS: <QSqlQuery>, <qsqlquery.h>, <QtSql/QSqlRecord>, <QtSql>...). The
+# folders above read and write through store/'s records and stores.
+set(sql_speaking_folders store tests bench fuzz tools)
+set(sql_headers "")
+set(sql_modules "")
+foreach(dir ${SQL_HEADER_DIRS})
+  get_filename_component(module "${dir}" NAME)
+  list(APPEND sql_modules ${module})
+  file(GLOB names RELATIVE "${dir}" "${dir}/*")
+  list(APPEND sql_headers ${names})
+endforeach()
+if(NOT sql_headers)
+  message(FATAL_ERROR "No QtSql headers found in \"${SQL_HEADER_DIRS}\"")
+endif()
+foreach(folder ${top_entries})
+  if(NOT EXISTS "${SOURCE_DIR}/${folder}/CMakeLists.txt" OR folder IN_LIST sql_speaking_folders)
+    continue()
+  endif()
+  file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
+       "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(file ${files})
+    file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+      string(REGEX MATCH "^[^/]+" first "${header}")
+      if(first IN_LIST sql_modules OR (NOT header MATCHES "/" AND header IN_LIST sql_headers))
+        list(APPEND problems "${file}: includes <${header}>, a QtSql header: only store/ speaks to the database")
       endif()
     endforeach()
   endforeach()

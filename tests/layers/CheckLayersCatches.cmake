@@ -1,13 +1,14 @@
 # The layering check run on a small broken tree (broken/): it must fail, name every
 # file that reaches up and every folder without a layer, and leave the rest alone.
 #
-#   cmake -DWIDGET_HEADER_DIRS=<dir;dir...> -P CheckLayersCatches.cmake
+#   cmake -DWIDGET_HEADER_DIRS=<dir;dir...> -DSQL_HEADER_DIRS=<dir;dir...> -P CheckLayersCatches.cmake
 
 cmake_minimum_required(VERSION 3.24)
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/broken
-          "-DWIDGET_HEADER_DIRS=${WIDGET_HEADER_DIRS}" -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
+          "-DWIDGET_HEADER_DIRS=${WIDGET_HEADER_DIRS}" "-DSQL_HEADER_DIRS=${SQL_HEADER_DIRS}"
+          -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output)
@@ -26,7 +27,10 @@ set(named
   "rules/Engine.cpp: includes <sqlite3.h>: only store/ talks to the database engine"
   "rules/EngineExtension.h: includes <SQLite3ext.h>: only store/ talks to the database engine"
   "ui/EngineDialog.cpp: includes <sqlite3.h>: only store/ talks to the database engine"
-  "extras/: no layer")
+  "extras/: no layer"
+  "ui/Records.cpp: includes <QSqlQuery>, a QtSql header"
+  "metrics/Columns.cpp: includes <QtSql/QSqlRecord>, a QtSql header"
+  "settings/Connection.h: includes <qsqldatabase.h>, a QtSql header")
 foreach(expected ${named})
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
@@ -35,9 +39,9 @@ foreach(expected ${named})
 endforeach()
 
 # Same-layer and lower includes, QtGui classes whose old names also sit in the widget
-# module, comments, the windows' own folder, the engine's header in store/ and store's
-# own native statements elsewhere are no fault.
-foreach(innocent store/Fine.cpp metrics/Fine.cpp rules/Fine.cpp ui/Window.cpp extras/Anything.cpp)
+# module, comments, the windows' own folder, the engine's header and QtSql in store/,
+# store's own native statements elsewhere and QtSql in the tests are no fault.
+foreach(innocent store/Fine.cpp metrics/Fine.cpp rules/Fine.cpp ui/Window.cpp extras/Anything.cpp tests/Fixture.cpp)
   string(FIND "${output}" "${innocent}" at)
   if(NOT at EQUAL -1)
     list(APPEND failures "reported without a fault: ${innocent}")

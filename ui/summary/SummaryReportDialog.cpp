@@ -5,6 +5,8 @@
 #include "settings/AppSettings.h"
 #include "settings/DialogMemory.h"
 #include "store/Database.h"
+#include "store/SampleStore.h"
+#include "store/StationStore.h"
 #include "ui/common/ScreenFit.h"
 #include "ui/main/LabHeaderForReports.h"
 #include "ui/report/ReportPreviewWindow.h"
@@ -20,7 +22,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -134,22 +135,17 @@ SummaryReportDialog::SummaryReportDialog(const Database& database, const AppSett
 
 void SummaryReportDialog::fillLists()
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Codigo, Nombre FROM Tbl_Estaciones ORDER BY Codigo, ID"));
-    while (q.next())
-        checkItem(stations, q.value(1).toString() + QStringLiteral(" — ") + q.value(2).toString(), q.value(0).toInt());
+    for (const Station& station : StationStore(db).all(StationStore::Order::ByCode))
+        checkItem(stations, station.code + QStringLiteral(" — ") + station.name, station.id);
     for (const QString& campaign : SummaryCampaigns(db))
         checkItem(campaigns, campaign, campaign);
     // A database without campaigns has nothing to choose there.
     byCampaignRadio->setEnabled(campaigns->count() > 0);
     // The period starts as the one the samples span.
-    QSqlQuery span = db.exec(QStringLiteral("SELECT MIN(substr(Fecha, 1, 10)), MAX(substr(Fecha, 1, 10)) FROM Tbl_Muestra"));
-    if (span.next()) {
-        const QDate first = QDate::fromString(span.value(0).toString(), Qt::ISODate);
-        const QDate last = QDate::fromString(span.value(1).toString(), Qt::ISODate);
-        if (first.isValid() && last.isValid()) {
-            from->setDate(first);
-            to->setDate(last);
-        }
+    const auto [first, last] = SampleStore(db).dateSpan();
+    if (first.isValid() && last.isValid()) {
+        from->setDate(first);
+        to->setDate(last);
     }
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+#include <optional>
+
+// One line of a sample (a taxon and how much of it), as Tbl_MuestraDat holds it.
+struct SampleLine {
+    int id = 0;
+    int sampleId = 0;               // IDMuestra
+    int taxonId = 0;                // IDTaxon; 0 when the line names no taxon
+    std::optional<double> quantity; // Cantidad
+    QString notes;                  // Observaciones
+};

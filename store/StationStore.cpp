@@ -1,0 +1,135 @@
+#include "store/StationStore.h"
+
+#include "store/Database.h"
+#include "store/QueryHelpers.h"
+#include "store/StoredValues.h"
+#include "store/TableColumns.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const char* const StationColumns =
+    "SELECT ID, Codigo, Nombre, Pais, Provincia, Localidad, Cuenca, Rio, TipoFormVegetal, CoordX, CoordY, Altitud"
+    " FROM Tbl_Estaciones";
+
+Station StationOfRow(const QSqlQuery& q)
+{
+    Station s;
+    s.id = q.value(0).toInt();
+    s.code = TextOrNull(q.value(1));
+    s.name = TextOrNull(q.value(2));
+    s.country = TextOrNull(q.value(3));
+    s.province = TextOrNull(q.value(4));
+    s.locality = TextOrNull(q.value(5));
+    s.basin = TextOrNull(q.value(6));
+    s.river = TextOrNull(q.value(7));
+    s.vegetationType = TextOrNull(q.value(8));
+    s.longitude = OptionalNumber(q.value(9));
+    s.latitude = OptionalNumber(q.value(10));
+    s.altitude = OptionalNumber(q.value(11));
+    return s;
+}
+
+} // namespace
+
+QList<Station> StationStore::read(const QString& where, const QVariantList& values, const QString& orderBy) const
+{
+    QString sql = QString::fromLatin1(StationColumns);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + orderBy;
+    QList<Station> stations;
+    QSqlQuery q = db.exec(sql, values);
+    while (q.next())
+        stations.append(StationOfRow(q));
+    return stations;
+}
+
+std::optional<Station> StationStore::byId(int id) const
+{
+    const QList<Station> found = read(QStringLiteral("ID = ?"), {id}, QStringLiteral("ID"));
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+QList<Station> StationStore::all(Order order) const
+{
+    switch (order) {
+    case Order::ByName:
+        return read({}, {}, QStringLiteral("Nombre"));
+    case Order::ByCode:
+        return read({}, {}, QStringLiteral("Codigo, ID"));
+    case Order::ById:
+        break;
+    }
+    return read({}, {}, QStringLiteral("ID"));
+}
+
+QList<Station> StationStore::withCode(const QString& code) const
+{
+    return read(QStringLiteral("Codigo = ?"), {code}, QStringLiteral("ID"));
+}
+
+QList<int> StationStore::idsWithCode(const QString& code) const
+{
+    QList<int> ids;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM Tbl_Estaciones WHERE Codigo = ? ORDER BY ID"), {code});
+    while (q.next())
+        ids.append(q.value(0).toInt());
+    return ids;
+}
+
+void StationStore::insert(int id, const ColumnValues& values) const
+{
+    QString columns = QStringLiteral("ID");
+    QString marks = QStringLiteral("?");
+    QVariantList bound{id};
+    for (const auto& [column, value] : values) {
+        columns += QStringLiteral(", ") + CheckedIdentifier(column);
+        marks += QStringLiteral(", ?");
+        bound << value;
+    }
+    db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (%1) VALUES (%2)").arg(columns, marks), bound);
+}
+
+void StationStore::update(int id, const ColumnValues& values) const
+{
+    if (values.isEmpty())
+        return;
+    QStringList sets;
+    QVariantList bound;
+    for (const auto& [column, value] : values) {
+        sets << CheckedIdentifier(column) + QStringLiteral(" = ?");
+        bound << value;
+    }
+    bound << id;
+    db.exec(QStringLiteral("UPDATE Tbl_Estaciones SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), bound);
+}
+
+void StationStore::readWithoutPictures(
+    const std::function<void(const QStringList& columns, const QVariantList& values)>& row) const
+{
+    QStringList selected;
+    for (const TableColumn& column : TableColumns(db, QStringLiteral("Tbl_Estaciones"))) {
+        if (column.type.contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
+            continue;
+        selected << CheckedIdentifier(column.name);
+    }
+    // No columns means no table: let the engine say so in its own words.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Tbl_Estaciones")
+                              .arg(selected.isEmpty() ? QStringLiteral("*") : selected.join(QStringLiteral(", "))));
+    const QSqlRecord record = q.record();
+    QStringList columns;
+    for (int c = 0; c < record.count(); ++c)
+        columns << record.fieldName(c);
+    QVariantList values;
+    while (q.next()) {
+        values.clear();
+        for (int c = 0; c < columns.size(); ++c)
+            values << q.value(c);
+        row(columns, values);
+    }
+}

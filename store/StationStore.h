@@ -1,0 +1,41 @@
+#pragma once
+#include "store/Station.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class Database;
+
+// The stations of Tbl_Estaciones as Station records. Codes compare without regard to
+// letter case or accents (the column's collation), as a user reads them.
+class StationStore {
+public:
+    explicit StationStore(const Database& db) : db(db) {}
+
+    enum class Order { ById, ByName, ByCode }; // ByCode: then by ID
+
+    std::optional<Station> byId(int id) const;
+    QList<Station> all(Order order = Order::ById) const;
+    // The stations holding a code, in the order of their identifiers.
+    QList<Station> withCode(const QString& code) const;
+    QList<int> idsWithCode(const QString& code) const;
+
+    // Values by column name; the names are the program's own, never user input.
+    using ColumnValues = QList<QPair<QString, QVariant>>;
+    void insert(int id, const ColumnValues& values) const;
+    void update(int id, const ColumnValues& values) const;
+
+    // Every row with every column but the pictures, in the table's order: `columns`
+    // names what each row's values are. A missing table raises the engine's error.
+    void readWithoutPictures(const std::function<void(const QStringList& columns, const QVariantList& values)>& row) const;
+
+private:
+    QList<Station> read(const QString& where, const QVariantList& values, const QString& orderBy) const;
+    const Database& db;
+};

@@ -1,0 +1,68 @@
+#include "store/TaxonStore.h"
+
+#include "store/Database.h"
+#include "store/StoredValues.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// Escapes the characters LIKE treats specially, so that the text is searched as written.
+QString LikeLiteral(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out.append(QLatin1Char('!'));
+        out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+QList<Taxon> TaxonStore::read(const QString& sql, const QVariantList& values) const
+{
+    QList<Taxon> taxa;
+    QSqlQuery q = db.exec(sql, values);
+    while (q.next()) {
+        Taxon t;
+        t.id = q.value(0).toInt();
+        t.name = TextOrNull(q.value(1));
+        t.orderName = TextOrNull(q.value(2));
+        t.orderId = q.value(3).toInt();
+        t.fullName = TextOrNull(q.value(4));
+        taxa.append(t);
+    }
+    return taxa;
+}
+
+QList<Taxon> TaxonStore::withFullNameContaining(const QString& text) const
+{
+    return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM Que_Taxones"
+                               " WHERE NomTot LIKE ? ESCAPE '!'"),
+                {QString(QLatin1Char('%') + LikeLiteral(text) + QLatin1Char('%'))});
+}
+
+QList<Taxon> TaxonStore::byFullName() const
+{
+    return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM Que_Taxones ORDER BY NomTot ASC"));
+}
+
+QList<Taxon> TaxonStore::byOrder(Set set) const
+{
+    return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM %1 ORDER BY IDOrden ASC, Nombre ASC")
+                    .arg(set == Set::MostUsed ? QStringLiteral("Que_TaxonesMaxUsed") : QStringLiteral("Que_Taxones")));
+}
+
+QList<TaxonNameConversion> TaxonStore::nameConversions() const
+{
+    QList<TaxonNameConversion> conversions;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Nombre, NombreTransformado FROM Tbl_ConvNombres ORDER BY rowid"));
+    while (q.next()) {
+        if (!q.value(0).isNull())
+            conversions.append({q.value(0).toString(), q.value(1).toString()});
+    }
+    return conversions;
+}

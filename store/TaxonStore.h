@@ -1,0 +1,29 @@
+#pragma once
+#include "store/Taxon.h"
+
+#include <QList>
+#include <QString>
+
+class Database;
+
+// The taxa reference list and its name conversions, read only.
+class TaxonStore {
+public:
+    explicit TaxonStore(const Database& db) : db(db) {}
+
+    // The taxa whose full name holds `text` as written (letter case and accents
+    // aside; "%", "_" and "!" are plain characters), in the list's order.
+    QList<Taxon> withFullNameContaining(const QString& text) const;
+    // Every taxon, by full name.
+    QList<Taxon> byFullName() const;
+    // Every taxon, or the most used ones, by order and then by name.
+    enum class Set { All, MostUsed };
+    QList<Taxon> byOrder(Set set) const;
+
+    // The conversions in the table's order; rows without a name are left out.
+    QList<TaxonNameConversion> nameConversions() const;
+
+private:
+    QList<Taxon> read(const QString& sql, const QVariantList& values = {}) const;
+    const Database& db;
+};

@@ -1,0 +1,2 @@
+#include "store/StationStore.h"
+#include <QSqlQuery>
