@@ -1,10 +1,14 @@
 #pragma once
 #include "import/ImportPlan.h"
+#include "metrics/CalcMetrics.h"
 #include "rules/MainData.h"
 #include "rules/MainFlags.h"
 #include "rules/MainScreen.h"
 
 #include <QString>
+
+#include <optional>
+#include <utility>
 
 class SampleResultWriter;
 
@@ -56,6 +60,7 @@ public:
 private:
     void endStationEdit();
     void showWrittenSamples(const ImportOutcome& outcome);
+    void showCurrentSample(const std::optional<std::pair<int, CalcMetricsOutcome>>& computed);
     int createStation(const PlannedStation& station);
     int createSample(int stationId, const std::optional<QDate>& date, const QString& campaign);
     void setCampaign(int sampleId, const QString& campaign);
@@ -67,6 +72,8 @@ private:
     MainFlags& flags;
     MainScreen& screen;
     SampleResultWriter* resultWriter = nullptr; // during writeImport only
+    // The last sample an import computed, by its identifier, and what was decided.
+    std::optional<std::pair<int, CalcMetricsOutcome>> lastComputed;
     int newSampleType = 3; // TipoCuantificacion of the samples writeImport creates
 };
 
@@ -93,6 +100,7 @@ public:
     void tabPagerChange() override {}
     void generateStationMaps() override {}
     void calcMetrics(bool) override {}
+    void showMetrics(const CalcMetricsOutcome&) override {}
 
     QString lastWarning;
 };

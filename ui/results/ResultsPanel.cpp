@@ -187,16 +187,21 @@ void ResultsPanel::resetDisplay()
 
 void ResultsPanel::showOutcome(const CalcMetricsOutcome& o)
 {
+    showView(PresentResults(o));
+    if (o.indexReached())
+        classPanel->showIndex(*o.variant, *o.index);
+}
+
+void ResultsPanel::showView(const ResultsView& v)
+{
     resetDisplay();
-    if (o.gridLaidOut) {
-        layOutGrid(o.captions);
-        for (int r = 0; r < o.valueTexts.size() && r < table->rowCount(); ++r)
-            table->item(r, 1)->setText(o.valueTexts[r]);
+    if (v.gridLaidOut) {
+        layOutGrid(v.captions);
+        for (int r = 0; r < v.valueTexts.size() && r < table->rowCount(); ++r)
+            table->item(r, 1)->setText(v.valueTexts[r]);
     }
-    if (!o.panelCaption.isEmpty())
-        captionLabel->setText(o.panelCaption);
-    if (o.indexClass && o.variant && o.metrics)
-        classPanel->showIndex(*o.variant, o.metrics->index);
+    if (!v.panelCaption.isEmpty())
+        captionLabel->setText(v.panelCaption);
 }
 
 void ResultsPanel::paintEvent(QPaintEvent*)

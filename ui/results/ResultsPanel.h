@@ -1,6 +1,7 @@
 #pragma once
 #include "metrics/CalcMetrics.h"
 #include "metrics/IndexClass.h"
+#include "ui/results/ResultsPresenter.h"
 
 #include <QFrame>
 #include <QImage>
@@ -66,6 +67,7 @@ public:
     void resetDisplay();
     // Shows what a computation decided (after its reset).
     void showOutcome(const CalcMetricsOutcome& outcome);
+    void showView(const ResultsView& view);
 
     QString caption() const;             // "RESULTADOS", "RESULTADO IMEERA B:"...
     IndexClassPanel* indexPanel() const { return classPanel; }
