@@ -182,12 +182,18 @@ void SampleLines::computeAndStoreResults(int sampleId)
 
 void SampleLines::showCurrentSample(const std::optional<std::pair<int, CalcMetricsOutcome>>& computed)
 {
-    // Results the import computed for the sample now current are shown as computed.
-    const DataSet& sm = data.TabMostra;
-    if (computed && sm.isActive() && !sm.isEmpty() && sm.asInt(QStringLiteral("ID")) == computed->first)
-        screen.showMetrics(computed->second);
-    else
+    // Results the import computed for the sample now current are shown as computed; a
+    // sample being edited takes them into its record too, so that its post keeps what
+    // is stored.
+    DataSet& sm = data.TabMostra;
+    if (computed && sm.isActive() && !sm.isEmpty() && sm.asInt(QStringLiteral("ID")) == computed->first) {
+        CalcMetricsOutcome outcome = computed->second;
+        if (sm.state() == DataSetState::Edit)
+            ApplyOutcomeToRecord(sm, outcome);
+        screen.showMetrics(outcome);
+    } else {
         screen.calcMetrics(false);
+    }
 }
 
 ImportOutcome SampleLines::writeImport(const ImportPlan& plan)

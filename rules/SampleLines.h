@@ -44,8 +44,9 @@ public:
     ImportWriter importWriter();
 
     // The writing phase of a clipboard import: MetricsSuspended while the plan is
-    // written in one transaction, then CalcMetrics without storing for the current
-    // sample. On a database failure everything written is rolled back, the tables
+    // written in one transaction, then the current sample's results shown: as the
+    // import computed them when it computed that sample, otherwise computed for the
+    // screen without storing. On a database failure everything written is rolled back, the tables
     // are read again, MetricsSuspended is cleared and the error is passed on.
     // A multi-sample plan is written past the tables (PlannedSamplesWriter), which are
     // read again once at the end and left on the last station and sample created; a

@@ -587,10 +587,7 @@ void MainWindow::calcMetrics(bool storeResults)
 void MainWindow::showMetrics(const CalcMetricsOutcome& outcome)
 {
     lastMetricsWarned = !outcome.warnings.isEmpty() || outcome.result == 0;
-    const ResultsView view = PresentResults(outcome);
-    resultsPanel->showView(view);
-    if (outcome.indexReached())
-        resultsPanel->indexPanel()->showIndex(*outcome.variant, *outcome.index);
+    const ResultsView view = resultsPanel->showOutcome(outcome);
     if (view.quantityColumn) {
         DataGrid* lines = samplesTab->linesGrid();
         lines->setColumnHidden(1, !view.quantityColumn->visible);

@@ -185,11 +185,13 @@ void ResultsPanel::resetDisplay()
     }
 }
 
-void ResultsPanel::showOutcome(const CalcMetricsOutcome& o)
+ResultsView ResultsPanel::showOutcome(const CalcMetricsOutcome& o)
 {
-    showView(PresentResults(o));
+    const ResultsView view = PresentResults(o);
+    showView(view);
     if (o.indexReached())
         classPanel->showIndex(*o.variant, *o.index);
+    return view;
 }
 
 void ResultsPanel::showView(const ResultsView& v)
