@@ -2,10 +2,12 @@
 // multi-sample paste written as the paste button writes it into the starter database and
 // into a copy of the large synthetic one (10 000 stations, 100 000 samples), and one
 // sample edited and posted in each. Neither should depend on how many samples or
-// stations the database already holds.
+// stations the database already holds. Last, one line of a 300-line sample changed and
+// posted, with a screen that shows the results as the window does.
 #include "bench/SyntheticDatabase.h"
 #include "import/ImportPlan.h"
 #include "import/ImportTexts.h"
+#include "metrics/CalcMetrics.h"
 #include "rules/RecordRules.h"
 #include "rules/SampleLines.h"
 #include "store/Database.h"
@@ -121,6 +123,63 @@ void PostSampleAuthor(benchmark::State& state)
     }
 }
 BENCHMARK(PostSampleAuthor)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond);
+
+// Shows the current sample's results as the main window does: computed from the
+// record on every call.
+class ShowingScreen : public HeadlessScreen {
+public:
+    explicit ShowingScreen(DataSet& samples) : samples(samples) {}
+    void calcMetrics(bool storeResults) override { CalcMetricsOnRecord(samples, storeResults); }
+
+private:
+    DataSet& samples;
+};
+
+// The quantity of one line of a 300-line sample changed and posted: the post and the
+// results it stores and shows.
+void PostLineOf300LineSample(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.sqlite"));
+    CreateStarterDatabase(path);
+    {
+        Database db(QStringLiteral("posting-lines-setup"));
+        db.openFile(path);
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, TipoFormVegetal) VALUES (1, 'E1', 'B')"));
+        db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion)"
+                               " VALUES (1, 1, '2020-01-01', 3)"));
+        // Taxa of their own, each with its scores and flags, so that every line counts.
+        for (int i = 0; i < 300; ++i) {
+            const int taxon = 800000 + i;
+            db.exec(QStringLiteral("INSERT INTO Tbl_Taxones (ID, Nombre, EsColector, EsEscalador, EsFijador,"
+                                   " EsTolerant, EsIntolerant, EsEPT, IMEERA_ABI) VALUES (?,?,?,?,?,?,?,?,?)"),
+                    {taxon, QStringLiteral("Taxón %1").arg(i), i % 3 == 0, i % 5 == 0, i % 7 == 0, i % 4 == 0,
+                     i % 6 == 0, i % 2 == 0, i % 11});
+            db.exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (?,1,?,?)"),
+                    {i + 1, taxon, 1 + (i * 37) % 250});
+        }
+        t.commit();
+    }
+    MainData data;
+    MainFlags flags;
+    AppSettings settings;
+    ShowingScreen screen(data.TabMostra);
+    RecordRules rules(data, flags, settings, screen);
+    data.connection.openFile(path);
+    rules.attach();
+    data.openTables();
+    DataSet& lines = data.TabMostraDAT;
+    lines.setAutoEdit(true);
+    int n = 0;
+    for (auto _ : state) {
+        lines.edit();
+        lines.setValue(QStringLiteral("Cantidad"), 1 + ++n % 50);
+        lines.post();
+    }
+    state.counters["lines"] = lines.recordCount();
+}
+BENCHMARK(PostLineOf300LineSample)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

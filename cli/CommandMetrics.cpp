@@ -83,13 +83,11 @@ int RunMetrics(CliContext& c)
         metrics << QStringLiteral("    %1: %2").arg(JsonString(MetricRows()[size_t(r)].resultField),
                                                     JsonNumber(o.shown[size_t(r)]));
     lines << QStringLiteral("  \"metrics\": {\n") + metrics.join(QStringLiteral(",\n")) + QStringLiteral("\n  }");
-    const bool indexReached = o.indexClass && o.metrics;
     lines << QStringLiteral("  \"variant\": %1")
                  .arg(o.variant ? JsonString(VegetationLetter(*o.variant)) : QStringLiteral("null"));
-    lines << QStringLiteral("  \"index\": %1").arg(JsonNumber(indexReached ? o.metrics->index : NoDataValue));
+    lines << QStringLiteral("  \"index\": %1").arg(JsonNumber(o.indexReached() ? *o.index : NoDataValue));
     lines << QStringLiteral("  \"class\": %1")
-                 .arg(o.indexClass && o.indexClass->hasIndex ? JsonString(o.indexClass->classWord)
-                                                             : QStringLiteral("null"));
+                 .arg(o.qualityClass >= 0 ? JsonString(IndexClassWord(o.qualityClass)) : QStringLiteral("null"));
     QStringList warnings;
     for (MetricsWarning w : o.warnings)
         warnings << JsonString(WarningText(w));

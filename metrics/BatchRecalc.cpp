@@ -153,7 +153,6 @@ RecalcSummary RecalcAllSamples(const Database& db, const QLocale& locale,
     options.storeResults = true;
     options.editing = true;
     options.locale = locale;
-    options.display = false;
 
     // Counted by warning, named at the end.
     constexpr int kinds = int(MetricsWarning::RuntimeError) + 1;

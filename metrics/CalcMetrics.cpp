@@ -1,6 +1,5 @@
 #include "metrics/CalcMetrics.h"
 
-#include "metrics/MetricFormat.h"
 #include "metrics/SampleInput.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
@@ -8,6 +7,11 @@
 #include "store/QueryHelpers.h"
 #include "store/SqliteStatement.h"
 #include "store/TableColumns.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
 
 #include <cmath>
 #include <exception>
@@ -19,13 +23,6 @@ namespace {
 struct BadValue : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-void SetTexts(CalcMetricsOutcome& o, const QLocale& locale)
-{
-    o.valueTexts.clear();
-    for (int r = 0; r < MetricRowCount; ++r)
-        o.valueTexts << FormatMetric(o.shown[size_t(r)], MetricRows()[size_t(r)].decimals, locale);
-}
 
 void Run(MetricsSource& source, const SampleFields& sample, const CalcMetricsOptions& options,
          CalcMetricsOutcome& o)
@@ -51,9 +48,7 @@ void Run(MetricsSource& source, const SampleFields& sample, const CalcMetricsOpt
     }
     if (type < 2)
         o.warnings << MetricsWarning::TypeLimitsMetrics;
-    static const char* const titles[] = {"", "R.1-5", "%", "IND/m2"};
-    if (options.display)
-        o.quantityColumn = QuantityColumn{type != 0, QString::fromLatin1(titles[type])};
+    o.quantificationType = type;
 
     // Station and its vegetation.
     qint64 stationId = -1;
@@ -93,10 +88,7 @@ void Run(MetricsSource& source, const SampleFields& sample, const CalcMetricsOpt
     if (inEdit)
         o.sampleCode = o.sampleCodeText;
 
-    if (options.display) {
-        o.gridLaidOut = true;
-        o.captions = MetricCaptions();
-    }
+    o.recordChecked = true;
 
     if (sample.id.isNull())
         return; // no current sample: nothing to read
@@ -123,12 +115,9 @@ void Run(MetricsSource& source, const SampleFields& sample, const CalcMetricsOpt
     if (m.lineWarning != MetricsWarning::None)
         o.warnings << m.lineWarning;
 
-    if (options.display) {
-        o.panelCaption = *vegetation == VegetationType::Forest ? QStringLiteral("RESULTADO IMEERA B:")
-                                                               : QStringLiteral("RESULTADO IMEERA P:");
-        o.indexClass = ClassifyIndex(*vegetation, m.index, options.pictureSize.height());
-        o.captions = MetricCaptions(*vegetation);
-    }
+    o.index = m.index;
+    if (m.index != NoDataValue)
+        o.qualityClass = ClassifyIndex(*vegetation, m.index).classIndex;
 
     if (options.storeResults && inEdit) {
         o.resultsWritten = true;
@@ -145,10 +134,50 @@ void Fail(CalcMetricsOutcome& o, const QString& text)
     o.warnings << MetricsWarning::RuntimeError;
 }
 
+std::atomic<bool> countingRuns{false};
+QMutex runsLock;
+QHash<qint64, int> runsBySample;
+
+void CountRun(const SampleFields& sample)
+{
+    if (!countingRuns.load(std::memory_order_relaxed))
+        return;
+    const QMutexLocker lock(&runsLock);
+    ++runsBySample[sample.id.isNull() ? 0 : sample.id.toLongLong()];
+}
+
 } // namespace
+
+void CalcMetricsRuns::startCounting()
+{
+    const QMutexLocker lock(&runsLock);
+    runsBySample.clear();
+    countingRuns = true;
+}
+
+void CalcMetricsRuns::stopCounting()
+{
+    countingRuns = false;
+}
+
+int CalcMetricsRuns::of(qint64 sampleId)
+{
+    const QMutexLocker lock(&runsLock);
+    return runsBySample.value(sampleId);
+}
+
+int CalcMetricsRuns::total()
+{
+    const QMutexLocker lock(&runsLock);
+    int n = 0;
+    for (int runs : std::as_const(runsBySample))
+        n += runs;
+    return n;
+}
 
 CalcMetricsOutcome CalcMetrics(MetricsSource& source, const SampleFields& sample, const CalcMetricsOptions& options)
 {
+    CountRun(sample);
     CalcMetricsOutcome o;
     try {
         Run(source, sample, options, o);
@@ -159,8 +188,6 @@ CalcMetricsOutcome CalcMetrics(MetricsSource& source, const SampleFields& sample
     } catch (...) {
         Fail(o, QString());
     }
-    if (options.display)
-        SetTexts(o, options.locale);
     return o;
 }
 
@@ -208,6 +235,17 @@ void ApplyCalcMetricsOutcome(DataSet& samples, const CalcMetricsOutcome& o)
     }
 }
 
+void ApplyOutcomeToRecord(DataSet& samples, CalcMetricsOutcome& o)
+{
+    try {
+        ApplyCalcMetricsOutcome(samples, o);
+    } catch (const DatabaseError& e) {
+        Fail(o, e.message());
+    } catch (const std::exception& e) {
+        Fail(o, QString::fromStdString(e.what()));
+    }
+}
+
 CalcMetricsOutcome CalcMetricsOnRecord(DataSet& samples, bool storeResults, const QLocale& locale, QSize pictureSize)
 {
     CalcMetricsOptions options;
@@ -216,15 +254,8 @@ CalcMetricsOutcome CalcMetricsOnRecord(DataSet& samples, bool storeResults, cons
     options.locale = locale;
     options.pictureSize = pictureSize;
     CalcMetricsOutcome o = CalcMetrics(samples.database(), SampleFieldsOf(samples), options);
-    if (!options.editing)
-        return o;
-    try {
-        ApplyCalcMetricsOutcome(samples, o);
-    } catch (const DatabaseError& e) {
-        Fail(o, e.message());
-    } catch (const std::exception& e) {
-        Fail(o, QString::fromStdString(e.what()));
-    }
+    if (options.editing)
+        ApplyOutcomeToRecord(samples, o);
     return o;
 }
 

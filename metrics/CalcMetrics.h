@@ -34,47 +34,48 @@ struct SampleFields {
 struct CalcMetricsOptions {
     bool storeResults = false;
     bool editing = false; // the sample record is in edit state (not browse, not insert)
-    QLocale locale;       // for the sample code's date and the value texts
+    QLocale locale;       // for the sample code's date
     QSize pictureSize = IndexClassPanelSize;
-    // false for work that only stores (a batch over many samples): the outcome's
-    // display members stay as reset (no captions, value texts, quantity column, panel
-    // caption or index class); what is decided for the record is the same.
-    bool display = true;
 };
 
-// The quantity column of the sample's lines grid (its fourth column, on Cantidad).
-struct QuantityColumn {
-    bool visible = true;
-    QString title; // "R.1-5", "%", "IND/m2"; empty: keep the current title
-};
-
-// Everything one run of the computation decides, for the caller to show and write.
-// The display starts from the reset every run makes: warning panel hidden, results
-// panel shown, index value "N/D" with the class word and marker hidden (the panel
-// keeps its colour), every value cell "N/D".
+// Everything one run of the computation decides, as data: how far the checks went and
+// why they stopped, the numbers computed, and what is to be written into the record.
+// How it is shown (captions, value texts, the quantity column's title) is the results
+// panel's business.
 struct CalcMetricsOutcome {
     // 0 when the run ended through a failure (RuntimeError), otherwise 1.
     int result = 1;
-    // Every warning in the order raised. The warning panel shows the last one; when
-    // it is a stop warning the panel goes into the sample tab's button bar first.
+    // Every warning in the order raised. The one shown is the last; when it is a stop
+    // warning it is also why nothing (or not everything) was computed.
     QList<MetricsWarning> warnings;
-    QString errorText; // the failure's own text, with RuntimeError
+    QString errorText;              // the failure's own text, with RuntimeError
+    std::vector<qint64> faultyTaxa; // with FaultyTaxa: the taxa that stopped it
 
     MetricsWarning shownWarning() const { return warnings.isEmpty() ? MetricsWarning::None : warnings.last(); }
     QString shownWarningText() const { return WarningText(shownWarning()); }
     bool stopped() const { return IsStopWarning(shownWarning()); }
+    // Why the run computed no index: the stop warning, or nothing when it did not stop.
+    std::optional<MetricsWarning> stopReason() const
+    {
+        return stopped() ? std::optional<MetricsWarning>(shownWarning()) : std::nullopt;
+    }
 
-    // --- display ---
-    std::optional<QuantityColumn> quantityColumn; // unset: leave the column as it is
-    // Set when the grid was laid out again (2 columns, 16 rows, widths 190 and 80):
-    // captions then holds the 16 captions, with "(*)" on the rows that enter the
-    // index once the index was reached. Unset: the captions stay as they were.
-    bool gridLaidOut = false;
-    QStringList captions;
-    std::array<double, MetricRowCount> shown; // value of each row, NoDataValue: "N/D"
-    QStringList valueTexts;                   // the same as texts (FormatMetric)
-    QString panelCaption;                     // "RESULTADO IMEERA B:"/"... P:"; empty: keep
-    std::optional<IndexClass> indexClass;     // unset: the index display stays as reset
+    // --- how far the run went ---
+    std::optional<int> quantificationType; // 0 to 3, once the type was read and valid
+    std::optional<VegetationType> variant; // the station's, once its vegetation was checked
+    // The record's type, station, vegetation and date all passed: the metric rows apply.
+    bool recordChecked = false;
+    QString sampleCodeText; // the code, even when not written (browse)
+
+    // --- the numbers ---
+    std::optional<SampleMetrics> metrics;     // set once the lines were read
+    std::array<double, MetricRowCount> shown; // value of each metric row reached, NoDataValue: none
+    // Set when the computation completed: the index of the variant (NoDataValue when
+    // the variant gives none for this quantification).
+    std::optional<double> index;
+    int qualityClass = -1; // 0 "Muy bueno" to 4 "Pésimo"; -1 without an index value
+
+    bool indexReached() const { return index.has_value() && variant.has_value(); }
 
     // --- record (already decided by the record's state and storeResults) ---
     bool numericResultsCleared = false;  // the 19 numeric result fields cleared
@@ -82,12 +83,6 @@ struct CalcMetricsOutcome {
     bool resultsWritten = false;         // results and picture written
     std::array<double, ResultFieldCount> results; // by ResultFieldNames(); NoDataValue: NULL
     QByteArray picture;                  // PNG of the index class panel; R_GraphResult refers to it
-
-    // --- the computation itself ---
-    std::optional<VegetationType> variant; // the station's, once its vegetation was checked
-    std::optional<SampleMetrics> metrics; // set once the lines were read
-    std::vector<qint64> faultyTaxa;       // with FaultyTaxa: the taxa that stopped it
-    QString sampleCodeText;               // the code, even when not written (browse)
 
     CalcMetricsOutcome()
     {
@@ -102,6 +97,15 @@ struct CalcMetricsOutcome {
 CalcMetricsOutcome CalcMetrics(MetricsSource& source, const SampleFields& sample, const CalcMetricsOptions& options);
 CalcMetricsOutcome CalcMetrics(const Database& db, const SampleFields& sample, const CalcMetricsOptions& options);
 
+// How many times CalcMetrics ran for each sample while counting is on (off by
+// default): what shows that an edit computes each sample it touches once.
+namespace CalcMetricsRuns {
+void startCounting(); // from zero
+void stopCounting();
+int of(qint64 sampleId); // 0 for a run without a current sample
+int total();
+} // namespace CalcMetricsRuns
+
 // The fields of the current record of a data set on Tbl_Muestra (NULL id when the set
 // is not open or empty).
 SampleFields SampleFieldsOf(const DataSet& samples);
@@ -113,6 +117,10 @@ SampleFields SampleFieldsOf(const DataSet& samples);
 // Never posts. Raises DatabaseError when the record is not being edited and there is
 // something to write, or when a field is missing.
 void ApplyCalcMetricsOutcome(DataSet& samples, const CalcMetricsOutcome& outcome);
+
+// ApplyCalcMetricsOutcome without throwing: a failure while writing ends the outcome
+// as a failed run (RuntimeError); the fields written before it keep their values.
+void ApplyOutcomeToRecord(DataSet& samples, CalcMetricsOutcome& outcome);
 
 // Both on the current record of `samples`: reads its fields and state, computes,
 // writes what the state allows. Never throws (a failure while writing ends the run

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+struct CalcMetricsOutcome;
+
 // What the record rules ask of the main window. The window implements it; tests
 // replace it with a recorder.
 class MainScreen {
@@ -52,5 +54,10 @@ public:
     virtual void panToSample() = 0;
     virtual void tabPagerChange() = 0; // the tab pager's change, with no tab clicked
     virtual void generateStationMaps() = 0;
+    // Computes the current sample's results from its record and shows them; with
+    // storeResults, a record in edit state also takes them.
     virtual void calcMetrics(bool storeResults) = 0;
+    // Shows results the rules have just computed for the current sample, for an edit
+    // that computes them once for the store and the screen alike.
+    virtual void showMetrics(const CalcMetricsOutcome& outcome) = 0;
 };

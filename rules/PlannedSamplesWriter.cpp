@@ -145,6 +145,7 @@ void PlannedSamplesWriter::computeAndStoreResults(int sampleId)
     CalcMetricsOptions options;
     options.storeResults = true;
     options.editing = true;
-    options.display = false;
-    results->write(sampleId, CalcMetrics(*inputs, fields, options));
+    last = CalcMetrics(*inputs, fields, options);
+    lastComputed = sampleId;
+    results->write(sampleId, last);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "import/ImportPlan.h"
+#include "metrics/CalcMetrics.h"
 
 #include <QSet>
 #include <QString>
@@ -29,6 +30,11 @@ public:
     // plan is not one of them.
     ImportWriter importWriter();
 
+    // The last sample whose results were computed (0: none) and what its computation
+    // decided: the screen shows it once the import is written, without computing again.
+    int lastComputedSample() const { return lastComputed; }
+    const CalcMetricsOutcome& lastOutcome() const { return last; }
+
 private:
     int createStation(const PlannedStation& station);
     int createSample(int stationId, const std::optional<QDate>& date, const QString& campaign);
@@ -50,4 +56,6 @@ private:
     std::unique_ptr<SqliteStatement> readSample;
     std::unique_ptr<SampleInputReader> inputs;
     std::unique_ptr<SampleResultWriter> results;
+    int lastComputed = 0;
+    CalcMetricsOutcome last;
 };

@@ -252,9 +252,9 @@ void RecordRules::sampleAfterInsert(DataSet& ds)
     ds.setValue(QStringLiteral("ID"), MaxIdOf(data.connection, QStringLiteral("Tbl_Muestra")) + 1);
     ds.setValue(QStringLiteral("Fecha"), QDate::currentDate());
     ds.setValue(QStringLiteral("TipoCuantificacion"), 3);
-    // The sample exists in the database from the moment it is created.
+    // The sample exists in the database from the moment it is created. Its results
+    // are shown by the scroll rule that follows every insert.
     ds.post();
-    screen.calcMetrics(false);
     ds.edit();
     showSampleEditState();
 }
@@ -279,7 +279,9 @@ void RecordRules::sampleAfterScroll(DataSet& ds)
     if (!flags.SkipSamplePan)
         screen.panToSample();
     flags.SkipSamplePan = false;
-    screen.calcMetrics(false);
+    // While an import writes, the screen shows the results once, at its end.
+    if (!flags.MetricsSuspended)
+        screen.calcMetrics(false);
 
     if (ds.asInt(QStringLiteral("IDEstacion")) == flags.ListedStationID)
         return;

@@ -8,7 +8,8 @@ Recalculation RecalculateSample(DataSet& sample, MainScreen& screen)
         return Recalculation::None;
     screen.commitSampleFields();
     const bool opened = sample.state() == DataSetState::Browse && sample.edit();
-    screen.calcMetrics(true);
+    // Computed once, into the record, and shown as computed.
+    screen.showMetrics(CalcMetricsOnRecord(sample, true));
     if (!opened)
         return sample.isEditing() ? Recalculation::InRecord : Recalculation::None;
     return sample.post() ? Recalculation::Stored : Recalculation::None;
@@ -43,17 +44,23 @@ void StoreResultsOfChangedLines(MainData& data, const MainFlags& flags, MainScre
     DataSet& sample = data.TabMostra;
     if (flags.MetricsSuspended || !sample.isActive() || sample.isEmpty() || sample.state() == DataSetState::Insert)
         return;
-    // On screen and, in edit, into the record (as a line post always did).
-    screen.calcMetrics(true);
+    // One computation for the stored row, the record being edited and the screen: it
+    // decides as an edit with storing does, whatever the record's state.
     CalcMetricsOptions options;
     options.storeResults = true;
     options.editing = true;
-    const CalcMetricsOutcome outcome = CalcMetrics(data.connection, SampleFieldsOf(sample), options);
-    if (outcome.result == 0)
-        return; // the failure is on screen already; what is stored stays
-    SampleResultWriter(data.connection).write(sample.asInt(QStringLiteral("ID")), outcome);
+    CalcMetricsOutcome outcome = CalcMetrics(data.connection, SampleFieldsOf(sample), options);
+    if (outcome.result != 0) {
+        SampleResultWriter(data.connection).write(sample.asInt(QStringLiteral("ID")), outcome);
+        // A sample being edited takes the same into its record, so that its post
+        // writes what is stored now.
+        if (sample.state() == DataSetState::Edit)
+            ApplyOutcomeToRecord(sample, outcome);
+    }
+    // A failure is shown, and what is stored stays.
+    screen.showMetrics(outcome);
     // A browsing record shows what is stored now.
-    if (!sample.isEditing())
+    if (outcome.result != 0 && !sample.isEditing())
         sample.refresh();
 }
 

@@ -176,8 +176,24 @@ void SampleLines::computeAndStoreResults(int sampleId)
     CalcMetricsOptions options;
     options.storeResults = true;
     options.editing = true;
-    const CalcMetricsOutcome outcome = CalcMetrics(data.connection, SampleFieldsOf(sm), options);
-    resultWriter->write(sampleId, outcome);
+    lastComputed = {sampleId, CalcMetrics(data.connection, SampleFieldsOf(sm), options)};
+    resultWriter->write(sampleId, lastComputed->second);
+}
+
+void SampleLines::showCurrentSample(const std::optional<std::pair<int, CalcMetricsOutcome>>& computed)
+{
+    // Results the import computed for the sample now current are shown as computed; a
+    // sample being edited takes them into its record too, so that its post keeps what
+    // is stored.
+    DataSet& sm = data.TabMostra;
+    if (computed && sm.isActive() && !sm.isEmpty() && sm.asInt(QStringLiteral("ID")) == computed->first) {
+        CalcMetricsOutcome outcome = computed->second;
+        if (sm.state() == DataSetState::Edit)
+            ApplyOutcomeToRecord(sm, outcome);
+        screen.showMetrics(outcome);
+    } else {
+        screen.calcMetrics(false);
+    }
 }
 
 ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
@@ -188,6 +204,7 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
     const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;
     ImportOutcome outcome;
     flags.MetricsSuspended = true;
+    lastComputed.reset();
     try {
         PlannedSamplesWriter planned(data.connection, plan.quantificationType);
         ImportWriter w = planned.importWriter();
@@ -209,23 +226,32 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
             return step(station, date, campaign);
         };
         outcome = ExecuteImportPlan(data.connection, plan, sampleBefore, w);
+        if (planned.lastComputedSample() > 0)
+            lastComputed = {planned.lastComputedSample(), planned.lastOutcome()};
     } catch (...) {
         // The transaction is rolled back by now.
+        lastComputed.reset();
         flags.MetricsSuspended = false;
         restoreAfterRollback(sampleBefore);
         throw;
     }
+    // Still suspended: the tables are brought up to date without computing on the way.
+    try {
+        showWrittenSamples(outcome);
+    } catch (...) {
+        lastComputed.reset();
+        flags.MetricsSuspended = false;
+        throw;
+    }
     flags.MetricsSuspended = false;
-    showWrittenSamples(outcome);
+    showCurrentSample(std::exchange(lastComputed, std::nullopt));
     return outcome;
 }
 
 void SampleLines::showWrittenSamples(const ImportOutcome& outcome)
 {
-    if (outcome.samplesCreated == 0) {
-        screen.calcMetrics(false);
+    if (outcome.samplesCreated == 0)
         return;
-    }
     // The tables learn of the new rows once, and come to rest where writing them one
     // by one would have left them: on the last station and the last sample created.
     DataSet& st = data.TabEstacions;
@@ -241,7 +267,6 @@ void SampleLines::showWrittenSamples(const ImportOutcome& outcome)
     screen.setAuthorList(AuthorNames(data.connection));
     screen.tabPagerChange();
     ListRelatedSamples(data, flags, screen);
-    screen.calcMetrics(false);
 }
 
 ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
@@ -254,11 +279,13 @@ ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
     try {
         SampleResultWriter writer(data.connection);
         resultWriter = &writer;
+        lastComputed.reset();
         outcome = ExecuteImportPlan(data.connection, plan, sampleBefore, importWriter());
         resultWriter = nullptr;
     } catch (...) {
         // The transaction is rolled back by now.
         resultWriter = nullptr;
+        lastComputed.reset();
         flags.MetricsSuspended = false;
         restoreAfterRollback(sampleBefore);
         throw;
@@ -272,10 +299,12 @@ ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
         ListRelatedSamples(data, flags, screen);
     }
     // Lines pasted into the current sample: its stored results follow them.
-    if (!plan.multiSample && outcome.linesAdded > 0 && !plan.storeResults)
+    if (!plan.multiSample && outcome.linesAdded > 0 && !plan.storeResults) {
+        lastComputed.reset();
         StoreResultsOfChangedLines(data, flags, screen);
-    else
-        screen.calcMetrics(false);
+    } else {
+        showCurrentSample(std::exchange(lastComputed, std::nullopt));
+    }
     return outcome;
 }
 

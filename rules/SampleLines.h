@@ -1,10 +1,14 @@
 #pragma once
 #include "import/ImportPlan.h"
+#include "metrics/CalcMetrics.h"
 #include "rules/MainData.h"
 #include "rules/MainFlags.h"
 #include "rules/MainScreen.h"
 
 #include <QString>
+
+#include <optional>
+#include <utility>
 
 class SampleResultWriter;
 
@@ -40,8 +44,9 @@ public:
     ImportWriter importWriter();
 
     // The writing phase of a clipboard import: MetricsSuspended while the plan is
-    // written in one transaction, then CalcMetrics without storing for the current
-    // sample. On a database failure everything written is rolled back, the tables
+    // written in one transaction, then the current sample's results shown: as the
+    // import computed them when it computed that sample, otherwise computed for the
+    // screen without storing. On a database failure everything written is rolled back, the tables
     // are read again, MetricsSuspended is cleared and the error is passed on.
     // A multi-sample plan is written past the tables (PlannedSamplesWriter), which are
     // read again once at the end and left on the last station and sample created; a
@@ -56,6 +61,7 @@ public:
 private:
     void endStationEdit();
     void showWrittenSamples(const ImportOutcome& outcome);
+    void showCurrentSample(const std::optional<std::pair<int, CalcMetricsOutcome>>& computed);
     int createStation(const PlannedStation& station);
     int createSample(int stationId, const std::optional<QDate>& date, const QString& campaign);
     void setCampaign(int sampleId, const QString& campaign);
@@ -67,6 +73,8 @@ private:
     MainFlags& flags;
     MainScreen& screen;
     SampleResultWriter* resultWriter = nullptr; // during writeImport only
+    // The last sample an import computed, by its identifier, and what was decided.
+    std::optional<std::pair<int, CalcMetricsOutcome>> lastComputed;
     int newSampleType = 3; // TipoCuantificacion of the samples writeImport creates
 };
 
@@ -93,6 +101,7 @@ public:
     void tabPagerChange() override {}
     void generateStationMaps() override {}
     void calcMetrics(bool) override {}
+    void showMetrics(const CalcMetricsOutcome&) override {}
 
     QString lastWarning;
 };

@@ -1,6 +1,7 @@
 // The computation of a sample read from the store: the record checks and their
 // warnings, what is shown, and what is written into the sample record in each state.
 #include "metrics/CalcMetrics.h"
+#include "ui/results/ResultsPresenter.h"
 #include "metrics/SampleInput.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
@@ -12,6 +13,12 @@
 #include <QSqlQuery>
 
 namespace {
+
+// What the results panel shows of an outcome, in the Spanish the tests read.
+ResultsView Shown(const CalcMetricsOutcome& o)
+{
+    return PresentResults(o, QLocale(QLocale::Spanish, QLocale::Spain));
+}
 
 enum Flag : unsigned {
     Col = 1, Dep = 2, Fij = 4, Fil = 8, Ras = 16, Esc = 32, Tri = 64, Tol = 128, Intol = 256, EPT = 512
@@ -155,11 +162,11 @@ TEST_F(Store, RecordChecks)
         EXPECT_EQ(o.stopped(), c.stopped);
         EXPECT_EQ(o.result, 1);
         // Stopped by a record check: the grid keeps its captions, every value "N/D".
-        EXPECT_EQ(o.gridLaidOut, !c.stopped);
+        EXPECT_EQ(Shown(o).gridLaidOut, !c.stopped);
         if (c.stopped) {
-            EXPECT_FALSE(o.indexClass);
-            EXPECT_TRUE(o.panelCaption.isEmpty());
-            EXPECT_EQ(o.valueTexts, QStringList(QVector<QString>(16, "N/D").toList()));
+            EXPECT_FALSE(Shown(o).indexClass);
+            EXPECT_TRUE(Shown(o).panelCaption.isEmpty());
+            EXPECT_EQ(Shown(o).valueTexts, QStringList(QVector<QString>(16, "N/D").toList()));
         }
     }
     EXPECT_EQ(WarningText(W::NoStation), "Falta indicar el código de la estacion");
@@ -204,25 +211,25 @@ TEST_F(Store, WorkedExampleShownForBothVariants)
     EXPECT_EQ(b.warnings, QList<MetricsWarning>{});
     EXPECT_EQ(b.sampleCodeText, "E-04-18/12/2012");
     EXPECT_FALSE(b.sampleCode); // browse: nothing written
-    EXPECT_EQ(b.panelCaption, "RESULTADO IMEERA B:");
-    ASSERT_TRUE(b.indexClass);
-    EXPECT_EQ(b.indexClass->valueText, "50");
-    EXPECT_EQ(b.indexClass->classWord, "Bueno");
-    EXPECT_EQ(b.valueTexts.join(" "), "100,00 4 40,00 10,00 0,00 0,00 0,00 30,00 20,00 50,00 1,00 2,00 27 1,28 0,65 0,92");
-    EXPECT_EQ(b.captions[8], "(*)Fijadores (% ind.)");
-    EXPECT_EQ(b.captions[1], "Riqueza (S)");
-    ASSERT_TRUE(b.quantityColumn);
-    EXPECT_TRUE(b.quantityColumn->visible);
-    EXPECT_EQ(b.quantityColumn->title, "IND/m2");
+    EXPECT_EQ(Shown(b).panelCaption, "RESULTADO IMEERA B:");
+    ASSERT_TRUE(Shown(b).indexClass);
+    EXPECT_EQ(Shown(b).indexClass->valueText, "50");
+    EXPECT_EQ(Shown(b).indexClass->classWord, "Bueno");
+    EXPECT_EQ(Shown(b).valueTexts.join(" "), "100,00 4 40,00 10,00 0,00 0,00 0,00 30,00 20,00 50,00 1,00 2,00 27 1,28 0,65 0,92");
+    EXPECT_EQ(Shown(b).captions[8], "(*)Fijadores (% ind.)");
+    EXPECT_EQ(Shown(b).captions[1], "Riqueza (S)");
+    ASSERT_TRUE(Shown(b).quantityColumn);
+    EXPECT_TRUE(Shown(b).quantityColumn->visible);
+    EXPECT_EQ(Shown(b).quantityColumn->title, "IND/m2");
 
     db().exec("UPDATE Tbl_Muestra SET IDEstacion=2 WHERE ID=1");
     const CalcMetricsOutcome p = run(1);
     EXPECT_EQ(p.sampleCodeText, "P-01-18/12/2012");
-    EXPECT_EQ(p.panelCaption, "RESULTADO IMEERA P:");
-    EXPECT_EQ(p.indexClass->valueText, "26");
-    EXPECT_EQ(p.indexClass->classWord, "Pésimo");
-    EXPECT_EQ(p.captions[1], "(*)Riqueza (S)");
-    EXPECT_EQ(p.captions[8], "Fijadores (% ind.)");
+    EXPECT_EQ(Shown(p).panelCaption, "RESULTADO IMEERA P:");
+    EXPECT_EQ(Shown(p).indexClass->valueText, "26");
+    EXPECT_EQ(Shown(p).indexClass->classWord, "Pésimo");
+    EXPECT_EQ(Shown(p).captions[1], "(*)Riqueza (S)");
+    EXPECT_EQ(Shown(p).captions[8], "Fijadores (% ind.)");
 }
 
 TEST_F(Store, LineChecksAndQuantityColumn)
@@ -251,27 +258,27 @@ TEST_F(Store, LineChecksAndQuantityColumn)
         addExample(id, c.q[0], c.q[1], c.q[2], c.q[3]);
         const CalcMetricsOutcome o = run(id);
         EXPECT_EQ(o.warnings, c.warnings);
-        ASSERT_TRUE(o.quantityColumn);
-        EXPECT_EQ(o.quantityColumn->visible, c.visible);
-        EXPECT_EQ(o.quantityColumn->title, c.title);
-        EXPECT_EQ(bool(o.indexClass), c.indexShown);
-        EXPECT_TRUE(o.gridLaidOut);
+        ASSERT_TRUE(Shown(o).quantityColumn);
+        EXPECT_EQ(Shown(o).quantityColumn->visible, c.visible);
+        EXPECT_EQ(Shown(o).quantityColumn->title, c.title);
+        EXPECT_EQ(bool(Shown(o).indexClass), c.indexShown);
+        EXPECT_TRUE(Shown(o).gridLaidOut);
     }
     // A presence sample of a forest station shows the index panel without an index.
     addSample(300, 1, "2020-01-31", 0);
     addExample(300);
     const CalcMetricsOutcome o = run(300);
-    ASSERT_TRUE(o.indexClass);
-    EXPECT_FALSE(o.indexClass->hasIndex);
-    EXPECT_EQ(o.panelCaption, "RESULTADO IMEERA B:");
+    ASSERT_TRUE(Shown(o).indexClass);
+    EXPECT_FALSE(Shown(o).indexClass->hasIndex);
+    EXPECT_EQ(Shown(o).panelCaption, "RESULTADO IMEERA B:");
     // Without lines: rows 0 and 1 show zero, the index "N/D".
     addSample(301, 1, "2020-01-31", 3);
     const CalcMetricsOutcome empty = run(301);
     EXPECT_EQ(empty.shownWarning(), W::NotEnoughData);
-    EXPECT_EQ(empty.valueTexts[0], "0,00");
-    EXPECT_EQ(empty.valueTexts[1], "0");
-    EXPECT_EQ(empty.valueTexts[2], "N/D");
-    EXPECT_FALSE(empty.indexClass);
+    EXPECT_EQ(Shown(empty).valueTexts[0], "0,00");
+    EXPECT_EQ(Shown(empty).valueTexts[1], "0");
+    EXPECT_EQ(Shown(empty).valueTexts[2], "N/D");
+    EXPECT_FALSE(Shown(empty).indexClass);
 }
 
 TEST_F(Store, FailureEndsTheRun)
@@ -343,7 +350,7 @@ TEST_F(RecordStates, EditWithoutStoring)
 TEST_F(RecordStates, BrowseChangesNothing)
 {
     const CalcMetricsOutcome o = CalcMetricsOnRecord(*samples, true);
-    EXPECT_TRUE(o.indexClass); // shown all the same
+    EXPECT_TRUE(Shown(o).indexClass); // shown all the same
     EXPECT_FALSE(o.numericResultsCleared || o.sampleCode || o.resultsWritten);
     EXPECT_EQ(samples->state(), DataSetState::Browse);
     EXPECT_EQ(samples->value("R_IMEERA_B").toDouble(), 123.0);

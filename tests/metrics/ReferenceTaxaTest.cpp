@@ -109,7 +109,7 @@ TEST_P(FaultyScore, StopsTheSamplesThatHoldTheTaxon)
     EXPECT_EQ(held.shownWarning(), MetricsWarning::FaultyTaxa);
     EXPECT_EQ(held.faultyTaxa, std::vector<qint64>{Baetidae});
     EXPECT_FALSE(held.metrics.has_value());
-    EXPECT_FALSE(held.indexClass.has_value());
+    EXPECT_FALSE(held.indexReached());
 
     // Caenidae has no score by design: it counts as 0, as always.
     const CalcMetricsOutcome clean = Compute(t.db(), 2);

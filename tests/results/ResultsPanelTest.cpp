@@ -27,23 +27,21 @@ CalcMetricsOutcome ForestOutcome()
     in.ABI = 27;
     in.quantities = {40, 30, 20, 10};
     CalcMetricsOutcome o;
+    o.quantificationType = 3;
     o.metrics = ComputeSampleMetrics(in, VegetationType::Forest);
     o.variant = VegetationType::Forest;
-    o.gridLaidOut = true;
-    o.captions = MetricCaptions(VegetationType::Forest);
-    for (int r = 0; r < MetricRowCount; ++r)
-        o.valueTexts << FormatMetric((*o.metrics)[r], MetricRows()[size_t(r)].decimals);
-    o.panelCaption = "RESULTADO IMEERA B:";
-    o.indexClass = ClassifyIndex(VegetationType::Forest, o.metrics->index);
+    o.recordChecked = true;
+    o.shown = o.metrics->values;
+    o.index = o.metrics->index;
+    o.qualityClass = ClassifyIndex(VegetationType::Forest, o.metrics->index).classIndex;
     return o;
 }
 
 CalcMetricsOutcome StoppedOutcome()
 {
     CalcMetricsOutcome o;
+    o.quantificationType = 3;
     o.warnings << MetricsWarning::NoDate;
-    for (int r = 0; r < MetricRowCount; ++r)
-        o.valueTexts << "N/D";
     return o;
 }
 
@@ -92,6 +90,8 @@ TEST(ResultsPanel, WithoutIndexPaleRed)
     ResultsPanel panel;
     CalcMetricsOutcome o = ForestOutcome();
     o.metrics->index = NoDataValue;
+    o.index = NoDataValue;
+    o.qualityClass = -1;
     panel.showOutcome(o);
     EXPECT_EQ(panel.indexPanel()->valueText(), "N/D");
     EXPECT_EQ(panel.indexPanel()->shown().colour, QColor(255, 220, 220));

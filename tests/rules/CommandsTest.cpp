@@ -53,14 +53,14 @@ TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
     QStringList calls = screen.take();
     ASSERT_GE(calls.size(), 2);
     EXPECT_EQ(calls.first(), "commitSampleFields") << "typed values count before the computation";
-    EXPECT_TRUE(calls.contains("calc:store"));
+    EXPECT_TRUE(calls.contains("showResults"));
 
     // An edit the user opened stays open: posting it is up to the user.
     ASSERT_TRUE(sample.edit());
     screen.take();
     EXPECT_EQ(RecalculateSample(sample, screen), Recalculation::InRecord);
     EXPECT_EQ(sample.state(), DataSetState::Edit);
-    EXPECT_TRUE(screen.take().contains("calc:store"));
+    EXPECT_TRUE(screen.take().contains("showResults"));
 }
 
 TEST_F(CommandsTest, RecalculateWithoutASampleDoesNothing)

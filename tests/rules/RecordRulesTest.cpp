@@ -1,3 +1,4 @@
+#include "metrics/CalcMetrics.h"
 #include "rules/PendingEdits.h"
 #include "rules/RecordRules.h"
 #include "store/QueryHelpers.h"
@@ -60,9 +61,9 @@ TEST_F(RulesTest, NewSampleInAnEmptyTableExistsAtOnceInEditState)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND TipoCuantificacion=3"), 1)
         << "posted before the user types anything";
     const QStringList calls = screen.take();
-    // Posted (browse colours, markers, related list), computed, back to edit with its colours, then
-    // the scroll rule for the new record.
-    const QStringList expected = {"sampleBrowse", "tabPagerChange", "relatedSamples:0", "relatedSamples:1", "calc", "hideWarning",
+    // Posted (browse colours, markers, related list), back to edit with its colours, then
+    // the scroll rule for the new record, which shows its results.
+    const QStringList expected = {"sampleBrowse", "tabPagerChange", "relatedSamples:0", "relatedSamples:1", "hideWarning",
                                   "sampleEdit", "hideWarning", "sampleEdit", "panSample", "calc"};
     EXPECT_EQ(calls, expected);
 }
@@ -278,6 +279,7 @@ TEST_F(RulesTest, RelatedListSelectionSwitchesTabAndLocates)
 TEST_F(RulesTest, LinesAreAddedOnlyByTheProgram)
 {
     seed();
+    data.connection.exec("UPDATE Tbl_Muestra SET TipoCuantificacion=3 WHERE ID=1");
     start();
     data.TabMostraDAT.first();
     EXPECT_FALSE(data.TabMostraDAT.insert());
@@ -289,8 +291,15 @@ TEST_F(RulesTest, LinesAreAddedOnlyByTheProgram)
     data.TabMostraDAT.setValue("ID", 10);
     data.TabMostraDAT.setValue("IDTaxon", 2701);
     screen.take();
+    CalcMetricsRuns::startCounting();
     data.TabMostraDAT.post();
-    EXPECT_EQ(screen.take(), QStringList{"calc:store"}) << "posting a line stores the sample's results";
+    CalcMetricsRuns::stopCounting();
+    EXPECT_EQ(CalcMetricsRuns::of(1), 1) << "posting a line computes its sample once";
+    EXPECT_EQ(screen.take(), QStringList{"showResults"}) << "and shows what it computed";
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND CodMuestra LIKE 'E1-%' AND CodMuestra<>'E1-a'"
+                    " AND R_IMEERA_B IS NOT NULL"),
+              1)
+        << "posting a line stores the sample's results";
 }
 
 TEST_F(RulesTest, BrowseStateFollowsAutoEditAndRefillsAuthors)

@@ -52,6 +52,7 @@ public:
     void tabPagerChange() override { calls << "tabPagerChange"; }
     void generateStationMaps() override { calls << "generateMaps"; }
     void calcMetrics(bool store) override { calls << (store ? "calc:store" : "calc"); }
+    void showMetrics(const CalcMetricsOutcome&) override { calls << "showResults"; }
 
     QStringList take()
     {

@@ -581,14 +581,18 @@ void MainWindow::calcMetrics(bool storeResults)
         lastMetricsWarned = true; // nothing computed: nothing to confirm
         return;
     }
-    const CalcMetricsOutcome outcome = CalcMetricsOnRecord(session.data.TabMostra, storeResults);
+    showMetrics(CalcMetricsOnRecord(session.data.TabMostra, storeResults));
+}
+
+void MainWindow::showMetrics(const CalcMetricsOutcome& outcome)
+{
     lastMetricsWarned = !outcome.warnings.isEmpty() || outcome.result == 0;
-    resultsPanel->showOutcome(outcome);
-    if (outcome.quantityColumn) {
+    const ResultsView view = resultsPanel->showOutcome(outcome);
+    if (view.quantityColumn) {
         DataGrid* lines = samplesTab->linesGrid();
-        lines->setColumnHidden(1, !outcome.quantityColumn->visible);
-        if (!outcome.quantityColumn->title.isEmpty())
-            lines->dataModel()->setColumnTitle(1, outcome.quantityColumn->title);
+        lines->setColumnHidden(1, !view.quantityColumn->visible);
+        if (!view.quantityColumn->title.isEmpty())
+            lines->dataModel()->setColumnTitle(1, view.quantityColumn->title);
     }
     if (outcome.warnings.isEmpty()) {
         hideWarning();

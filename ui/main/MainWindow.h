@@ -95,6 +95,7 @@ public:
     void tabPagerChange() override;
     void generateStationMaps() override;
     void calcMetrics(bool storeResults) override;
+    void showMetrics(const CalcMetricsOutcome& outcome) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

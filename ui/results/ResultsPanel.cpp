@@ -185,18 +185,25 @@ void ResultsPanel::resetDisplay()
     }
 }
 
-void ResultsPanel::showOutcome(const CalcMetricsOutcome& o)
+ResultsView ResultsPanel::showOutcome(const CalcMetricsOutcome& o)
+{
+    const ResultsView view = PresentResults(o);
+    showView(view);
+    if (o.indexReached())
+        classPanel->showIndex(*o.variant, *o.index);
+    return view;
+}
+
+void ResultsPanel::showView(const ResultsView& v)
 {
     resetDisplay();
-    if (o.gridLaidOut) {
-        layOutGrid(o.captions);
-        for (int r = 0; r < o.valueTexts.size() && r < table->rowCount(); ++r)
-            table->item(r, 1)->setText(o.valueTexts[r]);
+    if (v.gridLaidOut) {
+        layOutGrid(v.captions);
+        for (int r = 0; r < v.valueTexts.size() && r < table->rowCount(); ++r)
+            table->item(r, 1)->setText(v.valueTexts[r]);
     }
-    if (!o.panelCaption.isEmpty())
-        captionLabel->setText(o.panelCaption);
-    if (o.indexClass && o.variant && o.metrics)
-        classPanel->showIndex(*o.variant, o.metrics->index);
+    if (!v.panelCaption.isEmpty())
+        captionLabel->setText(v.panelCaption);
 }
 
 void ResultsPanel::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #pragma once
 #include "metrics/CalcMetrics.h"
 #include "metrics/IndexClass.h"
+#include "ui/results/ResultsPresenter.h"
 
 #include <QFrame>
 #include <QImage>
@@ -64,8 +65,9 @@ public:
     // The reset at the start of every computation: every value cell "N/D", the index
     // class panel reset; captions and the panel caption stay.
     void resetDisplay();
-    // Shows what a computation decided (after its reset).
-    void showOutcome(const CalcMetricsOutcome& outcome);
+    // Shows what a computation decided (after its reset), and returns how it was
+    // presented, for the rest of the tab (the lines grid's quantity column).
+    ResultsView showOutcome(const CalcMetricsOutcome& outcome);
 
     QString caption() const;             // "RESULTADOS", "RESULTADO IMEERA B:"...
     IndexClassPanel* indexPanel() const { return classPanel; }
@@ -77,6 +79,7 @@ protected:
 
 private:
     void layOutGrid(const QStringList& captions);
+    void showView(const ResultsView& view);
 
     QLabel* captionLabel;
     QToolButton* copy;
