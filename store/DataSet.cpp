@@ -1,6 +1,7 @@
 #include "store/DataSet.h"
 
 #include "store/Database.h"
+#include "store/EditHistory.h"
 #include "store/FilterText.h"
 #include "store/QueryHelpers.h"
 
@@ -654,10 +655,22 @@ bool DataSet::edit()
     return true;
 }
 
+void DataSet::setEditHistory(EditHistory* h, EditNamer namer)
+{
+    history = h;
+    editNamer = std::move(namer);
+}
+
+QString DataSet::editName(RecordEdit edit) const
+{
+    return history && editNamer ? editNamer(*this, edit) : QString();
+}
+
 bool DataSet::post()
 {
     if (!isEditing())
         return false;
+    EditScope edit(history, editName(currentState == DataSetState::Insert ? RecordEdit::Insert : RecordEdit::Update));
     if (!fireBefore(beforePost))
         return false;
     const bool inserting = currentState == DataSetState::Insert;
@@ -731,6 +744,7 @@ bool DataSet::post()
         for (DataSet* d : std::as_const(details))
             d->followMaster();
     fire(afterPost);
+    edit.finish();
     return true;
 }
 
@@ -776,6 +790,7 @@ bool DataSet::remove()
         throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
     if (noKeys() || current < 0)
         return false;
+    EditScope edit(history, editName(RecordEdit::Delete));
     if (!fireBefore(beforeDelete))
         return false;
     if (!fireBefore(beforeScroll))
@@ -803,6 +818,7 @@ bool DataSet::remove()
     fire(afterScroll);
     if (!controlsDisabled)
         emit currentChanged(current);
+    edit.finish();
     return true;
 }
 
