@@ -20,12 +20,18 @@ bool LocateLastOf(DataSet& table, const QSet<qint64>& keys)
     return false;
 }
 
+// Changes of the user's in a record being edited, not yet stored.
+bool HasTypedChanges(const DataSet& table)
+{
+    return table.isActive() && table.isEditing() && table.recordDiffersFromStored();
+}
+
 } // namespace
 
 bool LeaveEditsForHistoryStep(MainData& data)
 {
-    for (DataSet* table : {&data.TabMostraDAT, &data.TabMostra, &data.TabEstacions}) {
-        if (table->isActive() && table->isEditing() && table->isRecordModified())
+    for (const DataSet* table : {&data.TabMostraDAT, &data.TabMostra, &data.TabEstacions}) {
+        if (HasTypedChanges(*table))
             return false;
     }
     for (DataSet* table : {&data.TabMostraDAT, &data.TabMostra, &data.TabEstacions}) {

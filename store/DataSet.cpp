@@ -661,6 +661,55 @@ void DataSet::setEditHistory(EditHistory* h, EditNamer namer)
     editNamer = std::move(namer);
 }
 
+namespace {
+
+bool SameStoredValue(const QVariant& stored, const QVariant& mine)
+{
+    if (stored.isNull() || mine.isNull())
+        return stored.isNull() == mine.isNull();
+    const auto numeric = [](const QVariant& v) {
+        const int t = v.typeId();
+        return t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt
+            || t == QMetaType::ULongLong || t == QMetaType::Bool;
+    };
+    if (numeric(stored) && numeric(mine))
+        return stored.toDouble() == mine.toDouble();
+    if (stored.typeId() == QMetaType::QByteArray || mine.typeId() == QMetaType::QByteArray)
+        return stored.toByteArray() == mine.toByteArray();
+    return stored.toString() == mine.toString();
+}
+
+} // namespace
+
+bool DataSet::recordDiffersFromStored() const
+{
+    if (!isEditing())
+        return false;
+    if (currentState == DataSetState::Insert || !isKeyPosition(current))
+        return isRecordModified();
+    QStringList columns;
+    QList<int> indexes;
+    for (int i = 0; i < fieldList.size(); ++i) {
+        if (fieldList[i].lookup || !modified.testBit(i))
+            continue;
+        columns << quoted(fieldList[i].name);
+        indexes << i;
+    }
+    if (columns.isEmpty())
+        return false;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(columns.join(QLatin1Char(',')), quoted(sourceName), keyExpression()),
+                          {keyAt(current)});
+    if (!q.next())
+        return true;
+    for (int k = 0; k < indexes.size(); ++k) {
+        const FieldInfo& field = fieldList[indexes[k]];
+        if (!SameStoredValue(q.value(k), ValueToStore(field, buffer[indexes[k]])))
+            return true;
+    }
+    return false;
+}
+
 QString DataSet::editName(RecordEdit edit) const
 {
     return history && editNamer ? editNamer(*this, edit) : QString();

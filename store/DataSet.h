@@ -127,6 +127,11 @@ public:
     // written, cancelled otherwise.
     void checkBrowseMode();
     bool isRecordModified() const { return isEditing() && modified.count(true) > 0; }
+    // Whether posting the record would change what is stored: a new record with any
+    // value set, or a field set to other than the stored row holds (a value written
+    // both into the record and straight into the row, as a sample's results are, is
+    // no change).
+    bool recordDiffersFromStored() const;
 
     const QList<FieldInfo>& fields() const { return fieldList; }
     int fieldIndex(const QString& name) const; // -1 when absent

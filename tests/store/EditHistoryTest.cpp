@@ -90,11 +90,11 @@ TEST_F(EditHistoryTest, UndoAndRedoRestoreEveryTableExactly)
         EXPECT_EQ(history.undoLabel(), QString::fromUtf8(c.name));
         const EditHistory::Step undone = history.undo();
         ASSERT_TRUE(undone.done) << undone.refusal.toStdString();
-        EXPECT_EQ(DumpTables(db), before) << DifferingTables(DumpTables(db), before).join(',').toStdString();
+        EXPECT_TRUE(DumpTables(db) == before) << DifferingTables(DumpTables(db), before).join(',').toStdString();
         EXPECT_TRUE(history.canRedo());
         const EditHistory::Step redone = history.redo();
         ASSERT_TRUE(redone.done) << redone.refusal.toStdString();
-        EXPECT_EQ(DumpTables(db), after);
+        EXPECT_TRUE(DumpTables(db) == after) << DifferingTables(DumpTables(db), after).join(',').toStdString();
         // Back to the start for the next case.
         ASSERT_TRUE(history.undo().done);
     }
@@ -164,7 +164,7 @@ TEST_F(EditHistoryTest, UndoRefusedWhenARowChangedSince)
     EXPECT_FALSE(step.done);
     EXPECT_TRUE(step.refusal.contains("el muestreo 1")) << step.refusal.toStdString();
     EXPECT_TRUE(step.refusal.contains("No se ha cambiado nada"));
-    EXPECT_EQ(DumpTables(db), changed) << "not even the deleted line came back";
+    EXPECT_TRUE(DumpTables(db) == changed) << DifferingTables(DumpTables(db), changed).join(',').toStdString();
     EXPECT_TRUE(history.canUndo());
     EXPECT_FALSE(history.canRedo());
 
