@@ -2,8 +2,10 @@
 // multi-sample paste written as the paste button writes it into the starter database and
 // into a copy of the large synthetic one (10 000 stations, 100 000 samples), and one
 // sample edited and posted in each. Neither should depend on how many samples or
-// stations the database already holds. Last, one line of a 300-line sample changed and
-// posted, with a screen that shows the results as the window does.
+// stations the database already holds. With the window's undo history on, the same
+// posts and the paste as one edit, and the undo and redo of that paste. Last, one line
+// of a 300-line sample changed and posted, with a screen that shows the results as the
+// window does (with and without the history).
 #include "bench/SyntheticDatabase.h"
 #include "import/ImportPlan.h"
 #include "import/ImportTexts.h"
@@ -11,6 +13,7 @@
 #include "rules/RecordRules.h"
 #include "rules/SampleLines.h"
 #include "store/Database.h"
+#include "store/EditHistory.h"
 #include "store/StarterDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -66,8 +69,10 @@ ImportPlan pastePlan(const Database& db)
 
 // The main window's data and rules on a database, without the window.
 struct Session {
-    explicit Session(const QString& path) : rules(data, flags, settings, screen)
+    explicit Session(const QString& path, bool history = false) : rules(data, flags, settings, screen)
     {
+        if (history)
+            data.keepEditHistory();
         data.connection.openFile(path);
         rules.attach();
         data.openTables();
@@ -113,7 +118,7 @@ void PostSampleAuthor(benchmark::State& state)
         db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion, Autor)"
                                " VALUES (1, 1, '2020-01-01', 3, 'Autor 1')"));
     }
-    Session session(path);
+    Session session(path, state.range(1) != 0);
     DataSet& samples = session.data.TabMostra;
     int n = 0;
     for (auto _ : state) {
@@ -122,7 +127,38 @@ void PostSampleAuthor(benchmark::State& state)
         samples.post();
     }
 }
-BENCHMARK(PostSampleAuthor)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond);
+BENCHMARK(PostSampleAuthor)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"large", "history"})
+    ->Unit(benchmark::kMillisecond);
+
+// The paste written as the window writes it, one edit of the history, then undone
+// (arg 0) or undone and redone (arg 1): what Ctrl+Z and Ctrl+Y cost on the large database.
+void UndoPaste(benchmark::State& state)
+{
+    const bool redo = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto session = std::make_unique<Session>(freshDatabase(dir, true), true);
+        const ImportPlan plan = pastePlan(session->data.connection);
+        SampleLines writer(session->data, session->flags, session->screen);
+        {
+            EditScope edit(&session->data.history, QStringLiteral("pegar"));
+            writer.writeImport(plan);
+            edit.finish();
+        }
+        state.ResumeTiming();
+        if (!session->data.history.undo().done)
+            state.SkipWithError("undo refused");
+        if (redo && !session->data.history.redo().done)
+            state.SkipWithError("redo refused");
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(UndoPaste)->Arg(0)->Arg(1)->ArgName("redo")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Shows the current sample's results as the main window does: computed from the
 // record on every call.
@@ -166,6 +202,8 @@ void PostLineOf300LineSample(benchmark::State& state)
     AppSettings settings;
     ShowingScreen screen(data.TabMostra);
     RecordRules rules(data, flags, settings, screen);
+    if (state.range(0) != 0)
+        data.keepEditHistory();
     data.connection.openFile(path);
     rules.attach();
     data.openTables();
@@ -179,7 +217,7 @@ void PostLineOf300LineSample(benchmark::State& state)
     }
     state.counters["lines"] = lines.recordCount();
 }
-BENCHMARK(PostLineOf300LineSample)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostLineOf300LineSample)->Arg(0)->Arg(1)->ArgName("history")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "rules/MainData.h"
 
+#include "rules/EditNames.h"
 #include "store/SchemaUpgrade.h"
 
 MainData::MainData()
@@ -7,7 +8,8 @@ MainData::MainData()
       TabEstacions(connection, QStringLiteral("Tbl_Estaciones")),
       TabMostra(connection, QStringLiteral("Tbl_Muestra")),
       TabMostraDAT(connection, QStringLiteral("Tbl_MuestraDat")),
-      TabQueTaxons(connection, QStringLiteral("Que_Taxones"))
+      TabQueTaxons(connection, QStringLiteral("Que_Taxones")),
+      history(connection)
 {
     TabEstacions.setObjectName(QStringLiteral("TabEstacions"));
     TabMostra.setObjectName(QStringLiteral("TabMostra"));
@@ -34,6 +36,13 @@ MainData::MainData()
         large->setKeysReadOnDemand(true);
         large->setRowsReadAloneFirst(true);
     }
+}
+
+void MainData::keepEditHistory()
+{
+    TabEstacions.setEditHistory(&history, &EditNames::station);
+    TabMostra.setEditHistory(&history, &EditNames::sample);
+    TabMostraDAT.setEditHistory(&history, &EditNames::line);
 }
 
 QStringList MainData::linesFieldNames(bool withPastedText)

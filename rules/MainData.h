@@ -1,6 +1,7 @@
 #pragma once
 #include "store/DataSet.h"
 #include "store/Database.h"
+#include "store/EditHistory.h"
 
 // The database connection and the tables that live for the whole run:
 // TabEstacions (Tbl_Estaciones), TabMostra (Tbl_Muestra), TabMostraDAT
@@ -15,6 +16,12 @@ public:
     DataSet TabMostra;
     DataSet TabMostraDAT;
     DataSet TabQueTaxons;
+    // The window's edits, to undo and redo; the command line keeps none.
+    EditHistory history;
+
+    // Every post and delete of the stations, samples and lines, and the commands that
+    // open edits of their own on those tables, go into the history from now on.
+    void keepEditHistory();
 
     // Opens the four tables in this order; each lands on its first record.
     void openTables();

@@ -1,18 +1,25 @@
 #include "rules/SampleCommands.h"
 
 #include "metrics/CalcMetrics.h"
+#include "rules/EditNames.h"
+#include "store/EditHistory.h"
 
 Recalculation RecalculateSample(DataSet& sample, MainScreen& screen)
 {
     if (!sample.isActive() || sample.isEmpty())
         return Recalculation::None;
     screen.commitSampleFields();
+    EditScope edit(sample.editHistory(), EditNames::recalculated(sample.value(QStringLiteral("CodMuestra")).toString()));
     const bool opened = sample.state() == DataSetState::Browse && sample.edit();
     // Computed once, into the record, and shown as computed.
     screen.showMetrics(CalcMetricsOnRecord(sample, true));
+    Recalculation done = Recalculation::None;
     if (!opened)
-        return sample.isEditing() ? Recalculation::InRecord : Recalculation::None;
-    return sample.post() ? Recalculation::Stored : Recalculation::None;
+        done = sample.isEditing() ? Recalculation::InRecord : Recalculation::None;
+    else
+        done = sample.post() ? Recalculation::Stored : Recalculation::None;
+    edit.finish();
+    return done;
 }
 
 QString RecalculatedText(Recalculation done, const QString& sampleCode, int sampleId)

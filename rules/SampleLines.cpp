@@ -1,7 +1,9 @@
 #include "rules/SampleLines.h"
 
 #include "rules/LookupLists.h"
+#include "rules/EditNames.h"
 #include "rules/PlannedSamplesWriter.h"
+#include "store/EditHistory.h"
 #include "rules/RecordRules.h"
 #include "rules/SampleCommands.h"
 
@@ -57,6 +59,7 @@ bool SampleLines::removeAllLines()
     if (!screen.confirmDelete(RemoveAllQuestion))
         return false;
     DataSet& lines = data.TabMostraDAT;
+    EditScope edit(lines.editHistory(), EditNames::removedAllLines());
     if (lines.isEditing())
         lines.post();
     // With no line there is nothing of this sample to delete; lines that belong to no
@@ -66,6 +69,7 @@ bool SampleLines::removeAllLines()
     lines.close();
     lines.open();
     StoreResultsOfChangedLines(data, flags, screen);
+    edit.finish();
     return true;
 }
 

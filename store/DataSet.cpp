@@ -1,6 +1,7 @@
 #include "store/DataSet.h"
 
 #include "store/Database.h"
+#include "store/EditHistory.h"
 #include "store/FilterText.h"
 #include "store/QueryHelpers.h"
 
@@ -654,10 +655,71 @@ bool DataSet::edit()
     return true;
 }
 
+void DataSet::setEditHistory(EditHistory* h, EditNamer namer)
+{
+    history = h;
+    editNamer = std::move(namer);
+}
+
+namespace {
+
+bool SameStoredValue(const QVariant& stored, const QVariant& mine)
+{
+    if (stored.isNull() || mine.isNull())
+        return stored.isNull() == mine.isNull();
+    const auto numeric = [](const QVariant& v) {
+        const int t = v.typeId();
+        return t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt
+            || t == QMetaType::ULongLong || t == QMetaType::Bool;
+    };
+    if (numeric(stored) && numeric(mine))
+        return stored.toDouble() == mine.toDouble();
+    if (stored.typeId() == QMetaType::QByteArray || mine.typeId() == QMetaType::QByteArray)
+        return stored.toByteArray() == mine.toByteArray();
+    return stored.toString() == mine.toString();
+}
+
+} // namespace
+
+bool DataSet::recordDiffersFromStored() const
+{
+    if (!isEditing())
+        return false;
+    if (currentState == DataSetState::Insert || !isKeyPosition(current))
+        return isRecordModified();
+    QStringList columns;
+    QList<int> indexes;
+    for (int i = 0; i < fieldList.size(); ++i) {
+        if (fieldList[i].lookup || !modified.testBit(i))
+            continue;
+        columns << quoted(fieldList[i].name);
+        indexes << i;
+    }
+    if (columns.isEmpty())
+        return false;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(columns.join(QLatin1Char(',')), quoted(sourceName), keyExpression()),
+                          {keyAt(current)});
+    if (!q.next())
+        return true;
+    for (int k = 0; k < indexes.size(); ++k) {
+        const FieldInfo& field = fieldList[indexes[k]];
+        if (!SameStoredValue(q.value(k), ValueToStore(field, buffer[indexes[k]])))
+            return true;
+    }
+    return false;
+}
+
+QString DataSet::editName(RecordEdit edit) const
+{
+    return history && editNamer ? editNamer(*this, edit) : QString();
+}
+
 bool DataSet::post()
 {
     if (!isEditing())
         return false;
+    EditScope edit(history, editName(currentState == DataSetState::Insert ? RecordEdit::Insert : RecordEdit::Update));
     if (!fireBefore(beforePost))
         return false;
     const bool inserting = currentState == DataSetState::Insert;
@@ -731,6 +793,7 @@ bool DataSet::post()
         for (DataSet* d : std::as_const(details))
             d->followMaster();
     fire(afterPost);
+    edit.finish();
     return true;
 }
 
@@ -776,6 +839,7 @@ bool DataSet::remove()
         throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
     if (noKeys() || current < 0)
         return false;
+    EditScope edit(history, editName(RecordEdit::Delete));
     if (!fireBefore(beforeDelete))
         return false;
     if (!fireBefore(beforeScroll))
@@ -803,6 +867,7 @@ bool DataSet::remove()
     fire(afterScroll);
     if (!controlsDisabled)
         emit currentChanged(current);
+    edit.finish();
     return true;
 }
 

@@ -17,6 +17,10 @@
 #include <vector>
 
 class Database;
+class EditHistory;
+
+// What a post or delete does to a record, for naming it as an edit.
+enum class RecordEdit { Insert, Update, Delete };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -78,6 +82,14 @@ public:
 
     // The automatic edit switch of the data source on this set: a bound control
     // starts editing when the user types only while it is on.
+    // Every post and delete of this set is one edit of the history, together with
+    // whatever its rules write meanwhile; the namer gives its name from the record as
+    // it is about to be written or deleted. Rules open edits of their own on the same
+    // history (editHistory(): null when there is none, as in the command line).
+    using EditNamer = std::function<QString(const DataSet&, RecordEdit)>;
+    void setEditHistory(EditHistory* history, EditNamer namer);
+    EditHistory* editHistory() const { return history; }
+
     void setAutoEdit(bool on);
     bool autoEdit() const { return autoEditOn; }
 
@@ -115,6 +127,11 @@ public:
     // written, cancelled otherwise.
     void checkBrowseMode();
     bool isRecordModified() const { return isEditing() && modified.count(true) > 0; }
+    // Whether posting the record would change what is stored: a new record with any
+    // value set, or a field set to other than the stored row holds (a value written
+    // both into the record and straight into the row, as a sample's results are, is
+    // no change).
+    bool recordDiffersFromStored() const;
 
     const QList<FieldInfo>& fields() const { return fieldList; }
     int fieldIndex(const QString& name) const; // -1 when absent
@@ -200,6 +217,7 @@ private:
     bool fireBefore(const Handler& h);
     void emitReset();
     QVariant masterValue() const;
+    QString editName(RecordEdit edit) const;
 
     const Database& db;
     QString sourceName;
@@ -223,6 +241,8 @@ private:
     QString filterText;
     bool filtered = false;
     bool autoEditOn = true;
+    EditHistory* history = nullptr;
+    EditNamer editNamer;
 
     QList<FieldInfo> fieldList;
     QHash<QString, int> fieldByName; // lower-case names

@@ -171,6 +171,7 @@ void Database::close()
     QSqlDatabase::removeDatabase(name);
     path.clear();
     opening = 0;
+    transactionDepth = 0;
     changes->tables.clear();
 }
 
@@ -235,17 +236,35 @@ void Database::execScript(const QString& script) const
 
 void Database::beginTransaction() const
 {
-    exec(QStringLiteral("BEGIN"));
+    // The engine may have ended a transaction by itself (some failures roll it back):
+    // the next one then starts afresh.
+    if (transactionDepth > 0 && sqlite3_get_autocommit(handle()) != 0)
+        transactionDepth = 0;
+    exec(transactionDepth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT nested_%1").arg(transactionDepth));
+    ++transactionDepth;
 }
 
 void Database::commit() const
 {
-    exec(QStringLiteral("COMMIT"));
+    if (transactionDepth <= 1) {
+        exec(QStringLiteral("COMMIT"));
+        transactionDepth = 0;
+        return;
+    }
+    exec(QStringLiteral("RELEASE nested_%1").arg(transactionDepth - 1));
+    --transactionDepth;
 }
 
 void Database::rollback() const
 {
-    exec(QStringLiteral("ROLLBACK"));
+    if (transactionDepth <= 1) {
+        transactionDepth = 0;
+        exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    --transactionDepth;
+    exec(QStringLiteral("ROLLBACK TO nested_%1").arg(transactionDepth));
+    exec(QStringLiteral("RELEASE nested_%1").arg(transactionDepth));
 }
 
 void Database::createFile(const QString& file)

@@ -53,6 +53,9 @@ public:
     // Runs one or more statements given as text, with no values.
     void execScript(const QString& script) const;
 
+    // Transactions nest: one begun inside another is a savepoint of it, committed
+    // into it or rolled back alone, so that an edit can hold in one transaction the
+    // steps that each keep one of their own.
     void beginTransaction() const;
     void commit() const;
     void rollback() const;
@@ -66,6 +69,7 @@ private:
     QString name;
     QString path;
     quint64 opening = 0;
+    mutable int transactionDepth = 0;
     std::unique_ptr<ChangeCounts> changes;
 };
 

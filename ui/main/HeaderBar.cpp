@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -32,6 +33,16 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
                                              " QToolButton::menu-indicator { image: none; }"));
     menu = new QMenu(buttonMenu);
     menu->setObjectName(QStringLiteral("ProgramMenu"));
+    // Undo and redo name the edit they act on; the window gives them their keys.
+    undoEdit = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-undo"), style()->standardIcon(QStyle::SP_ArrowBack)),
+                               QStringLiteral("Deshacer"));
+    undoEdit->setObjectName(QStringLiteral("undoAction"));
+    undoEdit->setEnabled(false);
+    redoEdit = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-redo"), style()->standardIcon(QStyle::SP_ArrowForward)),
+                               QStringLiteral("Rehacer"));
+    redoEdit->setObjectName(QStringLiteral("redoAction"));
+    redoEdit->setEnabled(false);
+    menu->addSeparator();
     connect(menu->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Configuración...")),
             &QAction::triggered, this, &HeaderBar::settingsRequested);
     QAction* exportAction = menu->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Exportar resultados…"));

@@ -1,13 +1,14 @@
 #pragma once
 #include <QFrame>
 
+class QAction;
 class QLabel;
 class QMenu;
 class QToolButton;
 class PictureButton;
 
-// The header of the main window: the program menu at its left (settings, manual,
-// about, quit), logo and title (both open the about window), the subtitle, the makers'
+// The header of the main window: the program menu at its left (undo and redo,
+// settings, exports, manual, about, quit), logo and title (both open the about window), the subtitle, the makers'
 // box, the settings, about and help buttons, and the new-version notice, hidden until
 // an update is found.
 class HeaderBar : public QFrame {
@@ -21,6 +22,8 @@ public:
     QFrame* newVersionPanel() const { return newVersionNotice; }
     QToolButton* menuButton() const { return buttonMenu; }
     QMenu* programMenu() const { return menu; }
+    QAction* undoAction() const { return undoEdit; }
+    QAction* redoAction() const { return redoEdit; }
     // The program's logo from its icons folder, when there.
     void setLogo(const QString& file);
 
@@ -42,6 +45,8 @@ protected:
 private:
     QToolButton* buttonMenu;
     QMenu* menu;
+    QAction* undoEdit;
+    QAction* redoEdit;
     QLabel* logoImage;
     QLabel* title;
     PictureButton* buttonSettings;

@@ -1,4 +1,5 @@
 #include "ui/main/MainWindow.h"
+#include "ui/main/EditHistoryActions.h"
 
 #include "settings/Version.h"
 #include "rules/LookupLists.h"
@@ -77,6 +78,13 @@ MainWindow::MainWindow(MainSession& s, QWidget* parent)
     // The lab's header on the reports, as the settings hold it when each report is made.
     reportController->setSettings(&session.settings);
     stationsTab->historyPanel()->setDialogMemory(&session.settings.Dialogs);
+    // The user's edits in this window can be undone; the history ends with the window.
+    session.data.keepEditHistory();
+    editActions = new EditHistoryActions(session, *this, this, header->undoAction(), header->redoAction());
+    editActions->afterStep = [this] {
+        stationsTab->binder()->refresh();
+        samplesTab->binder()->refresh();
+    };
     connectAreas();
     recordRules.attach();
 }
@@ -450,7 +458,7 @@ void MainWindow::onImportStationsClicked()
         QMessageBox::critical(this, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
         return;
     }
-    StationImportDialog dialog(session.data.connection, this);
+    StationImportDialog dialog(session.data.connection, this, &session.data.history);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The new and changed stations show in the list, the fields and the markers.
@@ -672,6 +680,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     finderStations.clear();
     CompactionView compaction(this);
     CompactDatabase(session.data, session.settings, compaction);
+    session.data.history.clear();
     QMainWindow::closeEvent(event);
 }
 

@@ -25,6 +25,7 @@ class ResultsPanel;
 class SamplesTab;
 class StationsTab;
 class TaxaEntryController;
+class EditHistoryActions;
 class FileImportController;
 class StationFinderDialog;
 class SettingsDialog;
@@ -140,6 +141,7 @@ private:
     TaxaEntryController* taxaEntry;
     FileImportController* fileImport;
     ReportController* reportController;
+    EditHistoryActions* editActions;
     AboutDialog* aboutDialog = nullptr;
     StationFinderDialog* stationFinder = nullptr;
     // The finder's stations, read ahead once start-up has settled and again a moment

@@ -1,5 +1,8 @@
 #include "ui/main/MapController.h"
 
+#include "rules/EditNames.h"
+#include "store/EditHistory.h"
+
 #include "map/StationPictures.h"
 #include "map/TileSettingsFile.h"
 #include "map/TileServers.h"
@@ -187,7 +190,9 @@ void MapController::generateStationMaps()
     StationMapsContext context{station, session.settings, view, painter, MapStateFilePath(),
                                session.paths.executableDir()};
     // Tiles that did not come are said, and so are the earlier pictures kept for them.
+    EditScope edit(station.editHistory(), EditNames::stationMaps(station.value(QStringLiteral("Codigo")).toString()));
     const QString notice = StationMapsNotice(GenerateStationMaps(context));
+    edit.finish();
     if (!notice.isEmpty())
         screen.showWarning(MainScreen::Bar::Stations, notice.toHtmlEscaped());
 }

@@ -1,5 +1,8 @@
 #include "ui/main/TaxaEntryController.h"
 
+#include "rules/EditNames.h"
+#include "store/EditHistory.h"
+
 #include "export/ClipboardExport.h"
 #include "import/ClipboardImport.h"
 #include "import/ImportPlan.h"
@@ -168,10 +171,10 @@ void TaxaEntryController::pasteText(const QString& text)
 void TaxaEntryController::importText(const QString& text, const ImportBounds& bounds, int newSampleType)
 {
     ImportSession session(data.connection, text, visibleLinesColumns(), QLocale(), bounds);
-    reviewAndWrite(session, newSampleType);
+    reviewAndWrite(session, newSampleType, true);
 }
 
-void TaxaEntryController::reviewAndWrite(ImportSession& session, int newSampleType)
+void TaxaEntryController::reviewAndWrite(ImportSession& session, int newSampleType, bool fromFile)
 {
     const Database& db = data.connection;
     ImportTarget target = sampleLines.importTarget();
@@ -189,7 +192,15 @@ void TaxaEntryController::reviewAndWrite(ImportSession& session, int newSampleTy
     ImportPlan plan = BuildImportPlan(*grid, db, QLocale(), target);
     plan.duplicates = assistant()->duplicatePolicy();
     // A database failure leaves nothing written and reaches the user as an error box.
+    // The whole paste is one edit, undone as one.
+    EditScope edit(data.TabMostra.editHistory(), QString());
     const ImportOutcome outcome = sampleLines.writeImport(plan);
+    if (plan.multiSample)
+        edit.setLabel(fromFile ? EditNames::importedSamples(outcome.samplesCreated)
+                               : EditNames::pastedSamples(outcome.samplesCreated));
+    else
+        edit.setLabel(EditNames::pastedLines(outcome.linesAdded));
+    edit.finish();
     if (!outcome.message.isEmpty())
         screen.showWarning(MainScreen::Bar::Samples, outcome.message);
     else if (outcome.samplesSkipped > 0)

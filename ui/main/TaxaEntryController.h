@@ -57,7 +57,7 @@ public:
     // The review in the assistant and the writing of an import session's text: what
     // pasteText does once the session is made. newSampleType is the quantification type
     // of the samples a multi-sample import creates.
-    void reviewAndWrite(ImportSession& session, int newSampleType = 3);
+    void reviewAndWrite(ImportSession& session, int newSampleType = 3, bool fromFile = false);
     // The import of a table file laid out as a paste: within the given bounds, through
     // the same review and writing.
     void importText(const QString& text, const ImportBounds& bounds, int newSampleType = 3);

@@ -1,5 +1,8 @@
 #include "ui/stationimport/StationImportDialog.h"
 
+#include "rules/EditNames.h"
+#include "store/EditHistory.h"
+
 #include "store/Database.h"
 #include "ui/common/ScreenFit.h"
 
@@ -34,7 +37,8 @@ QString ActionText(StationPlanEntry::Action action)
 
 } // namespace
 
-StationImportDialog::StationImportDialog(const Database& db, QWidget* parent) : QDialog(parent), db(db)
+StationImportDialog::StationImportDialog(const Database& db, QWidget* parent, EditHistory* editHistory)
+    : QDialog(parent), db(db), history(editHistory)
 {
     setObjectName(QStringLiteral("StationImportDialog"));
     setWindowTitle(QStringLiteral("Importar estaciones"));
@@ -241,7 +245,10 @@ void StationImportDialog::onImportClicked()
             return;
     }
     try {
+        EditScope edit(history, QString());
         written = ApplyStationImport(db, plan);
+        edit.setLabel(EditNames::importedStations(written.created, written.updated));
+        edit.finish();
     } catch (const DatabaseError& e) {
         QMessageBox::critical(this, windowTitle(), QStringLiteral("No se ha importado nada: %1").arg(e.message()));
         return;

@@ -6,6 +6,7 @@
 #include <optional>
 
 class Database;
+class EditHistory;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,7 +23,8 @@ class QTreeWidget;
 class StationImportDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit StationImportDialog(const Database& db, QWidget* parent = nullptr);
+    // The import is one edit of the history when one is given.
+    explicit StationImportDialog(const Database& db, QWidget* parent = nullptr, EditHistory* history = nullptr);
 
     // Reads a file (its first sheet, or the one chosen) and plans from it.
     void openFile(const QString& path);
@@ -47,6 +49,7 @@ private:
     void onImportClicked();
 
     const Database& db;
+    EditHistory* history = nullptr;
     QLineEdit* fileField;
     QComboBox* sheetCombo;
     std::array<QComboBox*, StationFieldCount> columnCombos{};

@@ -1,0 +1,22 @@
+#pragma once
+#include "store/DataSet.h"
+
+#include <QString>
+
+// The names the undo history gives the user's edits, as the program menu shows them
+// after "Deshacer"/"Rehacer" ("pegar 43 muestreos").
+namespace EditNames {
+
+QString station(const DataSet& stations, RecordEdit edit);
+QString sample(const DataSet& samples, RecordEdit edit);
+QString line(const DataSet& lines, RecordEdit edit);
+
+QString pastedSamples(int samples);
+QString importedSamples(int samples);
+QString pastedLines(int lines);
+QString removedAllLines();
+QString recalculated(const QString& sampleCode);
+QString stationMaps(const QString& stationCode);
+QString importedStations(int created, int changed);
+
+} // namespace EditNames

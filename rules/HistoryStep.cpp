@@ -1,0 +1,74 @@
+#include "rules/HistoryStep.h"
+
+#include "rules/RecordRules.h"
+#include "store/Campaigns.h"
+#include "rules/LookupLists.h"
+
+#include <algorithm>
+
+namespace {
+
+// Goes to the touched row with the highest key that still exists; false when none does.
+bool LocateLastOf(DataSet& table, const QSet<qint64>& keys)
+{
+    QList<qint64> ordered(keys.cbegin(), keys.cend());
+    std::sort(ordered.begin(), ordered.end(), std::greater<>());
+    for (qint64 key : std::as_const(ordered)) {
+        if (table.locate(QStringLiteral("ID"), key))
+            return true;
+    }
+    return false;
+}
+
+// Changes of the user's in a record being edited, not yet stored.
+bool HasTypedChanges(const DataSet& table)
+{
+    return table.isActive() && table.isEditing() && table.recordDiffersFromStored();
+}
+
+} // namespace
+
+bool LeaveEditsForHistoryStep(MainData& data)
+{
+    for (const DataSet* table : {&data.TabMostraDAT, &data.TabMostra, &data.TabEstacions}) {
+        if (HasTypedChanges(*table))
+            return false;
+    }
+    for (DataSet* table : {&data.TabMostraDAT, &data.TabMostra, &data.TabEstacions}) {
+        if (table->isActive() && table->isEditing())
+            table->cancel();
+    }
+    return true;
+}
+
+QString PendingEditText()
+{
+    return QStringLiteral("Guarde o cancele los cambios del registro en edición antes de deshacer o rehacer.");
+}
+
+void ShowRowsAfterHistoryStep(MainData& data, MainFlags& flags, MainScreen& screen, const ChangedRows& rows)
+{
+    DataSet& stations = data.TabEstacions;
+    DataSet& samples = data.TabMostra;
+    DataSet& lines = data.TabMostraDAT;
+    stations.refresh();
+    LocateLastOf(stations, rows.of(QStringLiteral("Tbl_Estaciones")));
+    samples.refresh();
+    LocateLastOf(samples, rows.of(QStringLiteral("Tbl_Muestra")));
+    lines.refresh();
+    screen.setCampaignList(CampaignNames(data.connection));
+    screen.setAuthorList(AuthorNames(data.connection));
+    screen.tabPagerChange();
+    ListRelatedSamples(data, flags, screen);
+    screen.calcMetrics(false);
+}
+
+QString UndoneText(const QString& label)
+{
+    return QStringLiteral("Deshecho: %1.").arg(label);
+}
+
+QString RedoneText(const QString& label)
+{
+    return QStringLiteral("Rehecho: %1.").arg(label);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+// The rows an edit touched, by table: the value of each row's key (its ID).
+struct ChangedRows {
+    QHash<QString, QSet<qint64>> byTable; // table name as stored -> keys
+
+    bool isEmpty() const { return byTable.isEmpty(); }
+    QSet<qint64> of(const QString& table) const { return byTable.value(table); }
+    void add(const QString& table, qint64 key) { byTable[table].insert(key); }
+    void merge(const ChangedRows& other);
+};
+
+// Records every row that statements on one connection insert, change or delete while it
+// lives, every table included, whether or not they ran inside a transaction. The record
+// holds each row as it was before its first change and is compared with the row as it
+// stands when asked, so a row changed and changed back, or written inside a transaction
+// that was rolled back, counts as untouched.
+class RowChangeRecorder {
+public:
+    explicit RowChangeRecorder(sqlite3* connection);
+    ~RowChangeRecorder();
+    RowChangeRecorder(const RowChangeRecorder&) = delete;
+    RowChangeRecorder& operator=(const RowChangeRecorder&) = delete;
+
+    // Every change from the recorder's start to now, as one change set (empty when
+    // nothing changed): for each row its values before and after.
+    QByteArray changes() const;
+
+private:
+    struct Session;
+    std::unique_ptr<Session> session;
+};
+
+// The change set that takes the rows back from "after" to "before".
+QByteArray InvertedChanges(const QByteArray& changes);
+
+// The tables and keys of the rows a change set touches.
+ChangedRows RowsOf(const QByteArray& changes);
+
+// Writes a change set as one unit. Every row must stand exactly as the change set found
+// it (a row to change or delete holding the values it had, a row to add not there yet):
+// at the first row that does not, nothing is written and the outcome says which table
+// and row it was.
+struct ApplyOutcome {
+    bool applied = false;
+    QString conflictTable; // where a row did not stand as expected
+    qint64 conflictKey = 0;
+    QString error;         // an engine failure, with its message
+};
+ApplyOutcome ApplyChanges(sqlite3* connection, const QByteArray& changes);

@@ -1,0 +1,248 @@
+#include "rules/StationLocation.h"
+#include "store/EditHistory.h"
+#include "tests/support/FieldPaste.h"
+#include "tests/support/MainWindowHarness.h"
+#include "tests/support/ModalWatch.h"
+#include "tests/support/TableDump.h"
+#include "ui/assistant/ClipboardAssistant.h"
+#include "ui/main/HeaderBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The window's edits, each undone and redone by the keys a person presses: after
+// Ctrl+Z every table and column is what it was before the edit, after Ctrl+Y what the
+// edit left.
+class UndoTest : public ::testing::Test {
+public:
+    void SetUp() override { start(); }
+    // A window on a fresh copy of the small database.
+    void start()
+    {
+        harness.reset();
+        harness = std::make_unique<MainWindowHarness>(MainWindowHarness::defaultSettings(),
+                                                      &MainWindowHarness::seedTwoStations);
+        ASSERT_TRUE(harness->started);
+        harness->window->askConfirmation = [](const QString&) { return true; };
+        harness->window->activateWindow();
+        harness->window->setFocus();
+    }
+
+    // The keys reach the window as a person's do: through its shortcuts, with no text
+    // field holding the focus (a field keeps Ctrl+Z for its own text).
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        // The offscreen platform leaves a closed dialog the active window; a window
+        // manager gives the activation back to the main window.
+        QApplication::setActiveWindow(harness->window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(harness->window.get()));
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->testAttribute(Qt::WA_InputMethodEnabled)) {
+            harness->window->setFocus();
+            target = harness->window.get();
+        }
+        QTest::keyClick(target, key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    QAction* undoAction() const { return harness->window->findChild<HeaderBar*>()->undoAction(); }
+    QAction* redoAction() const { return harness->window->findChild<HeaderBar*>()->redoAction(); }
+    const Database& db() { return harness->data().connection; }
+    void goToSample(int id)
+    {
+        harness->window->setCurrentTab(MainScreen::Tab::Samples);
+        ASSERT_TRUE(harness->data().TabMostra.locate("ID", id));
+    }
+
+protected:
+    std::unique_ptr<MainWindowHarness> harness;
+};
+
+struct WindowEdit {
+    const char* label; // "Deshacer …" as the menu shows it
+    std::function<void(UndoTest&, MainWindowHarness&)> edit;
+};
+
+TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneExactly)
+{
+    const std::vector<WindowEdit> cases = {
+        {"Deshacer modificar la línea de", [](UndoTest& t, MainWindowHarness& h) {
+             t.goToSample(1);
+             DataSet& lines = h.data().TabMostraDAT;
+             if (!h.data().TabMostra.isEditing())
+                 h.data().TabMostra.edit();
+             lines.first();
+             ASSERT_TRUE(lines.edit());
+             lines.setValue("Cantidad", 9.0);
+             lines.post();
+         }},
+        {"Deshacer añadir", [](UndoTest& t, MainWindowHarness& h) {
+             t.goToSample(2);
+             if (!h.data().TabMostra.isEditing())
+                 h.data().TabMostra.edit();
+             ASSERT_TRUE(h.taxaEntry()->lines().AddSampleLine(1101, 2.0));
+         }},
+        {"Deshacer borrar la línea de", [](UndoTest& t, MainWindowHarness& h) {
+             t.goToSample(1);
+             h.data().TabMostraDAT.first();
+             h.data().TabMostraDAT.remove();
+         }},
+        {"Deshacer borrar todas las líneas", [](UndoTest& t, MainWindowHarness& h) {
+             t.goToSample(1);
+             h.taxaEntry()->lines().removeAllLines();
+         }},
+        {"Deshacer recalcular el muestreo E1-a", [](UndoTest& t, MainWindowHarness& h) {
+             t.goToSample(1);
+             h.samplesTab()->recalcButton()->click();
+         }},
+        {"Deshacer modificar el muestreo E1-b", [](UndoTest& t, MainWindowHarness& h) {
+             t.goToSample(2);
+             DataSet& samples = h.data().TabMostra;
+             if (!samples.isEditing())
+                 samples.edit();
+             samples.setValue("Autor", "Otra persona");
+             samples.post();
+         }},
+        {"Deshacer borrar el muestreo E1-a", [](UndoTest& t, MainWindowHarness& h) {
+             t.goToSample(1);
+             h.data().TabMostra.checkBrowseMode();
+             h.data().TabMostra.remove();
+         }},
+        {"Deshacer crear un muestreo", [](UndoTest& t, MainWindowHarness& h) {
+             t.goToSample(3);
+             h.data().TabMostra.checkBrowseMode();
+             h.data().TabMostra.insert();
+         }},
+        {"Deshacer modificar la estación E2", [](UndoTest&, MainWindowHarness& h) {
+             h.window->setCurrentTab(MainScreen::Tab::Stations);
+             DataSet& stations = h.data().TabEstacions;
+             stations.locate("ID", 2);
+             if (!stations.isEditing())
+                 stations.edit();
+             stations.setValue("Nombre", "Dos bis");
+             stations.post();
+         }},
+        {"Deshacer mover la estación E1", [](UndoTest&, MainWindowHarness& h) {
+             h.window->setCurrentTab(MainScreen::Tab::Stations);
+             DataSet& stations = h.data().TabEstacions;
+             stations.locate("ID", 1);
+             ASSERT_TRUE(MoveStationTo(stations, -0.25, -78.5));
+             stations.post();
+         }},
+        {"Deshacer borrar la estación E1", [](UndoTest&, MainWindowHarness& h) {
+             h.window->setCurrentTab(MainScreen::Tab::Stations);
+             DataSet& stations = h.data().TabEstacions;
+             stations.locate("ID", 1);
+             stations.checkBrowseMode();
+             stations.remove();
+         }},
+    };
+    for (const WindowEdit& c : cases) {
+        SCOPED_TRACE(c.label);
+        start();
+        const TableDump before = DumpTables(db());
+        c.edit(*this, *harness);
+        const TableDump after = DumpTables(db());
+        ASSERT_FALSE(before == after) << "the edit wrote nothing";
+        ASSERT_TRUE(undoAction()->isEnabled());
+        EXPECT_TRUE(undoAction()->text().startsWith(QString::fromUtf8(c.label))) << undoAction()->text().toStdString();
+        EXPECT_FALSE(redoAction()->isEnabled());
+
+        MessageBoxWatch boxes; // none should come
+        press(Qt::Key_Z);
+        EXPECT_TRUE(DumpTables(db()) == before) << DifferingTables(DumpTables(db()), before).join(',').toStdString();
+        EXPECT_EQ(boxes.last().toStdString(), "");
+        EXPECT_TRUE(redoAction()->isEnabled());
+        EXPECT_TRUE(redoAction()->text().startsWith(QStringLiteral("Rehacer ") + QString::fromUtf8(c.label).mid(9)));
+
+        press(Qt::Key_Y);
+        EXPECT_TRUE(DumpTables(db()) == after) << DifferingTables(DumpTables(db()), after).join(',').toStdString();
+        // Ctrl+Shift+Z redoes as well: undo once more and redo that way.
+        press(Qt::Key_Z);
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(DumpTables(db()) == after) << DifferingTables(DumpTables(db()), after).join(',').toStdString();
+    }
+}
+
+// The 43 field samples pasted through the assistant, then Ctrl+Z: exactly the
+// samples, lines and stations the paste created are gone, and the window shows the
+// database as it was.
+TEST_F(UndoTest, APasteOfTheFieldSamplesIsUndoneAsOne)
+{
+    harness->window->setCurrentTab(MainScreen::Tab::Samples);
+    const TableDump before = DumpTables(db());
+    bool shown = false;
+    ModalDialogWatch<ClipboardAssistant> watch([&](ClipboardAssistant& assistant) {
+        shown = true;
+        QTest::mouseClick(assistant.pasteButton, Qt::LeftButton);
+    });
+    harness->taxaEntry()->pasteText(FieldSamplesPasteText());
+    ASSERT_TRUE(shown);
+    const TableDump after = DumpTables(db());
+    ASSERT_EQ(after.value("Tbl_Muestra").size(), 3 + 43);
+    EXPECT_EQ(undoAction()->text(), "Deshacer pegar 43 muestreos");
+
+    {
+        MessageBoxWatch boxes;
+        press(Qt::Key_Z);
+        EXPECT_EQ(boxes.last(), QString()) << "no refusal";
+    }
+    EXPECT_TRUE(DumpTables(db()) == before) << DifferingTables(DumpTables(db()), before).join(',').toStdString();
+    EXPECT_EQ(harness->data().TabMostra.recordCount(), 3) << "the samples list no longer shows them";
+    EXPECT_EQ(harness->data().TabEstacions.recordCount(), 2);
+    EXPECT_EQ(redoAction()->text(), "Rehacer pegar 43 muestreos");
+
+    press(Qt::Key_Y);
+    EXPECT_TRUE(DumpTables(db()) == after) << DifferingTables(DumpTables(db()), after).join(',').toStdString();
+    EXPECT_EQ(harness->data().TabMostra.recordCount(), 46);
+}
+
+TEST_F(UndoTest, RefusedWhileARecordHasChangesOrWhenAnotherProgramChangedTheRows)
+{
+    goToSample(2);
+    DataSet& samples = harness->data().TabMostra;
+    if (!samples.isEditing())
+        samples.edit();
+    samples.setValue("Autor", "Primera");
+    samples.post();
+    const TableDump edited = DumpTables(db());
+
+    // A change being typed stops the undo, and stays.
+    samples.edit();
+    samples.setValue("Observaciones", "a medio escribir");
+    {
+        MessageBoxWatch boxes;
+        undoAction()->trigger();
+        QTest::qWait(50);
+        EXPECT_EQ(boxes.last(), "Guarde o cancele los cambios del registro en edición antes de deshacer o rehacer.");
+    }
+    EXPECT_EQ(samples.value("Observaciones").toString(), "a medio escribir");
+    samples.cancel();
+    EXPECT_TRUE(DumpTables(db()) == edited) << DifferingTables(DumpTables(db()), edited).join(',').toStdString();
+
+    // Another program changed the sample since: nothing is written, the history stays.
+    {
+        Database other(QStringLiteral("another-program"));
+        other.openFile(db().filePath());
+        other.exec("UPDATE Tbl_Muestra SET Autor='Otra' WHERE ID=2");
+    }
+    const TableDump changed = DumpTables(db());
+    {
+        MessageBoxWatch boxes;
+        undoAction()->trigger();
+        QTest::qWait(50);
+        EXPECT_TRUE(boxes.last().startsWith("No se puede deshacer «modificar el muestreo E1-b»: el muestreo 2 ha cambiado"))
+            << boxes.last().toStdString();
+    }
+    EXPECT_TRUE(DumpTables(db()) == changed) << DifferingTables(DumpTables(db()), changed).join(',').toStdString();
+    EXPECT_TRUE(undoAction()->isEnabled());
+}
+
+} // namespace
