@@ -69,7 +69,7 @@ protected:
 
 } // namespace
 
-TEST_F(Header, TheTopLeftMenuHoldsSettingsExportManualAboutAndQuit)
+TEST_F(Header, TheTopLeftMenuHoldsUndoSettingsExportManualAboutAndQuit)
 {
     auto* row = qobject_cast<QHBoxLayout*>(header->layout());
     ASSERT_NE(row, nullptr);
@@ -80,7 +80,7 @@ TEST_F(Header, TheTopLeftMenuHoldsSettingsExportManualAboutAndQuit)
     for (QAction* a : header->programMenu()->actions())
         if (!a->isSeparator())
             texts << a->text();
-    EXPECT_EQ(texts, (QStringList{"Configuración...", "Exportar resultados…", "Exportar para GBIF (Darwin Core)…",
+    EXPECT_EQ(texts, (QStringList{"Deshacer", "Rehacer", "Configuración...", "Exportar resultados…", "Exportar para GBIF (Darwin Core)…",
                                   "Exportar capa SIG…", "Informe resumen…", "Manual de uso", "Acerca de HIDROVAL...",
                                   "Salir"}));
 
