@@ -3,11 +3,13 @@
 // existing stations are written only once confirmed, and the stations tab shows them.
 #include "tests/support/MainWindowHarness.h"
 #include "tests/support/ModalWatch.h"
+#include "ui/main/HeaderBar.h"
 #include "ui/main/StationsTab.h"
 #include "ui/stationimport/StationImportDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -121,6 +123,14 @@ TEST(StationImportWindow, ThePlanIsShownAndWrittenOnceConfirmed)
             EXPECT_EQ(harness.session->data.TabEstacions.recordCount(), before + 1) << "the stations tab shows it";
         }
     }
+
+    // The import is one edit: undone, the new station goes and the changed one is as it was.
+    QAction* undo = harness.window->findChild<HeaderBar*>()->undoAction();
+    EXPECT_EQ(undo->text(), "Deshacer importar 1 estación nueva y cambiar 1 estación");
+    undo->trigger();
+    EXPECT_EQ(StationName(harness, "E1"), "Uno");
+    EXPECT_TRUE(StationName(harness, "E9").isEmpty());
+    EXPECT_EQ(harness.session->data.TabEstacions.recordCount(), before);
 }
 
 } // namespace
