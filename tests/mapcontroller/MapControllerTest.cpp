@@ -8,6 +8,7 @@
 #include "tests/support/MainWindowHarness.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/common/PictureButton.h"
+#include "ui/main/HeaderBar.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MapController.h"
 #include "ui/main/MapPanel.h"
@@ -16,6 +17,8 @@
 #include "ui/map/MapWidget.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
 
 #include <QApplication>
 #include <QDir>
@@ -472,6 +475,13 @@ TEST_F(MapControllerTest, GenerarMapasStoresThePicturesAndGivesTheMapBack)
     const QSize size = map->size();
     PictureButton* button = harness->stationsTab()->generateMapsButton();
     EXPECT_EQ(button->text(), QStringLiteral("Generar mapas"));
+    QVariantList picturesBefore;
+    {
+        QSqlQuery q = harness->data().connection.exec(
+            "SELECT ImgMapaSituacion, ImgMapaEmplazamiento, ImgOrtoEmplazamiento FROM Tbl_Estaciones WHERE ID=1");
+        EXPECT_TRUE(q.next());
+        picturesBefore = {q.value(0), q.value(1), q.value(2)};
+    }
 
     // The window takes no input while the pictures are made, and shows them in the map's place.
     bool disabledMeanwhile = false, previewMeanwhile = false;
@@ -507,6 +517,21 @@ TEST_F(MapControllerTest, GenerarMapasStoresThePicturesAndGivesTheMapBack)
     EXPECT_DOUBLE_EQ(map->centreLatitude(), before.latitude);
     EXPECT_DOUBLE_EQ(map->centreLongitude(), before.longitude);
     EXPECT_EQ(map->markerCount(), before.markers.size());
+
+    // One edit: undone, the station's pictures are what they were; redone, the new ones.
+    const auto pictures = [&] {
+        QSqlQuery q = harness->data().connection.exec(
+            "SELECT ImgMapaSituacion, ImgMapaEmplazamiento, ImgOrtoEmplazamiento FROM Tbl_Estaciones WHERE ID=1");
+        EXPECT_TRUE(q.next());
+        return QVariantList{q.value(0), q.value(1), q.value(2)};
+    };
+    const QVariantList made = pictures();
+    HeaderBar* header = window->findChild<HeaderBar*>();
+    EXPECT_EQ(header->undoAction()->text(), "Deshacer generar los mapas de la estación E1");
+    header->undoAction()->trigger();
+    EXPECT_EQ(pictures(), picturesBefore);
+    header->redoAction()->trigger();
+    EXPECT_EQ(pictures(), made);
 }
 
 TEST_F(MapControllerTest, GenerarMapasWithoutTilesKeepsThePicturesAndSaysSoInTheWarningPanel)
