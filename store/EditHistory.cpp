@@ -79,8 +79,8 @@ EditHistory::Step EditHistory::apply(std::deque<Entry>& from, std::deque<Entry>&
     if (!outcome.applied) {
         const QString action = undoing ? QStringLiteral("deshacer") : QStringLiteral("rehacer");
         if (!outcome.conflictTable.isEmpty())
-            step.refusal = QStringLiteral("No se puede %1 «%2»: %3 ha cambiado desde entonces (otro programa o "
-                                          "una edición fuera de esta sesión la modificó). No se ha cambiado nada.")
+            step.refusal = QStringLiteral("No se puede %1 «%2»: %3 ha cambiado desde entonces (por otro programa o "
+                                          "por una edición que no está en este historial). No se ha cambiado nada.")
                                .arg(action, entry.label, RowName(outcome.conflictTable, outcome.conflictKey));
         else
             step.refusal = QStringLiteral("No se puede %1 «%2»: %3").arg(action, entry.label, outcome.error);

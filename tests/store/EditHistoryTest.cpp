@@ -177,6 +177,23 @@ TEST_F(EditHistoryTest, UndoRefusedWhenARowChangedSince)
     EXPECT_FALSE(history.undo().done);
 }
 
+// Only what the edit wrote must stand as it left it: a column it did not touch, changed
+// meanwhile by someone else, does not stop the undo and keeps its new value.
+TEST_F(EditHistoryTest, ColumnsTheEditDidNotWriteMayChangeMeanwhile)
+{
+    {
+        EditScope scope(&history, "recalcular el muestreo E1-1");
+        db.exec("UPDATE Tbl_Muestra SET R_IMEERA_B=0.9 WHERE ID=1");
+        scope.finish();
+    }
+    Database other(QStringLiteral("someone-else"));
+    other.openFile(path);
+    other.exec("UPDATE Tbl_Muestra SET Autor='campo2' WHERE ID=1");
+    other.close();
+    ASSERT_TRUE(history.undo().done);
+    EXPECT_EQ(QueryFirst("SELECT R_IMEERA_B || '/' || Autor FROM Tbl_Muestra WHERE ID=1").toString(), "0.5/campo2");
+}
+
 // An edit left by an exception keeps what its statements wrote, and can be undone.
 TEST_F(EditHistoryTest, EditEndedByAFailureIsKept)
 {
