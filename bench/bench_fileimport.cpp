@@ -145,14 +145,13 @@ void ImportLongTableFile(benchmark::State& state)
         const QString path = folder().filePath(QStringLiteral("write-%1.sqlite").arg(++run));
         QFile::copy(starterDatabasePath(), path);
         auto data = std::make_unique<MainData>();
-        MainFlags flags;
         AppSettings settings;
         HeadlessScreen screen;
-        RecordRules rules(*data, flags, settings, screen);
+        RecordRules rules(*data, settings, screen);
         data->connection.openFile(path);
         rules.attach();
         data->openTables();
-        SampleLines writer(*data, flags, screen);
+        SampleLines writer(*data, rules, screen);
         state.ResumeTiming();
 
         const TableFile table = readTable();

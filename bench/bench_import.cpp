@@ -234,10 +234,9 @@ void WriteMultiSamplePasteRecordRules(benchmark::State& state)
         const QString path = dir.filePath(QStringLiteral("write.sqlite"));
         CreateStarterDatabase(path);
         auto data = std::make_unique<MainData>();
-        MainFlags flags;
         AppSettings settings;
         HeadlessScreen screen;
-        RecordRules rules(*data, flags, settings, screen);
+        RecordRules rules(*data, settings, screen);
         data->connection.openFile(path);
         if (full) {
             Transaction t(data->connection);
@@ -250,7 +249,7 @@ void WriteMultiSamplePasteRecordRules(benchmark::State& state)
         }
         rules.attach();
         data->openTables();
-        SampleLines writer(*data, flags, screen);
+        SampleLines writer(*data, rules, screen);
         state.ResumeTiming();
         lines = writer.writeImport(plan).linesAdded;
         state.PauseTiming();

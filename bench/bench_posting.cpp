@@ -69,7 +69,7 @@ ImportPlan pastePlan(const Database& db)
 
 // The main window's data and rules on a database, without the window.
 struct Session {
-    explicit Session(const QString& path, bool history = false) : rules(data, flags, settings, screen)
+    explicit Session(const QString& path, bool history = false) : rules(data, settings, screen)
     {
         if (history)
             data.keepEditHistory();
@@ -78,7 +78,6 @@ struct Session {
         data.openTables();
     }
     MainData data;
-    MainFlags flags;
     AppSettings settings;
     HeadlessScreen screen;
     RecordRules rules;
@@ -93,7 +92,7 @@ void PasteThroughRecordRules(benchmark::State& state)
         QTemporaryDir dir;
         auto session = std::make_unique<Session>(freshDatabase(dir, large));
         const ImportPlan plan = pastePlan(session->data.connection);
-        SampleLines writer(session->data, session->flags, session->screen);
+        SampleLines writer(session->data, session->rules, session->screen);
         state.ResumeTiming();
         lines = writer.writeImport(plan).linesAdded;
         state.PauseTiming();
@@ -142,7 +141,7 @@ void UndoPaste(benchmark::State& state)
         QTemporaryDir dir;
         auto session = std::make_unique<Session>(freshDatabase(dir, true), true);
         const ImportPlan plan = pastePlan(session->data.connection);
-        SampleLines writer(session->data, session->flags, session->screen);
+        SampleLines writer(session->data, session->rules, session->screen);
         {
             EditScope edit(&session->data.history, QStringLiteral("pegar"));
             writer.writeImport(plan);
@@ -198,10 +197,9 @@ void PostLineOf300LineSample(benchmark::State& state)
         t.commit();
     }
     MainData data;
-    MainFlags flags;
     AppSettings settings;
     ShowingScreen screen(data.TabMostra);
-    RecordRules rules(data, flags, settings, screen);
+    RecordRules rules(data, settings, screen);
     if (state.range(0) != 0)
         data.keepEditHistory();
     data.connection.openFile(path);

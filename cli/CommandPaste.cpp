@@ -123,10 +123,9 @@ int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArgumen
     QLocale::setDefault(c.locale);
 
     MainData data;
-    MainFlags flags;
     AppSettings settings;
     HeadlessScreen screen;
-    RecordRules rules(data, flags, settings, screen);
+    RecordRules rules(data, settings, screen);
     data.connection.openFile(a.database);
     rules.attach();
     data.openTables();
@@ -166,7 +165,7 @@ int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArgumen
     for (const QString& line : DescribeImportProblems(problems))
         c.out << line << '\n';
 
-    SampleLines lines(data, flags, screen);
+    SampleLines lines(data, rules, screen);
     ImportTarget target = a.sample != 0 ? lines.importTarget() : ImportTarget();
     target.newSampleType = a.newSampleType;
     ImportPlan plan = BuildImportPlan(*grid, data.connection, c.locale, target);

@@ -46,7 +46,7 @@ QString PendingEditText()
     return QStringLiteral("Guarde o cancele los cambios del registro en edición antes de deshacer o rehacer.");
 }
 
-void ShowRowsAfterHistoryStep(MainData& data, MainFlags& flags, MainScreen& screen, const ChangedRows& rows)
+void ShowRowsAfterHistoryStep(MainData& data, RecordRules& rules, MainScreen& screen, const ChangedRows& rows)
 {
     DataSet& stations = data.TabEstacions;
     DataSet& samples = data.TabMostra;
@@ -59,7 +59,7 @@ void ShowRowsAfterHistoryStep(MainData& data, MainFlags& flags, MainScreen& scre
     screen.setCampaignList(CampaignNames(data.connection));
     screen.setAuthorList(AuthorNames(data.connection));
     screen.tabPagerChange();
-    ListRelatedSamples(data, flags, screen);
+    rules.listRelatedSamples();
     screen.calcMetrics(false);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "rules/MainData.h"
-#include "rules/MainFlags.h"
+#include "rules/RecordRules.h"
 #include "rules/MainScreen.h"
 #include "store/RowChanges.h"
 
@@ -18,7 +18,7 @@ QString PendingEditText();
 // the last sample, and the last station, the step touched that still exist (on the
 // records they were on otherwise); the pick lists, related samples, markers and the
 // results shown follow.
-void ShowRowsAfterHistoryStep(MainData& data, MainFlags& flags, MainScreen& screen, const ChangedRows& rows);
+void ShowRowsAfterHistoryStep(MainData& data, RecordRules& rules, MainScreen& screen, const ChangedRows& rows);
 
 // The samples bar's line after a step: "Deshecho: pegar 43 muestreos."
 QString UndoneText(const QString& label);

@@ -56,29 +56,28 @@ QList<MainScreen::RelatedSample> SamplesOfStation(const Database& db, int statio
     return items;
 }
 
-// The samples tab's list: the samples of the current sample's station, that sample selected.
-void ListSamplesOfSampleStation(MainData& data, MainFlags& flags, MainScreen& screen)
-{
-    const DataSet& ds = data.TabMostra;
-    const int station = ds.asInt(QStringLiteral("IDEstacion"));
-    flags.ListedStationID = station;
-    screen.setRelatedSamples(MainScreen::RelatedList::Samples, {}, -1);
-    screen.setRelatedListEnabled(MainScreen::RelatedList::Samples, false);
-    const QList<MainScreen::RelatedSample> items = SamplesOfStation(data.connection, station);
-    const QString current = ds.asString(QStringLiteral("ID"));
-    int selected = -1;
-    for (int i = 0; i < items.size(); ++i)
-        if (items[i].id == current)
-            selected = i;
-    screen.setRelatedSamples(MainScreen::RelatedList::Samples, items, selected);
-    screen.setRelatedListEnabled(MainScreen::RelatedList::Samples, true);
-}
-
 } // namespace
 
-RecordRules::RecordRules(MainData& d, MainFlags& f, const AppSettings& s, MainScreen& sc)
-    : data(d), flags(f), settings(s), screen(sc)
+RecordRules::RecordRules(MainData& d, const AppSettings& s, MainScreen& sc) : data(d), settings(s), screen(sc) {}
+
+RecordRules::LineInsertPermit::LineInsertPermit(RecordRules& r) : rules(r), before(r.lineInsertAllowed)
 {
+    rules.lineInsertAllowed = true;
+}
+
+RecordRules::LineInsertPermit::~LineInsertPermit()
+{
+    rules.lineInsertAllowed = before;
+}
+
+RecordRules::ComputationPause::ComputationPause(RecordRules& r) : rules(r)
+{
+    ++rules.pausedComputations;
+}
+
+RecordRules::ComputationPause::~ComputationPause()
+{
+    --rules.pausedComputations;
 }
 
 void RecordRules::attach()
@@ -101,7 +100,7 @@ void RecordRules::attach()
         screen.tabPagerChange();
         // A post may have given the sample its station or a new code (a new sample is
         // listed under station 0 until then): the related lists must show what is stored.
-        ListRelatedSamples(data, flags, screen);
+        listRelatedSamples();
     };
     sm.beforeCancel = [this](DataSet&) { showSampleBrowseState(); };
     // The results panel and the lines grid's quantity column were computed from the
@@ -114,7 +113,7 @@ void RecordRules::attach()
     // while being edited leaves the table browsing, without a cancel to repaint it.
     sm.afterDelete = [this](DataSet&) {
         showSampleBrowseState();
-        ListRelatedSamples(data, flags, screen);
+        listRelatedSamples();
     };
     sm.afterScroll = [this](DataSet& ds) { sampleAfterScroll(ds); };
 
@@ -122,9 +121,15 @@ void RecordRules::attach()
     ln.beforeInsert = [this](DataSet& ds) { lineBeforeInsert(ds); };
     ln.afterEdit = [this](DataSet&) { showSampleEditState(); };
     // Whenever the lines change, the stored results follow (a line deleted with
-    // Ctrl+Del included).
-    ln.afterPost = [this](DataSet&) { StoreResultsOfChangedLines(data, flags, screen); };
-    ln.afterDelete = [this](DataSet&) { StoreResultsOfChangedLines(data, flags, screen); };
+    // Ctrl+Del included); a writer of many lines stores them once, at its end.
+    ln.afterPost = [this](DataSet&) {
+        if (!computationPaused())
+            StoreResultsOfChangedLines(data, screen);
+    };
+    ln.afterDelete = [this](DataSet&) {
+        if (!computationPaused())
+            StoreResultsOfChangedLines(data, screen);
+    };
     ln.afterCancel = [this](DataSet&) { showSampleBrowseState(); };
 }
 
@@ -194,10 +199,6 @@ void RecordRules::stationBeforePost(DataSet& ds)
 void RecordRules::stationAfterPost(DataSet& ds)
 {
     showStationBrowseState();
-    if (flags.RegenerateMapsOnPost) {
-        flags.RegenerateMapsOnPost = false;
-        screen.generateStationMaps();
-    }
     screen.tabPagerChange();
     // Stations may share a code, but the user should know: a paste takes the oldest.
     const QString code = ds.asString(QStringLiteral("Codigo"));
@@ -224,16 +225,24 @@ void RecordRules::stationBeforeDelete(DataSet& ds)
 
 void RecordRules::stationAfterScroll(DataSet& ds)
 {
-    if (!flags.SkipStationPan)
+    if (!skipStationPan)
         screen.panToStation();
-    flags.SkipStationPan = false;
-    flags.RegenerateMapsOnPost = false;
     screen.setRelatedSamples(MainScreen::RelatedList::Stations, SamplesOfStation(data.connection, ds.asInt(QStringLiteral("ID"))), -1);
 }
 
-void ListRelatedSamples(MainData& data, MainFlags& flags, MainScreen& screen)
+bool RecordRules::locateStationWithoutPan(int stationId)
 {
-    ListSamplesOfSampleStation(data, flags, screen);
+    skipStationPan = true;
+    struct Restore {
+        bool& skip;
+        ~Restore() { skip = false; }
+    } restore{skipStationPan};
+    return data.TabEstacions.locate(QStringLiteral("ID"), stationId);
+}
+
+void RecordRules::listRelatedSamples()
+{
+    listSamplesOfSampleStation();
     const DataSet& st = data.TabEstacions;
     if (st.isActive() && !st.isEmpty())
         screen.setRelatedSamples(MainScreen::RelatedList::Stations, SamplesOfStation(data.connection, st.asInt(QStringLiteral("ID"))), -1);
@@ -276,16 +285,43 @@ void RecordRules::sampleBeforeDelete(DataSet& ds)
 
 void RecordRules::sampleAfterScroll(DataSet& ds)
 {
-    if (!flags.SkipSamplePan)
+    if (!skipSamplePan)
         screen.panToSample();
-    flags.SkipSamplePan = false;
     // While an import writes, the screen shows the results once, at its end.
-    if (!flags.MetricsSuspended)
+    if (!computationPaused())
         screen.calcMetrics(false);
 
-    if (ds.asInt(QStringLiteral("IDEstacion")) == flags.ListedStationID)
+    if (ds.asInt(QStringLiteral("IDEstacion")) == listedStation)
         return;
-    ListSamplesOfSampleStation(data, flags, screen);
+    listSamplesOfSampleStation();
+}
+
+bool RecordRules::locateSampleWithoutPan(int sampleId)
+{
+    skipSamplePan = true;
+    struct Restore {
+        bool& skip;
+        ~Restore() { skip = false; }
+    } restore{skipSamplePan};
+    return data.TabMostra.locate(QStringLiteral("ID"), sampleId);
+}
+
+// The samples tab's list: the samples of the current sample's station, that sample selected.
+void RecordRules::listSamplesOfSampleStation()
+{
+    const DataSet& ds = data.TabMostra;
+    const int station = ds.asInt(QStringLiteral("IDEstacion"));
+    listedStation = station;
+    screen.setRelatedSamples(MainScreen::RelatedList::Samples, {}, -1);
+    screen.setRelatedListEnabled(MainScreen::RelatedList::Samples, false);
+    const QList<MainScreen::RelatedSample> items = SamplesOfStation(data.connection, station);
+    const QString current = ds.asString(QStringLiteral("ID"));
+    int selected = -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].id == current)
+            selected = i;
+    screen.setRelatedSamples(MainScreen::RelatedList::Samples, items, selected);
+    screen.setRelatedListEnabled(MainScreen::RelatedList::Samples, true);
 }
 
 void RecordRules::relatedSampleSelected(MainScreen::RelatedList list, const QString& itemCaption)
@@ -311,7 +347,7 @@ void RecordRules::lineBeforeInsert(DataSet& ds)
 {
     // Lines come from the taxa selector and the clipboard import, never from typing a
     // new row in the grid.
-    if (!flags.LineInsertAllowed) {
+    if (!lineInsertAllowed) {
         ds.last();
         DataSet::Abort();
     }

@@ -1,7 +1,6 @@
 #pragma once
 #include "settings/AppSettings.h"
 #include "rules/MainData.h"
-#include "rules/MainFlags.h"
 #include "rules/MainScreen.h"
 
 // The rules that run on the events of the stations, samples and lines tables:
@@ -10,7 +9,7 @@
 // which the map pans and the metrics are recomputed.
 class RecordRules {
 public:
-    RecordRules(MainData& data, MainFlags& flags, const AppSettings& settings, MainScreen& screen);
+    RecordRules(MainData& data, const AppSettings& settings, MainScreen& screen);
 
     // Sets the rules as the tables' event handlers.
     void attach();
@@ -33,6 +32,48 @@ public:
     // changes it).
     void applyAutoEdit();
 
+    // The station or sample whose marker was clicked becomes current without the
+    // scroll rule panning the map to it (it is under the pointer already). False when
+    // no record has that identifier.
+    bool locateStationWithoutPan(int stationId);
+    bool locateSampleWithoutPan(int sampleId);
+
+    // Rebuilds both related-samples lists from what is stored: the stations tab's with
+    // the samples of the current station, the samples tab's with those of the current
+    // sample's station, that sample selected. For changes the scroll rules do not see:
+    // posts, deletes, results written past the samples table.
+    void listRelatedSamples();
+    // The station whose samples the samples tab lists (0 before any).
+    int listedStationId() const { return listedStation; }
+
+    // While one lives, the lines' insert rule lets an insert through (AddSampleLine's
+    // own); every other insert of a line is refused.
+    class LineInsertPermit {
+    public:
+        explicit LineInsertPermit(RecordRules& rules);
+        ~LineInsertPermit();
+        LineInsertPermit(const LineInsertPermit&) = delete;
+        LineInsertPermit& operator=(const LineInsertPermit&) = delete;
+
+    private:
+        RecordRules& rules;
+        bool before;
+    };
+
+    // While one lives (they nest), many lines are being written: neither a line's post
+    // nor a sample's scroll recomputes the results; the writer shows them once at its end.
+    class ComputationPause {
+    public:
+        explicit ComputationPause(RecordRules& rules);
+        ~ComputationPause();
+        ComputationPause(const ComputationPause&) = delete;
+        ComputationPause& operator=(const ComputationPause&) = delete;
+
+    private:
+        RecordRules& rules;
+    };
+    bool computationPaused() const { return pausedComputations > 0; }
+
 private:
     void stationAfterInsert(DataSet& ds);
     void stationBeforePost(DataSet& ds);
@@ -43,11 +84,16 @@ private:
     void sampleBeforeDelete(DataSet& ds);
     void sampleAfterScroll(DataSet& ds);
     void lineBeforeInsert(DataSet& ds);
+    void listSamplesOfSampleStation();
 
     MainData& data;
-    MainFlags& flags;
     const AppSettings& settings;
     MainScreen& screen;
+    int listedStation = 0;
+    bool lineInsertAllowed = false;
+    bool skipStationPan = false;
+    bool skipSamplePan = false;
+    int pausedComputations = 0;
 };
 
 // The delete confirmation of a station: the question, and how many samples will stay
@@ -58,9 +104,3 @@ QString DuplicateCodeWarning(const QString& code, int others);
 // Why a station's coordinates cannot be stored (latitude outside -90..90, longitude
 // outside -180..180), or an empty string.
 QString CoordinateRefusal(const QVariant& latitude, const QVariant& longitude);
-
-// Rebuilds both related-samples lists from what is stored: the stations tab's with the
-// samples of the current station, the samples tab's with those of the current sample's
-// station, that sample selected (ListedStationID follows). For changes the scroll rules
-// do not see: posts, deletes, results written past the samples table.
-void ListRelatedSamples(MainData& data, MainFlags& flags, MainScreen& screen);

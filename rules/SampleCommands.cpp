@@ -46,10 +46,10 @@ bool TakeStationForSample(DataSet& sample, int stationId)
     return true;
 }
 
-void StoreResultsOfChangedLines(MainData& data, const MainFlags& flags, MainScreen& screen)
+void StoreResultsOfChangedLines(MainData& data, MainScreen& screen)
 {
     DataSet& sample = data.TabMostra;
-    if (flags.MetricsSuspended || !sample.isActive() || sample.isEmpty() || sample.state() == DataSetState::Insert)
+    if (!sample.isActive() || sample.isEmpty() || sample.state() == DataSetState::Insert)
         return;
     // One computation for the stored row, the record being edited and the screen: it
     // decides as an edit with storing does, whatever the record's state.

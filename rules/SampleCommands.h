@@ -1,6 +1,5 @@
 #pragma once
 #include "rules/MainData.h"
-#include "rules/MainFlags.h"
 #include "rules/MainScreen.h"
 #include "rules/SampleLines.h"
 #include "settings/AppSettings.h"
@@ -46,8 +45,8 @@ bool PickTaxonForSample(SampleLines& lines, DataSet& sample, const AppSettings& 
 // paste): its stored results follow at once, so that the copy, the report and the
 // command line never read results of lines that are gone. The results go straight
 // into the stored row; a sample being edited also gets them in its record, so that
-// its post writes the same. Nothing while MetricsSuspended is set.
-void StoreResultsOfChangedLines(MainData& data, const MainFlags& flags, MainScreen& screen);
+// its post writes the same.
+void StoreResultsOfChangedLines(MainData& data, MainScreen& screen);
 
 // "No se encuentra en modo edición."
 QString NotEditingText();

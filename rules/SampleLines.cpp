@@ -17,7 +17,7 @@
 const QString SampleLines::RemoveAllQuestion =
     QStringLiteral("¿ Está seguro que desea eliminar los elementos de la muestra actual ?");
 
-SampleLines::SampleLines(MainData& d, MainFlags& f, MainScreen& s) : data(d), flags(f), screen(s) {}
+SampleLines::SampleLines(MainData& d, RecordRules& r, MainScreen& s) : data(d), rules(r), screen(s) {}
 
 bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& remark, const QString& pastedText)
 {
@@ -28,15 +28,11 @@ bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& rem
         return false;
 
     // The lines' before-insert rule refuses every insert that does not come from here.
-    flags.LineInsertAllowed = true;
     bool inserted = false;
-    try {
+    {
+        RecordRules::LineInsertPermit permit(rules);
         inserted = lines.insert();
-    } catch (...) {
-        flags.LineInsertAllowed = false;
-        throw;
     }
-    flags.LineInsertAllowed = false;
     if (!inserted)
         return false;
     ZeroNumericFields(lines);
@@ -68,7 +64,7 @@ bool SampleLines::removeAllLines()
         SampleLineStore(data.connection).removeOfSample(lines.asInt(QStringLiteral("IDMuestra")));
     lines.close();
     lines.open();
-    StoreResultsOfChangedLines(data, flags, screen);
+    StoreResultsOfChangedLines(data, screen);
     edit.finish();
     return true;
 }
@@ -207,7 +203,7 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
     DataSet& sm = data.TabMostra;
     const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;
     ImportOutcome outcome;
-    flags.MetricsSuspended = true;
+    std::optional<RecordRules::ComputationPause> pause(std::in_place, rules);
     lastComputed.reset();
     try {
         PlannedSamplesWriter planned(data.connection, plan.quantificationType);
@@ -235,7 +231,7 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
     } catch (...) {
         // The transaction is rolled back by now.
         lastComputed.reset();
-        flags.MetricsSuspended = false;
+        pause.reset();
         restoreAfterRollback(sampleBefore);
         throw;
     }
@@ -244,10 +240,9 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
         showWrittenSamples(outcome);
     } catch (...) {
         lastComputed.reset();
-        flags.MetricsSuspended = false;
         throw;
     }
-    flags.MetricsSuspended = false;
+    pause.reset();
     showCurrentSample(std::exchange(lastComputed, std::nullopt));
     return outcome;
 }
@@ -270,7 +265,7 @@ void SampleLines::showWrittenSamples(const ImportOutcome& outcome)
     screen.setCampaignList(CampaignNames(data.connection));
     screen.setAuthorList(AuthorNames(data.connection));
     screen.tabPagerChange();
-    ListRelatedSamples(data, flags, screen);
+    rules.listRelatedSamples();
 }
 
 ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
@@ -279,7 +274,7 @@ ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
     const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;
     ImportOutcome outcome;
     newSampleType = plan.multiSample ? plan.quantificationType : 3;
-    flags.MetricsSuspended = true;
+    std::optional<RecordRules::ComputationPause> pause(std::in_place, rules);
     try {
         SampleResultWriter writer(data.connection);
         resultWriter = &writer;
@@ -290,22 +285,22 @@ ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
         // The transaction is rolled back by now.
         resultWriter = nullptr;
         lastComputed.reset();
-        flags.MetricsSuspended = false;
+        pause.reset();
         restoreAfterRollback(sampleBefore);
         throw;
     }
-    flags.MetricsSuspended = false;
+    pause.reset();
     if (outcome.samplesCreated > 0) {
         // The results of the created samples (their codes too) were written past the
         // table, and past the related lists built when each sample was posted.
         sm.refresh();
         data.TabMostraDAT.refresh();
-        ListRelatedSamples(data, flags, screen);
+        rules.listRelatedSamples();
     }
     // Lines pasted into the current sample: its stored results follow them.
     if (!plan.multiSample && outcome.linesAdded > 0 && !plan.storeResults) {
         lastComputed.reset();
-        StoreResultsOfChangedLines(data, flags, screen);
+        StoreResultsOfChangedLines(data, screen);
     } else {
         showCurrentSample(std::exchange(lastComputed, std::nullopt));
     }

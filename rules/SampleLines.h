@@ -2,8 +2,8 @@
 #include "import/ImportPlan.h"
 #include "metrics/CalcMetrics.h"
 #include "rules/MainData.h"
-#include "rules/MainFlags.h"
 #include "rules/MainScreen.h"
+#include "rules/RecordRules.h"
 
 #include <QString>
 
@@ -14,11 +14,11 @@ class SampleResultWriter;
 
 // The lines of the current sample as the taxa selector and the clipboard import
 // write them, through the record rules of the three tables: a line is inserted only
-// with LineInsertAllowed set, and posting it recomputes and stores the sample's
-// results unless MetricsSuspended is set.
+// under the rules' line-insert permit, and posting it recomputes and stores the
+// sample's results unless the rules' computations are paused.
 class SampleLines {
 public:
-    SampleLines(MainData& data, MainFlags& flags, MainScreen& screen);
+    SampleLines(MainData& data, RecordRules& rules, MainScreen& screen);
 
     static const QString RemoveAllQuestion;
 
@@ -43,11 +43,11 @@ public:
     // and stored.
     ImportWriter importWriter();
 
-    // The writing phase of a clipboard import: MetricsSuspended while the plan is
+    // The writing phase of a clipboard import: computations paused while the plan is
     // written in one transaction, then the current sample's results shown: as the
     // import computed them when it computed that sample, otherwise computed for the
     // screen without storing. On a database failure everything written is rolled back, the tables
-    // are read again, MetricsSuspended is cleared and the error is passed on.
+    // are read again, the pause is over and the error is passed on.
     // A multi-sample plan is written past the tables (PlannedSamplesWriter), which are
     // read again once at the end and left on the last station and sample created; a
     // single-sample plan goes through the record rules.
@@ -70,7 +70,7 @@ private:
     void restoreAfterRollback(int sampleBefore);
 
     MainData& data;
-    MainFlags& flags;
+    RecordRules& rules;
     MainScreen& screen;
     SampleResultWriter* resultWriter = nullptr; // during writeImport only
     // The last sample an import computed, by its identifier, and what was decided.

@@ -1,5 +1,8 @@
 #include "rules/StationLocation.h"
 
+#include "rules/EditNames.h"
+#include "store/EditHistory.h"
+
 namespace {
 
 void SetCoordinates(DataSet& stations, double latitude, double longitude)
@@ -10,15 +13,19 @@ void SetCoordinates(DataSet& stations, double latitude, double longitude)
 
 } // namespace
 
-bool CaptureStationLocation(DataSet& stations, MainFlags& flags, MainScreen& screen, double latitude,
-                            double longitude)
+bool CaptureStationLocation(DataSet& stations, MainScreen& screen, double latitude, double longitude)
 {
     if (!stations.isEditing())
         return false;
     SetCoordinates(stations, latitude, longitude);
-    flags.RegenerateMapsOnPost = true;
+    // The place and the pictures drawn of it are undone together.
+    EditScope edit(stations.editHistory(),
+                   EditNames::station(stations, stations.state() == DataSetState::Insert ? RecordEdit::Insert
+                                                                                         : RecordEdit::Update));
     if (!stations.post())
         return false;
+    screen.generateStationMaps();
+    edit.finish();
     screen.tabPagerChange();
     stations.edit();
     return true;

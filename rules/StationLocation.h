@@ -1,16 +1,15 @@
 #pragma once
-#include "rules/MainFlags.h"
 #include "rules/MainScreen.h"
 #include "store/DataSet.h"
 
 // The current station's place, as the map gives it.
 
 // A point double-clicked on the map while the station is being edited: its longitude
-// and latitude become the station's, which is posted (its map pictures are generated
-// again at that post), the markers follow, and the station is edited again. False
-// when the station is not being edited or the post was refused.
-bool CaptureStationLocation(DataSet& stations, MainFlags& flags, MainScreen& screen, double latitude,
-                            double longitude);
+// and latitude become the station's, which is posted, its map pictures are generated
+// again, the markers follow, and the station is edited again; the post and the
+// pictures are one edit of the undo history. False when the station is not being
+// edited or the post was refused.
+bool CaptureStationLocation(DataSet& stations, MainScreen& screen, double latitude, double longitude);
 
 // The current station's marker dropped at a new place: the coordinates go into the
 // edit buffer, nothing is stored. Like typing into a field, a station not being edited

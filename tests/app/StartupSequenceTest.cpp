@@ -36,7 +36,7 @@ TEST(StartupSequence, ReportsSixStepsAndHandsOverTheWindow)
     EXPECT_TRUE(window.windowTitle().startsWith("HIDROVAL "));
     EXPECT_EQ(window.windowTitle().count('.'), 3);
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_TRUE(session.flags.StartupComplete);
+    EXPECT_TRUE(window.isStarted());
     EXPECT_TRUE(session.data.TabQueTaxons.isActive());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(splash.isNull()) << "the splash is gone once the window is handed over";
@@ -59,7 +59,7 @@ TEST(StartupSequence, UnopenableDatabaseShowsTheFailureSavesSettingsAndCreatesNo
     EXPECT_FALSE(sequence.run());
     EXPECT_TRUE(shown.contains("nowhere.sqlite")) << shown.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("nowhere.sqlite")));
-    EXPECT_FALSE(session.flags.StartupComplete);
+    EXPECT_FALSE(window.isStarted());
     QFile f(ini);
     f.open(QIODevice::ReadOnly);
     const QString saved = QString::fromUtf8(f.readAll());

@@ -181,7 +181,7 @@ TEST_F(MetricsCallersTest, ASampleWithoutStationIsStoppedWithAWarningInTheSample
 
 TEST_F(MetricsCallersTest, SuspendedMetricsDoNothing)
 {
-    harness->flags().MetricsSuspended = true;
+    RecordRules::ComputationPause pause(harness->rules());
     harness->data().TabMostra.next();
     EXPECT_TRUE(harness->warningPanel()->isHidden());
     EXPECT_EQ(harness->resultsPanel()->indexPanel()->classWord(), "Bueno") << "the display stays as it was";

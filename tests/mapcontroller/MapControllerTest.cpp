@@ -64,7 +64,6 @@ protected:
 
     DataSet& stations() { return harness->data().TabEstacions; }
     DataSet& samples() { return harness->data().TabMostra; }
-    MainFlags& flags() { return harness->flags(); }
     MapController* controller() { return harness->mapController(); }
     QVariant stored(const char* sql) { return QueryFirstValue(harness->data().connection, sql); }
 
@@ -190,25 +189,26 @@ TEST_F(MapControllerTest, MarkersFollowTheActiveTab)
     EXPECT_EQ(tags(), (QList<int>{1, 2, 4, 5}));
 }
 
-TEST_F(MapControllerTest, ScrollingPansToLocatedRecordsUnlessTheSkipFlagIsSet)
+TEST_F(MapControllerTest, ScrollingPansToLocatedRecordsUnlessTheirMarkerWasClicked)
 {
+    // A clicked marker makes its record current without the pan; the next scroll pans.
     struct Case {
         int station;
-        bool skip;
+        bool clicked;
         bool pans;
     };
     const Case cases[] = {{4, false, true}, {2, false, false}, {3, false, false}, {1, true, false}, {5, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.station);
         moveAway();
-        flags().SkipStationPan = c.skip;
-        flags().RegenerateMapsOnPost = true;
-        ASSERT_TRUE(stations().locate("ID", c.station));
+        if (c.clicked)
+            controller()->onShapeClicked(c.station);
+        else
+            ASSERT_TRUE(stations().locate("ID", c.station));
+        ASSERT_EQ(stations().asInt("ID"), c.station);
         const double y = stations().asDouble("CoordY"), x = stations().asDouble("CoordX");
         EXPECT_EQ(centredOn(y, x), c.pans);
         EXPECT_EQ(c.pans || centredOn(10, 10), true) << "a refused pan leaves the map where it was";
-        EXPECT_FALSE(flags().SkipStationPan);
-        EXPECT_FALSE(flags().RegenerateMapsOnPost);
         if (c.pans) {
             // The current station's marker is the only one that can be dragged.
             for (const MapMarker& m : map->markers())
@@ -224,17 +224,19 @@ TEST_F(MapControllerTest, ScrollingPansToLocatedRecordsUnlessTheSkipFlagIsSet)
     window->setCurrentTab(MainScreen::Tab::Samples);
     const struct {
         int sample;
-        bool skip;
+        bool clicked;
         bool pans;
-    } sampleCases[] = {{40, false, true}, {41, false, false}, {43, false, false}, {42, true, false}, {42, false, true}};
+    } sampleCases[] = {{40, false, true}, {41, false, false}, {43, false, false}, {42, true, false}, {40, false, true}};
     for (const auto& c : sampleCases) {
         SCOPED_TRACE(c.sample);
         moveAway();
-        flags().SkipSamplePan = c.skip;
-        ASSERT_TRUE(samples().locate("ID", c.sample));
+        if (c.clicked)
+            controller()->onShapeClicked(c.sample);
+        else
+            ASSERT_TRUE(samples().locate("ID", c.sample));
+        ASSERT_EQ(samples().asInt("ID"), c.sample);
         const MapMarker* m = markerOf(c.sample);
         EXPECT_EQ(m && centredOn(m->latitude, m->longitude), c.pans);
-        EXPECT_FALSE(flags().SkipSamplePan);
     }
 }
 
@@ -258,14 +260,14 @@ TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
     QTest::mouseClick(map, Qt::LeftButton, {}, onIcon(1));
     EXPECT_EQ(stations().asInt("ID"), 1);
     EXPECT_TRUE(centredOn(-0.2, -78.5)) << "the map does not move under the pointer";
-    EXPECT_FALSE(flags().SkipStationPan);
     EXPECT_TRUE(markerOf(1)->Draggable) << "the clicked station's marker can be dragged now";
     EXPECT_FALSE(markerOf(4)->Draggable);
 
-    // The current station clicked again runs the scroll rule all the same.
-    flags().RegenerateMapsOnPost = true;
+    // The current station clicked again leaves the map where it is too.
+    moveAway();
     controller()->onShapeClicked(1);
-    EXPECT_FALSE(flags().RegenerateMapsOnPost);
+    EXPECT_EQ(stations().asInt("ID"), 1);
+    EXPECT_TRUE(centredOn(10, 10));
 
     // A pending change is posted by the move.
     stations().edit();
@@ -274,19 +276,18 @@ TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
     EXPECT_EQ(stations().asInt("ID"), 4);
     EXPECT_EQ(stored("SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Altísimo");
 
-    // A marker whose record has gone leaves the record and keeps the flag for the next scroll.
+    // A marker whose record has gone leaves the record, and the next scroll pans as usual.
     controller()->onShapeClicked(99);
     EXPECT_EQ(stations().asInt("ID"), 4);
-    EXPECT_TRUE(flags().SkipStationPan);
     moveAway();
     stations().locate("ID", 1);
-    EXPECT_TRUE(centredOn(10, 10));
-    EXPECT_FALSE(flags().SkipStationPan);
+    EXPECT_TRUE(centredOn(-0.2, -78.5));
 
     // Tag -1 is no record's.
+    moveAway();
     controller()->onShapeClicked(-1);
-    EXPECT_FALSE(flags().SkipStationPan);
     EXPECT_EQ(stations().asInt("ID"), 1);
+    EXPECT_TRUE(centredOn(10, 10));
 
     // On the samples tab a marker is a sample.
     window->setCurrentTab(MainScreen::Tab::Samples);
@@ -294,19 +295,29 @@ TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
     controller()->onShapeClicked(42);
     EXPECT_EQ(samples().asInt("ID"), 42);
     EXPECT_TRUE(centredOn(10, 10));
-    EXPECT_FALSE(flags().SkipSamplePan);
     EXPECT_EQ(stations().asInt("ID"), 1) << "the stations stay where they were";
+    samples().locate("ID", 40);
+    const MapMarker* forty = markerOf(40);
+    ASSERT_NE(forty, nullptr);
+    EXPECT_TRUE(centredOn(forty->latitude, forty->longitude)) << "the next scroll pans";
 }
 
 TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdited)
 {
-    // The post sees the flag that regenerates the station's map pictures.
-    QList<bool> regenerateSeen;
+    // The station's posts: the capture's, then the one of its regenerated pictures.
+    int posts = 0;
     const DataSet::Handler afterPost = stations().afterPost;
     stations().afterPost = [&](DataSet& ds) {
-        regenerateSeen << flags().RegenerateMapsOnPost;
+        ++posts;
         afterPost(ds);
     };
+    const auto pictures = [&](int id) {
+        QSqlQuery q = harness->data().connection.exec(
+            "SELECT ImgMapaSituacion, ImgMapaEmplazamiento, ImgOrtoEmplazamiento FROM Tbl_Estaciones WHERE ID=?", {id});
+        EXPECT_TRUE(q.next());
+        return QVariantList{q.value(0), q.value(1), q.value(2)};
+    };
+    const QVariantList picturesBefore = pictures(1);
 
     // Browsing, or on the samples tab: nothing.
     controller()->onMapDoubleClicked(-1.0, -77.0);
@@ -314,7 +325,7 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     stations().edit();
     window->setCurrentTab(MainScreen::Tab::Samples);
     controller()->onMapDoubleClicked(-1.0, -77.0);
-    EXPECT_TRUE(regenerateSeen.isEmpty());
+    EXPECT_EQ(posts, 0);
     EXPECT_DOUBLE_EQ(stations().asDouble("CoordX"), -78.5);
     window->setCurrentTab(MainScreen::Tab::Stations);
 
@@ -322,15 +333,26 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     const QPoint at(40, 300);
     const WebMercator::LatLon point = map->viewport().toLatLon(at);
     QTest::mouseDClick(map, Qt::LeftButton, {}, at);
-    // The capture's post regenerates the pictures, whose own post finds the flag clear.
-    EXPECT_EQ(regenerateSeen, QList<bool>({true, false}));
-    EXPECT_FALSE(flags().RegenerateMapsOnPost);
+    // The place is posted, then the pictures drawn of it are.
+    EXPECT_EQ(posts, 2);
+    const QVariantList picturesMade = pictures(1);
+    EXPECT_NE(picturesMade, picturesBefore);
     EXPECT_EQ(stations().state(), DataSetState::Edit);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=1").toDouble(), point.longitude);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), point.latitude);
     ASSERT_NE(markerOf(1), nullptr);
     EXPECT_DOUBLE_EQ(markerOf(1)->latitude, point.latitude);
     EXPECT_DOUBLE_EQ(markerOf(1)->longitude, point.longitude);
+
+    // The place and its pictures are one edit: undone, both are what they were.
+    HeaderBar* header = window->findChild<HeaderBar*>();
+    EXPECT_EQ(header->undoAction()->text(), "Deshacer mover la estación E1");
+    header->undoAction()->trigger();
+    EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=1").toDouble(), -78.5);
+    EXPECT_EQ(pictures(1), picturesBefore);
+    header->redoAction()->trigger();
+    EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=1").toDouble(), point.longitude);
+    EXPECT_EQ(pictures(1), picturesMade);
 
     // A new station gets its place the same way and is saved with it.
     stations().post();
@@ -379,7 +401,7 @@ TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWit
     EXPECT_DOUBLE_EQ(stations().asDouble("CoordX"), dropped.longitude);
     EXPECT_NE(window->findChild<QLineEdit*>("DBEditCoordX")->text(), shownBefore) << "the edit shows the new value";
     EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), -0.2);
-    EXPECT_FALSE(flags().RegenerateMapsOnPost);
+    EXPECT_FALSE(window->findChild<HeaderBar*>()->undoAction()->isEnabled()) << "no edit stored, no pictures drawn";
 
     // A second drop while editing only moves the values again; cancelling forgets them.
     icon = onIcon(1);

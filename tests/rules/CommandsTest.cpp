@@ -37,10 +37,9 @@ protected:
 
     QTemporaryDir dir;
     MainData data;
-    MainFlags flags;
     AppSettings settings;
     RecordingScreen screen;
-    RecordRules rules{data, flags, settings, screen};
+    RecordRules rules{data, settings, screen};
 };
 
 } // namespace
@@ -167,7 +166,7 @@ TEST_F(CommandsTest, CopySetsHoldTheChosenRowsOrTheCurrentRecord)
 
 TEST_F(CommandsTest, TaxonPickedInTheSelectorNeedsTheSampleInEdit)
 {
-    SampleLines lines(data, flags, screen);
+    SampleLines lines(data, rules, screen);
     const int linesBefore = QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat").toInt();
 
     // Automatic edit off: the sample stays browsing and the user is told.
@@ -193,18 +192,19 @@ TEST_F(CommandsTest, DoubleClickedPlaceIsStoredOnlyWhileTheStationIsEdited)
 {
     DataSet& stations = data.TabEstacions;
     ASSERT_TRUE(stations.locate("ID", 2));
-    EXPECT_FALSE(CaptureStationLocation(stations, flags, screen, -1.5, -77.25));
-    EXPECT_FALSE(flags.RegenerateMapsOnPost);
+    screen.take();
+    EXPECT_FALSE(CaptureStationLocation(stations, screen, -1.5, -77.25));
+    EXPECT_FALSE(screen.take().contains("generateMaps")) << "no pictures for a place not taken";
 
     ASSERT_TRUE(stations.edit());
     screen.take();
-    EXPECT_TRUE(CaptureStationLocation(stations, flags, screen, -1.5, -77.25));
+    EXPECT_TRUE(CaptureStationLocation(stations, screen, -1.5, -77.25));
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT CoordX || ' ' || CoordY FROM Tbl_Estaciones WHERE ID=2"),
               "-77.25 -1.5");
     EXPECT_EQ(stations.state(), DataSetState::Edit) << "edited again after the post";
-    const QStringList calls = screen.take();
-    EXPECT_TRUE(calls.contains("generateMaps")) << "the post regenerates the map pictures";
-    EXPECT_TRUE(calls.contains("tabPagerChange"));
+    // Posted, then its pictures drawn again of the new place and the markers moved.
+    EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "tabPagerChange", "generateMaps", "tabPagerChange",
+                                          "stationEdit"}));
 }
 
 TEST_F(CommandsTest, DroppedMarkerFillsTheEditBufferWhereAutomaticEditAllows)

@@ -21,11 +21,11 @@ namespace {
 // computes nothing while an import holds the computation back.
 class ComputingScreen : public RecordingScreen {
 public:
-    ComputingScreen(DataSet& samples, const MainFlags& flags) : samples(samples), flags(flags) {}
+    explicit ComputingScreen(DataSet& samples) : samples(samples) {}
     void calcMetrics(bool storeResults) override
     {
         RecordingScreen::calcMetrics(storeResults);
-        if (!flags.MetricsSuspended)
+        if (!rules->computationPaused())
             shown = CalcMetricsOnRecord(samples, storeResults);
     }
     void showMetrics(const CalcMetricsOutcome& outcome) override
@@ -34,10 +34,10 @@ public:
         shown = outcome;
     }
     std::optional<CalcMetricsOutcome> shown;
+    const RecordRules* rules = nullptr; // asked whether an import holds the computation back
 
 private:
     DataSet& samples;
-    const MainFlags& flags;
 };
 
 // The main window's data and rules over a forest station with two counted samples.
@@ -59,6 +59,7 @@ struct Session {
                 "(4,2,?,8)",
                 {taxa[0], taxa[1], taxa[2], taxa[0]});
         settings.AutoEdit = 1;
+        screen.rules = &rules;
         rules.attach();
         data.openTables();
         rules.applyAutoEdit();
@@ -96,11 +97,10 @@ struct Session {
 
     QTemporaryDir dir;
     MainData data;
-    MainFlags flags;
     AppSettings settings;
-    ComputingScreen screen{data.TabMostra, flags};
-    RecordRules rules{data, flags, settings, screen};
-    SampleLines lines{data, flags, screen};
+    ComputingScreen screen{data.TabMostra};
+    RecordRules rules{data, settings, screen};
+    SampleLines lines{data, rules, screen};
     QList<int> taxa;
 };
 

@@ -40,14 +40,13 @@ const QString fixtureText = QStringLiteral(
 
 // The main window's tables and rules on a database file, without the window.
 struct Session {
-    explicit Session(const QString& path) : rules(data, flags, settings, screen), lines(data, flags, screen)
+    explicit Session(const QString& path) : rules(data, settings, screen), lines(data, rules, screen)
     {
         data.connection.openFile(path);
         rules.attach();
         data.openTables();
     }
     MainData data;
-    MainFlags flags;
     AppSettings settings;
     HeadlessScreen screen;
     RecordRules rules;

@@ -42,10 +42,9 @@ protected:
 
     QTemporaryDir dir;
     MainData data;
-    MainFlags flags;
     AppSettings settings;
     RecordingScreen screen;
-    RecordRules rules{data, flags, settings, screen};
+    RecordRules rules{data, settings, screen};
 };
 
 } // namespace
@@ -84,13 +83,13 @@ TEST_F(RulesTest, NewStationGetsTheNextIdentifierZerosAndTheLocationHint)
     data.TabEstacions.post();
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 3);
     EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "tabPagerChange"}));
-    flags.RegenerateMapsOnPost = true;
+    // An ordinary post leaves the map pictures as they are, its place changed or not.
     data.TabEstacions.edit();
     data.TabEstacions.setValue("Nombre", "Tres");
+    data.TabEstacions.setValue("CoordX", -70.5);
     screen.take();
     data.TabEstacions.post();
-    EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "generateMaps", "tabPagerChange"}));
-    EXPECT_FALSE(flags.RegenerateMapsOnPost);
+    EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "tabPagerChange"}));
 }
 
 TEST_F(RulesTest, DeletingAStationConfirmedOrRefused)
@@ -163,7 +162,7 @@ TEST_F(RulesTest, RelatedListRebuiltOnlyWhenTheStationChanges)
     seed();
     start();
     // The first sample belongs to station 1, which is not the listed one (0) yet.
-    EXPECT_EQ(flags.ListedStationID, 1);
+    EXPECT_EQ(rules.listedStationId(), 1);
     ASSERT_EQ(screen.related[RecordingScreen::SamplesList].size(), 2);
     EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 0);
 
@@ -172,14 +171,14 @@ TEST_F(RulesTest, RelatedListRebuiltOnlyWhenTheStationChanges)
     EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 0) << "the selection does not move";
 
     data.TabMostra.next(); // station 2
-    EXPECT_EQ(flags.ListedStationID, 2);
+    EXPECT_EQ(rules.listedStationId(), 2);
     ASSERT_EQ(screen.related[RecordingScreen::SamplesList].size(), 1);
     EXPECT_EQ(screen.related[RecordingScreen::SamplesList][0].code, "E2-a");
     EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 0);
     EXPECT_TRUE(screen.listEnabled[RecordingScreen::SamplesList]);
 
     data.TabMostra.next(); // no station: lists samples whose station is 0
-    EXPECT_EQ(flags.ListedStationID, 0);
+    EXPECT_EQ(rules.listedStationId(), 0);
     EXPECT_TRUE(screen.related[RecordingScreen::SamplesList].isEmpty());
 }
 
@@ -208,7 +207,7 @@ TEST_F(RulesTest, RelatedListFollowsAPostedStationAndADeletedSample)
     data.TabMostra.setValue("IDEstacion", 2);
     data.TabMostra.setValue("CodMuestra", "E2-b");
     ASSERT_TRUE(data.TabMostra.post());
-    EXPECT_EQ(flags.ListedStationID, 2);
+    EXPECT_EQ(rules.listedStationId(), 2);
     EXPECT_EQ(codes(), (QStringList{"3:E2-a", "5:E2-b"}));
     EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 1) << "the posted sample is the selected one";
 
@@ -238,7 +237,7 @@ TEST_F(RulesTest, FirstSampleWithoutStationLeavesTheListEmpty)
     data.connection.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion) VALUES (1, NULL), (2, 0)");
     start();
     EXPECT_EQ(screen.related[RecordingScreen::SamplesList].size(), 0);
-    EXPECT_EQ(flags.ListedStationID, 0);
+    EXPECT_EQ(rules.listedStationId(), 0);
 }
 
 TEST_F(RulesTest, StationScrollListsItsSamplesWithoutSelection)
@@ -249,13 +248,23 @@ TEST_F(RulesTest, StationScrollListsItsSamplesWithoutSelection)
     EXPECT_EQ(screen.related[RecordingScreen::StationsList].size(), 1);
     EXPECT_EQ(screen.selected[RecordingScreen::StationsList], -1);
     EXPECT_TRUE(screen.calls.contains("panStation"));
-    flags.SkipStationPan = true;
-    flags.RegenerateMapsOnPost = true;
     screen.take();
-    data.TabEstacions.first();
+    ASSERT_TRUE(rules.locateStationWithoutPan(1));
+    EXPECT_EQ(data.TabEstacions.asInt("ID"), 1);
     EXPECT_FALSE(screen.calls.contains("panStation"));
-    EXPECT_FALSE(flags.SkipStationPan);
-    EXPECT_FALSE(flags.RegenerateMapsOnPost);
+    EXPECT_EQ(screen.related[RecordingScreen::StationsList].size(), 2) << "the rest of the scroll rule runs";
+    // Only that move goes without the pan, found or not.
+    EXPECT_FALSE(rules.locateStationWithoutPan(99));
+    data.TabEstacions.next();
+    EXPECT_TRUE(screen.take().contains("panStation"));
+
+    // The same for a sample.
+    ASSERT_TRUE(rules.locateSampleWithoutPan(3));
+    EXPECT_EQ(data.TabMostra.asInt("ID"), 3);
+    EXPECT_FALSE(screen.calls.contains("panSample"));
+    EXPECT_TRUE(screen.take().contains("calc")) << "its results are shown all the same";
+    data.TabMostra.first();
+    EXPECT_TRUE(screen.take().contains("panSample"));
 }
 
 TEST_F(RulesTest, RelatedListSelectionSwitchesTabAndLocates)
@@ -286,8 +295,10 @@ TEST_F(RulesTest, LinesAreAddedOnlyByTheProgram)
     EXPECT_EQ(data.TabMostraDAT.position(), 1) << "moved to the last line";
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 3);
 
-    flags.LineInsertAllowed = true;
-    ASSERT_TRUE(data.TabMostraDAT.insert());
+    {
+        RecordRules::LineInsertPermit permit(rules);
+        ASSERT_TRUE(data.TabMostraDAT.insert());
+    }
     data.TabMostraDAT.setValue("ID", 10);
     data.TabMostraDAT.setValue("IDTaxon", 2701);
     screen.take();

@@ -64,7 +64,7 @@ public:
 
     MainData& data() { return session->data; }
     AppSettings& settings() { return session->settings; }
-    MainFlags& flags() { return session->flags; }
+    RecordRules& rules() { return window->rules(); }
 
     // The parts of the window, found as the user's design names them.
     template <typename T>

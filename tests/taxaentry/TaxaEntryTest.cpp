@@ -198,7 +198,7 @@ TEST_F(TaxaEntryTest, PressingATaxonAddsOneLineWithQuantityOne)
     // An order node adds nothing.
     pressOn(perlidae->parent());
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 3);
-    EXPECT_FALSE(harness->flags().LineInsertAllowed);
+    EXPECT_FALSE(data().TabMostraDAT.insert()) << "a row typed in the grid is refused after the presses";
 }
 
 TEST_F(TaxaEntryTest, PressingWithoutEditStateWarnsAndAddsNothing)
@@ -216,9 +216,10 @@ TEST_F(TaxaEntryTest, AddSampleLineKeepsItsRemarkAndRespectsTheSuspension)
     SampleLines& lines = taxa()->lines();
     ASSERT_TRUE(data().TabMostra.edit());
     const double richness = data().TabMostra.value("R_Riqueza_S").toDouble();
-    harness->flags().MetricsSuspended = true;
-    EXPECT_TRUE(lines.AddSampleLine(9999, 2.5, "Bryozoa"));
-    harness->flags().MetricsSuspended = false;
+    {
+        RecordRules::ComputationPause pause(harness->rules());
+        EXPECT_TRUE(lines.AddSampleLine(9999, 2.5, "Bryozoa"));
+    }
     EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toDouble(), richness) << "no recomputation while suspended";
     EXPECT_EQ(value("SELECT Observaciones FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "Bryozoa");
     EXPECT_EQ(value("SELECT Cantidad FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "2.5");
@@ -272,7 +273,7 @@ TEST_F(TaxaEntryTest, SingleSamplePasteAddsRecognisedLinesToTheCurrentSample)
     EXPECT_EQ(assistantErrors, ImportTexts::errorCount(1));
     EXPECT_EQ(linesOf(2), (QStringList{"1101:14", "1201:2.5"}))
         << "the two Baetidae rows of a count sample add up; no error row, no zero";
-    EXPECT_FALSE(harness->flags().MetricsSuspended);
+    EXPECT_FALSE(harness->rules().computationPaused());
     EXPECT_EQ(harness->resultsPanel()->caption(), "RESULTADO IMEERA B:") << "the final computation shows the sample";
 }
 
@@ -356,7 +357,7 @@ TEST_F(TaxaEntryTest, MultiSamplePasteCreatesStationsSamplesAndTheirResults)
     EXPECT_EQ(data().TabMostra.asInt("ID"), 6) << "the last created sample is current";
     EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toInt(), 1) << "the table shows the stored results";
     EXPECT_EQ(data().TabMostraDAT.recordCount(), 1);
-    EXPECT_FALSE(harness->flags().MetricsSuspended);
+    EXPECT_FALSE(harness->rules().computationPaused());
     // The related lists show the created sample with the code its results gave it.
     for (const char* name : {"ListView1", "ListView2"}) {
         SCOPED_TRACE(name);
@@ -487,7 +488,7 @@ TEST_F(TaxaEntryTest, DatabaseFailureMidPasteLeavesTheDatabaseAsBefore)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra"), 3);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 3);
-    EXPECT_FALSE(harness->flags().MetricsSuspended);
+    EXPECT_FALSE(harness->rules().computationPaused());
     // The tables show the database again, on the sample current before.
     EXPECT_EQ(data().TabEstacions.recordCount(), 2);
     EXPECT_EQ(data().TabMostra.recordCount(), 3);

@@ -10,8 +10,9 @@
 #include <QMessageBox>
 #include <QWidget>
 
-EditHistoryActions::EditHistoryActions(MainSession& s, MainScreen& sc, QWidget* w, QAction* undo, QAction* redo)
-    : QObject(w), session(s), screen(sc), window(w), undoAction(undo), redoAction(redo)
+EditHistoryActions::EditHistoryActions(MainSession& s, RecordRules& r, MainScreen& sc, QWidget* w, QAction* undo,
+                                       QAction* redo)
+    : QObject(w), session(s), rules(r), screen(sc), window(w), undoAction(undo), redoAction(redo)
 {
     undoAction->setShortcut(QKeySequence::Undo);
     redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
@@ -74,7 +75,7 @@ void EditHistoryActions::step(bool undoing)
         return;
     }
     try {
-        ShowRowsAfterHistoryStep(session.data, session.flags, screen, done.rows);
+        ShowRowsAfterHistoryStep(session.data, rules, screen, done.rows);
     } catch (const std::exception& e) {
         QMessageBox::critical(window, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
     }

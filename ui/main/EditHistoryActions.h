@@ -6,6 +6,7 @@
 class QAction;
 class QWidget;
 class MainScreen;
+class RecordRules;
 struct MainSession;
 
 // "Deshacer …" and "Rehacer …" of the program menu, with Ctrl+Z, Ctrl+Y and
@@ -16,7 +17,8 @@ struct MainSession;
 class EditHistoryActions : public QObject {
     Q_OBJECT
 public:
-    EditHistoryActions(MainSession& session, MainScreen& screen, QWidget* window, QAction* undo, QAction* redo);
+    EditHistoryActions(MainSession& session, RecordRules& rules, MainScreen& screen, QWidget* window, QAction* undo,
+                       QAction* redo);
 
     // Called after a step has put the tables on their records: what the window shows
     // besides them (the fields of each tab) follows.
@@ -30,6 +32,7 @@ private:
     void showNames();
 
     MainSession& session;
+    RecordRules& rules;
     MainScreen& screen;
     QWidget* window;
     QAction* undoAction;

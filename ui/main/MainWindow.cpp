@@ -61,14 +61,15 @@
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(MainSession& s, QWidget* parent)
-    : QMainWindow(parent), session(s), recordRules(s.data, s.flags, s.settings, *this)
+    : QMainWindow(parent), session(s), recordRules(s.data, s.settings, *this)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("HIDROVAL"));
     resize(1280, 800);
     buildWindow();
-    mapController = new MapController(session, *this, *mapPanel, *stationsTab, this);
-    taxaEntry = new TaxaEntryController(session.data, session.flags, session.settings, *this, *stationsTab,
+    mapController = new MapController(session, *this, recordRules, *mapPanel, *stationsTab,
+                                      [this] { return started; }, this);
+    taxaEntry = new TaxaEntryController(session.data, recordRules, session.settings, *this, *stationsTab,
                                         *samplesTab, *resultsPanel, *warningPanel, this);
     fileImport = new FileImportController(*taxaEntry, *samplesTab, *this, this, this);
     fileImport->setMemory(&session.settings.FileImport, &session.settings.Dialogs);
@@ -80,7 +81,7 @@ MainWindow::MainWindow(MainSession& s, QWidget* parent)
     stationsTab->historyPanel()->setDialogMemory(&session.settings.Dialogs);
     // The user's edits in this window can be undone; the history ends with the window.
     session.data.keepEditHistory();
-    editActions = new EditHistoryActions(session, *this, this, header->undoAction(), header->redoAction());
+    editActions = new EditHistoryActions(session, recordRules, *this, this, header->undoAction(), header->redoAction());
     editActions->afterStep = [this] {
         stationsTab->binder()->refresh();
         samplesTab->binder()->refresh();
@@ -236,7 +237,7 @@ void MainWindow::connectAreas()
     });
     const auto stale = [this] {
         stationListStale = true;
-        if (session.flags.StartupComplete && !finderReadAheadEnded)
+        if (started && !finderReadAheadEnded)
             finderReadAhead->start();
     };
     connect(&session.data.TabEstacions, &DataSet::rowChanged, this, stale);
@@ -354,7 +355,7 @@ void MainWindow::onFindStationClicked()
 
 void MainWindow::startupComplete()
 {
-    session.flags.StartupComplete = true;
+    started = true;
     applyAutoEdit();
     tabPagerChange();
     // Reading and upper-casing every station takes a noticeable moment with many of
@@ -554,7 +555,7 @@ void MainWindow::panToSample()
 
 void MainWindow::tabPagerChange()
 {
-    if (!session.flags.StartupComplete)
+    if (!started)
         return;
     const Tab page = currentTab();
     const bool withMap = page == Tab::Stations || page == Tab::Samples;
@@ -585,7 +586,7 @@ void MainWindow::onGenerateMapsClicked()
 
 void MainWindow::calcMetrics(bool storeResults)
 {
-    if (session.flags.MetricsSuspended) {
+    if (recordRules.computationPaused()) {
         lastMetricsWarned = true; // nothing computed: nothing to confirm
         return;
     }

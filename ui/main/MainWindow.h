@@ -46,6 +46,11 @@ public:
     static constexpr int FinderReadAheadDelayMs = 1000;
     // The finder's stations, kept between its openings and read ahead after start-up.
     const FinderStationsCache& finderStationsCache() const { return finderStations; }
+    // Whether the start-up has completed (startupComplete()): until then the tab pager's
+    // changes leave the map and its markers alone.
+    bool isStarted() const { return started; }
+    // The rules of the three tables, as the window attached them.
+    RecordRules& rules() { return recordRules; }
 
     // ApplyAutoEdit, and the sample's colours that depend on it (after the settings
     // changed).
@@ -122,6 +127,7 @@ private:
 
     MainSession& session;
     RecordRules recordRules;
+    bool started = false;
 
     HeaderBar* header;
     QFrame* dataPanel;

@@ -35,8 +35,9 @@ constexpr const char* TagProperty = "Tag";
 const QString MapController::LocationHint = QStringLiteral(
     "Puede indicar la ubicación de la estación mediante un doble click sobre el mapa o bién arrastrar el icono");
 
-MapController::MapController(MainSession& s, MainScreen& sc, MapPanel& p, StationsTab& st, QObject* parent)
-    : QObject(parent), session(s), screen(sc), panel(p), stationsTab(st)
+MapController::MapController(MainSession& s, MainScreen& sc, RecordRules& r, MapPanel& p, StationsTab& st,
+                             std::function<bool()> started, QObject* parent)
+    : QObject(parent), session(s), screen(sc), rules(r), windowStarted(std::move(started)), panel(p), stationsTab(st)
 {
     setObjectName(QStringLiteral("MapController"));
     // The map takes the place held for it in the panel.
@@ -102,7 +103,7 @@ void MapController::startup(const QString& cacheFolder, const MapPosition& posit
 
 void MapController::loadMarkersOfActiveTab()
 {
-    if (!session.flags.StartupComplete)
+    if (!windowStarted())
         return;
     const MainScreen::Tab page = screen.currentTab();
     if (page == MainScreen::Tab::Stations)
@@ -238,16 +239,14 @@ void MapController::onShapeClicked(int tag)
         return;
     const MainScreen::Tab page = screen.currentTab();
     if (page == MainScreen::Tab::Stations) {
-        session.flags.SkipStationPan = true;
         stationsTab.binder()->commitPending();
         // The clicked station is current without the map moving; its marker is now the
         // one that can be dragged.
-        if (session.data.TabEstacions.locate(QStringLiteral("ID"), tag))
+        if (rules.locateStationWithoutPan(tag))
             makeOnlyDraggable(tag);
     } else if (page == MainScreen::Tab::Samples) {
-        session.flags.SkipSamplePan = true;
         screen.commitSampleFields();
-        session.data.TabMostra.locate(QStringLiteral("ID"), tag);
+        rules.locateSampleWithoutPan(tag);
     }
 }
 
@@ -259,7 +258,7 @@ void MapController::onMapDoubleClicked(double latitude, double longitude)
     // What is still being typed goes into the record first, so the captured point is
     // not overwritten by it.
     stationsTab.binder()->commitPending();
-    CaptureStationLocation(stations, session.flags, screen, latitude, longitude);
+    CaptureStationLocation(stations, screen, latitude, longitude);
 }
 
 void MapController::onMarkerDropped(int tag, double latitude, double longitude)

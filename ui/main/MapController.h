@@ -2,10 +2,13 @@
 #include "map/MapMarkers.h"
 #include "rules/MainScreen.h"
 #include "rules/MainSession.h"
+#include "rules/RecordRules.h"
 
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 class MapPanel;
 class MapWidget;
@@ -23,9 +26,10 @@ class MapController : public QObject {
 public:
     // The map takes its place in the panel; the stations tab gives the coordinate
     // fields (their focus shows the location hint) and takes what is typed before the
-    // map changes the current station.
-    MapController(MainSession& session, MainScreen& screen, MapPanel& panel, StationsTab& stationsTab,
-                  QObject* parent = nullptr);
+    // map changes the current station. The rules make a clicked marker's record current;
+    // windowStarted tells whether the window has finished starting (no markers before).
+    MapController(MainSession& session, MainScreen& screen, RecordRules& rules, MapPanel& panel,
+                  StationsTab& stationsTab, std::function<bool()> windowStarted, QObject* parent = nullptr);
 
     // Start-up: cache folder, tile-server keys of the settings file, then the map is
     // activated and shows the centre and zoom of the last run.
@@ -83,6 +87,8 @@ private:
 
     MainSession& session;
     MainScreen& screen;
+    RecordRules& rules;
+    std::function<bool()> windowStarted;
     MapPanel& panel;
     StationsTab& stationsTab;
     MapWidget* map = nullptr; // a child of the map panel

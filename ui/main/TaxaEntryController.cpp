@@ -51,11 +51,11 @@ QList<int> selectedRows(DataGrid* grid)
 
 } // namespace
 
-TaxaEntryController::TaxaEntryController(MainData& d, MainFlags& flags, const AppSettings& s, MainScreen& sc,
+TaxaEntryController::TaxaEntryController(MainData& d, RecordRules& rules, const AppSettings& s, MainScreen& sc,
                                          StationsTab& stations, SamplesTab& samples, ResultsPanel& results,
                                          WarningPanel& warning, QObject* parent)
     : QObject(parent), data(d), settings(s), screen(sc), stationsTab(stations), samplesTab(samples),
-      resultsPanel(results), warningPanel(warning), sampleLines(d, flags, sc)
+      resultsPanel(results), warningPanel(warning), sampleLines(d, rules, sc)
 {
     setObjectName(QStringLiteral("TaxaEntryController"));
     selectorWidget = new TaxaSelector;

@@ -25,7 +25,7 @@ class TaxaEntryController : public QObject {
 public:
     // The selector takes its place on the samples tab; the copy buttons are those of
     // both tabs and of the results panel.
-    TaxaEntryController(MainData& data, MainFlags& flags, const AppSettings& settings, MainScreen& screen,
+    TaxaEntryController(MainData& data, RecordRules& rules, const AppSettings& settings, MainScreen& screen,
                         StationsTab& stationsTab, SamplesTab& samplesTab, ResultsPanel& resultsPanel,
                         WarningPanel& warningPanel, QObject* parent = nullptr);
     ~TaxaEntryController() override;
