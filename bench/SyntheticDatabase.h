@@ -12,3 +12,10 @@ struct SyntheticSize {
 };
 
 QString SyntheticDatabasePath(const SyntheticSize& size = {});
+
+class Database;
+
+// Writes into a starter database one forest station with one sample of `lines` lines,
+// each of a taxon of its own (with its scores and flags, so that every line counts in
+// every metric): the sample a line post or "Recalcular" computes at its largest.
+void WriteSampleWithOwnTaxa(const Database& db, int lines);

@@ -31,20 +31,7 @@ struct LargeSample {
         path = dir.filePath(QStringLiteral("large-sample.sqlite"));
         CreateStarterDatabase(path);
         db.openFile(path);
-        Transaction t(db);
-        db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, TipoFormVegetal) VALUES (1, 'E-01', 'B')"));
-        db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion)"
-                               " VALUES (1, 1, '2012-12-18', 3)"));
-        for (int i = 0; i < lines; ++i) {
-            const int taxon = 800000 + i;
-            db.exec(QStringLiteral("INSERT INTO Tbl_Taxones (ID, Nombre, EsColector, EsEscalador, EsFijador,"
-                                   " EsTolerant, EsIntolerant, EsEPT, IMEERA_ABI) VALUES (?,?,?,?,?,?,?,?,?)"),
-                    {taxon, QStringLiteral("Taxón %1").arg(i), i % 3 == 0, i % 5 == 0, i % 7 == 0, i % 4 == 0,
-                     i % 6 == 0, i % 2 == 0, i % 11});
-            db.exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (?,1,?,?)"),
-                    {i + 1, taxon, 1 + (i * 37) % 250});
-        }
-        t.commit();
+        WriteSampleWithOwnTaxa(db, lines);
     }
     QTemporaryDir dir;
     QString path;

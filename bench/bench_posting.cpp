@@ -180,21 +180,7 @@ void PostLineOf300LineSample(benchmark::State& state)
     {
         Database db(QStringLiteral("posting-lines-setup"));
         db.openFile(path);
-        Transaction t(db);
-        db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, TipoFormVegetal) VALUES (1, 'E1', 'B')"));
-        db.exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha, TipoCuantificacion)"
-                               " VALUES (1, 1, '2020-01-01', 3)"));
-        // Taxa of their own, each with its scores and flags, so that every line counts.
-        for (int i = 0; i < 300; ++i) {
-            const int taxon = 800000 + i;
-            db.exec(QStringLiteral("INSERT INTO Tbl_Taxones (ID, Nombre, EsColector, EsEscalador, EsFijador,"
-                                   " EsTolerant, EsIntolerant, EsEPT, IMEERA_ABI) VALUES (?,?,?,?,?,?,?,?,?)"),
-                    {taxon, QStringLiteral("Taxón %1").arg(i), i % 3 == 0, i % 5 == 0, i % 7 == 0, i % 4 == 0,
-                     i % 6 == 0, i % 2 == 0, i % 11});
-            db.exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (?,1,?,?)"),
-                    {i + 1, taxon, 1 + (i * 37) % 250});
-        }
-        t.commit();
+        WriteSampleWithOwnTaxa(db, 300);
     }
     MainData data;
     AppSettings settings;

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QScopeGuard>
 
 const QString RecordRules::DeleteQuestion = QStringLiteral("¿ Está seguro que desea  eliminar el registro actual ?");
 const QString RecordRules::StationLocationHint =
@@ -232,12 +233,16 @@ void RecordRules::stationAfterScroll(DataSet& ds)
 
 bool RecordRules::locateStationWithoutPan(int stationId)
 {
-    skipStationPan = true;
-    struct Restore {
-        bool& skip;
-        ~Restore() { skip = false; }
-    } restore{skipStationPan};
-    return data.TabEstacions.locate(QStringLiteral("ID"), stationId);
+    return locateWithoutPan(data.TabEstacions, skipStationPan, stationId);
+}
+
+// The scroll rule of the table asks `skip` and leaves the map where it is; the switch
+// is off again once the locate has ended, whether it found the record or not.
+bool RecordRules::locateWithoutPan(DataSet& table, bool& skip, int id)
+{
+    skip = true;
+    const auto restore = qScopeGuard([&skip] { skip = false; });
+    return table.locate(QStringLiteral("ID"), id);
 }
 
 void RecordRules::listRelatedSamples()
@@ -298,12 +303,7 @@ void RecordRules::sampleAfterScroll(DataSet& ds)
 
 bool RecordRules::locateSampleWithoutPan(int sampleId)
 {
-    skipSamplePan = true;
-    struct Restore {
-        bool& skip;
-        ~Restore() { skip = false; }
-    } restore{skipSamplePan};
-    return data.TabMostra.locate(QStringLiteral("ID"), sampleId);
+    return locateWithoutPan(data.TabMostra, skipSamplePan, sampleId);
 }
 
 // The samples tab's list: the samples of the current sample's station, that sample selected.

@@ -75,6 +75,7 @@ public:
     bool computationPaused() const { return pausedComputations > 0; }
 
 private:
+    bool locateWithoutPan(DataSet& table, bool& skip, int id);
     void stationAfterInsert(DataSet& ds);
     void stationBeforePost(DataSet& ds);
     void stationAfterPost(DataSet& ds);

@@ -32,6 +32,18 @@ struct ConflictContext {
     ApplyOutcome* outcome;
 };
 
+// A change set the engine allocated, copied out and freed; a failure raises DatabaseError.
+QByteArray TakeChangeSet(int rc, int size, void* data)
+{
+    QByteArray out;
+    if (rc == SQLITE_OK && data && size > 0)
+        out = QByteArray(static_cast<const char*>(data), size);
+    sqlite3_free(data);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(rc)));
+    return out;
+}
+
 int OnConflict(void* context, int, sqlite3_changeset_iter* it)
 {
     auto* c = static_cast<ConflictContext*>(context);
@@ -49,12 +61,6 @@ int OnConflict(void* context, int, sqlite3_changeset_iter* it)
 }
 
 } // namespace
-
-void ChangedRows::merge(const ChangedRows& other)
-{
-    for (auto it = other.byTable.cbegin(); it != other.byTable.cend(); ++it)
-        byTable[it.key()].unite(it.value());
-}
 
 struct RowChangeRecorder::Session {
     sqlite3_session* handle = nullptr;
@@ -83,13 +89,7 @@ QByteArray RowChangeRecorder::changes() const
     int size = 0;
     void* data = nullptr;
     const int rc = sqlite3session_changeset(session->handle, &size, &data);
-    QByteArray out;
-    if (rc == SQLITE_OK && data && size > 0)
-        out = QByteArray(static_cast<const char*>(data), size);
-    sqlite3_free(data);
-    if (rc != SQLITE_OK)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(rc)));
-    return out;
+    return TakeChangeSet(rc, size, data);
 }
 
 QByteArray InvertedChanges(const QByteArray& changes)
@@ -99,13 +99,7 @@ QByteArray InvertedChanges(const QByteArray& changes)
     int size = 0;
     void* data = nullptr;
     const int rc = sqlite3changeset_invert(int(changes.size()), const_cast<char*>(changes.constData()), &size, &data);
-    QByteArray out;
-    if (rc == SQLITE_OK && data && size > 0)
-        out = QByteArray(static_cast<const char*>(data), size);
-    sqlite3_free(data);
-    if (rc != SQLITE_OK)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(rc)));
-    return out;
+    return TakeChangeSet(rc, size, data);
 }
 
 ChangedRows RowsOf(const QByteArray& changes)

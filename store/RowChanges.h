@@ -15,7 +15,6 @@ struct ChangedRows {
     bool isEmpty() const { return byTable.isEmpty(); }
     QSet<qint64> of(const QString& table) const { return byTable.value(table); }
     void add(const QString& table, qint64 key) { byTable[table].insert(key); }
-    void merge(const ChangedRows& other);
 };
 
 // Records every row that statements on one connection insert, change or delete while it

@@ -10,9 +10,9 @@
 #   - headers of its own folder, and of folders whose level is not higher than its own;
 #   - any library header except those of the widget modules (the header names found
 #     in WIDGET_HEADER_DIRS: <QLabel>, <qlabel.h>, <QtWidgets/QLabel>, <QtWidgets>...).
-# Only store/ talks to the database engine: no other folder of the program (the
-# windows and the start-up included; tests, benchmarks, fuzz targets and tools aside)
-# includes the engine's header, <sqlite3.h> or <sqlite3ext.h>, however it is spelt.
+# Only store/ talks to the database: no other folder of the program (the windows and
+# the start-up included; tests, benchmarks, fuzz targets and tools aside) includes the
+# engine's header, <sqlite3.h> or <sqlite3ext.h>, however it is spelt, or a QtSql header.
 # A folder that is in neither list fails the check until it is given its place.
 
 cmake_minimum_required(VERSION 3.24)
@@ -25,8 +25,8 @@ set(window_free_levels
   cli 4 updater 4 fuzz 4)
 # packaging/ holds no code: it installs the programs, so it stands above all of them.
 set(above_windows ui app tests bench tools packaging)
-# The folders that may include the engine's header; of the others, those that test,
-# measure or build the program are left alone.
+# The folders that may include the engine's and QtSql's headers; of the others, those
+# that test, measure or build the program are left alone.
 set(engine_folders store)
 set(engine_free_exempt tests bench tools packaging fuzz)
 
@@ -77,49 +77,47 @@ foreach(folder ${top_entries})
   endif()
 endforeach()
 
-foreach(folder ${window_free})
+# What each file of a folder includes, read once for every check below: the list
+# includes_<folder> of "file|header" entries.
+function(read_includes folder)
+  set(entries "")
   file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
        "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(file ${files})
     file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
-      string(REGEX MATCH "^[^/]+" first "${header}")
-      if(first IN_LIST widget_modules OR (NOT header MATCHES "/" AND header IN_LIST widget_headers))
-        list(APPEND problems "${file}: includes <${header}>, a window header")
-      elseif(header MATCHES "/" AND first IN_LIST above_windows)
-        list(APPEND problems "${file}: includes \"${header}\", above the window-free layers")
-      elseif(header MATCHES "/" AND first IN_LIST window_free AND level_${first} GREATER level_${folder})
-        list(APPEND problems "${file}: includes \"${header}\", from the layer above (${first}/)")
-      endif()
+      list(APPEND entries "${file}|${header}")
     endforeach()
   endforeach()
-endforeach()
-
-# The engine's header, whatever the quotes, folder or letter case it is written with.
+  set(includes_${folder} "${entries}" PARENT_SCOPE)
+endfunction()
 foreach(folder ${window_free} ${above_windows})
-  if(folder IN_LIST engine_folders OR folder IN_LIST engine_free_exempt)
-    continue()
+  if(folder IN_LIST window_free OR NOT folder IN_LIST engine_free_exempt)
+    read_includes(${folder})
   endif()
-  file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
-       "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp" "${SOURCE_DIR}/${folder}/*.cpp")
-  foreach(file ${files})
-    file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-    foreach(line ${includes})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
-      string(TOLOWER "${header}" lower)
-      if(lower MATCHES "(^|/)sqlite3(ext)?\\.h$")
-        list(APPEND problems "${file}: includes <${header}>: only store/ talks to the database engine")
-      endif()
-    endforeach()
+endforeach()
+
+foreach(folder ${window_free})
+  foreach(entry ${includes_${folder}})
+    string(REGEX REPLACE "\\|.*$" "" file "${entry}")
+    string(REGEX REPLACE "^[^|]*\\|" "" header "${entry}")
+    string(REGEX MATCH "^[^/]+" first "${header}")
+    if(first IN_LIST widget_modules OR (NOT header MATCHES "/" AND header IN_LIST widget_headers))
+      list(APPEND problems "${file}: includes <${header}>, a window header")
+    elseif(header MATCHES "/" AND first IN_LIST above_windows)
+      list(APPEND problems "${file}: includes \"${header}\", above the window-free layers")
+    elseif(header MATCHES "/" AND first IN_LIST window_free AND level_${first} GREATER level_${folder})
+      list(APPEND problems "${file}: includes \"${header}\", from the layer above (${first}/)")
+    endif()
   endforeach()
 endforeach()
 
-# Only store/ reaches the database through QtSql: no other folder that builds something
-# (tests, bench, fuzz and tools aside) includes a QtSql header (the header names found in
-# SQL_HEADER_DIRS: <QSqlQuery>, <qsqlquery.h>, <QtSql/QSqlRecord>, <QtSql>...). The
-# folders above read and write through store/'s records and stores.
-set(sql_speaking_folders store tests bench fuzz tools)
+# Only store/ reaches the database: no other folder of the program includes the
+# engine's header (whatever the quotes, folder or letter case it is written with) or a
+# QtSql header (the header names found in SQL_HEADER_DIRS: <QSqlQuery>, <qsqlquery.h>,
+# <QtSql/QSqlRecord>, <QtSql>...). The folders above read and write through store/'s
+# records and stores.
 set(sql_headers "")
 set(sql_modules "")
 foreach(dir ${SQL_HEADER_DIRS})
@@ -131,21 +129,20 @@ endforeach()
 if(NOT sql_headers)
   message(FATAL_ERROR "No QtSql headers found in \"${SQL_HEADER_DIRS}\"")
 endif()
-foreach(folder ${top_entries})
-  if(NOT EXISTS "${SOURCE_DIR}/${folder}/CMakeLists.txt" OR folder IN_LIST sql_speaking_folders)
+foreach(folder ${window_free} ${above_windows})
+  if(folder IN_LIST engine_folders OR folder IN_LIST engine_free_exempt)
     continue()
   endif()
-  file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
-       "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp" "${SOURCE_DIR}/${folder}/*.cpp")
-  foreach(file ${files})
-    file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-    foreach(line ${includes})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
-      string(REGEX MATCH "^[^/]+" first "${header}")
-      if(first IN_LIST sql_modules OR (NOT header MATCHES "/" AND header IN_LIST sql_headers))
-        list(APPEND problems "${file}: includes <${header}>, a QtSql header: only store/ speaks to the database")
-      endif()
-    endforeach()
+  foreach(entry ${includes_${folder}})
+    string(REGEX REPLACE "\\|.*$" "" file "${entry}")
+    string(REGEX REPLACE "^[^|]*\\|" "" header "${entry}")
+    string(TOLOWER "${header}" lower)
+    string(REGEX MATCH "^[^/]+" first "${header}")
+    if(lower MATCHES "(^|/)sqlite3(ext)?\\.h$")
+      list(APPEND problems "${file}: includes <${header}>: only store/ talks to the database engine")
+    elseif(first IN_LIST sql_modules OR (NOT header MATCHES "/" AND header IN_LIST sql_headers))
+      list(APPEND problems "${file}: includes <${header}>, a QtSql header: only store/ speaks to the database")
+    endif()
   endforeach()
 endforeach()
 
