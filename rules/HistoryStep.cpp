@@ -1,8 +1,6 @@
 #include "rules/HistoryStep.h"
 
 #include "rules/RecordRules.h"
-#include "store/Campaigns.h"
-#include "rules/LookupLists.h"
 
 #include <algorithm>
 
@@ -48,18 +46,11 @@ QString PendingEditText()
 
 void ShowRowsAfterHistoryStep(MainData& data, RecordRules& rules, MainScreen& screen, const ChangedRows& rows)
 {
-    DataSet& stations = data.TabEstacions;
-    DataSet& samples = data.TabMostra;
-    DataSet& lines = data.TabMostraDAT;
-    stations.refresh();
-    LocateLastOf(stations, rows.of(QStringLiteral("Tbl_Estaciones")));
-    samples.refresh();
-    LocateLastOf(samples, rows.of(QStringLiteral("Tbl_Muestra")));
-    lines.refresh();
-    screen.setCampaignList(CampaignNames(data.connection));
-    screen.setAuthorList(AuthorNames(data.connection));
-    screen.tabPagerChange();
-    rules.listRelatedSamples();
+    data.TabEstacions.refresh();
+    LocateLastOf(data.TabEstacions, rows.of(QStringLiteral("Tbl_Estaciones")));
+    data.TabMostra.refresh();
+    LocateLastOf(data.TabMostra, rows.of(QStringLiteral("Tbl_Muestra")));
+    rules.showRowsWrittenPastTheTables();
     screen.calcMetrics(false);
 }
 

@@ -245,6 +245,15 @@ bool RecordRules::locateWithoutPan(DataSet& table, bool& skip, int id)
     return table.locate(QStringLiteral("ID"), id);
 }
 
+void RecordRules::showRowsWrittenPastTheTables()
+{
+    data.TabMostraDAT.refresh();
+    screen.setCampaignList(CampaignNames(data.connection));
+    screen.setAuthorList(AuthorNames(data.connection));
+    screen.tabPagerChange();
+    listRelatedSamples();
+}
+
 void RecordRules::listRelatedSamples()
 {
     listSamplesOfSampleStation();

@@ -43,6 +43,10 @@ public:
     // sample's station, that sample selected. For changes the scroll rules do not see:
     // posts, deletes, results written past the samples table.
     void listRelatedSamples();
+    // Rows written past the tables (a paste, an undo) are in place and the stations and
+    // samples tables rest on their records: the lines are read again, and the pick
+    // lists, the tab's lists and markers and the related samples follow.
+    void showRowsWrittenPastTheTables();
     // The station whose samples the samples tab lists (0 before any).
     int listedStationId() const { return listedStation; }
 

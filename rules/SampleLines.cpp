@@ -1,6 +1,5 @@
 #include "rules/SampleLines.h"
 
-#include "rules/LookupLists.h"
 #include "rules/EditNames.h"
 #include "rules/PlannedSamplesWriter.h"
 #include "store/EditHistory.h"
@@ -8,7 +7,6 @@
 #include "rules/SampleCommands.h"
 
 #include "metrics/CalcMetrics.h"
-#include "store/Campaigns.h"
 #include "store/QueryHelpers.h"
 #include "store/SampleLineStore.h"
 
@@ -261,11 +259,7 @@ void SampleLines::showWrittenSamples(const ImportOutcome& outcome)
     sm.refresh();
     if (sm.isEmpty() || sm.asInt(QStringLiteral("ID")) != outcome.lastSampleId)
         sm.locate(QStringLiteral("ID"), outcome.lastSampleId);
-    data.TabMostraDAT.refresh();
-    screen.setCampaignList(CampaignNames(data.connection));
-    screen.setAuthorList(AuthorNames(data.connection));
-    screen.tabPagerChange();
-    rules.listRelatedSamples();
+    rules.showRowsWrittenPastTheTables();
 }
 
 ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
