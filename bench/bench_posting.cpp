@@ -10,6 +10,7 @@
 #include "import/ImportPlan.h"
 #include "import/ImportTexts.h"
 #include "metrics/CalcMetrics.h"
+#include "rules/LineCommands.h"
 #include "rules/RecordRules.h"
 #include "rules/SampleLines.h"
 #include "store/Database.h"
@@ -191,15 +192,11 @@ void PostLineOf300LineSample(benchmark::State& state)
     data.connection.openFile(path);
     rules.attach();
     data.openTables();
-    DataSet& lines = data.TabMostraDAT;
-    lines.setAutoEdit(true);
+    LineCommands commands(data, screen);
     int n = 0;
-    for (auto _ : state) {
-        lines.edit();
-        lines.setValue(QStringLiteral("Cantidad"), 1 + ++n % 50);
-        lines.post();
-    }
-    state.counters["lines"] = lines.recordCount();
+    for (auto _ : state)
+        commands.changeQuantity(1 + ++n % 50);
+    state.counters["lines"] = data.TabMostraDAT.recordCount();
 }
 BENCHMARK(PostLineOf300LineSample)->Arg(0)->Arg(1)->ArgName("history")->Unit(benchmark::kMillisecond);
 

@@ -54,9 +54,9 @@ QString sample(const DataSet& samples, RecordEdit edit)
     return QStringLiteral("modificar ") + named;
 }
 
-QString line(const DataSet& lines, RecordEdit edit)
+QString line(const QString& taxonName, RecordEdit edit)
 {
-    const QString taxon = Code(lines, QStringLiteral("NomTot"));
+    const QString taxon = taxonName.trimmed();
     const QString named = taxon.isEmpty() ? QStringLiteral("una línea") : QStringLiteral("la línea de %1").arg(taxon);
     switch (edit) {
     case RecordEdit::Insert:

@@ -9,7 +9,8 @@ namespace EditNames {
 
 QString station(const DataSet& stations, RecordEdit edit);
 QString sample(const DataSet& samples, RecordEdit edit);
-QString line(const DataSet& lines, RecordEdit edit);
+// A line by its taxon's name (NomTot), empty when the line names no taxon.
+QString line(const QString& taxonName, RecordEdit edit);
 
 QString pastedSamples(int samples);
 QString importedSamples(int samples);

@@ -28,11 +28,11 @@ bool HasTypedChanges(const DataSet& table)
 
 bool LeaveEditsForHistoryStep(MainData& data)
 {
-    for (const DataSet* table : {&data.TabMostraDAT, &data.TabMostra, &data.TabEstacions}) {
+    for (const DataSet* table : {&data.TabMostra, &data.TabEstacions}) {
         if (HasTypedChanges(*table))
             return false;
     }
-    for (DataSet* table : {&data.TabMostraDAT, &data.TabMostra, &data.TabEstacions}) {
+    for (DataSet* table : {&data.TabMostra, &data.TabEstacions}) {
         if (table->isActive() && table->isEditing())
             table->cancel();
     }

@@ -29,6 +29,8 @@ MainData::MainData()
     TabMostraDAT.addLookupField(QStringLiteral("NomTot"), QStringLiteral("IDTaxon"), &TabQueTaxons,
                                 QStringLiteral("ID"), QStringLiteral("NomTot"));
     TabQueTaxons.setReadOnly(true);
+    // The lines are written by their commands (LineCommands), never through this view.
+    TabMostraDAT.setReadOnly(true);
     // The two tables that grow with the user's work open with their first rows only;
     // the rest of their keys is read when first needed. Their lists are hidden at
     // start: the record shown is read alone.
@@ -42,7 +44,7 @@ void MainData::keepEditHistory()
 {
     TabEstacions.setEditHistory(&history, &EditNames::station);
     TabMostra.setEditHistory(&history, &EditNames::sample);
-    TabMostraDAT.setEditHistory(&history, &EditNames::line);
+    historyKept = true;
 }
 
 QStringList MainData::linesFieldNames(bool withPastedText)

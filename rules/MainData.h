@@ -22,6 +22,8 @@ public:
     // Every post and delete of the stations, samples and lines, and the commands that
     // open edits of their own on those tables, go into the history from now on.
     void keepEditHistory();
+    // The history the edits go into; null when none is kept (the command line).
+    EditHistory* editHistory() { return historyKept ? &history : nullptr; }
 
     // Opens the four tables in this order; each lands on its first record.
     void openTables();
@@ -30,4 +32,7 @@ public:
     // The fields TabMostraDAT declares; TextoOriginal (the name as pasted) only where
     // the database has the column.
     static QStringList linesFieldNames(bool withPastedText);
+
+private:
+    bool historyKept = false;
 };

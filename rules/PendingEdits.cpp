@@ -4,9 +4,8 @@ bool PostPendingEdits(MainData& data, MainScreen& screen)
 {
     screen.commitStationFields();
     screen.commitSampleFields();
-    // Lines first: posting one stores the sample's results in the sample's record,
-    // which is posted after it.
-    for (DataSet* ds : {&data.TabMostraDAT, &data.TabEstacions, &data.TabMostra}) {
+    // The lines are stored as they are typed: only stations and samples wait.
+    for (DataSet* ds : {&data.TabEstacions, &data.TabMostra}) {
         if (!ds->isActive())
             continue;
         ds->checkBrowseMode();

@@ -61,16 +61,6 @@ QList<MainScreen::RelatedSample> SamplesOfStation(const Database& db, int statio
 
 RecordRules::RecordRules(MainData& d, const AppSettings& s, MainScreen& sc) : data(d), settings(s), screen(sc) {}
 
-RecordRules::LineInsertPermit::LineInsertPermit(RecordRules& r) : rules(r), before(r.lineInsertAllowed)
-{
-    rules.lineInsertAllowed = true;
-}
-
-RecordRules::LineInsertPermit::~LineInsertPermit()
-{
-    rules.lineInsertAllowed = before;
-}
-
 RecordRules::ComputationPause::ComputationPause(RecordRules& r) : rules(r)
 {
     ++rules.pausedComputations;
@@ -118,20 +108,6 @@ void RecordRules::attach()
     };
     sm.afterScroll = [this](DataSet& ds) { sampleAfterScroll(ds); };
 
-    DataSet& ln = data.TabMostraDAT;
-    ln.beforeInsert = [this](DataSet& ds) { lineBeforeInsert(ds); };
-    ln.afterEdit = [this](DataSet&) { showSampleEditState(); };
-    // Whenever the lines change, the stored results follow (a line deleted with
-    // Ctrl+Del included); a writer of many lines stores them once, at its end.
-    ln.afterPost = [this](DataSet&) {
-        if (!computationPaused())
-            StoreResultsOfChangedLines(data, screen);
-    };
-    ln.afterDelete = [this](DataSet&) {
-        if (!computationPaused())
-            StoreResultsOfChangedLines(data, screen);
-    };
-    ln.afterCancel = [this](DataSet&) { showSampleBrowseState(); };
 }
 
 // ---- edit-state colours -----------------------------------------------------------
@@ -348,16 +324,4 @@ void RecordRules::openSample(int id)
         return;
     data.TabMostra.locate(QStringLiteral("ID"), id);
     screen.selectOnlyCurrentSampleRow();
-}
-
-// ---- lines -------------------------------------------------------------------------
-
-void RecordRules::lineBeforeInsert(DataSet& ds)
-{
-    // Lines come from the taxa selector and the clipboard import, never from typing a
-    // new row in the grid.
-    if (!lineInsertAllowed) {
-        ds.last();
-        DataSet::Abort();
-    }
 }

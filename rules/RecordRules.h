@@ -3,10 +3,11 @@
 #include "rules/MainData.h"
 #include "rules/MainScreen.h"
 
-// The rules that run on the events of the stations, samples and lines tables:
-// defaults and identifiers of new records, edit-state colours, delete confirmation
-// and the deletion of a sample's lines, the related-samples lists, and the points at
-// which the map pans and the metrics are recomputed.
+// The rules that run on the events of the stations and samples tables: defaults and
+// identifiers of new records, edit-state colours, delete confirmation and the deletion
+// of a sample's lines, the related-samples lists, and the points at which the map pans
+// and the metrics are shown. The lines have no rules of their own: they change only
+// through their commands (LineCommands).
 class RecordRules {
 public:
     RecordRules(MainData& data, const AppSettings& settings, MainScreen& screen);
@@ -50,22 +51,8 @@ public:
     // The station whose samples the samples tab lists (0 before any).
     int listedStationId() const { return listedStation; }
 
-    // While one lives, the lines' insert rule lets an insert through (AddSampleLine's
-    // own); every other insert of a line is refused.
-    class LineInsertPermit {
-    public:
-        explicit LineInsertPermit(RecordRules& rules);
-        ~LineInsertPermit();
-        LineInsertPermit(const LineInsertPermit&) = delete;
-        LineInsertPermit& operator=(const LineInsertPermit&) = delete;
-
-    private:
-        RecordRules& rules;
-        bool before;
-    };
-
-    // While one lives (they nest), many lines are being written: neither a line's post
-    // nor a sample's scroll recomputes the results; the writer shows them once at its end.
+    // While one lives (they nest), many samples are being written: a sample's scroll
+    // does not compute its results; the writer shows them once at its end.
     class ComputationPause {
     public:
         explicit ComputationPause(RecordRules& rules);
@@ -88,14 +75,12 @@ private:
     void sampleAfterInsert(DataSet& ds);
     void sampleBeforeDelete(DataSet& ds);
     void sampleAfterScroll(DataSet& ds);
-    void lineBeforeInsert(DataSet& ds);
     void listSamplesOfSampleStation();
 
     MainData& data;
     const AppSettings& settings;
     MainScreen& screen;
     int listedStation = 0;
-    bool lineInsertAllowed = false;
     bool skipStationPan = false;
     bool skipSamplePan = false;
     int pausedComputations = 0;

@@ -1,6 +1,7 @@
 #include "rules/SampleLines.h"
 
 #include "rules/EditNames.h"
+#include "rules/LineCommands.h"
 #include "rules/PlannedSamplesWriter.h"
 #include "store/EditHistory.h"
 #include "rules/RecordRules.h"
@@ -15,37 +16,11 @@
 const QString SampleLines::RemoveAllQuestion =
     QStringLiteral("¿ Está seguro que desea eliminar los elementos de la muestra actual ?");
 
-SampleLines::SampleLines(MainData& d, RecordRules& r, MainScreen& s) : data(d), rules(r), screen(s) {}
+SampleLines::SampleLines(MainData& d, RecordRules& r, MainScreen& s) : data(d), rules(r), screen(s), lineCommands(d, s) {}
 
 bool SampleLines::AddSampleLine(int taxonId, double quantity, const QString& remark, const QString& pastedText)
 {
-    DataSet& lines = data.TabMostraDAT;
-    const int sampleId = data.TabMostra.asInt(QStringLiteral("ID"));
-    if (!lines.isEmpty()
-        && lines.locate({QStringLiteral("IDMuestra"), QStringLiteral("IDTaxon")}, {sampleId, taxonId}))
-        return false;
-
-    // The lines' before-insert rule refuses every insert that does not come from here.
-    bool inserted = false;
-    {
-        RecordRules::LineInsertPermit permit(rules);
-        inserted = lines.insert();
-    }
-    if (!inserted)
-        return false;
-    ZeroNumericFields(lines);
-    lines.setValue(QStringLiteral("IDTaxon"), taxonId);
-    lines.setValue(QStringLiteral("IDMuestra"), sampleId);
-    lines.setValue(QStringLiteral("ID"), MaxIdOf(data.connection, QStringLiteral("Tbl_MuestraDat")) + 1);
-    lines.setValue(QStringLiteral("Cantidad"), quantity);
-    // The remark column holds 255 characters; names joined from several rows may be longer.
-    if (!remark.isEmpty())
-        lines.setValue(QStringLiteral("Observaciones"), remark.left(255));
-    if (!pastedText.isEmpty() && lines.hasField(QStringLiteral("TextoOriginal")))
-        lines.setValue(QStringLiteral("TextoOriginal"), pastedText);
-    // The lines' after-post rule recomputes and stores the sample's results.
-    lines.post();
-    return true;
+    return lineCommands.add(taxonId, quantity, remark, pastedText);
 }
 
 bool SampleLines::removeAllLines()
@@ -53,9 +28,7 @@ bool SampleLines::removeAllLines()
     if (!screen.confirmDelete(RemoveAllQuestion))
         return false;
     DataSet& lines = data.TabMostraDAT;
-    EditScope edit(lines.editHistory(), EditNames::removedAllLines());
-    if (lines.isEditing())
-        lines.post();
+    EditScope edit(data.editHistory(), EditNames::removedAllLines());
     // With no line there is nothing of this sample to delete; lines that belong to no
     // sample are not touched.
     if (!lines.isEmpty())
@@ -160,10 +133,10 @@ void SampleLines::setCampaign(int sampleId, const QString& campaign)
 
 bool SampleLines::addLine(int sampleId, const PlannedLine& line)
 {
-    if (data.TabMostra.asInt(QStringLiteral("ID")) != sampleId
-        && !data.TabMostra.locate(QStringLiteral("ID"), sampleId))
-        throw DatabaseError(QStringLiteral("No se encuentra la muestra %1.").arg(sampleId));
-    return AddSampleLine(line.taxonId, line.quantity, line.originalName, line.pastedText);
+    // The results of the sample are computed once, when the plan has written its lines.
+    return LineCommands::writeLine(data.connection, sampleId, line.taxonId, line.quantity, line.originalName,
+                                   line.pastedText)
+        != 0;
 }
 
 void SampleLines::computeAndStoreResults(int sampleId)
@@ -217,10 +190,8 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
         };
         w.createSample = [this, step = w.createSample, first = true](int station, const std::optional<QDate>& date,
                                                                    const QString& campaign) mutable {
-            if (std::exchange(first, false)) {
+            if (std::exchange(first, false))
                 data.TabMostra.checkBrowseMode();
-                data.TabMostraDAT.checkBrowseMode();
-            }
             return step(station, date, campaign);
         };
         outcome = ExecuteImportPlan(data.connection, plan, sampleBefore, w);
@@ -288,9 +259,11 @@ ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
         // The results of the created samples (their codes too) were written past the
         // table, and past the related lists built when each sample was posted.
         sm.refresh();
-        data.TabMostraDAT.refresh();
         rules.listRelatedSamples();
     }
+    // The lines were written past their view.
+    if (outcome.linesAdded > 0 || outcome.samplesCreated > 0)
+        data.TabMostraDAT.refresh();
     // Lines pasted into the current sample: its stored results follow them.
     if (!plan.multiSample && outcome.linesAdded > 0 && !plan.storeResults) {
         lastComputed.reset();
@@ -316,9 +289,8 @@ void SampleLines::restoreAfterRollback(int sampleBefore)
                                 {ds.asInt(QStringLiteral("ID"))})
                     .isEmpty();
     };
-    // A line, station or sample still pending was written inside the rolled-back
+    // A station or sample still pending was written inside the rolled-back
     // transaction; an edit the user had before the import stays.
-    quietly([&] { data.TabMostraDAT.cancel(); });
     for (DataSet* ds : {&data.TabEstacions, &data.TabMostra}) {
         quietly([&] {
             if (ds->isEditing() && !rowExists(*ds))

@@ -3,6 +3,7 @@
 #include "metrics/CalcMetrics.h"
 #include "rules/MainData.h"
 #include "rules/MainScreen.h"
+#include "rules/LineCommands.h"
 #include "rules/RecordRules.h"
 
 #include <QString>
@@ -13,19 +14,16 @@
 class SampleResultWriter;
 
 // The lines of the current sample as the taxa selector and the clipboard import
-// write them, through the record rules of the three tables: a line is inserted only
-// under the rules' line-insert permit, and posting it recomputes and stores the
-// sample's results unless the rules' computations are paused.
+// write them: one line through its command (the sample's results follow at once), the
+// lines of an import written together and the results computed once per sample.
 class SampleLines {
 public:
     SampleLines(MainData& data, RecordRules& rules, MainScreen& screen);
 
     static const QString RemoveAllQuestion;
 
-    // AddSampleLine: one line of the taxon for the current sample, unless the sample
-    // already has one (the lines' cursor then moves to it). The remark goes into the
-    // line's Observaciones, the name as pasted (empty for a line from the taxa tree)
-    // into its TextoOriginal. Returns whether a line was inserted.
+    // AddSampleLine: LineCommands::add, one line of the taxon for the current sample
+    // unless it already has one. Returns whether a line was added.
     bool AddSampleLine(int taxonId, double quantity, const QString& remark = QString(),
                        const QString& pastedText = QString());
 
@@ -33,14 +31,17 @@ public:
     // current sample. Returns whether the user confirmed.
     bool removeAllLines();
 
+    // The commands of a single line (a quantity typed, a line deleted).
+    LineCommands& commands() { return lineCommands; }
+
     // Where a single-sample paste goes: the current sample and its quantification
     // type as it stands in the edit buffer.
     ImportTarget importTarget() const;
 
     // The writer of a clipboard import record by record: stations and samples
     // inserted and posted through their tables (their insert and post rules run),
-    // lines through AddSampleLine, and the results of each created sample computed
-    // and stored.
+    // lines written into their sample, and the results of each created sample
+    // computed and stored.
     ImportWriter importWriter();
 
     // The writing phase of a clipboard import: computations paused while the plan is
@@ -72,6 +73,7 @@ private:
     MainData& data;
     RecordRules& rules;
     MainScreen& screen;
+    LineCommands lineCommands;
     SampleResultWriter* resultWriter = nullptr; // during writeImport only
     // The last sample an import computed, by its identifier, and what was decided.
     std::optional<std::pair<int, CalcMetricsOutcome>> lastComputed;

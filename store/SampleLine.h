@@ -10,4 +10,5 @@ struct SampleLine {
     int taxonId = 0;                // IDTaxon; 0 when the line names no taxon
     std::optional<double> quantity; // Cantidad
     QString notes;                  // Observaciones
+    QString pastedText;             // TextoOriginal: the name as pasted, empty for a line from the taxa tree
 };

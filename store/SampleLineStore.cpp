@@ -1,9 +1,26 @@
 #include "store/SampleLineStore.h"
 
 #include "store/Database.h"
+#include "store/SchemaUpgrade.h"
 #include "store/StoredValues.h"
 
 #include <QSqlQuery>
+
+namespace {
+
+// The line on the query's row of ID, IDMuestra, IDTaxon, Cantidad, Observaciones.
+SampleLine LineOf(const QSqlQuery& q)
+{
+    SampleLine line;
+    line.id = q.value(0).toInt();
+    line.sampleId = q.value(1).toInt();
+    line.taxonId = q.value(2).toInt();
+    line.quantity = OptionalNumber(q.value(3));
+    line.notes = TextOrNull(q.value(4));
+    return line;
+}
+
+} // namespace
 
 QList<SampleLine> SampleLineStore::ofSample(int sampleId) const
 {
@@ -13,13 +30,7 @@ QList<SampleLine> SampleLineStore::ofSample(int sampleId) const
                        " ORDER BY ID"),
         {sampleId});
     while (q.next()) {
-        SampleLine line;
-        line.id = q.value(0).toInt();
-        line.sampleId = q.value(1).toInt();
-        line.taxonId = q.value(2).toInt();
-        line.quantity = OptionalNumber(q.value(3));
-        line.notes = TextOrNull(q.value(4));
-        lines.append(line);
+        lines.append(LineOf(q));
     }
     return lines;
 }
@@ -27,4 +38,49 @@ QList<SampleLine> SampleLineStore::ofSample(int sampleId) const
 void SampleLineStore::removeOfSample(int sampleId) const
 {
     db.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE IDMuestra = ?"), {sampleId});
+}
+
+std::optional<SampleLine> SampleLineStore::byId(int lineId) const
+{
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT ID, IDMuestra, IDTaxon, Cantidad, Observaciones FROM Tbl_MuestraDat WHERE ID = ?"), {lineId});
+    if (!q.next())
+        return std::nullopt;
+    return LineOf(q);
+}
+
+int SampleLineStore::lineOfTaxon(int sampleId, int taxonId) const
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM Tbl_MuestraDat WHERE IDMuestra = ? AND IDTaxon = ? ORDER BY ID LIMIT 1"),
+                          {sampleId, taxonId});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+int SampleLineStore::add(const SampleLine& line) const
+{
+    QSqlQuery last = db.exec(QStringLiteral("SELECT MAX(ID) FROM Tbl_MuestraDat"));
+    const int id = (last.next() ? last.value(0).toInt() : 0) + 1;
+    // The remark column holds 255 characters; names joined from several rows may be longer.
+    const QVariant notes = line.notes.isEmpty() ? QVariant() : QVariant(line.notes.left(255));
+    const QVariant quantity = line.quantity ? QVariant(*line.quantity) : QVariant();
+    if (!line.pastedText.isEmpty() && TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal")))
+        db.exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad, Observaciones, TextoOriginal)"
+                               " VALUES (?, ?, ?, ?, ?, ?)"),
+                {id, line.sampleId, line.taxonId, quantity, notes, line.pastedText});
+    else
+        db.exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad, Observaciones)"
+                               " VALUES (?, ?, ?, ?, ?)"),
+                {id, line.sampleId, line.taxonId, quantity, notes});
+    return id;
+}
+
+void SampleLineStore::setQuantity(int lineId, std::optional<double> quantity) const
+{
+    db.exec(QStringLiteral("UPDATE Tbl_MuestraDat SET Cantidad = ? WHERE ID = ?"),
+            {quantity ? QVariant(*quantity) : QVariant(), lineId});
+}
+
+void SampleLineStore::remove(int lineId) const
+{
+    db.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE ID = ?"), {lineId});
 }

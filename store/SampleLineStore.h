@@ -3,6 +3,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class Database;
 
 // The lines of the samples (Tbl_MuestraDat) as SampleLine records.
@@ -14,6 +16,19 @@ public:
     QList<SampleLine> ofSample(int sampleId) const;
     // Deletes every line of one sample; lines of no sample are left alone.
     void removeOfSample(int sampleId) const;
+
+    // One line by its identifier; nothing when there is none.
+    std::optional<SampleLine> byId(int lineId) const;
+    // The identifier of the sample's line of this taxon, 0 when it has none.
+    int lineOfTaxon(int sampleId, int taxonId) const;
+    // Writes a new line under the next free identifier and returns it. Numbers the line
+    // leaves unset are stored as 0, as a line typed in the grid always was; the name as
+    // pasted only where the database has the column (one made by an earlier version and
+    // opened read-only has not).
+    int add(const SampleLine& line) const;
+    // A line's quantity (NULL for none).
+    void setQuantity(int lineId, std::optional<double> quantity) const;
+    void remove(int lineId) const;
 
 private:
     const Database& db;

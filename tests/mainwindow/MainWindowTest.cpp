@@ -1,4 +1,5 @@
 #include "app/startup/StartupSequence.h"
+#include "store/DatabaseError.h"
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
 #include "tests/support/MainWindowHarness.h"
@@ -193,39 +194,23 @@ TEST_F(MainWindowTest, ATypingMistakeInTheLinesGridIsRefusedAndTheCellStaysEdita
     EXPECT_EQ(shown.size(), 1);
 }
 
-TEST_F(MainWindowTest, StationChosenInTheFinderAfterALineEditReachesTheSample)
+TEST_F(MainWindowTest, AQuantityTypedIntoALineIsStoredAtOnceAndLeavesTheSampleAsItWas)
 {
     window->setCurrentTab(MainScreen::Tab::Samples);
-    // A quantity typed into a line of a browsed sample: the finder button shows while
-    // the sample itself is not being edited.
-    DataSet& lines = data().TabMostraDAT;
-    ASSERT_TRUE(lines.edit());
-    lines.setValue("Cantidad", 7.0);
-    ASSERT_TRUE(lines.post());
-    ASSERT_EQ(data().TabMostra.state(), DataSetState::Browse);
-    auto* button = find<QAbstractButton>("AdvSmoothButton7");
-    ASSERT_FALSE(button->isHidden());
+    // Typed into the grid's quantity cell of a browsed sample: the line is stored and
+    // the sample stays browsed, with nothing of its own to post (the finder, which
+    // edits the sample's station, stays hidden).
+    QAbstractItemModel* grid = harness->samplesTab()->linesGrid()->dataModel();
+    const int lineId = data().TabMostraDAT.asInt("ID");
+    ASSERT_TRUE(grid->setData(grid->index(data().TabMostraDAT.position(), 1), QStringLiteral("7")));
+    EXPECT_EQ(QueryFirstValue(data().connection, "SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=?", {lineId}).toDouble(), 7.0);
+    EXPECT_EQ(grid->index(data().TabMostraDAT.position(), 1).data().toDouble(), 7.0) << "the grid shows what is stored";
+    EXPECT_EQ(data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_TRUE(find<QAbstractButton>("AdvSmoothButton7")->isHidden());
 
-    bool picked = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* finder = QApplication::activeModalWidget();
-        auto* list = finder ? finder->findChild<QTreeView*>("ListView1") : nullptr;
-        if (!list)
-            return;
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            const QModelIndex index = list->model()->index(row, 0);
-            if (index.data().toString() == "2") {
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-                picked = true;
-            }
-        }
-        if (!picked)
-            finder->close();
-    });
-    button->click();
-    ASSERT_TRUE(picked);
-    EXPECT_EQ(data().TabMostra.asInt("IDEstacion"), 2);
-    EXPECT_EQ(data().TabMostra.state(), DataSetState::Edit) << "posting is up to the user";
+    // Text that is no number is refused, and nothing is written.
+    EXPECT_THROW(grid->setData(grid->index(data().TabMostraDAT.position(), 1), QStringLiteral("siete")), FieldValueError);
+    EXPECT_EQ(QueryFirstValue(data().connection, "SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=?", {lineId}).toDouble(), 7.0);
 }
 
 // Opens the station finder from the samples tab and closes it; the number of stations

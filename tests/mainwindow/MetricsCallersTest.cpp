@@ -143,24 +143,21 @@ TEST_F(MetricsCallersTest, EveryChangeOfTheLinesStoresTheSampleResults)
     DataSet& sample = harness->data().TabMostra;
     // A line changed while the sample is only browsed: what the copy, the report and
     // the command line read follows at once, and the sample stays browsed.
-    lines.edit();
-    lines.setValue("Cantidad", 45.0);
-    lines.post();
+    LineCommands& commands = harness->taxaEntry()->lines().commands();
+    commands.changeQuantity(45.0);
     EXPECT_EQ(sample.state(), DataSetState::Browse);
     EXPECT_EQ(stored("R_Abundancia"), "105");
     EXPECT_EQ(sample.value("R_Abundancia"), QVariant(105.0)) << "the record shows what is stored";
 
     // In edit: stored at once too, and in the record, whose post writes the same.
     sample.edit();
-    lines.edit();
-    lines.setValue("Cantidad", 50.0);
-    lines.post();
+    commands.changeQuantity(50.0);
     EXPECT_EQ(sample.value("R_Abundancia"), QVariant(110.0));
     EXPECT_EQ(stored("R_Abundancia"), "110");
 
     // A line deleted (Ctrl+Supr) and all lines removed.
     lines.first();
-    lines.remove();
+    ASSERT_TRUE(commands.removeCurrent());
     EXPECT_EQ(stored("R_Abundancia"), "60");
     EXPECT_EQ(stored("R_Riqueza_S"), "3");
     sample.post();

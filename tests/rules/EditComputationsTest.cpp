@@ -145,18 +145,14 @@ TEST(EditComputations, EachTouchedSampleIsComputedOnceAndStored)
         {"line saved",
          [](Session& s) {
              s.data.TabMostraDAT.first();
-             ASSERT_TRUE(s.data.TabMostraDAT.edit());
-             s.data.TabMostraDAT.setValue("Cantidad", 17);
-             s.data.TabMostraDAT.post();
+             s.lines.commands().changeQuantity(17);
          },
          {1}, true},
         {"line saved while the sample is edited",
          [](Session& s) {
              ASSERT_TRUE(s.data.TabMostra.edit());
              s.data.TabMostraDAT.first();
-             ASSERT_TRUE(s.data.TabMostraDAT.edit());
-             s.data.TabMostraDAT.setValue("Cantidad", 17);
-             s.data.TabMostraDAT.post();
+             s.lines.commands().changeQuantity(QStringLiteral("17"));
              EXPECT_EQ(s.data.TabMostra.state(), DataSetState::Edit);
              EXPECT_FALSE(s.data.TabMostra.value("R_IMEERA_B").isNull()) << "the record takes the results too";
          },
@@ -164,9 +160,10 @@ TEST(EditComputations, EachTouchedSampleIsComputedOnceAndStored)
         {"line deleted",
          [](Session& s) {
              s.data.TabMostraDAT.first();
-             ASSERT_TRUE(s.data.TabMostraDAT.remove());
+             ASSERT_TRUE(s.lines.commands().removeCurrent());
          },
          {1}, true},
+        {"line added", [](Session& s) { ASSERT_TRUE(s.lines.AddSampleLine(s.taxa[3], 2)); }, {1}, true},
         {"all lines removed", [](Session& s) { ASSERT_TRUE(s.lines.removeAllLines()); }, {1}, false},
         {"Recalcular", [](Session& s) { EXPECT_EQ(RecalculateSample(s.data.TabMostra, s.screen), Recalculation::Stored); },
          {1}, true},

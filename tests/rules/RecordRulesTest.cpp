@@ -1,6 +1,8 @@
 #include "metrics/CalcMetrics.h"
+#include "rules/LineCommands.h"
 #include "rules/PendingEdits.h"
 #include "rules/RecordRules.h"
+#include "store/DatabaseError.h"
 #include "store/QueryHelpers.h"
 #include "store/StarterDatabase.h"
 #include "tests/rules/RecordingScreen.h"
@@ -285,32 +287,29 @@ TEST_F(RulesTest, RelatedListSelectionSwitchesTabAndLocates)
     EXPECT_EQ(data.TabMostra.asInt("ID"), 3);
 }
 
-TEST_F(RulesTest, LinesAreAddedOnlyByTheProgram)
+TEST_F(RulesTest, LinesAreWrittenOnlyThroughTheirCommands)
 {
     seed();
     data.connection.exec("UPDATE Tbl_Muestra SET TipoCuantificacion=3 WHERE ID=1");
     start();
-    data.TabMostraDAT.first();
-    EXPECT_FALSE(data.TabMostraDAT.insert());
-    EXPECT_EQ(data.TabMostraDAT.position(), 1) << "moved to the last line";
+    // The lines' table is a view: a row typed into it has nowhere to go.
+    EXPECT_THROW(data.TabMostraDAT.insert(), DatabaseError);
+    EXPECT_THROW(data.TabMostraDAT.edit(), DatabaseError);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 3);
 
-    {
-        RecordRules::LineInsertPermit permit(rules);
-        ASSERT_TRUE(data.TabMostraDAT.insert());
-    }
-    data.TabMostraDAT.setValue("ID", 10);
-    data.TabMostraDAT.setValue("IDTaxon", 2701);
+    LineCommands commands(data, screen);
     screen.take();
     CalcMetricsRuns::startCounting();
-    data.TabMostraDAT.post();
+    ASSERT_TRUE(commands.add(2701, 1));
     CalcMetricsRuns::stopCounting();
-    EXPECT_EQ(CalcMetricsRuns::of(1), 1) << "posting a line computes its sample once";
+    EXPECT_EQ(CalcMetricsRuns::of(1), 1) << "adding a line computes its sample once";
     EXPECT_EQ(screen.take(), QStringList{"showResults"}) << "and shows what it computed";
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND CodMuestra LIKE 'E1-%' AND CodMuestra<>'E1-a'"
                     " AND R_IMEERA_B IS NOT NULL"),
               1)
-        << "posting a line stores the sample's results";
+        << "adding a line stores the sample's results";
+    EXPECT_EQ(data.TabMostraDAT.recordCount(), 3) << "the view reads the new line";
+    EXPECT_EQ(data.TabMostraDAT.asInt("IDTaxon"), 2701) << "and rests on it";
 }
 
 TEST_F(RulesTest, BrowseStateFollowsAutoEditAndRefillsAuthors)

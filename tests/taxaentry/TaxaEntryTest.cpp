@@ -19,6 +19,8 @@
 #include "ui/main/WarningPanel.h"
 #include "ui/results/ResultsPanel.h"
 
+#include "store/DatabaseError.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -198,7 +200,7 @@ TEST_F(TaxaEntryTest, PressingATaxonAddsOneLineWithQuantityOne)
     // An order node adds nothing.
     pressOn(perlidae->parent());
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 3);
-    EXPECT_FALSE(data().TabMostraDAT.insert()) << "a row typed in the grid is refused after the presses";
+    EXPECT_THROW(data().TabMostraDAT.insert(), DatabaseError) << "the lines' view takes no row of its own";
 }
 
 TEST_F(TaxaEntryTest, PressingWithoutEditStateWarnsAndAddsNothing)
@@ -211,23 +213,16 @@ TEST_F(TaxaEntryTest, PressingWithoutEditStateWarnsAndAddsNothing)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 2);
 }
 
-TEST_F(TaxaEntryTest, AddSampleLineKeepsItsRemarkAndRespectsTheSuspension)
+TEST_F(TaxaEntryTest, AddSampleLineKeepsItsRemarkAndNeverDoublesATaxon)
 {
     SampleLines& lines = taxa()->lines();
     ASSERT_TRUE(data().TabMostra.edit());
-    const double richness = data().TabMostra.value("R_Riqueza_S").toDouble();
-    {
-        RecordRules::ComputationPause pause(harness->rules());
-        EXPECT_TRUE(lines.AddSampleLine(9999, 2.5, "Bryozoa"));
-    }
-    EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toDouble(), richness) << "no recomputation while suspended";
+    EXPECT_TRUE(lines.AddSampleLine(9999, 2.5, "Bryozoa"));
     EXPECT_EQ(value("SELECT Observaciones FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "Bryozoa");
     EXPECT_EQ(value("SELECT Cantidad FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "2.5");
     EXPECT_FALSE(lines.AddSampleLine(1101, 8)) << "already in the sample";
     EXPECT_EQ(linesOf(1), (QStringList{"1101:3", "1912:4.5", "9999:2.5"}));
-
-    // A new row typed in the grid is still refused.
-    EXPECT_FALSE(data().TabMostraDAT.insert());
+    EXPECT_EQ(data().TabMostraDAT.asInt("IDTaxon"), 1101) << "the lines rest on the taxon's line";
 }
 
 TEST_F(TaxaEntryTest, RemoveAllAsksAndEmptiesOnlyTheCurrentSample)

@@ -5,7 +5,9 @@
 #include "tests/support/ModalWatch.h"
 #include "tests/support/TableDump.h"
 #include "ui/assistant/ClipboardAssistant.h"
+#include "ui/common/DataGrid.h"
 #include "ui/main/HeaderBar.h"
+#include "ui/main/SamplesTab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,13 +77,11 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneExactly)
     const std::vector<WindowEdit> cases = {
         {"Deshacer modificar la línea de", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(1);
-             DataSet& lines = h.data().TabMostraDAT;
              if (!h.data().TabMostra.isEditing())
                  h.data().TabMostra.edit();
-             lines.first();
-             ASSERT_TRUE(lines.edit());
-             lines.setValue("Cantidad", 9.0);
-             lines.post();
+             // Typed into the grid's quantity cell, as the user does.
+             QAbstractItemModel* grid = h.samplesTab()->linesGrid()->dataModel();
+             ASSERT_TRUE(grid->setData(grid->index(0, 1), QStringLiteral("9")));
          }},
         {"Deshacer añadir", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(2);
@@ -92,7 +92,7 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneExactly)
         {"Deshacer borrar la línea de", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(1);
              h.data().TabMostraDAT.first();
-             h.data().TabMostraDAT.remove();
+             ASSERT_TRUE(h.taxaEntry()->lines().commands().removeCurrent());
          }},
         {"Deshacer borrar todas las líneas", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(1);

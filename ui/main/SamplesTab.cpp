@@ -267,11 +267,11 @@ QWidget* SamplesTab::buildLinesAndResults(MainData& data)
     linesTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     linesTable->horizontalHeader()->resizeSection(1, 60);
     linesTable->installEventFilter(this);
-    // A quantity typed into the grid is stored when its cell is left, so that the
+    // A quantity typed into the grid is stored as its cell is left, so that the
     // sample's results follow at once.
-    connect(linesTable->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-        if (this->data.TabMostraDAT.isEditing())
-            this->data.TabMostraDAT.post();
+    linesTable->dataModel()->setCellWriter([this](const QString& field, const QVariant& value) {
+        if (field == QLatin1String("Cantidad") && writeLineQuantity)
+            writeLineQuantity(value);
     });
     panelLines->body()->addWidget(linesTable, 1);
     auto button = [&](const QString& name, const QString& text) {
@@ -372,8 +372,9 @@ bool SamplesTab::eventFilter(QObject* watched, QEvent* event)
     if (watched == linesTable && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
-            if (linesTable->editTriggers() != QAbstractItemView::NoEditTriggers && !data.TabMostraDAT.isEmpty())
-                data.TabMostraDAT.remove();
+            if (linesTable->editTriggers() != QAbstractItemView::NoEditTriggers && !data.TabMostraDAT.isEmpty()
+                && removeLine)
+                removeLine();
             return true;
         }
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "store/DataSetModel.h"
 
 #include <QHash>
@@ -34,6 +35,13 @@ public:
     RelatedSamplesPanel* relatedPanel() const { return related; }
     DataGrid* samplesGrid() const { return samplesTable; }
     DataGrid* linesGrid() const { return linesTable; }
+    // What writes a quantity typed into the lines grid for the current line, and what
+    // deletes the current line (Ctrl+Del): the lines' commands.
+    void setLineWriters(std::function<void(const QVariant&)> quantity, std::function<void()> remove)
+    {
+        writeLineQuantity = std::move(quantity);
+        removeLine = std::move(remove);
+    }
     QWidget* sideListPanel() const { return sideList; }
     QComboBox* authorList() const { return comboAuthor; }
     QComboBox* campaignList() const { return comboCampaign; }
@@ -93,6 +101,8 @@ private:
     PictureButton* buttonPanToSample;
     PictureButton* buttonFindStation;
     DataGrid* linesTable;
+    std::function<void(const QVariant&)> writeLineQuantity;
+    std::function<void()> removeLine;
     QPushButton* buttonRemoveAll;
     QPushButton* buttonCopyLines;
     QPushButton* buttonPaste;

@@ -64,6 +64,10 @@ TaxaEntryController::TaxaEntryController(MainData& d, RecordRules& rules, const 
     connect(selectorWidget, &TaxaSelector::mostUsedClicked, this, &TaxaEntryController::onMostUsedClicked);
     connect(selectorWidget->tree(), &TaxaTreeView::pressed, this, &TaxaEntryController::onTaxonPressed);
 
+    // The lines grid is a view: what the user types into it or deletes from it is
+    // written by the lines' commands.
+    samplesTab.setLineWriters([this](const QVariant& quantity) { sampleLines.commands().changeQuantity(quantity); },
+                              [this] { sampleLines.commands().removeCurrent(); });
     connect(samplesTab.removeAllButton(), &QPushButton::clicked, this, &TaxaEntryController::onRemoveAllClicked);
     connect(samplesTab.pasteButton(), &QPushButton::clicked, this, &TaxaEntryController::onPasteClicked);
     connect(samplesTab.copyLinesButton(), &QPushButton::clicked, this, &TaxaEntryController::onCopyLinesClicked);

@@ -1,0 +1,98 @@
+#include "rules/LineCommands.h"
+
+#include "rules/EditNames.h"
+#include "rules/SampleCommands.h"
+#include "store/EditHistory.h"
+#include "store/FieldValues.h"
+#include "store/SampleLineStore.h"
+
+LineCommands::LineCommands(MainData& d, MainScreen& s) : data(d), screen(s) {}
+
+QString LineCommands::taxonName(int taxonId) const
+{
+    const DataSet& taxa = data.TabQueTaxons;
+    return taxa.isActive() ? taxa.lookupValue(QStringLiteral("ID"), taxonId, QStringLiteral("NomTot")).toString()
+                           : QString();
+}
+
+int LineCommands::writeLine(const Database& db, int sampleId, int taxonId, double quantity, const QString& remark,
+                            const QString& pastedText)
+{
+    const SampleLineStore store(db);
+    if (store.lineOfTaxon(sampleId, taxonId) != 0)
+        return 0;
+    SampleLine line;
+    line.sampleId = sampleId;
+    line.taxonId = taxonId;
+    line.quantity = quantity;
+    line.notes = remark;
+    line.pastedText = pastedText;
+    return store.add(line);
+}
+
+bool LineCommands::add(int taxonId, double quantity, const QString& remark, const QString& pastedText)
+{
+    const DataSet& sample = data.TabMostra;
+    if (!sample.isActive() || sample.isEmpty())
+        return false;
+    const int sampleId = sample.asInt(QStringLiteral("ID"));
+    const int existing = SampleLineStore(data.connection).lineOfTaxon(sampleId, taxonId);
+    if (existing != 0) {
+        data.TabMostraDAT.locate(QStringLiteral("ID"), existing);
+        return false;
+    }
+    EditScope edit(data.editHistory(), EditNames::line(taxonName(taxonId), RecordEdit::Insert));
+    Transaction transaction(data.connection);
+    const int lineId = writeLine(data.connection, sampleId, taxonId, quantity, remark, pastedText);
+    StoreResultsOfChangedLines(data, screen);
+    transaction.commit();
+    edit.finish();
+    data.TabMostraDAT.refresh();
+    showLine(lineId);
+    return true;
+}
+
+void LineCommands::changeQuantity(const QVariant& typed)
+{
+    DataSet& lines = data.TabMostraDAT;
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    const QVariant value = ValueForField(lines.field(QStringLiteral("Cantidad")), typed);
+    const std::optional<double> quantity = value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+    const int lineId = lines.asInt(QStringLiteral("ID"));
+    const std::optional<SampleLine> stored = SampleLineStore(data.connection).byId(lineId);
+    // The same quantity again is no change of the line, nor an edit to undo.
+    if (!stored || stored->quantity == quantity)
+        return;
+    EditScope edit(data.editHistory(), EditNames::line(taxonName(stored->taxonId), RecordEdit::Update));
+    Transaction transaction(data.connection);
+    SampleLineStore(data.connection).setQuantity(lineId, quantity);
+    StoreResultsOfChangedLines(data, screen);
+    transaction.commit();
+    edit.finish();
+    lines.rereadCurrentRow();
+}
+
+bool LineCommands::removeCurrent()
+{
+    DataSet& lines = data.TabMostraDAT;
+    if (!lines.isActive() || lines.isEmpty())
+        return false;
+    const int lineId = lines.asInt(QStringLiteral("ID"));
+    EditScope edit(data.editHistory(),
+                   EditNames::line(taxonName(lines.asInt(QStringLiteral("IDTaxon"))), RecordEdit::Delete));
+    Transaction transaction(data.connection);
+    SampleLineStore(data.connection).remove(lineId);
+    StoreResultsOfChangedLines(data, screen);
+    transaction.commit();
+    edit.finish();
+    // The lines come to rest on the one that took the deleted one's place.
+    lines.refresh();
+    return true;
+}
+
+void LineCommands::showLine(int lineId)
+{
+    if (lineId != 0)
+        data.TabMostraDAT.locate(QStringLiteral("ID"), lineId);
+}
