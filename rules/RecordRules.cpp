@@ -1,7 +1,9 @@
 #include "rules/RecordRules.h"
 
 #include "rules/LookupLists.h"
+#include "rules/EditNames.h"
 #include "rules/SampleCommands.h"
+#include "store/EditHistory.h"
 #include "store/Campaigns.h"
 #include "store/QueryHelpers.h"
 #include "store/SampleLineStore.h"
@@ -71,43 +73,43 @@ RecordRules::ComputationPause::~ComputationPause()
     --rules.pausedComputations;
 }
 
+RecordRules::~RecordRules()
+{
+    detach();
+}
+
 void RecordRules::attach()
 {
+    detach();
     DataSet& st = data.TabEstacions;
-    st.afterInsert = [this](DataSet& ds) { stationAfterInsert(ds); };
-    st.afterEdit = [this](DataSet&) { showStationEditState(); };
-    st.beforePost = [this](DataSet& ds) { stationBeforePost(ds); };
-    st.afterPost = [this](DataSet& ds) { stationAfterPost(ds); };
-    st.afterCancel = [this](DataSet&) { showStationBrowseState(); };
-    st.beforeDelete = [this](DataSet& ds) { stationBeforeDelete(ds); };
-    st.afterDelete = [this](DataSet&) { showStationBrowseState(); };
-    st.afterScroll = [this](DataSet& ds) { stationAfterScroll(ds); };
-
     DataSet& sm = data.TabMostra;
-    sm.afterInsert = [this](DataSet& ds) { sampleAfterInsert(ds); };
-    sm.afterEdit = [this](DataSet&) { showSampleEditState(); };
-    sm.afterPost = [this](DataSet&) {
-        showSampleBrowseState();
-        screen.tabPagerChange();
-        // A post may have given the sample its station or a new code (a new sample is
-        // listed under station 0 until then): the related lists must show what is stored.
-        listRelatedSamples();
-    };
-    sm.beforeCancel = [this](DataSet&) { showSampleBrowseState(); };
-    // The results panel and the lines grid's quantity column were computed from the
-    // values just thrown away (a quantification type or a station picked, then
-    // cancelled): show them again for the record as stored.
-    sm.afterCancel = [this](DataSet&) { screen.calcMetrics(false); };
-    sm.beforeDelete = [this](DataSet& ds) { sampleBeforeDelete(ds); };
-    // The deleted sample must leave the related list even when the next one belongs to
-    // the same station (the scroll rule would keep the list as it was). A sample deleted
-    // while being edited leaves the table browsing, without a cancel to repaint it.
-    sm.afterDelete = [this](DataSet&) {
-        showSampleBrowseState();
-        listRelatedSamples();
-    };
-    sm.afterScroll = [this](DataSet& ds) { sampleAfterScroll(ds); };
+    st.setEditEnding([this](DataSet&) { return endStationEdit(); });
+    sm.setEditEnding([this](DataSet&) { return endSampleEdit(); });
+    // The colours, and the pick lists and the lines' editing that go with a sample's
+    // edit, follow the state of the tables however it changed.
+    following << QObject::connect(&st, &DataSet::stateChanged, [this](DataSetState state) {
+        if (state == DataSetState::Edit || state == DataSetState::Insert)
+            showStationEditState();
+        else if (state == DataSetState::Browse)
+            showStationBrowseState();
+    });
+    following << QObject::connect(&sm, &DataSet::stateChanged, [this](DataSetState state) {
+        if (state == DataSetState::Edit || state == DataSetState::Insert)
+            showSampleEditState();
+        else if (state == DataSetState::Browse)
+            showSampleBrowseState();
+    });
+    following << QObject::connect(&st, &DataSet::recordMoved, [this] { showCurrentStation(); });
+    following << QObject::connect(&sm, &DataSet::recordMoved, [this] { showCurrentSample(); });
+}
 
+void RecordRules::detach()
+{
+    for (const QMetaObject::Connection& c : std::as_const(following))
+        QObject::disconnect(c);
+    following.clear();
+    data.TabEstacions.setEditEnding({});
+    data.TabMostra.setEditEnding({});
 }
 
 // ---- edit-state colours -----------------------------------------------------------
@@ -148,7 +150,16 @@ void RecordRules::applyAutoEdit()
 
 // ---- stations ----------------------------------------------------------------------
 
-void RecordRules::stationAfterInsert(DataSet& ds)
+bool RecordRules::newStation()
+{
+    DataSet& st = data.TabEstacions;
+    if (!st.insert([this](DataSet& ds) { initialiseStation(ds); }))
+        return false;
+    screen.showWarning(MainScreen::Bar::Stations, StationLocationHint);
+    return true;
+}
+
+void RecordRules::initialiseStation(DataSet& ds)
 {
     ZeroNumericFields(ds);
     // A deleted station's samples keep its identifier: a new station must not take it
@@ -158,24 +169,22 @@ void RecordRules::stationAfterInsert(DataSet& ds)
                                                      QStringLiteral("SELECT MAX(IDEstacion) FROM Tbl_Muestra"))
                                          .toInt());
     ds.setValue(QStringLiteral("ID"), lastStation + 1);
-    showStationEditState();
-    screen.showWarning(MainScreen::Bar::Stations, StationLocationHint);
 }
 
-void RecordRules::stationBeforePost(DataSet& ds)
+bool RecordRules::saveStation()
 {
+    DataSet& ds = data.TabEstacions;
+    if (!ds.isEditing())
+        return false;
     // A coordinate outside the globe is a typing slip (a decimal point read as
     // grouping gives -22481 for -22.481): it is refused, not stored.
     const QString refusal = CoordinateRefusal(ds.value(QStringLiteral("CoordY")), ds.value(QStringLiteral("CoordX")));
     if (!refusal.isEmpty()) {
         screen.showWarning(MainScreen::Bar::Stations, refusal);
-        DataSet::Abort();
+        return false;
     }
-}
-
-void RecordRules::stationAfterPost(DataSet& ds)
-{
-    showStationBrowseState();
+    if (!ds.post())
+        return false;
     screen.tabPagerChange();
     // Stations may share a code, but the user should know: a paste takes the oldest.
     const QString code = ds.asString(QStringLiteral("Codigo"));
@@ -187,21 +196,43 @@ void RecordRules::stationAfterPost(DataSet& ds)
         if (others > 0)
             screen.showWarning(MainScreen::Bar::Stations, DuplicateCodeWarning(code, others));
     }
+    return true;
 }
 
-void RecordRules::stationBeforeDelete(DataSet& ds)
+bool RecordRules::cancelStation()
 {
+    return data.TabEstacions.cancel();
+}
+
+bool RecordRules::endStationEdit()
+{
+    DataSet& ds = data.TabEstacions;
+    if (ds.isRecordModified())
+        return saveStation();
+    return ds.cancel();
+}
+
+bool RecordRules::deleteStation()
+{
+    DataSet& ds = data.TabEstacions;
+    if (!ds.isActive() || (ds.isEmpty() && ds.state() != DataSetState::Insert))
+        return false;
+    // A record never stored is only given up.
+    if (ds.state() == DataSetState::Insert)
+        return ds.cancel();
     // Only the station goes: its samples keep its identifier, and the user is told how
     // many will be left without a station.
     const int samples = QueryFirstValue(data.connection, QStringLiteral("SELECT COUNT(*) FROM Tbl_Muestra WHERE IDEstacion=?"),
                                         {ds.asInt(QStringLiteral("ID"))})
                             .toInt();
     if (!screen.confirmDelete(StationDeleteQuestion(samples)))
-        DataSet::Abort();
+        return false;
+    return ds.remove();
 }
 
-void RecordRules::stationAfterScroll(DataSet& ds)
+void RecordRules::showCurrentStation()
 {
+    const DataSet& ds = data.TabEstacions;
     if (!skipStationPan)
         screen.panToStation();
     screen.setRelatedSamples(MainScreen::RelatedList::Stations, SamplesOfStation(data.connection, ds.asInt(QStringLiteral("ID"))), -1);
@@ -240,7 +271,14 @@ void RecordRules::listRelatedSamples()
 
 // ---- samples -----------------------------------------------------------------------
 
-void RecordRules::sampleAfterInsert(DataSet& ds)
+bool RecordRules::newSample()
+{
+    // The sample exists in the database from the moment it is created, and stays in
+    // edit state for the user to fill.
+    return data.TabMostra.insert([this](DataSet& ds) { initialiseSample(ds); });
+}
+
+void RecordRules::initialiseSample(DataSet& ds)
 {
     ZeroNumericFields(ds);
     // Results never computed are no results: 0 is a real index value ("Pésimo").
@@ -251,30 +289,71 @@ void RecordRules::sampleAfterInsert(DataSet& ds)
     ds.setValue(QStringLiteral("ID"), MaxIdOf(data.connection, QStringLiteral("Tbl_Muestra")) + 1);
     ds.setValue(QStringLiteral("Fecha"), QDate::currentDate());
     ds.setValue(QStringLiteral("TipoCuantificacion"), 3);
-    // The sample exists in the database from the moment it is created. Its results
-    // are shown by the scroll rule that follows every insert.
     ds.post();
+    showSavedSample();
     ds.edit();
-    showSampleEditState();
 }
 
-void RecordRules::sampleBeforeDelete(DataSet& ds)
+bool RecordRules::saveSample()
 {
+    if (!data.TabMostra.post())
+        return false;
+    showSavedSample();
+    return true;
+}
+
+void RecordRules::showSavedSample()
+{
+    screen.tabPagerChange();
+    // A post may have given the sample its station or a new code (a new sample is
+    // listed under station 0 until then): the related lists must show what is stored.
+    listRelatedSamples();
+}
+
+bool RecordRules::cancelSample()
+{
+    if (!data.TabMostra.cancel())
+        return false;
+    // The results panel and the lines grid's quantity column were computed from the
+    // values just thrown away (a quantification type or a station picked, then
+    // cancelled): show them again for the record as stored.
+    screen.calcMetrics(false);
+    return true;
+}
+
+bool RecordRules::endSampleEdit()
+{
+    if (data.TabMostra.isRecordModified())
+        return saveSample();
+    return cancelSample();
+}
+
+bool RecordRules::deleteSample()
+{
+    DataSet& ds = data.TabMostra;
+    if (!ds.isActive() || (ds.isEmpty() && ds.state() != DataSetState::Insert))
+        return false;
+    if (ds.state() == DataSetState::Insert)
+        return cancelSample();
     if (!screen.confirmDelete(DeleteQuestion))
-        DataSet::Abort();
-    data.TabMostraDAT.close();
-    try {
-        SampleLineStore(data.connection).removeOfSample(ds.asInt(QStringLiteral("ID")));
-    } catch (...) {
-        // The sample stays, and so does the view of its lines.
-        data.TabMostraDAT.open();
-        throw;
-    }
-    data.TabMostraDAT.open();
+        return false;
+    // The sample and its lines go together, or neither.
+    EditScope edit(data.editHistory(), EditNames::sample(ds, RecordEdit::Delete));
+    Transaction transaction(data.connection);
+    SampleLineStore(data.connection).removeOfSample(ds.asInt(QStringLiteral("ID")));
+    if (!ds.remove())
+        return false;
+    transaction.commit();
+    edit.finish();
+    // The deleted sample must leave the related list even when the next one belongs to
+    // the same station (the scroll rule would keep the list as it was).
+    listRelatedSamples();
+    return true;
 }
 
-void RecordRules::sampleAfterScroll(DataSet& ds)
+void RecordRules::showCurrentSample()
 {
+    const DataSet& ds = data.TabMostra;
     if (!skipSamplePan)
         screen.panToSample();
     // While an import writes, the screen shows the results once, at its end.

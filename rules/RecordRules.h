@@ -3,17 +3,41 @@
 #include "rules/MainData.h"
 #include "rules/MainScreen.h"
 
-// The rules that run on the events of the stations and samples tables: defaults and
-// identifiers of new records, edit-state colours, delete confirmation and the deletion
-// of a sample's lines, the related-samples lists, and the points at which the map pans
-// and the metrics are shown. The lines have no rules of their own: they change only
-// through their commands (LineCommands).
+#include <QMetaObject>
+
+#include <QList>
+
+// The commands that create, save, cancel and delete stations and samples, with their
+// rules: identifiers and defaults of new records, coordinates refused off the globe, a
+// warning for a station code others share, delete confirmation, a sample's lines
+// deleted with it, and what the screen shows after each (markers, related samples,
+// results). The tables run no rules themselves; leaving a record being edited ends
+// its edit through these commands. The screen also follows the tables: the edit-state
+// colours follow their state, and the map, the related lists and the results follow
+// the current record. The lines change only through their own commands (LineCommands).
 class RecordRules {
 public:
     RecordRules(MainData& data, const AppSettings& settings, MainScreen& screen);
+    ~RecordRules();
+    RecordRules(const RecordRules&) = delete;
+    RecordRules& operator=(const RecordRules&) = delete;
 
-    // Sets the rules as the tables' event handlers.
+    // The tables end edits through these commands and the screen follows them, from
+    // now until detach() or the end of the rules.
     void attach();
+    void detach();
+
+    // Stations. Each returns whether it was done (a refused save keeps the edit, a
+    // delete not confirmed keeps the record).
+    bool newStation();
+    bool saveStation();
+    bool cancelStation();
+    bool deleteStation();
+    // Samples.
+    bool newSample();
+    bool saveSample();
+    bool cancelSample();
+    bool deleteSample();
 
     static const QString DeleteQuestion;
     static const QString StationLocationHint;
@@ -67,14 +91,14 @@ public:
 
 private:
     bool locateWithoutPan(DataSet& table, bool& skip, int id);
-    void stationAfterInsert(DataSet& ds);
-    void stationBeforePost(DataSet& ds);
-    void stationAfterPost(DataSet& ds);
-    void stationBeforeDelete(DataSet& ds);
-    void stationAfterScroll(DataSet& ds);
-    void sampleAfterInsert(DataSet& ds);
-    void sampleBeforeDelete(DataSet& ds);
-    void sampleAfterScroll(DataSet& ds);
+    // The record left while being edited: saved when it has changes, cancelled otherwise.
+    bool endStationEdit();
+    bool endSampleEdit();
+    void initialiseStation(DataSet& ds);
+    void initialiseSample(DataSet& ds);
+    void showSavedSample();
+    void showCurrentStation();
+    void showCurrentSample();
     void listSamplesOfSampleStation();
 
     MainData& data;
@@ -84,6 +108,7 @@ private:
     bool skipStationPan = false;
     bool skipSamplePan = false;
     int pausedComputations = 0;
+    QList<QMetaObject::Connection> following;
 };
 
 // The delete confirmation of a station: the question, and how many samples will stay

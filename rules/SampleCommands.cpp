@@ -4,7 +4,7 @@
 #include "rules/EditNames.h"
 #include "store/EditHistory.h"
 
-Recalculation RecalculateSample(DataSet& sample, MainScreen& screen)
+Recalculation RecalculateSample(DataSet& sample, RecordRules& rules, MainScreen& screen)
 {
     if (!sample.isActive() || sample.isEmpty())
         return Recalculation::None;
@@ -17,7 +17,7 @@ Recalculation RecalculateSample(DataSet& sample, MainScreen& screen)
     if (!opened)
         done = sample.isEditing() ? Recalculation::InRecord : Recalculation::None;
     else
-        done = sample.post() ? Recalculation::Stored : Recalculation::None;
+        done = rules.saveSample() ? Recalculation::Stored : Recalculation::None;
     edit.finish();
     return done;
 }

@@ -20,7 +20,7 @@ enum class Recalculation {
 // "Recalcular": what is being typed goes into the sample, whose results are computed
 // and stored; the sample is posted only when this command opened its edit. Nothing
 // happens without a current sample.
-Recalculation RecalculateSample(DataSet& sample, MainScreen& screen);
+Recalculation RecalculateSample(DataSet& sample, RecordRules& rules, MainScreen& screen);
 
 // What the samples bar says after "Recalcular" (the sample by its code, or by its ID
 // when it has none); empty for Recalculation::None.

@@ -70,12 +70,12 @@ void SampleLines::endStationEdit()
     DataSet& st = data.TabEstacions;
     if (st.isEditing()) {
         try {
-            st.post();
+            rules.saveStation();
         } catch (const DatabaseError&) {
             // A station the user left half-filled is not this import's business.
         }
         if (st.isEditing())
-            st.cancel();
+            rules.cancelStation();
     }
 }
 
@@ -83,13 +83,14 @@ int SampleLines::createStation(const PlannedStation& station)
 {
     endStationEdit();
     DataSet& st = data.TabEstacions;
-    // The insert rule gives the new station its identifier and zeroed numbers.
-    if (!st.insert())
+    // A new station gets its identifier and zeroed numbers as one the user creates.
+    if (!rules.newStation())
         throw DatabaseError(QStringLiteral("No se pudo crear la estación \"%1\".").arg(station.code));
     st.setValue(QStringLiteral("Codigo"), station.code);
     st.setValue(QStringLiteral("Nombre"), station.name);
     st.setValue(QStringLiteral("TipoFormVegetal"), station.vegetation);
-    st.post();
+    if (!rules.saveStation())
+        throw DatabaseError(QStringLiteral("No se pudo guardar la estación \"%1\".").arg(station.code));
     return st.asInt(QStringLiteral("ID"));
 }
 
@@ -99,9 +100,9 @@ int SampleLines::createSample(int stationId, const std::optional<QDate>& date, c
     // Leaving the current sample ends its edit as any move would: posted when the user
     // changed something, cancelled otherwise.
     sm.checkBrowseMode();
-    // The insert rule gives the sample its identifier, today's date and quantification
-    // type 3, posts it and puts it back into edit state.
-    if (!sm.insert())
+    // A new sample gets its identifier, today's date and quantification type 3, is
+    // stored and put back into edit state, as one the user creates.
+    if (!rules.newSample())
         throw DatabaseError(QStringLiteral("No se pudo crear la muestra."));
     if (!sm.isEditing())
         sm.edit();
@@ -113,7 +114,7 @@ int SampleLines::createSample(int stationId, const std::optional<QDate>& date, c
         sm.setValue(QStringLiteral("Fecha"), *date);
     else if (!campaign.isEmpty())
         sm.setValue(QStringLiteral("Fecha"), QVariant()); // the campaign places it in time, not today's date
-    sm.post();
+    rules.saveSample();
     return sm.asInt(QStringLiteral("ID"));
 }
 
@@ -128,7 +129,7 @@ void SampleLines::setCampaign(int sampleId, const QString& campaign)
         sm.edit();
     sm.setValue(QStringLiteral("Campana"), campaign);
     if (!wasEditing)
-        sm.post();
+        rules.saveSample();
 }
 
 bool SampleLines::addLine(int sampleId, const PlannedLine& line)

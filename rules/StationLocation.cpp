@@ -13,7 +13,7 @@ void SetCoordinates(DataSet& stations, double latitude, double longitude)
 
 } // namespace
 
-bool CaptureStationLocation(DataSet& stations, MainScreen& screen, double latitude, double longitude)
+bool CaptureStationLocation(RecordRules& rules, DataSet& stations, MainScreen& screen, double latitude, double longitude)
 {
     if (!stations.isEditing())
         return false;
@@ -22,7 +22,7 @@ bool CaptureStationLocation(DataSet& stations, MainScreen& screen, double latitu
     EditScope edit(stations.editHistory(),
                    EditNames::station(stations, stations.state() == DataSetState::Insert ? RecordEdit::Insert
                                                                                          : RecordEdit::Update));
-    if (!stations.post())
+    if (!rules.saveStation())
         return false;
     screen.generateStationMaps();
     edit.finish();

@@ -1,5 +1,6 @@
 #pragma once
 #include "rules/MainScreen.h"
+#include "rules/RecordRules.h"
 #include "store/DataSet.h"
 
 // The current station's place, as the map gives it.
@@ -8,8 +9,9 @@
 // and latitude become the station's, which is posted, its map pictures are generated
 // again, the markers follow, and the station is edited again; the post and the
 // pictures are one edit of the undo history. False when the station is not being
-// edited or the post was refused.
-bool CaptureStationLocation(DataSet& stations, MainScreen& screen, double latitude, double longitude);
+// edited or the save was refused.
+bool CaptureStationLocation(RecordRules& rules, DataSet& stations, MainScreen& screen, double latitude,
+                            double longitude);
 
 // The current station's marker dropped at a new place: the coordinates go into the
 // edit buffer, nothing is stored. Like typing into a field, a station not being edited

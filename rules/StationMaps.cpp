@@ -102,7 +102,10 @@ StationMapsOutcome GenerateStationMaps(StationMapsContext& c)
     }
     if (remembered != DataSetState::Edit) {
         step(StationMapsStep::Post);
-        stations.post();
+        if (c.save)
+            c.save();
+        else
+            stations.post();
     }
     return outcome;
 }

@@ -45,6 +45,9 @@ struct StationMapsContext {
     QString stateFile;           // MapStateFilePath()
     QString executableFolder;    // where the station icon is found
     StationMapsFault fault = {};
+    // How the station is saved once it has its pictures: the record rules' save in the
+    // window; empty, a plain post (the command line, which has no rules).
+    std::function<bool()> save = {};
 };
 
 // "HIDROVAL.MapStat.txt" in the user's temporary folder.

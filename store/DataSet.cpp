@@ -372,8 +372,7 @@ void DataSet::open()
     emitReset();
     for (DataSet* d : std::as_const(details))
         d->followMaster();
-    fire(afterOpen);
-    fire(afterScroll);
+    emit recordMoved();
     emit currentChanged(current);
 }
 
@@ -381,7 +380,6 @@ void DataSet::close()
 {
     if (!isActive())
         return;
-    fire(beforeClose);
     keys.clear();
     keysPending = false;
     pendingSql.clear();
@@ -440,29 +438,11 @@ void DataSet::followMaster()
     emitReset();
     for (DataSet* d : std::as_const(details))
         d->followMaster();
-    fire(afterScroll);
+    emit recordMoved();
     emit currentChanged(current);
 }
 
-// ---- events and state ---------------------------------------------------------
-
-void DataSet::fire(const Handler& h)
-{
-    if (h)
-        h(*this);
-}
-
-bool DataSet::fireBefore(const Handler& h)
-{
-    if (!h)
-        return true;
-    try {
-        h(*this);
-    } catch (const DataSetAbort&) {
-        return false;
-    }
-    return true;
-}
+// ---- state ---------------------------------------------------------
 
 void DataSet::setState(DataSetState s)
 {
@@ -507,38 +487,43 @@ bool DataSet::hasRecordAfter(int position) const
     return position < recordCount() - 1;
 }
 
-void DataSet::checkBrowseMode()
+bool DataSet::checkBrowseMode()
 {
     if (!isEditing())
-        return;
+        return true;
+    if (editEnding)
+        return editEnding(*this) && !isEditing();
     // A record with changes is posted; one left as it was is only cancelled.
     if (modified.count(true) > 0)
         post();
     else
         cancel();
+    return !isEditing();
 }
 
 void DataSet::scrollTo(int position, bool always)
 {
     if (!isActive())
         return;
-    checkBrowseMode();
-    if (!always && position == current)
+    // A record whose save was refused is not left: its typed values stay to be put
+    // right, and they never reach the record moved to.
+    if (!checkBrowseMode())
         return;
-    if (!fireBefore(beforeScroll))
+    if (!always && position == current)
         return;
     current = position;
     blobCache.clear();
     for (DataSet* d : std::as_const(details))
         d->followMaster();
-    fire(afterScroll);
+    emit recordMoved();
     if (!controlsDisabled)
         emit currentChanged(current);
 }
 
 void DataSet::first()
 {
-    checkBrowseMode();
+    if (!checkBrowseMode())
+        return;
     scrollTo(noKeys() ? -1 : 0, true);
     bof = true;
     eof = noKeys();
@@ -546,7 +531,8 @@ void DataSet::first()
 
 void DataSet::last()
 {
-    checkBrowseMode();
+    if (!checkBrowseMode())
+        return;
     scrollTo(keyCount() - 1, true);
     eof = true;
     bof = keyCount() == 0;
@@ -554,7 +540,8 @@ void DataSet::last()
 
 void DataSet::next()
 {
-    checkBrowseMode();
+    if (!checkBrowseMode())
+        return;
     bof = false;
     if (!isKeyPosition(current + 1)) {
         eof = true;
@@ -566,7 +553,8 @@ void DataSet::next()
 
 void DataSet::prior()
 {
-    checkBrowseMode();
+    if (!checkBrowseMode())
+        return;
     eof = false;
     if (current <= 0) {
         bof = true;
@@ -580,7 +568,8 @@ bool DataSet::moveTo(int position)
 {
     if (!isKeyPosition(position))
         return false;
-    checkBrowseMode();
+    if (!checkBrowseMode())
+        return false;
     scrollTo(position, false);
     eof = bof = false;
     return current == position;
@@ -606,16 +595,13 @@ int DataSet::positionOfKey(qint64 key) const
 
 // ---- editing ------------------------------------------------------------------
 
-bool DataSet::insert()
+bool DataSet::insert(const std::function<void(DataSet&)>& initialise)
 {
     if (!isActive())
         throw DatabaseError(QStringLiteral("El conjunto de datos \"%1\" no está abierto.").arg(sourceName));
     if (readOnly)
         throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
-    checkBrowseMode();
-    if (!fireBefore(beforeInsert))
-        return false;
-    if (!fireBefore(beforeScroll))
+    if (!checkBrowseMode())
         return false;
     completeKeys();
     buffer = Row(fieldList.size());
@@ -633,11 +619,11 @@ bool DataSet::insert()
             modified.setBit(fi);
         }
     }
-    fire(onNewRecord);
     for (DataSet* d : std::as_const(details))
         d->followMaster();
-    fire(afterInsert);
-    fire(afterScroll);
+    if (initialise)
+        initialise(*this);
+    emit recordMoved();
     if (!controlsDisabled)
         emit currentChanged(current);
     return true;
@@ -653,15 +639,12 @@ bool DataSet::edit()
         throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
     if (noKeys() || current < 0)
         return false;
-    if (!fireBefore(beforeEdit))
-        return false;
     const Row* row = cachedRow(current);
     buffer = Row(fieldList.size());
     for (int fi : std::as_const(storedFields))
         buffer[fi] = row ? row->at(fi) : QVariant();
     modified = QBitArray(int(fieldList.size()));
     setState(DataSetState::Edit);
-    fire(afterEdit);
     return true;
 }
 
@@ -730,8 +713,6 @@ bool DataSet::post()
     if (!isEditing())
         return false;
     EditScope edit(history, editName(currentState == DataSetState::Insert ? RecordEdit::Insert : RecordEdit::Update));
-    if (!fireBefore(beforePost))
-        return false;
     const bool inserting = currentState == DataSetState::Insert;
     completeKeys();
     QStringList columns;
@@ -802,7 +783,6 @@ bool DataSet::post()
     if (linkChanged)
         for (DataSet* d : std::as_const(details))
             d->followMaster();
-    fire(afterPost);
     edit.finish();
     return true;
 }
@@ -810,8 +790,6 @@ bool DataSet::post()
 bool DataSet::cancel()
 {
     if (!isEditing())
-        return false;
-    if (!fireBefore(beforeCancel))
         return false;
     const bool inserting = currentState == DataSetState::Insert;
     buffer.clear();
@@ -826,15 +804,13 @@ bool DataSet::cancel()
         current = keyCount() == 0 ? -1 : std::clamp(removedAt - 1, 0, keyCount() - 1);
         for (DataSet* d : std::as_const(details))
             d->followMaster();
-        fire(afterCancel);
-        fire(afterScroll);
+        emit recordMoved();
         if (!controlsDisabled)
             emit currentChanged(current);
     } else {
         setState(DataSetState::Browse);
         if (!controlsDisabled)
             emit rowChanged(current);
-        fire(afterCancel);
     }
     return true;
 }
@@ -850,10 +826,6 @@ bool DataSet::remove()
     if (noKeys() || current < 0)
         return false;
     EditScope edit(history, editName(RecordEdit::Delete));
-    if (!fireBefore(beforeDelete))
-        return false;
-    if (!fireBefore(beforeScroll))
-        return false;
     completeKeys();
     const qint64 key = keys[size_t(current)];
     db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(sourceName), keyExpression()), {key});
@@ -873,8 +845,7 @@ bool DataSet::remove()
     eof = current < 0;
     for (DataSet* d : std::as_const(details))
         d->followMaster();
-    fire(afterDelete);
-    fire(afterScroll);
+    emit recordMoved();
     if (!controlsDisabled)
         emit currentChanged(current);
     edit.finish();
@@ -1089,7 +1060,8 @@ bool DataSet::locate(const QStringList& names, const QVariantList& searchValues,
 {
     if (!isActive() || names.size() != searchValues.size() || names.isEmpty())
         return false;
-    checkBrowseMode();
+    if (!checkBrowseMode())
+        return false;
     QVariantList values;
     QString where = whereClause(values);
     QStringList conditions;
@@ -1146,7 +1118,8 @@ bool DataSet::gotoBookmark(const QVariant& b)
 {
     if (!bookmarkValid(b))
         return false;
-    checkBrowseMode();
+    if (!checkBrowseMode())
+        return false;
     scrollTo(positionOfKey(b.toLongLong()), true);
     eof = bof = false;
     return true;

@@ -24,9 +24,6 @@ enum class RecordEdit { Insert, Update, Delete };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
-// Thrown by DataSet::Abort() inside a before-event handler: the operation stops
-// silently and leaves the record and the table as they were.
-struct DataSetAbort {};
 
 enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
 
@@ -38,11 +35,12 @@ enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
 // set with setKeyField). Only the keys are read on open; the rows themselves are
 // fetched in chunks when first needed, and pictures (binary columns) only when a
 // picture of the current record is asked for, so large tables open at once.
-// Database failures raise DatabaseError; a rule's Abort() is swallowed.
+// Database failures raise DatabaseError. The set runs no rules of its own: whoever
+// edits through it (the record rules' commands) checks and completes what it writes;
+// views follow its signals.
 class DataSet : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<void(DataSet&)>;
 
     DataSet(const Database& db, const QString& source, QObject* parent = nullptr);
     ~DataSet() override;
@@ -121,14 +119,17 @@ public:
     DataSetState state() const { return currentState; }
     bool isEditing() const { return currentState == DataSetState::Edit || currentState == DataSetState::Insert; }
     // Each returns false when a rule aborted it (or when there was nothing to do).
-    bool insert();
+    // The initialiser fills the new record (identifiers, defaults) before anyone is
+    // told it is current.
+    bool insert(const std::function<void(DataSet&)>& initialise = {});
     bool edit();
     bool post();
     bool cancel();
     bool remove();
-    // Ends a pending edit or insert, as any move does: posted when a value was
-    // written, cancelled otherwise.
-    void checkBrowseMode();
+    // Ends a pending edit or insert, as any move does (through the edit ending when
+    // there is one): posted when a value was written, cancelled otherwise. Returns
+    // whether the record is no longer being edited.
+    bool checkBrowseMode();
     bool isRecordModified() const { return isEditing() && modified.count(true) > 0; }
     // Whether posting the record would change what is stored: a new record with any
     // value set, or a field set to other than the stored row holds (a value written
@@ -170,11 +171,12 @@ public:
     void disableControls();
     void enableControls();
 
-    static void Abort() { throw DataSetAbort{}; }
-
-    // Events. Before-handlers may call Abort().
-    Handler beforeInsert, afterInsert, onNewRecord, beforeEdit, afterEdit, beforePost, afterPost,
-        beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll, afterScroll, afterOpen, beforeClose;
+    // How an edit under way ends when the record is left (a move, a new record, a
+    // filter): the owner's save or cancel command. It returns whether the record is
+    // no longer being edited; when it is still (its save was refused), the record is
+    // not left. Without one, a record with changes is posted and one without cancelled.
+    using EditEnding = std::function<bool(DataSet&)>;
+    void setEditEnding(EditEnding ending) { editEnding = std::move(ending); }
 
 signals:
     void dataReset();
@@ -184,6 +186,9 @@ signals:
     void currentChanged(int position);
     void stateChanged(DataSetState state);
     void valueChanged(const QString& fieldName);
+    // Another record became current (a move, an insert, a delete, the set opened or
+    // following its master), not sent by a refresh that stays on the same record.
+    void recordMoved();
 
 private:
     using Row = RowCache::Row;
@@ -216,8 +221,6 @@ private:
     void scrollTo(int position, bool always);
     void followMaster();
     void setState(DataSetState s);
-    void fire(const Handler& h);
-    bool fireBefore(const Handler& h);
     void emitReset();
     QVariant masterValue() const;
     QString editName(RecordEdit edit) const;
@@ -246,6 +249,7 @@ private:
     bool autoEditOn = true;
     EditHistory* history = nullptr;
     EditNamer editNamer;
+    EditEnding editEnding;
 
     QList<FieldInfo> fieldList;
     QHash<QString, int> fieldByName; // lower-case names

@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, StationEditColoursFollowTheRecordState)
     EXPECT_TRUE(note->isVisibleTo(window));
 
     QTest::keyClicks(name, "Y");
-    data().TabEstacions.post();
+    harness->rules().saveStation();
     EXPECT_EQ(QueryFirstValue(data().connection, "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "UnoXY")
         << "the keystroke that starts the edit is kept";
     EXPECT_EQ(panel->fillFrom(), StateColours::BrowseFrom);
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, WithoutAutomaticEditTypingIsRefused)
 
 TEST_F(MainWindowTest, NewStationShowsTheLocationHintInTheStationsBar)
 {
-    data().TabEstacions.insert();
+    harness->rules().newStation();
     WarningPanel* warning = harness->warningPanel();
     EXPECT_FALSE(warning->isHidden());
     EXPECT_EQ(warning->parentWidget()->objectName(), "Panel8");
@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, SampleEditLightsTheIndicatorAndTheLinesPanel)
     EXPECT_TRUE(indicator->isEnabled());
     EXPECT_EQ(find<FillPanel>("AdvSmoothPanel4")->fillFrom(), StateColours::EditGreen);
     EXPECT_FALSE(find<QWidget>("AdvSmoothButton7")->isHidden());
-    data().TabMostra.cancel();
+    harness->rules().cancelSample();
     EXPECT_FALSE(indicator->isEnabled());
     EXPECT_TRUE(find<QWidget>("AdvSmoothButton7")->isHidden());
 }
@@ -247,7 +247,7 @@ TEST_F(MainWindowTest, FinderStationsReadAheadAgainAfterAStationIsAdded)
     window->setCurrentTab(MainScreen::Tab::Samples);
     ASSERT_TRUE(data().TabMostra.edit());
     OpenFinderAndCountStations(find<QAbstractButton>("AdvSmoothButton7"));
-    data().TabMostra.cancel();
+    harness->rules().cancelSample();
 
     window->setCurrentTab(MainScreen::Tab::Stations);
     DataSet& stations = data().TabEstacions;

@@ -82,7 +82,7 @@ TEST_F(MetricsCallersTest, RecalcularStoresAndPostsWhenItOpenedTheEdit)
     window->findChild<QToolButton*>("SpeedButton6")->click();
     EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Edit);
     EXPECT_EQ(stored("R_Riqueza_S"), "4") << "not posted yet";
-    harness->data().TabMostra.post();
+    harness->rules().saveSample();
     EXPECT_EQ(stored("R_Abundancia"), "90");
 }
 
@@ -99,7 +99,7 @@ TEST_F(MetricsCallersTest, RecalcularSaysInTheSamplesBarWhatItDid)
     harness->data().TabMostra.edit();
     recalc->click();
     EXPECT_TRUE(panel->text().endsWith(": se guardarán al guardar el muestreo.")) << panel->text().toStdString();
-    harness->data().TabMostra.cancel();
+    harness->rules().cancelSample();
 
     // A sample the computation warns about keeps its warning.
     harness->data().TabMostra.last();
@@ -128,7 +128,7 @@ TEST_F(MetricsCallersTest, CancellingTheEditShowsTheStoredSampleAgain)
     const DataGrid* lines = window->findChild<DataGrid*>("DBGrid7");
     ASSERT_TRUE(lines->isColumnHidden(1));
 
-    harness->data().TabMostra.cancel();
+    harness->rules().cancelSample();
     EXPECT_EQ(harness->data().TabMostra.asInt("TipoCuantificacion"), 3);
     // The quantity column decides the paste layout: hidden, a plain two-column list
     // would be taken for several new samples.

@@ -67,7 +67,7 @@ TEST_F(SampleCampaignTest, ShownForEachSampleAndStoredAsTyped)
 
     show(3);
     type(QString::fromUtf8("otoño 2021"));
-    ASSERT_TRUE(data().TabMostra.post());
+    ASSERT_TRUE(harness->rules().saveSample());
     EXPECT_EQ(stored("SELECT Campana FROM Tbl_Muestra WHERE ID=3"), QString::fromUtf8("otoño 2021"));
     EXPECT_EQ(stored("SELECT CodMuestra FROM Tbl_Muestra WHERE ID=3"), "E1-1/1/2021") << "a dated sample keeps its date in its code";
     // The pick list offers every campaign used, once each, sorted.
@@ -86,7 +86,7 @@ TEST_F(SampleCampaignTest, ASampleWithoutADateIsCodedByItsCampaign)
     show(2);
     EXPECT_TRUE(window->findChild<QDateEdit*>("DBAdvSmoothDatePicker2")->text().trimmed().isEmpty());
     type("seca 2021");
-    ASSERT_TRUE(data().TabMostra.post());
+    ASSERT_TRUE(harness->rules().saveSample());
     EXPECT_EQ(stored("SELECT Campana || '|' || CodMuestra || '|' || ifnull(Fecha, 'NULL') FROM Tbl_Muestra WHERE ID=2"),
               "seca 2021|E1-seca 2021|NULL");
 }

@@ -80,7 +80,7 @@ TEST_F(TypedValuesTest, CoordinatesTakeEitherDecimalSeparatorAndDegreesMinutesSe
         typeInto(longitude, c.longitude);
         typeInto(altitude, c.altitude);
         harness->stationsTab()->binder()->commitPending();
-        ASSERT_TRUE(data().TabEstacions.post());
+        ASSERT_TRUE(harness->rules().saveStation());
         EXPECT_NEAR(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), c.storedLatitude, 1e-9);
         EXPECT_NEAR(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=1").toDouble(), c.storedLongitude, 1e-9);
         EXPECT_DOUBLE_EQ(stored("SELECT Altitud FROM Tbl_Estaciones WHERE ID=1").toDouble(), c.storedAltitude);
@@ -133,7 +133,7 @@ TEST_F(TypedValuesTest, ANumberRefusedNamesTheFieldAsTheFormDoesAndStaysToBeCorr
                   "1");
         EXPECT_THROW(harness->stationsTab()->binder()->commitPending(), DatabaseError);
         // Cancelling shows the record's value again.
-        data().TabEstacions.cancel();
+        harness->rules().cancelStation();
         EXPECT_EQ(edit->text(), "");
     }
 }
@@ -158,7 +158,7 @@ TEST_F(TypedValuesTest, LeavingAFieldWithNoCoordinateSaysSoOnceAndKeepsTheText)
     typeInto(latitude, "22°28'S");
     QTest::keyClick(latitude, Qt::Key_Return);
     EXPECT_TRUE(latitude->text().startsWith("-22,4666")) << "shown as read, in decimal degrees";
-    ASSERT_TRUE(data().TabEstacions.post());
+    ASSERT_TRUE(harness->rules().saveStation());
     EXPECT_NEAR(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), -(22 + 28 / 60.0), 1e-9);
     EXPECT_EQ(boxes.texts().size(), 1);
 }
@@ -172,7 +172,7 @@ TEST_F(TypedValuesTest, ADateTypedOverTheSelectedDateIsTheDateKept)
     QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(date, "20/06/2018");
     harness->samplesTab()->binder()->commitPending();
-    ASSERT_TRUE(data().TabMostra.post());
+    ASSERT_TRUE(harness->rules().saveSample());
     EXPECT_TRUE(stored("SELECT Fecha FROM Tbl_Muestra WHERE ID=1").startsWith("2018-06-20"))
         << stored("SELECT Fecha FROM Tbl_Muestra WHERE ID=1").toStdString();
 }
@@ -182,7 +182,7 @@ TEST_F(TypedValuesTest, NothingTypedIsLostWhenTheWindowCloses)
     // A new sample with a station picked, a date typed and an author, and a station
     // being renamed: the window closes with all of it stored.
     window->setCurrentTab(MainScreen::Tab::Samples);
-    ASSERT_TRUE(data().TabMostra.insert());
+    ASSERT_TRUE(harness->rules().newSample());
     const int sample = data().TabMostra.asInt("ID");
     StationPicker* picker = harness->samplesTab()->stationPicker();
     picker->setCurrentIndex(picker->findData(2));
@@ -220,7 +220,7 @@ TEST_F(TypedValuesTest, AClosingPostThatFailsKeepsTheWindowOpenAndSaysWhy)
     EXPECT_TRUE(data().TabEstacions.isEditing());
     EXPECT_EQ(latitude->text(), "-224,81e3") << "what was typed is still there to correct";
     EXPECT_TRUE(boxes.last().contains("para el campo Latitud")) << boxes.last().toStdString();
-    data().TabEstacions.cancel();
+    harness->rules().cancelStation();
 }
 
 TEST_F(TypedValuesTest, ACoordinateOutOfRangeThatReachesTheRecordIsStillRefusedAtThePost)
@@ -230,7 +230,7 @@ TEST_F(TypedValuesTest, ACoordinateOutOfRangeThatReachesTheRecordIsStillRefusedA
     window->setCurrentTab(MainScreen::Tab::Stations);
     ASSERT_TRUE(data().TabEstacions.edit());
     data().TabEstacions.setValue("CoordY", -224.81);
-    EXPECT_FALSE(data().TabEstacions.post());
+    EXPECT_FALSE(harness->rules().saveStation());
     EXPECT_TRUE(harness->warningPanel()->text().startsWith("Latitud")) << harness->warningPanel()->text().toStdString();
-    data().TabEstacions.cancel();
+    harness->rules().cancelStation();
 }

@@ -185,7 +185,7 @@ TEST_F(MapControllerTest, MarkersFollowTheActiveTab)
     stations().locate("ID", 2);
     stations().edit();
     stations().setValue("CoordX", -77.0);
-    stations().post();
+    harness->rules().saveStation();
     EXPECT_EQ(tags(), (QList<int>{1, 2, 4, 5}));
 }
 
@@ -306,11 +306,10 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
 {
     // The station's posts: the capture's, then the one of its regenerated pictures.
     int posts = 0;
-    const DataSet::Handler afterPost = stations().afterPost;
-    stations().afterPost = [&](DataSet& ds) {
-        ++posts;
-        afterPost(ds);
-    };
+    const QMetaObject::Connection counting = QObject::connect(&stations(), &DataSet::stateChanged, [&](DataSetState state) {
+        if (state == DataSetState::Browse)
+            ++posts;
+    });
     const auto pictures = [&](int id) {
         QSqlQuery q = harness->data().connection.exec(
             "SELECT ImgMapaSituacion, ImgMapaEmplazamiento, ImgOrtoEmplazamiento FROM Tbl_Estaciones WHERE ID=?", {id});
@@ -355,8 +354,8 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     EXPECT_EQ(pictures(1), picturesMade);
 
     // A new station gets its place the same way and is saved with it.
-    stations().post();
-    stations().insert();
+    harness->rules().saveStation();
+    harness->rules().newStation();
     const int id = stations().asInt("ID");
     controller()->onMapDoubleClicked(-4.5, -76.25);
     EXPECT_EQ(stations().state(), DataSetState::Edit);
@@ -364,7 +363,7 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=6").toDouble(), -76.25);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=6").toDouble(), -4.5);
     EXPECT_NE(markerOf(id), nullptr);
-    stations().afterPost = afterPost;
+    QObject::disconnect(counting);
 }
 
 TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWithoutSaving)

@@ -47,7 +47,7 @@ protected:
 TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
 {
     DataSet& sample = data.TabMostra;
-    EXPECT_EQ(RecalculateSample(sample, screen), Recalculation::Stored);
+    EXPECT_EQ(RecalculateSample(sample, rules, screen), Recalculation::Stored);
     EXPECT_EQ(sample.state(), DataSetState::Browse) << "opened and posted by the command";
     QStringList calls = screen.take();
     ASSERT_GE(calls.size(), 2);
@@ -57,7 +57,7 @@ TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
     // An edit the user opened stays open: posting it is up to the user.
     ASSERT_TRUE(sample.edit());
     screen.take();
-    EXPECT_EQ(RecalculateSample(sample, screen), Recalculation::InRecord);
+    EXPECT_EQ(RecalculateSample(sample, rules, screen), Recalculation::InRecord);
     EXPECT_EQ(sample.state(), DataSetState::Edit);
     EXPECT_TRUE(screen.take().contains("showResults"));
 }
@@ -65,7 +65,7 @@ TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
 TEST_F(CommandsTest, RecalculateWithoutASampleDoesNothing)
 {
     data.TabMostra.close();
-    EXPECT_EQ(RecalculateSample(data.TabMostra, screen), Recalculation::None);
+    EXPECT_EQ(RecalculateSample(data.TabMostra, rules, screen), Recalculation::None);
     EXPECT_TRUE(screen.take().isEmpty());
 }
 
@@ -193,12 +193,12 @@ TEST_F(CommandsTest, DoubleClickedPlaceIsStoredOnlyWhileTheStationIsEdited)
     DataSet& stations = data.TabEstacions;
     ASSERT_TRUE(stations.locate("ID", 2));
     screen.take();
-    EXPECT_FALSE(CaptureStationLocation(stations, screen, -1.5, -77.25));
+    EXPECT_FALSE(CaptureStationLocation(rules, stations, screen, -1.5, -77.25));
     EXPECT_FALSE(screen.take().contains("generateMaps")) << "no pictures for a place not taken";
 
     ASSERT_TRUE(stations.edit());
     screen.take();
-    EXPECT_TRUE(CaptureStationLocation(stations, screen, -1.5, -77.25));
+    EXPECT_TRUE(CaptureStationLocation(rules, stations, screen, -1.5, -77.25));
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT CoordX || ' ' || CoordY FROM Tbl_Estaciones WHERE ID=2"),
               "-77.25 -1.5");
     EXPECT_EQ(stations.state(), DataSetState::Edit) << "edited again after the post";

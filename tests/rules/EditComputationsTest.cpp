@@ -165,7 +165,7 @@ TEST(EditComputations, EachTouchedSampleIsComputedOnceAndStored)
          {1}, true},
         {"line added", [](Session& s) { ASSERT_TRUE(s.lines.AddSampleLine(s.taxa[3], 2)); }, {1}, true},
         {"all lines removed", [](Session& s) { ASSERT_TRUE(s.lines.removeAllLines()); }, {1}, false},
-        {"Recalcular", [](Session& s) { EXPECT_EQ(RecalculateSample(s.data.TabMostra, s.screen), Recalculation::Stored); },
+        {"Recalcular", [](Session& s) { EXPECT_EQ(RecalculateSample(s.data.TabMostra, s.rules, s.screen), Recalculation::Stored); },
          {1}, true},
         {"single-sample paste",
          [](Session& s) { EXPECT_EQ(s.lines.writeImport(SingleSamplePaste(s, false)).linesAdded, 2); }, {1}, true},
@@ -176,7 +176,7 @@ TEST(EditComputations, EachTouchedSampleIsComputedOnceAndStored)
         {"multi-sample paste record by record",
          [](Session& s) { EXPECT_EQ(s.lines.writeImportRecordByRecord(MultiSamplePaste(s)).samplesCreated, 2); },
          {3, 4}, true},
-        {"new sample", [](Session& s) { ASSERT_TRUE(s.data.TabMostra.insert()); }, {3}, false},
+        {"new sample", [](Session& s) { ASSERT_TRUE(s.rules.newSample()); }, {3}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

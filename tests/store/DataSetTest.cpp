@@ -11,28 +11,20 @@
 
 namespace {
 
-// Records every event a data set raises, in order, as "name:ID".
+// Records what a data set tells its views, in order: "moved:ID" for another current
+// record, "state:Browse|Edit|Insert" for its state.
 struct EventLog {
     QStringList events;
     void attach(DataSet& ds, const QString& prefix = QString())
     {
-        auto rec = [this, prefix](const char* name) {
-            return [this, prefix, name](DataSet& d) {
-                const QVariant id = d.isActive() && d.hasField("ID") ? d.value("ID") : QVariant();
-                events << prefix + QString::fromLatin1(name) + (id.isNull() ? QString() : QLatin1Char(':') + id.toString());
-            };
-        };
-        ds.beforeInsert = rec("beforeInsert");
-        ds.afterInsert = rec("afterInsert");
-        ds.beforeEdit = rec("beforeEdit");
-        ds.afterEdit = rec("afterEdit");
-        ds.beforePost = rec("beforePost");
-        ds.afterPost = rec("afterPost");
-        ds.beforeCancel = rec("beforeCancel");
-        ds.afterCancel = rec("afterCancel");
-        ds.beforeDelete = rec("beforeDelete");
-        ds.afterDelete = rec("afterDelete");
-        ds.afterScroll = rec("afterScroll");
+        QObject::connect(&ds, &DataSet::recordMoved, [this, prefix, &ds] {
+            const QVariant id = ds.isActive() && ds.hasField("ID") ? ds.value("ID") : QVariant();
+            events << prefix + "moved" + (id.isNull() ? QString() : QLatin1Char(':') + id.toString());
+        });
+        QObject::connect(&ds, &DataSet::stateChanged, [this, prefix](DataSetState state) {
+            static const char* names[] = {"Inactive", "Browse", "Edit", "Insert"};
+            events << prefix + "state:" + names[int(state)];
+        });
     }
     QStringList take()
     {
@@ -57,71 +49,87 @@ protected:
 
 } // namespace
 
-TEST_F(DataSetTest, OpeningPositionsOnTheFirstRecordAndRaisesScroll)
+TEST_F(DataSetTest, OpeningPositionsOnTheFirstRecordAndSaysSo)
 {
     DataSet st(t.db(), "Tbl_Estaciones");
     EventLog log;
     log.attach(st);
     st.open();
-    EXPECT_EQ(log.take(), QStringList{"afterScroll:1"});
+    EXPECT_EQ(log.take(), (QStringList{"state:Browse", "moved:1"}));
     EXPECT_EQ(st.recordCount(), 3);
     EXPECT_EQ(st.value("Codigo"), QVariant("E1"));
     EXPECT_EQ(st.value("CoordX"), QVariant(1.5));
 }
 
-TEST_F(DataSetTest, EventOrderOfEveryOperation)
+TEST_F(DataSetTest, WhatEveryOperationTellsTheViews)
 {
     DataSet st(t.db(), "Tbl_Estaciones");
     st.open();
     EventLog log;
     log.attach(st);
 
-    st.insert();
-    EXPECT_EQ(log.take(), (QStringList{"beforeInsert:1", "afterInsert", "afterScroll"}));
-    st.setValue("ID", 4);
+    // The initialiser fills the new record before anyone hears of it.
+    st.insert([](DataSet& d) { d.setValue("ID", 4); });
+    EXPECT_EQ(log.take(), (QStringList{"state:Insert", "moved:4"}));
     st.post();
-    EXPECT_EQ(log.take(), (QStringList{"beforePost:4", "afterPost:4"}));
+    EXPECT_EQ(log.take(), (QStringList{"state:Browse"}));
 
     st.edit();
-    EXPECT_EQ(log.take(), (QStringList{"beforeEdit:4", "afterEdit:4"}));
+    EXPECT_EQ(log.take(), (QStringList{"state:Edit"}));
     st.cancel();
-    EXPECT_EQ(log.take(), (QStringList{"beforeCancel:4", "afterCancel:4"}));
+    EXPECT_EQ(log.take(), (QStringList{"state:Browse"}));
 
     st.insert();
     log.take();
-    st.cancel(); // cancelling an insert returns to a record: scroll
-    EXPECT_EQ(log.take(), (QStringList{"beforeCancel", "afterCancel:4", "afterScroll:4"}));
+    st.cancel(); // cancelling an insert returns to a record
+    EXPECT_EQ(log.take(), (QStringList{"state:Browse", "moved:4"}));
 
     st.first();
     log.take();
     st.remove();
-    EXPECT_EQ(log.take(), (QStringList{"beforeDelete:1", "afterDelete:2", "afterScroll:2"}));
+    EXPECT_EQ(log.take(), (QStringList{"moved:2"}));
 
     st.insert();
     log.take();
     st.remove(); // a record still being inserted is only cancelled
-    EXPECT_EQ(log.take(), (QStringList{"beforeCancel", "afterCancel:4", "afterScroll:4"}));
+    EXPECT_EQ(log.take(), (QStringList{"state:Browse", "moved:4"}));
 }
 
-TEST_F(DataSetTest, AbortInABeforeEventLeavesEverythingAsItWas)
+TEST_F(DataSetTest, ARecordWhoseEditDoesNotEndIsNotLeft)
 {
     DataSet st(t.db(), "Tbl_Estaciones");
     st.open();
-    st.beforeDelete = [](DataSet&) { DataSet::Abort(); };
-    EXPECT_FALSE(st.remove());
-    EXPECT_EQ(st.recordCount(), 3);
-    EXPECT_EQ(QueryFirstValue(t.db(), "SELECT count(*) FROM Tbl_Estaciones"), "3");
-
-    bool moved = false;
-    st.beforeInsert = [&](DataSet& d) {
-        d.last();
-        moved = true;
-        DataSet::Abort();
+    int asked = 0;
+    // The owner's save refuses what was typed: the record stays, being edited.
+    st.setEditEnding([&](DataSet&) {
+        ++asked;
+        return false;
+    });
+    ASSERT_TRUE(st.edit());
+    st.setValue("Nombre", "Uno bis");
+    const std::vector<std::pair<const char*, std::function<void()>>> leaving = {
+        {"next", [&] { st.next(); }},
+        {"last", [&] { st.last(); }},
+        {"moveTo", [&] { st.moveTo(2); }},
+        {"locate", [&] { st.locate("ID", 3); }},
+        {"insert", [&] { EXPECT_FALSE(st.insert()); }},
     };
-    EXPECT_FALSE(st.insert());
-    EXPECT_TRUE(moved);
-    EXPECT_EQ(st.state(), DataSetState::Browse);
-    EXPECT_EQ(st.value("ID"), QVariant(3));
+    for (const auto& [name, leave] : leaving) {
+        SCOPED_TRACE(name);
+        leave();
+        EXPECT_EQ(st.state(), DataSetState::Edit);
+        EXPECT_EQ(st.position(), 0);
+        EXPECT_EQ(st.value("ID"), QVariant(1));
+        EXPECT_EQ(st.value("Nombre"), QVariant("Uno bis")) << "the typed value stays with its own record";
+    }
+    EXPECT_EQ(asked, int(leaving.size()));
+
+    // Once it ends (here as a plain post would), the move goes on.
+    st.setEditEnding([](DataSet& d) { return d.post(); });
+    st.next();
+    EXPECT_EQ(st.value("ID"), QVariant(2));
+    EXPECT_EQ(st.value("Nombre"), QVariant("Dos")) << "the next station keeps its own values";
+    EXPECT_EQ(QueryFirstValue(t.db(), "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Uno bis");
 }
 
 TEST_F(DataSetTest, PostWritesOnlyWhatChangedAndMovingPostsFirst)
@@ -248,10 +256,10 @@ TEST_F(DataSetTest, DetailFollowsTheMasterAndTakesItsKeyOnInsert)
 
     EventLog log;
     log.attach(lines, "lines.");
-    samples.afterScroll = [&](DataSet&) { log.events << "samples.afterScroll"; };
+    QObject::connect(&samples, &DataSet::recordMoved, [&] { log.events << "samples.moved"; });
     samples.next();
-    EXPECT_EQ(log.take(), (QStringList{"lines.afterScroll:102", "samples.afterScroll"}))
-        << "the lines are in place when the sample's own scroll rule runs";
+    EXPECT_EQ(log.take(), (QStringList{"lines.moved:102", "samples.moved"}))
+        << "the lines are in place when the sample's own views hear of the move";
     EXPECT_EQ(lines.recordCount(), 1);
 
     samples.next(); // sample 30 has no lines

@@ -113,12 +113,12 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneExactly)
         {"Deshacer borrar el muestreo E1-a", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(1);
              h.data().TabMostra.checkBrowseMode();
-             h.data().TabMostra.remove();
+             h.rules().deleteSample();
          }},
         {"Deshacer crear un muestreo", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(3);
              h.data().TabMostra.checkBrowseMode();
-             h.data().TabMostra.insert();
+             h.rules().newSample();
          }},
         {"Deshacer modificar la estación E2", [](UndoTest&, MainWindowHarness& h) {
              h.window->setCurrentTab(MainScreen::Tab::Stations);

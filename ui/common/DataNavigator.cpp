@@ -41,11 +41,17 @@ DataNavigator::DataNavigator(DataSet& dataSet, const QString& name, const QStrin
     act(Prior, [this, commit] { commit(); set.prior(); });
     act(Next, [this, commit] { commit(); set.next(); });
     act(Last, [this, commit] { commit(); set.last(); });
-    act(Insert, [this, commit] { commit(); set.insert(); });
-    act(Delete, [this] { set.remove(); });
+    act(Insert, [this, commit] {
+        commit();
+        given.insert ? given.insert() : set.insert();
+    });
+    act(Delete, [this] { given.remove ? given.remove() : set.remove(); });
     act(Edit, [this] { set.edit(); });
-    act(Post, [this, commit] { commit(); set.post(); });
-    act(Cancel, [this] { set.cancel(); });
+    act(Post, [this, commit] {
+        commit();
+        given.post ? given.post() : set.post();
+    });
+    act(Cancel, [this] { given.cancel ? given.cancel() : set.cancel(); });
     connect(&set, &DataSet::stateChanged, this, &DataNavigator::updateButtons);
     connect(&set, &DataSet::currentChanged, this, &DataNavigator::updateButtons);
     connect(&set, &DataSet::dataReset, this, &DataNavigator::updateButtons);

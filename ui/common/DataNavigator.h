@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+#include <functional>
+
 class DataSet;
 class FieldBinder;
 class QToolButton;
@@ -14,6 +16,12 @@ public:
     DataNavigator(DataSet& dataSet, const QString& objectName, const QStringList& hints, QWidget* parent = nullptr);
     // The controls whose pending values a post must collect first.
     void setBinder(FieldBinder* binder) { fieldBinder = binder; }
+    // What the insert, delete, post and cancel buttons do: the commands of the
+    // table's rules (the set's own operations until they are given).
+    struct Commands {
+        std::function<bool()> insert, remove, post, cancel;
+    };
+    void setCommands(Commands commands) { given = std::move(commands); }
     QToolButton* button(int index) const { return buttons.value(index); }
 
     enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel };
@@ -22,5 +30,6 @@ private:
     void updateButtons();
     DataSet& set;
     FieldBinder* fieldBinder = nullptr;
+    Commands given;
     QList<QToolButton*> buttons;
 };

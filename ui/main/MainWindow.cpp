@@ -1,4 +1,5 @@
 #include "ui/main/MainWindow.h"
+#include "ui/common/DataNavigator.h"
 #include "ui/main/EditHistoryActions.h"
 
 #include "settings/Version.h"
@@ -88,6 +89,15 @@ MainWindow::MainWindow(MainSession& s, QWidget* parent)
     };
     connectAreas();
     recordRules.attach();
+    // The navigators' buttons run the rules' commands.
+    stationsTab->navigatorBar()->setCommands({[this] { return recordRules.newStation(); },
+                                              [this] { return recordRules.deleteStation(); },
+                                              [this] { return recordRules.saveStation(); },
+                                              [this] { return recordRules.cancelStation(); }});
+    samplesTab->navigatorBar()->setCommands({[this] { return recordRules.newSample(); },
+                                             [this] { return recordRules.deleteSample(); },
+                                             [this] { return recordRules.saveSample(); },
+                                             [this] { return recordRules.cancelSample(); }});
 }
 
 void MainWindow::showSummaryReport()
@@ -110,10 +120,7 @@ MainWindow::~MainWindow()
 {
     // The rules talk to the widgets: they go quiet before the widgets go.
     MainData& data = session.data;
-    for (DataSet* ds : {&data.TabEstacions, &data.TabMostra, &data.TabMostraDAT}) {
-        ds->afterScroll = nullptr;
-        ds->beforeDelete = nullptr;
-    }
+    recordRules.detach();
     data.closeTables();
 }
 
@@ -618,7 +625,7 @@ void MainWindow::showMetrics(const CalcMetricsOutcome& outcome)
 void MainWindow::onRecalculateClicked()
 {
     DataSet& sample = session.data.TabMostra;
-    const Recalculation done = RecalculateSample(sample, *this);
+    const Recalculation done = RecalculateSample(sample, recordRules, *this);
     // A warning of the computation says more than the confirmation, and stays.
     if (done == Recalculation::None || lastMetricsWarned)
         return;

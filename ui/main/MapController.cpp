@@ -190,6 +190,7 @@ void MapController::generateStationMaps()
     StationMapsView view(panel.window(), map, panel.mapArea()->parentWidget());
     StationMapsContext context{station, session.settings, view, painter, MapStateFilePath(),
                                session.paths.executableDir()};
+    context.save = [this] { return rules.saveStation(); };
     // Tiles that did not come are said, and so are the earlier pictures kept for them.
     EditScope edit(station.editHistory(), EditNames::stationMaps(station.value(QStringLiteral("Codigo")).toString()));
     const QString notice = StationMapsNotice(GenerateStationMaps(context));
@@ -258,7 +259,7 @@ void MapController::onMapDoubleClicked(double latitude, double longitude)
     // What is still being typed goes into the record first, so the captured point is
     // not overwritten by it.
     stationsTab.binder()->commitPending();
-    CaptureStationLocation(stations, screen, latitude, longitude);
+    CaptureStationLocation(rules, stations, screen, latitude, longitude);
 }
 
 void MapController::onMarkerDropped(int tag, double latitude, double longitude)

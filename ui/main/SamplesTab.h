@@ -46,6 +46,7 @@ public:
     QComboBox* authorList() const { return comboAuthor; }
     QComboBox* campaignList() const { return comboCampaign; }
     StationPicker* stationPicker() const { return stationChoice; }
+    DataNavigator* navigatorBar() const { return navigator; }
     FieldBinder* binder() const { return fields; }
     QVBoxLayout* taxaSelectorArea() const;
     QVBoxLayout* resultsArea() const;

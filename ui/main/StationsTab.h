@@ -29,6 +29,7 @@ public:
     DataGrid* stationsGrid() const { return stationsTable; }
     QWidget* sideListPanel() const { return sideList; }
     QComboBox* countryList() const { return comboCountry; }
+    DataNavigator* navigatorBar() const { return navigator; }
     FieldBinder* binder() const { return fields; }
     PictureButton* panToStationButton() const { return buttonPanToStation; }
     PictureButton* generateMapsButton() const { return buttonGenerateMaps; }

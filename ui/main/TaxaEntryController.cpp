@@ -54,7 +54,7 @@ QList<int> selectedRows(DataGrid* grid)
 TaxaEntryController::TaxaEntryController(MainData& d, RecordRules& rules, const AppSettings& s, MainScreen& sc,
                                          StationsTab& stations, SamplesTab& samples, ResultsPanel& results,
                                          WarningPanel& warning, QObject* parent)
-    : QObject(parent), data(d), settings(s), screen(sc), stationsTab(stations), samplesTab(samples),
+    : QObject(parent), data(d), rules(rules), settings(s), screen(sc), stationsTab(stations), samplesTab(samples),
       resultsPanel(results), warningPanel(warning), sampleLines(d, rules, sc)
 {
     setObjectName(QStringLiteral("TaxaEntryController"));
@@ -239,7 +239,7 @@ void TaxaEntryController::onCopySamplesClicked()
         samples.moveTo(rows.last());
     } else {
         // The stored results of the current sample are brought up to date first.
-        RecalculateSample(samples, screen);
+        RecalculateSample(samples, rules, screen);
     }
     CopyDataSetToClipboard(*OpenSamplesToCopy(samples, rows));
     screen.hideWarning();

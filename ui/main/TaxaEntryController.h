@@ -67,6 +67,7 @@ private:
     void showProgress(const QString& text);
 
     MainData& data;
+    RecordRules& rules;
     const AppSettings& settings;
     MainScreen& screen;
     StationsTab& stationsTab;
