@@ -196,7 +196,7 @@ void PostLineOf300LineSample(benchmark::State& state)
     int n = 0;
     for (auto _ : state)
         commands.changeQuantity(1 + ++n % 50);
-    state.counters["lines"] = data.TabMostraDAT.recordCount();
+    state.counters["lines"] = data.lines.count();
 }
 BENCHMARK(PostLineOf300LineSample)->Arg(0)->Arg(1)->ArgName("history")->Unit(benchmark::kMillisecond);
 

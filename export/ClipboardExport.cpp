@@ -147,41 +147,9 @@ QString LinesGridClipboardText(const QStringList& titles, const QList<QStringLis
     return text;
 }
 
-QString LinesGridClipboardText(DataSet& lines, const QList<ExportColumn>& visibleColumns, const QLocale& locale)
+void CopyLinesGridToClipboard(const QStringList& titles, const QList<QStringList>& rows)
 {
-    QStringList titles;
-    QList<int> fieldIndexes;
-    for (const ExportColumn& column : visibleColumns) {
-        titles.append(column.title);
-        fieldIndexes.append(lines.fieldIndex(column.field));
-    }
-    QList<QStringList> rows;
-    const QVariant remembered = lines.bookmark();
-    lines.disableControls();
-    try {
-        lines.first();
-        while (!lines.isEof()) {
-            QStringList row;
-            for (int fi : fieldIndexes)
-                row.append(fi < 0 ? QString() : FieldValueText(lines.value(fi), lines.fields()[fi].type, locale));
-            rows.append(row);
-            lines.next();
-        }
-    } catch (...) {
-        if (lines.bookmarkValid(remembered))
-            lines.gotoBookmark(remembered);
-        lines.enableControls();
-        throw;
-    }
-    if (lines.bookmarkValid(remembered))
-        lines.gotoBookmark(remembered);
-    lines.enableControls();
-    return LinesGridClipboardText(titles, rows);
-}
-
-void CopyLinesGridToClipboard(DataSet& lines, const QList<ExportColumn>& visibleColumns)
-{
-    putOnClipboard(LinesGridClipboardText(lines, visibleColumns));
+    putOnClipboard(LinesGridClipboardText(titles, rows));
 }
 
 QString ResultsGridClipboardText(const QList<QStringList>& rows, const QList<int>& columnWidths)

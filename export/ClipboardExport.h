@@ -38,12 +38,8 @@ QString LinesGridNameTitle();
 // followed by a tab, the name split after its first space into two cells; every line
 // ends with CR LF.
 QString LinesGridClipboardText(const QStringList& titles, const QList<QStringList>& rows);
-// The same from the lines table: walks every record, then returns to the record that
-// was current; the bound views are not told of the walk.
-QString LinesGridClipboardText(DataSet& lines, const QList<ExportColumn>& visibleColumns,
-                               const QLocale& locale = QLocale());
 // The same text, put on the clipboard; a clipboard failure is ignored.
-void CopyLinesGridToClipboard(DataSet& lines, const QList<ExportColumn>& visibleColumns);
+void CopyLinesGridToClipboard(const QStringList& titles, const QList<QStringList>& rows);
 
 // Results grid lines: every column whose width is not zero, its text followed by a
 // tab, each line ending with CR LF.

@@ -1,5 +1,7 @@
 #include "rules/CopySets.h"
 
+#include "export/ClipboardExport.h"
+
 #include <QStringList>
 
 QString FilterOfRows(const DataSet& set, const QList<int>& rows, const QString& idField, const QString& filterField)
@@ -46,4 +48,40 @@ std::unique_ptr<DataSet> OpenSamplesToCopy(const DataSet& samples, const QList<i
     auto query = std::make_unique<DataSet>(samples.database(), QStringLiteral("Que_Muestra"));
     query->setKeyField(QStringLiteral("keyIDMuestra"));
     return OpenFiltered(std::move(query), filter);
+}
+
+namespace {
+
+void LinesGridTexts(const SampleLinesModel& lines, bool withQuantity, const QLocale& locale, QStringList& titles,
+                    QList<QStringList>& rows)
+{
+    titles << lines.headerData(SampleLinesModel::Name, Qt::Horizontal).toString();
+    if (withQuantity)
+        titles << lines.quantityTitle();
+    for (int row = 0; row < lines.count(); ++row) {
+        QStringList cells{lines.taxonName(row)};
+        if (withQuantity) {
+            const std::optional<double> quantity = lines.line(row).quantity;
+            cells << (quantity ? FieldValueText(*quantity, FieldType::Double, locale) : QString());
+        }
+        rows << cells;
+    }
+}
+
+} // namespace
+
+QString SampleLinesClipboardText(const SampleLinesModel& lines, bool withQuantity, const QLocale& locale)
+{
+    QStringList titles;
+    QList<QStringList> rows;
+    LinesGridTexts(lines, withQuantity, locale, titles, rows);
+    return LinesGridClipboardText(titles, rows);
+}
+
+void CopySampleLinesToClipboard(const SampleLinesModel& lines, bool withQuantity)
+{
+    QStringList titles;
+    QList<QStringList> rows;
+    LinesGridTexts(lines, withQuantity, QLocale(), titles, rows);
+    CopyLinesGridToClipboard(titles, rows);
 }

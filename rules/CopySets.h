@@ -1,5 +1,8 @@
 #pragma once
+#include "rules/SampleLinesModel.h"
 #include "store/DataSet.h"
+
+#include <QLocale>
 
 #include <QList>
 
@@ -19,3 +22,8 @@ std::unique_ptr<DataSet> OpenStationsToCopy(const DataSet& stations, const QList
 // Que_Muestra for the samples of those rows, or for the current sample when there are
 // none.
 std::unique_ptr<DataSet> OpenSamplesToCopy(const DataSet& samples, const QList<int>& rows);
+
+// The lines of the current sample as the lines grid shows them (the quantity column
+// only when it is shown), in the lines-grid clipboard format.
+QString SampleLinesClipboardText(const SampleLinesModel& lines, bool withQuantity, const QLocale& locale = QLocale());
+void CopySampleLinesToClipboard(const SampleLinesModel& lines, bool withQuantity);

@@ -6,6 +6,22 @@
 #include "store/FieldValues.h"
 #include "store/SampleLineStore.h"
 
+namespace {
+
+// How a typed quantity is read: as a number column of the store reads it.
+const FieldInfo& QuantityField()
+{
+    static const FieldInfo field = [] {
+        FieldInfo f;
+        f.name = QStringLiteral("Cantidad");
+        f.type = FieldType::Double;
+        return f;
+    }();
+    return field;
+}
+
+} // namespace
+
 LineCommands::LineCommands(MainData& d, MainScreen& s) : data(d), screen(s) {}
 
 QString LineCommands::taxonName(int taxonId) const
@@ -38,7 +54,7 @@ bool LineCommands::add(int taxonId, double quantity, const QString& remark, cons
     const int sampleId = sample.asInt(QStringLiteral("ID"));
     const int existing = SampleLineStore(data.connection).lineOfTaxon(sampleId, taxonId);
     if (existing != 0) {
-        data.TabMostraDAT.locate(QStringLiteral("ID"), existing);
+        data.lines.showLine(existing);
         return false;
     }
     EditScope edit(data.editHistory(), EditNames::line(taxonName(taxonId), RecordEdit::Insert));
@@ -47,19 +63,15 @@ bool LineCommands::add(int taxonId, double quantity, const QString& remark, cons
     StoreResultsOfChangedLines(data, screen);
     transaction.commit();
     edit.finish();
-    data.TabMostraDAT.refresh();
-    showLine(lineId);
+    data.showLinesOfCurrentSample();
+    data.lines.showLine(lineId);
     return true;
 }
 
-void LineCommands::changeQuantity(const QVariant& typed)
+void LineCommands::changeQuantity(int lineId, const QVariant& typed)
 {
-    DataSet& lines = data.TabMostraDAT;
-    if (!lines.isActive() || lines.isEmpty())
-        return;
-    const QVariant value = ValueForField(lines.field(QStringLiteral("Cantidad")), typed);
+    const QVariant value = ValueForField(QuantityField(), typed);
     const std::optional<double> quantity = value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
-    const int lineId = lines.asInt(QStringLiteral("ID"));
     const std::optional<SampleLine> stored = SampleLineStore(data.connection).byId(lineId);
     // The same quantity again is no change of the line, nor an edit to undo.
     if (!stored || stored->quantity == quantity)
@@ -70,29 +82,27 @@ void LineCommands::changeQuantity(const QVariant& typed)
     StoreResultsOfChangedLines(data, screen);
     transaction.commit();
     edit.finish();
-    lines.rereadCurrentRow();
+    data.lines.lineWritten(lineId);
+}
+
+void LineCommands::changeQuantity(const QVariant& typed)
+{
+    if (const std::optional<SampleLine> line = data.lines.currentLine())
+        changeQuantity(line->id, typed);
 }
 
 bool LineCommands::removeCurrent()
 {
-    DataSet& lines = data.TabMostraDAT;
-    if (!lines.isActive() || lines.isEmpty())
+    const std::optional<SampleLine> line = data.lines.currentLine();
+    if (!line)
         return false;
-    const int lineId = lines.asInt(QStringLiteral("ID"));
-    EditScope edit(data.editHistory(),
-                   EditNames::line(taxonName(lines.asInt(QStringLiteral("IDTaxon"))), RecordEdit::Delete));
+    EditScope edit(data.editHistory(), EditNames::line(taxonName(line->taxonId), RecordEdit::Delete));
     Transaction transaction(data.connection);
-    SampleLineStore(data.connection).remove(lineId);
+    SampleLineStore(data.connection).remove(line->id);
     StoreResultsOfChangedLines(data, screen);
     transaction.commit();
     edit.finish();
     // The lines come to rest on the one that took the deleted one's place.
-    lines.refresh();
+    data.lines.reload();
     return true;
-}
-
-void LineCommands::showLine(int lineId)
-{
-    if (lineId != 0)
-        data.TabMostraDAT.locate(QStringLiteral("ID"), lineId);
 }

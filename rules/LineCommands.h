@@ -10,7 +10,7 @@
 // deleted with Ctrl+Del. Each is one edit of the history and one transaction: the line
 // is written through the line store, the sample's results are computed once and stored
 // (the record being edited takes them too), and the lines shown are read again, on
-// the line written. The lines' table is only a view: nothing is posted through it.
+// the line written. The lines model is only a view: nothing is written through it.
 class LineCommands {
 public:
     LineCommands(MainData& data, MainScreen& screen);
@@ -20,9 +20,11 @@ public:
     // name as pasted (empty for a line from the taxa tree) into its TextoOriginal.
     // Returns whether a line was added.
     bool add(int taxonId, double quantity, const QString& remark = QString(), const QString& pastedText = QString());
-    // The quantity of the current line as typed (a number, a text in the user's
-    // notation, or empty for none). Raises FieldValueError for a text that is no
-    // number: nothing is written then.
+    // The quantity of a line as typed (a number, a text in the user's notation, or
+    // empty for none). Raises FieldValueError for a text that is no number: nothing is
+    // written then.
+    void changeQuantity(int lineId, const QVariant& typed);
+    // The same for the current line.
     void changeQuantity(const QVariant& typed);
     // Deletes the current line, without a question (Ctrl+Del). False without one.
     bool removeCurrent();
@@ -35,7 +37,6 @@ public:
 
 private:
     QString taxonName(int taxonId) const;
-    void showLine(int lineId);
 
     MainData& data;
     MainScreen& screen;

@@ -1,20 +1,19 @@
 #include "rules/MainData.h"
 
 #include "rules/EditNames.h"
-#include "store/SchemaUpgrade.h"
 
 MainData::MainData()
     : connection(QStringLiteral("hidroval-main")),
       TabEstacions(connection, QStringLiteral("Tbl_Estaciones")),
       TabMostra(connection, QStringLiteral("Tbl_Muestra")),
-      TabMostraDAT(connection, QStringLiteral("Tbl_MuestraDat")),
       TabQueTaxons(connection, QStringLiteral("Que_Taxones")),
+      lines(connection),
       history(connection)
 {
     TabEstacions.setObjectName(QStringLiteral("TabEstacions"));
     TabMostra.setObjectName(QStringLiteral("TabMostra"));
-    TabMostraDAT.setObjectName(QStringLiteral("TabMostraDAT"));
     TabQueTaxons.setObjectName(QStringLiteral("TabQueTaxons"));
+    lines.setObjectName(QStringLiteral("TabMostraDAT"));
     // The station table declares exactly these fields; columns added to the table
     // later are not seen through it.
     TabEstacions.setFieldNames({QStringLiteral("ID"), QStringLiteral("Codigo"), QStringLiteral("Nombre"),
@@ -24,13 +23,7 @@ MainData::MainData()
                                 QStringLiteral("Localidad"), QStringLiteral("ImgMapaEmplazamiento"),
                                 QStringLiteral("ImgOrtoEmplazamiento"), QStringLiteral("TipoFormVegetal"),
                                 QStringLiteral("Cuenca"), QStringLiteral("Rio")});
-    TabMostraDAT.setFieldNames(linesFieldNames(true));
-    TabMostraDAT.setMaster(&TabMostra, QStringLiteral("ID"), QStringLiteral("IDMuestra"));
-    TabMostraDAT.addLookupField(QStringLiteral("NomTot"), QStringLiteral("IDTaxon"), &TabQueTaxons,
-                                QStringLiteral("ID"), QStringLiteral("NomTot"));
     TabQueTaxons.setReadOnly(true);
-    // The lines are written by their commands (LineCommands), never through this view.
-    TabMostraDAT.setReadOnly(true);
     // The two tables that grow with the user's work open with their first rows only;
     // the rest of their keys is read when first needed. Their lists are hidden at
     // start: the record shown is read alone.
@@ -38,6 +31,13 @@ MainData::MainData()
         large->setKeysReadOnDemand(true);
         large->setRowsReadAloneFirst(true);
     }
+    lines.setTaxonNames([this](int taxonId) {
+        return TabQueTaxons.isActive()
+            ? TabQueTaxons.lookupValue(QStringLiteral("ID"), taxonId, QStringLiteral("NomTot")).toString()
+            : QString();
+    });
+    // Before anyone else hears of the move: whoever follows the sample finds its lines.
+    QObject::connect(&TabMostra, &DataSet::recordMoved, &lines, [this] { showLinesOfCurrentSample(); });
 }
 
 void MainData::keepEditHistory()
@@ -47,33 +47,29 @@ void MainData::keepEditHistory()
     historyKept = true;
 }
 
-QStringList MainData::linesFieldNames(bool withPastedText)
+void MainData::showLinesOfCurrentSample()
 {
-    QStringList names = {QStringLiteral("ID"), QStringLiteral("IDMuestra"), QStringLiteral("IDTaxon"),
-                         QStringLiteral("Cantidad"), QStringLiteral("Observaciones")};
-    if (withPastedText)
-        names << QStringLiteral("TextoOriginal");
-    return names;
+    const bool stored = TabMostra.isActive() && !TabMostra.isEmpty() && TabMostra.state() != DataSetState::Insert;
+    const int sampleId = stored ? TabMostra.asInt(QStringLiteral("ID")) : 0;
+    if (sampleId == lines.sampleId())
+        lines.reload();
+    else
+        lines.showSample(sampleId);
 }
 
 void MainData::openTables()
 {
-    // A database of an earlier version that could not be upgraded when opened (a
-    // read-only file) has no column for the pasted names yet.
-    TabMostraDAT.setFieldNames(
-        linesFieldNames(TableHasColumn(connection, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal"))));
     TabEstacions.open();
     TabMostra.open();
-    TabMostraDAT.open();
     TabQueTaxons.open();
-    // The lines' NomTot comes from the taxa, which open last.
-    TabMostraDAT.refresh();
+    // The lines' names come from the taxa, which open last.
+    showLinesOfCurrentSample();
 }
 
 void MainData::closeTables()
 {
     TabQueTaxons.close();
-    TabMostraDAT.close();
+    lines.showSample(0);
     TabMostra.close();
     TabEstacions.close();
 }

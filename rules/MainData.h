@@ -1,12 +1,13 @@
 #pragma once
+#include "rules/SampleLinesModel.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/EditHistory.h"
 
 // The database connection and the tables that live for the whole run:
-// TabEstacions (Tbl_Estaciones), TabMostra (Tbl_Muestra), TabMostraDAT
-// (Tbl_MuestraDat, the lines of the current sample, with the NomTot lookup) and
-// TabQueTaxons (Que_Taxones, source of that lookup).
+// TabEstacions (Tbl_Estaciones), TabMostra (Tbl_Muestra), TabQueTaxons (Que_Taxones,
+// the taxa with their full names), and the lines of the current sample (lines), which
+// follow the samples table's current record.
 class MainData {
 public:
     MainData();
@@ -14,24 +15,25 @@ public:
     Database connection;
     DataSet TabEstacions;
     DataSet TabMostra;
-    DataSet TabMostraDAT;
     DataSet TabQueTaxons;
+    SampleLinesModel lines;
     // The window's edits, to undo and redo; the command line keeps none.
     EditHistory history;
 
-    // Every post and delete of the stations, samples and lines, and the commands that
-    // open edits of their own on those tables, go into the history from now on.
+    // Every post and delete of the stations and samples, and the commands that open
+    // edits of their own, go into the history from now on.
     void keepEditHistory();
     // The history the edits go into; null when none is kept (the command line).
     EditHistory* editHistory() { return historyKept ? &history : nullptr; }
 
-    // Opens the four tables in this order; each lands on its first record.
+    // Opens the three tables in this order; each lands on its first record, and the
+    // lines are those of the first sample.
     void openTables();
     void closeTables();
 
-    // The fields TabMostraDAT declares; TextoOriginal (the name as pasted) only where
-    // the database has the column.
-    static QStringList linesFieldNames(bool withPastedText);
+    // The lines of the samples table's current record are read again (rows written past
+    // them); none while the table is empty or its new record is not stored yet.
+    void showLinesOfCurrentSample();
 
 private:
     bool historyKept = false;

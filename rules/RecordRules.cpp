@@ -126,7 +126,7 @@ void RecordRules::showStationBrowseState()
 
 void RecordRules::showSampleEditState()
 {
-    data.TabMostraDAT.setAutoEdit(true);
+    data.lines.setEditable(true);
     screen.hideWarning();
     screen.paintSampleEditState(true);
 }
@@ -134,7 +134,7 @@ void RecordRules::showSampleEditState()
 void RecordRules::showSampleBrowseState()
 {
     if (settings.AutoEdit == 0)
-        data.TabMostraDAT.setAutoEdit(false);
+        data.lines.setEditable(false);
     screen.setAuthorList(AuthorNames(data.connection));
     screen.setCampaignList(CampaignNames(data.connection));
     screen.paintSampleEditState(false);
@@ -145,7 +145,7 @@ void RecordRules::applyAutoEdit()
     const bool on = settings.AutoEdit != 0;
     data.TabEstacions.setAutoEdit(on);
     data.TabMostra.setAutoEdit(on);
-    data.TabMostraDAT.setAutoEdit(on);
+    data.lines.setEditable(on);
 }
 
 // ---- stations ----------------------------------------------------------------------
@@ -254,7 +254,7 @@ bool RecordRules::locateWithoutPan(DataSet& table, bool& skip, int id)
 
 void RecordRules::showRowsWrittenPastTheTables()
 {
-    data.TabMostraDAT.refresh();
+    data.showLinesOfCurrentSample();
     screen.setCampaignList(CampaignNames(data.connection));
     screen.setAuthorList(AuthorNames(data.connection));
     screen.tabPagerChange();

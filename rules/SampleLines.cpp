@@ -27,16 +27,14 @@ bool SampleLines::removeAllLines()
 {
     if (!screen.confirmDelete(RemoveAllQuestion))
         return false;
-    DataSet& lines = data.TabMostraDAT;
     EditScope edit(data.editHistory(), EditNames::removedAllLines());
     // With no line there is nothing of this sample to delete; lines that belong to no
     // sample are not touched.
-    if (!lines.isEmpty())
-        SampleLineStore(data.connection).removeOfSample(lines.asInt(QStringLiteral("IDMuestra")));
-    lines.close();
-    lines.open();
+    if (data.lines.count() > 0)
+        SampleLineStore(data.connection).removeOfSample(data.lines.sampleId());
     StoreResultsOfChangedLines(data, screen);
     edit.finish();
+    data.showLinesOfCurrentSample();
     return true;
 }
 
@@ -264,7 +262,7 @@ ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
     }
     // The lines were written past their view.
     if (outcome.linesAdded > 0 || outcome.samplesCreated > 0)
-        data.TabMostraDAT.refresh();
+        data.showLinesOfCurrentSample();
     // Lines pasted into the current sample: its stored results follow them.
     if (!plan.multiSample && outcome.linesAdded > 0 && !plan.storeResults) {
         lastComputed.reset();
@@ -304,7 +302,7 @@ void SampleLines::restoreAfterRollback(int sampleBefore)
         if (sampleBefore > 0 && data.TabMostra.asInt(QStringLiteral("ID")) != sampleBefore)
             data.TabMostra.locate(QStringLiteral("ID"), sampleBefore);
     });
-    quietly([&] { data.TabMostraDAT.refresh(); });
+    quietly([&] { data.showLinesOfCurrentSample(); });
     quietly([&] { screen.tabPagerChange(); });
     quietly([&] { screen.calcMetrics(false); });
 }

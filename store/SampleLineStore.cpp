@@ -5,10 +5,12 @@
 #include "store/StoredValues.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
-// The line on the query's row of ID, IDMuestra, IDTaxon, Cantidad, Observaciones.
+// The line on the query's row of ID, IDMuestra, IDTaxon, Cantidad, Observaciones and,
+// when asked for, TextoOriginal.
 SampleLine LineOf(const QSqlQuery& q)
 {
     SampleLine line;
@@ -17,6 +19,8 @@ SampleLine LineOf(const QSqlQuery& q)
     line.taxonId = q.value(2).toInt();
     line.quantity = OptionalNumber(q.value(3));
     line.notes = TextOrNull(q.value(4));
+    if (q.record().count() > 5)
+        line.pastedText = q.value(5).toString();
     return line;
 }
 
@@ -25,10 +29,12 @@ SampleLine LineOf(const QSqlQuery& q)
 QList<SampleLine> SampleLineStore::ofSample(int sampleId) const
 {
     QList<SampleLine> lines;
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT ID, IDMuestra, IDTaxon, Cantidad, Observaciones FROM Tbl_MuestraDat WHERE IDMuestra = ?"
-                       " ORDER BY ID"),
-        {sampleId});
+    // A database of an earlier version opened read-only has no column for the pasted names.
+    const bool pasted = TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, IDMuestra, IDTaxon, Cantidad, Observaciones%1 FROM Tbl_MuestraDat"
+                                         " WHERE IDMuestra = ? ORDER BY ID")
+                              .arg(pasted ? QStringLiteral(", TextoOriginal") : QString()),
+                          {sampleId});
     while (q.next()) {
         lines.append(LineOf(q));
     }

@@ -65,30 +65,6 @@ TEST(LinesGridFormat, NameSplitAtItsFirstSpaceLinesEndedByCrLf)
     EXPECT_EQ(LinesGridClipboardText(usual, {}), QStringLiteral("NOMBRE TAXÓN\t\tIND/m2\t\r\n"));
 }
 
-TEST(LinesGridFormat, FromTheLinesTableKeepingTheCurrentLine)
-{
-    TestDatabase t;
-    t.db().exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES "
-                               "(1, 5, 1101, 3), (2, 5, 331, 0.5), (3, 5, 2051, 12)"));
-    DataSet taxa(t.db(), QStringLiteral("Que_Taxones"));
-    taxa.setKeyField(QStringLiteral("ID"));
-    taxa.setReadOnly(true);
-    taxa.open();
-    DataSet lines(t.db(), QStringLiteral("Tbl_MuestraDat"));
-    lines.addLookupField(QStringLiteral("NomTot"), QStringLiteral("IDTaxon"), &taxa, QStringLiteral("ID"),
-                         QStringLiteral("NomTot"));
-    lines.open();
-    lines.moveTo(1);
-    const QString text = LinesGridClipboardText(
-        lines, {{QStringLiteral("NomTot"), QStringLiteral("NOMBRE TAXÓN")}, {QStringLiteral("Cantidad"), QStringLiteral("CANT")}},
-        spanish);
-    EXPECT_EQ(text, QStringLiteral("NOMBRE TAXÓN\t\tCANT\t\r\n"
-                                   "Ephemeroptera: \tBaetidae\t3\t\r\n"
-                                   "Hepática\t\t0,5\t\r\n"
-                                   "Collembola\t\t12\t\r\n"));
-    EXPECT_EQ(lines.position(), 1);
-}
-
 TEST(ResultsFormat, IndexLineThenTheVisibleGridColumns)
 {
     const QList<QStringList> grid = {{QStringLiteral("MÉTRICA"), QStringLiteral("x"), QStringLiteral("VALOR")},

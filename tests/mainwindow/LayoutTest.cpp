@@ -3,6 +3,8 @@
 #include "store/QueryHelpers.h"
 #include "tests/support/MainWindowHarness.h"
 #include "ui/common/DataGrid.h"
+#include "ui/main/SampleLinesGrid.h"
+#include "ui/main/SamplesTab.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +111,8 @@ TEST_F(Layout, OpeningTheSideListKeepsTheLinesButtonsInView)
 TEST_F(Layout, TaxonNamesGetTheRoomAndTheirWholeTextInTheTooltip)
 {
     resizeTo(1366, 768);
-    DataGrid* lines = harness->samplesTab()->linesGrid();
-    ASSERT_EQ(lines->dataModel()->rowCount(), 25);
+    SampleLinesGrid* lines = harness->samplesTab()->linesGrid();
+    ASSERT_EQ(lines->model()->rowCount(), 25);
     EXPECT_EQ(lines->textElideMode(), Qt::ElideMiddle) << "the family, at the end of the name, stays in view";
     // The longest name of the reference list fits at this size.
     const QString longest = QueryFirstValue(harness->data().connection,
@@ -118,10 +120,10 @@ TEST_F(Layout, TaxonNamesGetTheRoomAndTheirWholeTextInTheTooltip)
     const int needed = lines->fontMetrics().horizontalAdvance(longest) + 12;
     EXPECT_GE(lines->columnWidth(0), needed) << longest.toStdString();
     for (int row : {0, 24}) {
-        const QModelIndex name = lines->dataModel()->index(row, 0);
+        const QModelIndex name = lines->model()->index(row, 0);
         const QString tip = lines->cellToolTip(name);
         EXPECT_TRUE(tip.startsWith(name.data().toString() + "\n")) << tip.toStdString();
         EXPECT_TRUE(tip.endsWith("Pulse Ctrl-Supr para eliminar linea")) << tip.toStdString();
     }
-    EXPECT_EQ(lines->cellToolTip(lines->dataModel()->index(0, 1)), "Pulse Ctrl-Supr para eliminar linea");
+    EXPECT_EQ(lines->cellToolTip(lines->model()->index(0, 1)), "Pulse Ctrl-Supr para eliminar linea");
 }

@@ -10,6 +10,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/MapPanel.h"
 #include "ui/main/RelatedSamplesPanel.h"
+#include "ui/main/SampleLinesGrid.h"
 #include "ui/main/SamplesTab.h"
 #include "ui/main/StationsTab.h"
 #include "ui/main/WarningPanel.h"
@@ -86,7 +87,7 @@ TEST_F(MainWindowTest, WithoutAutomaticEditTypingIsRefused)
     QTest::keyClicks(name, "X");
     EXPECT_EQ(data().TabEstacions.state(), DataSetState::Browse);
     EXPECT_EQ(name->text(), "Uno");
-    EXPECT_EQ(find<DataGrid>("DBGrid7")->editTriggers(), QAbstractItemView::NoEditTriggers)
+    EXPECT_EQ(find<SampleLinesGrid>("DBGrid7")->editTriggers(), QAbstractItemView::NoEditTriggers)
         << "the lines grid is read-only";
 }
 
@@ -162,8 +163,8 @@ TEST_F(MainWindowTest, ATypingMistakeInTheLinesGridIsRefusedAndTheCellStaysEdita
     MessageBoxWatch boxes;
     const QStringList& shown = boxes.texts();
 
-    auto* grid = find<DataGrid>("DBGrid7");
-    const QModelIndex quantity = grid->dataModel()->index(0, 1);
+    auto* grid = find<SampleLinesGrid>("DBGrid7");
+    const QModelIndex quantity = grid->model()->index(0, 1);
     // Returns the editor used; it is gone (null) once the view has deleted it.
     auto typeInto = [&](const QString& text) -> QPointer<QLineEdit> {
         grid->setCurrentIndex(quantity);
@@ -200,16 +201,16 @@ TEST_F(MainWindowTest, AQuantityTypedIntoALineIsStoredAtOnceAndLeavesTheSampleAs
     // Typed into the grid's quantity cell of a browsed sample: the line is stored and
     // the sample stays browsed, with nothing of its own to post (the finder, which
     // edits the sample's station, stays hidden).
-    QAbstractItemModel* grid = harness->samplesTab()->linesGrid()->dataModel();
-    const int lineId = data().TabMostraDAT.asInt("ID");
-    ASSERT_TRUE(grid->setData(grid->index(data().TabMostraDAT.position(), 1), QStringLiteral("7")));
+    QAbstractItemModel* grid = harness->samplesTab()->linesGrid()->model();
+    const int lineId = data().lines.currentLine()->id;
+    ASSERT_TRUE(grid->setData(grid->index(data().lines.currentRow(), 1), QStringLiteral("7")));
     EXPECT_EQ(QueryFirstValue(data().connection, "SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=?", {lineId}).toDouble(), 7.0);
-    EXPECT_EQ(grid->index(data().TabMostraDAT.position(), 1).data().toDouble(), 7.0) << "the grid shows what is stored";
+    EXPECT_EQ(grid->index(data().lines.currentRow(), 1).data().toDouble(), 7.0) << "the grid shows what is stored";
     EXPECT_EQ(data().TabMostra.state(), DataSetState::Browse);
     EXPECT_TRUE(find<QAbstractButton>("AdvSmoothButton7")->isHidden());
 
     // Text that is no number is refused, and nothing is written.
-    EXPECT_THROW(grid->setData(grid->index(data().TabMostraDAT.position(), 1), QStringLiteral("siete")), FieldValueError);
+    EXPECT_THROW(grid->setData(grid->index(data().lines.currentRow(), 1), QStringLiteral("siete")), FieldValueError);
     EXPECT_EQ(QueryFirstValue(data().connection, "SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=?", {lineId}).toDouble(), 7.0);
 }
 

@@ -5,6 +5,7 @@
 #include "tests/support/QtPrinters.h"
 #include "ui/common/DataGrid.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/SampleLinesGrid.h"
 #include "ui/main/WarningPanel.h"
 #include "ui/results/ResultsPanel.h"
 
@@ -115,7 +116,7 @@ TEST_F(MetricsCallersTest, ChangingTheQuantificationTypeRecomputesWithoutStoring
     presence->click();
     EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Edit);
     EXPECT_EQ(harness->data().TabMostra.asInt("TipoCuantificacion"), 0);
-    const DataGrid* lines = window->findChild<DataGrid*>("DBGrid7");
+    const SampleLinesGrid* lines = window->findChild<SampleLinesGrid*>("DBGrid7");
     EXPECT_TRUE(lines->isColumnHidden(1)) << "presence data have no quantity column";
     EXPECT_EQ(stored("R_IMEERA_B"), "");
 }
@@ -125,7 +126,7 @@ TEST_F(MetricsCallersTest, CancellingTheEditShowsTheStoredSampleAgain)
     QRadioButton* presence = radio("Pres./absencia");
     ASSERT_NE(presence, nullptr);
     presence->click();
-    const DataGrid* lines = window->findChild<DataGrid*>("DBGrid7");
+    const SampleLinesGrid* lines = window->findChild<SampleLinesGrid*>("DBGrid7");
     ASSERT_TRUE(lines->isColumnHidden(1));
 
     harness->rules().cancelSample();
@@ -139,7 +140,7 @@ TEST_F(MetricsCallersTest, CancellingTheEditShowsTheStoredSampleAgain)
 
 TEST_F(MetricsCallersTest, EveryChangeOfTheLinesStoresTheSampleResults)
 {
-    DataSet& lines = harness->data().TabMostraDAT;
+    SampleLinesModel& lines = harness->data().lines;
     DataSet& sample = harness->data().TabMostra;
     // A line changed while the sample is only browsed: what the copy, the report and
     // the command line read follows at once, and the sample stays browsed.
@@ -156,7 +157,7 @@ TEST_F(MetricsCallersTest, EveryChangeOfTheLinesStoresTheSampleResults)
     EXPECT_EQ(stored("R_Abundancia"), "110");
 
     // A line deleted (Ctrl+Supr) and all lines removed.
-    lines.first();
+    lines.setCurrentRow(0);
     ASSERT_TRUE(commands.removeCurrent());
     EXPECT_EQ(stored("R_Abundancia"), "60");
     EXPECT_EQ(stored("R_Riqueza_S"), "3");

@@ -144,14 +144,14 @@ TEST(EditComputations, EachTouchedSampleIsComputedOnceAndStored)
     const Case cases[] = {
         {"line saved",
          [](Session& s) {
-             s.data.TabMostraDAT.first();
+             s.data.lines.setCurrentRow(0);
              s.lines.commands().changeQuantity(17);
          },
          {1}, true},
         {"line saved while the sample is edited",
          [](Session& s) {
              ASSERT_TRUE(s.data.TabMostra.edit());
-             s.data.TabMostraDAT.first();
+             s.data.lines.setCurrentRow(0);
              s.lines.commands().changeQuantity(QStringLiteral("17"));
              EXPECT_EQ(s.data.TabMostra.state(), DataSetState::Edit);
              EXPECT_FALSE(s.data.TabMostra.value("R_IMEERA_B").isNull()) << "the record takes the results too";
@@ -159,7 +159,7 @@ TEST(EditComputations, EachTouchedSampleIsComputedOnceAndStored)
          {1}, true},
         {"line deleted",
          [](Session& s) {
-             s.data.TabMostraDAT.first();
+             s.data.lines.setCurrentRow(0);
              ASSERT_TRUE(s.lines.commands().removeCurrent());
          },
          {1}, true},

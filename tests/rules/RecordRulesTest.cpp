@@ -154,8 +154,7 @@ TEST_F(RulesTest, DeletingASampleTakesItsLinesFirst)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 1);
     EXPECT_EQ(data.TabMostra.asInt("ID"), 2);
-    EXPECT_TRUE(data.TabMostraDAT.isActive());
-    EXPECT_EQ(data.TabMostraDAT.recordCount(), 1) << "the lines of the sample now current";
+    EXPECT_EQ(data.lines.count(), 1) << "the lines of the sample now current";
 }
 
 TEST_F(RulesTest, RelatedListRebuiltOnlyWhenTheStationChanges)
@@ -286,14 +285,11 @@ TEST_F(RulesTest, RelatedListSelectionSwitchesTabAndLocates)
     EXPECT_EQ(data.TabMostra.asInt("ID"), 3);
 }
 
-TEST_F(RulesTest, LinesAreWrittenOnlyThroughTheirCommands)
+TEST_F(RulesTest, ALineAddedComputesItsSampleOnceAndIsShown)
 {
     seed();
     data.connection.exec("UPDATE Tbl_Muestra SET TipoCuantificacion=3 WHERE ID=1");
     start();
-    // The lines' table is a view: a row typed into it has nowhere to go.
-    EXPECT_THROW(data.TabMostraDAT.insert(), DatabaseError);
-    EXPECT_THROW(data.TabMostraDAT.edit(), DatabaseError);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 3);
 
     LineCommands commands(data, screen);
@@ -307,8 +303,8 @@ TEST_F(RulesTest, LinesAreWrittenOnlyThroughTheirCommands)
                     " AND R_IMEERA_B IS NOT NULL"),
               1)
         << "adding a line stores the sample's results";
-    EXPECT_EQ(data.TabMostraDAT.recordCount(), 3) << "the view reads the new line";
-    EXPECT_EQ(data.TabMostraDAT.asInt("IDTaxon"), 2701) << "and rests on it";
+    EXPECT_EQ(data.lines.count(), 3) << "the view reads the new line";
+    EXPECT_EQ(data.lines.currentLine()->taxonId, 2701) << "and rests on it";
 }
 
 TEST_F(RulesTest, BrowseStateFollowsAutoEditAndRefillsAuthors)
@@ -318,9 +314,9 @@ TEST_F(RulesTest, BrowseStateFollowsAutoEditAndRefillsAuthors)
     settings.AutoEdit = 0;
     start();
     rules.showSampleEditState();
-    EXPECT_TRUE(data.TabMostraDAT.autoEdit());
+    EXPECT_TRUE(data.lines.isEditable());
     rules.showSampleBrowseState();
-    EXPECT_FALSE(data.TabMostraDAT.autoEdit());
+    EXPECT_FALSE(data.lines.isEditable());
     EXPECT_EQ(screen.authors, QStringList{"Ríos"});
 }
 

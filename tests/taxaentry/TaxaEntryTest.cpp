@@ -12,6 +12,7 @@
 #include "ui/common/DataGrid.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RelatedSamplesPanel.h"
+#include "ui/main/SampleLinesGrid.h"
 #include "ui/main/SamplesTab.h"
 #include "ui/main/StationsTab.h"
 #include "ui/main/TaxaEntryController.h"
@@ -192,15 +193,14 @@ TEST_F(TaxaEntryTest, PressingATaxonAddsOneLineWithQuantityOne)
     EXPECT_EQ(window->focusWidget(), harness->samplesTab()->linesGrid());
 
     // Twice: no second line; the grid's cursor moves to the existing one.
-    data().TabMostraDAT.first();
+    data().lines.setCurrentRow(0);
     pressOn(perlidae);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 3);
-    EXPECT_EQ(data().TabMostraDAT.asInt("IDTaxon"), 1201);
+    EXPECT_EQ(data().lines.currentLine()->taxonId, 1201);
 
     // An order node adds nothing.
     pressOn(perlidae->parent());
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 3);
-    EXPECT_THROW(data().TabMostraDAT.insert(), DatabaseError) << "the lines' view takes no row of its own";
 }
 
 TEST_F(TaxaEntryTest, PressingWithoutEditStateWarnsAndAddsNothing)
@@ -222,7 +222,7 @@ TEST_F(TaxaEntryTest, AddSampleLineKeepsItsRemarkAndNeverDoublesATaxon)
     EXPECT_EQ(value("SELECT Cantidad FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "2.5");
     EXPECT_FALSE(lines.AddSampleLine(1101, 8)) << "already in the sample";
     EXPECT_EQ(linesOf(1), (QStringList{"1101:3", "1912:4.5", "9999:2.5"}));
-    EXPECT_EQ(data().TabMostraDAT.asInt("IDTaxon"), 1101) << "the lines rest on the taxon's line";
+    EXPECT_EQ(data().lines.currentLine()->taxonId, 1101) << "the lines rest on the taxon's line";
 }
 
 TEST_F(TaxaEntryTest, RemoveAllAsksAndEmptiesOnlyTheCurrentSample)
@@ -241,19 +241,19 @@ TEST_F(TaxaEntryTest, RemoveAllAsksAndEmptiesOnlyTheCurrentSample)
     harness->samplesTab()->removeAllButton()->click();
     EXPECT_TRUE(linesOf(1).isEmpty());
     EXPECT_EQ(linesOf(3), QStringList{"1101:5"});
-    EXPECT_EQ(harness->samplesTab()->linesGrid()->dataModel()->rowCount(), 0);
+    EXPECT_EQ(harness->samplesTab()->linesGrid()->model()->rowCount(), 0);
 }
 
 TEST_F(TaxaEntryTest, CtrlDelDeletesALineOnlyWhileTheGridIsEditable)
 {
     harness->settings().AutoEdit = 0;
     window->applyAutoEdit();
-    DataGrid* grid = harness->samplesTab()->linesGrid();
+    SampleLinesGrid* grid = harness->samplesTab()->linesGrid();
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(linesOf(1).size(), 2) << "sample only viewed";
 
     data().TabMostra.edit();
-    data().TabMostraDAT.first();
+    data().lines.setCurrentRow(0);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(linesOf(1), QStringList{"1912:4.5"});
 }
@@ -286,15 +286,14 @@ TEST_F(TaxaEntryTest, RepeatedTaxaCombineAndThePastedNamesShowInTheLinesGrid)
     EXPECT_EQ(value("SELECT TextoOriginal FROM Tbl_MuestraDat WHERE IDMuestra=1 AND IDTaxon=2101"),
               "Hyalella sp. + Hyalellidae");
 
-    DataGrid* grid = harness->samplesTab()->linesGrid();
-    grid->releaseRows();
-    ASSERT_EQ(grid->dataModel()->rowCount(), 3);
-    EXPECT_TRUE(grid->cellToolTip(grid->dataModel()->index(2, 1)).startsWith("Texto pegado: «Hyalella sp. + Hyalellidae»\n"))
-        << grid->cellToolTip(grid->dataModel()->index(2, 1)).toStdString();
-    EXPECT_FALSE(grid->cellToolTip(grid->dataModel()->index(0, 1)).contains("Texto pegado")) << "a line from the taxa tree";
+    SampleLinesGrid* grid = harness->samplesTab()->linesGrid();
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_TRUE(grid->cellToolTip(grid->model()->index(2, 1)).startsWith("Texto pegado: «Hyalella sp. + Hyalellidae»\n"))
+        << grid->cellToolTip(grid->model()->index(2, 1)).toStdString();
+    EXPECT_FALSE(grid->cellToolTip(grid->model()->index(0, 1)).contains("Texto pegado")) << "a line from the taxa tree";
 
     // The pointer resting on the quantity of that row shows it.
-    const QPoint at = grid->visualRect(grid->dataModel()->index(2, 1)).center();
+    const QPoint at = grid->visualRect(grid->model()->index(2, 1)).center();
     QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid->viewport(), &help);
     EXPECT_TRUE(QToolTip::text().startsWith("Texto pegado: «Hyalella sp. + Hyalellidae»")) << QToolTip::text().toStdString();
@@ -351,7 +350,7 @@ TEST_F(TaxaEntryTest, MultiSamplePasteCreatesStationsSamplesAndTheirResults)
     EXPECT_TRUE(value("SELECT Fecha FROM Tbl_Muestra WHERE ID=5").startsWith(QDate::currentDate().toString(Qt::ISODate)));
     EXPECT_EQ(data().TabMostra.asInt("ID"), 6) << "the last created sample is current";
     EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toInt(), 1) << "the table shows the stored results";
-    EXPECT_EQ(data().TabMostraDAT.recordCount(), 1);
+    EXPECT_EQ(data().lines.count(), 1);
     EXPECT_FALSE(harness->rules().computationPaused());
     // The related lists show the created sample with the code its results gave it.
     for (const char* name : {"ListView1", "ListView2"}) {
@@ -488,9 +487,8 @@ TEST_F(TaxaEntryTest, DatabaseFailureMidPasteLeavesTheDatabaseAsBefore)
     EXPECT_EQ(data().TabEstacions.recordCount(), 2);
     EXPECT_EQ(data().TabMostra.recordCount(), 3);
     EXPECT_EQ(data().TabMostra.asInt("ID"), 2);
-    EXPECT_FALSE(data().TabMostraDAT.isEditing());
     EXPECT_FALSE(data().TabEstacions.isEditing());
-    EXPECT_EQ(data().TabMostraDAT.recordCount(), 0);
+    EXPECT_EQ(data().lines.count(), 0);
 
     // And the next paste works.
     data().connection.exec("DROP TRIGGER refuse");

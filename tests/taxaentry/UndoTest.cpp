@@ -7,6 +7,7 @@
 #include "ui/assistant/ClipboardAssistant.h"
 #include "ui/common/DataGrid.h"
 #include "ui/main/HeaderBar.h"
+#include "ui/main/SampleLinesGrid.h"
 #include "ui/main/SamplesTab.h"
 
 #include <QAction>
@@ -80,7 +81,7 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneExactly)
              if (!h.data().TabMostra.isEditing())
                  h.data().TabMostra.edit();
              // Typed into the grid's quantity cell, as the user does.
-             QAbstractItemModel* grid = h.samplesTab()->linesGrid()->dataModel();
+             QAbstractItemModel* grid = h.samplesTab()->linesGrid()->model();
              ASSERT_TRUE(grid->setData(grid->index(0, 1), QStringLiteral("9")));
          }},
         {"Deshacer añadir", [](UndoTest& t, MainWindowHarness& h) {
@@ -91,7 +92,7 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneExactly)
          }},
         {"Deshacer borrar la línea de", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(1);
-             h.data().TabMostraDAT.first();
+             h.data().lines.setCurrentRow(0);
              ASSERT_TRUE(h.taxaEntry()->lines().commands().removeCurrent());
          }},
         {"Deshacer borrar todas las líneas", [](UndoTest& t, MainWindowHarness& h) {

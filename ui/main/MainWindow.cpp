@@ -1,5 +1,6 @@
 #include "ui/main/MainWindow.h"
 #include "ui/common/DataNavigator.h"
+#include "ui/main/SampleLinesGrid.h"
 #include "ui/main/EditHistoryActions.h"
 
 #include "settings/Version.h"
@@ -440,7 +441,7 @@ void MainWindow::paintStationEditState(bool editing)
 
 void MainWindow::paintSampleEditState(bool editing)
 {
-    const bool linesEditable = session.data.TabMostraDAT.autoEdit();
+    const bool linesEditable = session.data.lines.isEditable();
     samplesTab->paintEditState(editing, linesEditable);
     sampleEditIndicator->setEnabled(editing);
 }
@@ -605,10 +606,9 @@ void MainWindow::showMetrics(const CalcMetricsOutcome& outcome)
     lastMetricsWarned = !outcome.warnings.isEmpty() || outcome.result == 0;
     const ResultsView view = resultsPanel->showOutcome(outcome);
     if (view.quantityColumn) {
-        DataGrid* lines = samplesTab->linesGrid();
-        lines->setColumnHidden(1, !view.quantityColumn->visible);
+        samplesTab->linesGrid()->setColumnHidden(SampleLinesModel::Quantity, !view.quantityColumn->visible);
         if (!view.quantityColumn->title.isEmpty())
-            lines->dataModel()->setColumnTitle(1, view.quantityColumn->title);
+            session.data.lines.setQuantityTitle(view.quantityColumn->title);
     }
     if (outcome.warnings.isEmpty()) {
         hideWarning();

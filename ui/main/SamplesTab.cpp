@@ -1,4 +1,5 @@
 #include "ui/main/SamplesTab.h"
+#include "ui/main/SampleLinesGrid.h"
 
 #include "import/ImportTexts.h"
 #include "metrics/MetricFormat.h"
@@ -247,32 +248,22 @@ QWidget* SamplesTab::buildLinesAndResults(MainData& data)
     layout->addWidget(panelTaxaSelector, 3);
 
     panelLines = new FillPanel(QStringLiteral("AdvSmoothPanel4"), QStringLiteral("TAXONES ENCONTRADOS"), row);
-    linesTable = new DataGrid(data.TabMostraDAT,
-                           {{QStringLiteral("NomTot"), QStringLiteral("NOMBRE TAXÓN")},
-                            {QStringLiteral("Cantidad"), QStringLiteral("CANT")}},
-                           QStringLiteral("DBGrid7"), panelLines);
+    linesTable = new SampleLinesGrid(data.lines, QStringLiteral("DBGrid7"), panelLines);
     linesTable->setToolTip(QStringLiteral("Pulse Ctrl-Supr para eliminar linea"));
     linesTable->setMinimumHeight(80);
     // The name ends with the family, what the user looks for: a name too long for the
     // column loses its middle, and its tooltip tells it whole.
     linesTable->setTextElideMode(Qt::ElideMiddle);
-    linesTable->setFullTextToolTips(0);
+    linesTable->setFullTextToolTips(SampleLinesModel::Name);
     // A line written by a paste tells the name the user pasted for it.
-    linesTable->setRowNote([&lines = data.TabMostraDAT](int row) {
-        const int field = lines.fieldIndex(QStringLiteral("TextoOriginal"));
-        const QString pasted = field < 0 ? QString() : lines.rowValue(row, field).toString();
+    linesTable->setRowNote([&lines = data.lines](int row) {
+        const QString pasted = row < lines.count() ? lines.line(row).pastedText : QString();
         return pasted.isEmpty() ? QString() : ImportTexts::pastedTextTip(pasted);
     });
     linesTable->setWordWrap(false);
-    linesTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    linesTable->horizontalHeader()->resizeSection(1, 60);
+    linesTable->horizontalHeader()->setSectionResizeMode(SampleLinesModel::Name, QHeaderView::Stretch);
+    linesTable->horizontalHeader()->resizeSection(SampleLinesModel::Quantity, 60);
     linesTable->installEventFilter(this);
-    // A quantity typed into the grid is stored as its cell is left, so that the
-    // sample's results follow at once.
-    linesTable->dataModel()->setCellWriter([this](const QString& field, const QVariant& value) {
-        if (field == QLatin1String("Cantidad") && writeLineQuantity)
-            writeLineQuantity(value);
-    });
     panelLines->body()->addWidget(linesTable, 1);
     auto button = [&](const QString& name, const QString& text) {
         auto* b = new QPushButton(text, panelLines);
@@ -372,8 +363,7 @@ bool SamplesTab::eventFilter(QObject* watched, QEvent* event)
     if (watched == linesTable && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
-            if (linesTable->editTriggers() != QAbstractItemView::NoEditTriggers && !data.TabMostraDAT.isEmpty()
-                && removeLine)
+            if (linesTable->editTriggers() != QAbstractItemView::NoEditTriggers && data.lines.count() > 0 && removeLine)
                 removeLine();
             return true;
         }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class DataGrid;
+class SampleLinesGrid;
 class DataNavigator;
 class FieldBinder;
 class FillPanel;
@@ -34,14 +35,9 @@ public:
     QBoxLayout* bottomBar() const { return bottomBarLayout; }
     RelatedSamplesPanel* relatedPanel() const { return related; }
     DataGrid* samplesGrid() const { return samplesTable; }
-    DataGrid* linesGrid() const { return linesTable; }
-    // What writes a quantity typed into the lines grid for the current line, and what
-    // deletes the current line (Ctrl+Del): the lines' commands.
-    void setLineWriters(std::function<void(const QVariant&)> quantity, std::function<void()> remove)
-    {
-        writeLineQuantity = std::move(quantity);
-        removeLine = std::move(remove);
-    }
+    SampleLinesGrid* linesGrid() const { return linesTable; }
+    // What deletes the current line (Ctrl+Del): the lines' command.
+    void setLineRemover(std::function<void()> remove) { removeLine = std::move(remove); }
     QWidget* sideListPanel() const { return sideList; }
     QComboBox* authorList() const { return comboAuthor; }
     QComboBox* campaignList() const { return comboCampaign; }
@@ -101,8 +97,7 @@ private:
     QButtonGroup* quantificationType;
     PictureButton* buttonPanToSample;
     PictureButton* buttonFindStation;
-    DataGrid* linesTable;
-    std::function<void(const QVariant&)> writeLineQuantity;
+    SampleLinesGrid* linesTable;
     std::function<void()> removeLine;
     QPushButton* buttonRemoveAll;
     QPushButton* buttonCopyLines;

@@ -15,6 +15,7 @@
 #include "ui/common/DataGrid.h"
 #include "ui/main/RelatedSamplesPanel.h"
 #include "ui/main/SamplesTab.h"
+#include "ui/main/SampleLinesGrid.h"
 #include "ui/main/StationsTab.h"
 #include "ui/main/TaxaSelector.h"
 #include "ui/main/WarningPanel.h"
@@ -66,8 +67,9 @@ TaxaEntryController::TaxaEntryController(MainData& d, RecordRules& rules, const 
 
     // The lines grid is a view: what the user types into it or deletes from it is
     // written by the lines' commands.
-    samplesTab.setLineWriters([this](const QVariant& quantity) { sampleLines.commands().changeQuantity(quantity); },
-                              [this] { sampleLines.commands().removeCurrent(); });
+    data.lines.setQuantityWriter(
+        [this](int lineId, const QVariant& quantity) { sampleLines.commands().changeQuantity(lineId, quantity); });
+    samplesTab.setLineRemover([this] { sampleLines.commands().removeCurrent(); });
     connect(samplesTab.removeAllButton(), &QPushButton::clicked, this, &TaxaEntryController::onRemoveAllClicked);
     connect(samplesTab.pasteButton(), &QPushButton::clicked, this, &TaxaEntryController::onPasteClicked);
     connect(samplesTab.copyLinesButton(), &QPushButton::clicked, this, &TaxaEntryController::onCopyLinesClicked);
@@ -140,8 +142,8 @@ void TaxaEntryController::onRemoveAllClicked()
 QList<LinesGridColumn> TaxaEntryController::visibleLinesColumns() const
 {
     QList<LinesGridColumn> columns;
-    DataGrid* grid = samplesTab.linesGrid();
-    DataSetModel* model = grid->dataModel();
+    const SampleLinesGrid* grid = samplesTab.linesGrid();
+    const QAbstractItemModel* model = grid->model();
     for (int c = 0; c < model->columnCount(); ++c) {
         if (grid->isColumnHidden(c))
             continue;
@@ -247,14 +249,7 @@ void TaxaEntryController::onCopySamplesClicked()
 
 void TaxaEntryController::onCopyLinesClicked()
 {
-    DataGrid* grid = samplesTab.linesGrid();
-    DataSetModel* model = grid->dataModel();
-    QList<ExportColumn> columns;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (!grid->isColumnHidden(c))
-            columns.append({model->columnList().at(c).field, model->headerData(c, Qt::Horizontal).toString()});
-    }
-    CopyLinesGridToClipboard(data.TabMostraDAT, columns);
+    CopySampleLinesToClipboard(data.lines, !samplesTab.linesGrid()->isColumnHidden(SampleLinesModel::Quantity));
 }
 
 void TaxaEntryController::onCopyResultsClicked()
