@@ -74,7 +74,12 @@ protected:
 
 TEST_F(Layout, TheSamplesTabFitsALaptopScreenWhole)
 {
-    for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+    // Browsed, then edited: editing shows the finder's button "Buscar estación" too.
+    for (const auto& [size, editing] : {std::pair{QSize(1366, 768), false}, std::pair{QSize(1024, 768), false},
+                                        std::pair{QSize(1366, 768), true}, std::pair{QSize(1024, 768), true}}) {
+        SCOPED_TRACE(editing ? "editing" : "browsing");
+        if (editing && !harness->data().TabMostra.isEditing())
+            ASSERT_TRUE(harness->data().TabMostra.edit());
         resizeTo(size.width(), size.height());
         EXPECT_EQ(window->width(), size.width()) << "the window narrows to " << size.width();
         SamplesTab* tab = harness->samplesTab();
@@ -84,6 +89,11 @@ TEST_F(Layout, TheSamplesTabFitsALaptopScreenWhole)
         for (QWidget* control : std::initializer_list<QWidget*>{tab->linesGrid(), tab->removeAllButton(), tab->copyLinesButton(),
                                                                tab->pasteButton(), harness->resultsPanel()})
             EXPECT_TRUE(inView(control, box)) << size.width() << ": " << control->objectName().toStdString();
+        if (editing) {
+            auto* finder = tab->findChild<QWidget*>("AdvSmoothButton7");
+            ASSERT_NE(finder, nullptr);
+            EXPECT_TRUE(inView(finder, box)) << size.width();
+        }
 
         // Every metric of the results, ABI and the diversity indices included, without
         // a scroll bar.

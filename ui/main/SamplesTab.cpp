@@ -203,7 +203,7 @@ QWidget* SamplesTab::buildFields(MainData& data)
     form->setColumnStretch(7, 1);
 
     auto* right = new QVBoxLayout;
-    right->setSpacing(4);
+    right->setSpacing(2);
     columns->addLayout(right);
     auto* typeBox = new QGroupBox(QStringLiteral("Tipo de datos"), panelSample);
     typeBox->setObjectName(QStringLiteral("DBRadioGroup3"));
@@ -221,18 +221,20 @@ QWidget* SamplesTab::buildFields(MainData& data)
     }
     fields->bindRadioGroup(quantificationType, QStringLiteral("TipoCuantificacion"), {0, 1, 2, 3});
     right->addWidget(typeBox);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
+    // The two buttons one above the other, low: side by side, the finder's (shown while
+    // the sample is edited) would widen the fields past the room the map leaves them,
+    // and at their usual height the lines and results below would lose theirs.
+    const QString lowFace = QStringLiteral("border-radius: 4px; padding: 1px 8px; font-weight: bold;");
     buttonPanToSample =
         new PictureButton(QStringLiteral("AdvSmoothButtonMapPanToMostra"), QStringLiteral("Situar sobre el mapa"), panelSample);
     buttonPanToSample->setText(QStringLiteral("Situar sobre el mapa"));
-    buttons->addWidget(buttonPanToSample);
+    buttonPanToSample->setFace(lowFace);
+    right->addWidget(buttonPanToSample, 0, Qt::AlignLeft);
     buttonFindStation = new PictureButton(QStringLiteral("AdvSmoothButton7"), QStringLiteral("Buscar estación"), panelSample);
     buttonFindStation->setText(QStringLiteral("Buscar estación"));
+    buttonFindStation->setFace(lowFace);
     buttonFindStation->hide();
-    buttons->addWidget(buttonFindStation);
-    buttons->addStretch(1);
-    right->addLayout(buttons);
+    right->addWidget(buttonFindStation, 0, Qt::AlignLeft);
     right->addStretch(1);
     return panelSample;
 }
