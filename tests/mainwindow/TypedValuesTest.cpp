@@ -6,7 +6,9 @@
 #include "store/QueryHelpers.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/MainWindowHarness.h"
+#include "ui/common/DataNavigator.h"
 #include "ui/common/FieldBinder.h"
+#include "ui/main/StationsTab.h"
 #include "ui/main/StationPicker.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -136,6 +140,26 @@ TEST_F(TypedValuesTest, ANumberRefusedNamesTheFieldAsTheFormDoesAndStaysToBeCorr
         harness->rules().cancelStation();
         EXPECT_EQ(edit->text(), "");
     }
+}
+
+TEST_F(TypedValuesTest, APostStoppedByATypedCoordinateSaysSoOnce)
+{
+    auto* latitude = window->findChild<QLineEdit*>("DBEditCoordY");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    typeInto(latitude, "-22481");
+    ASSERT_TRUE(latitude->hasFocus());
+    // The post button collects the typed text first; the program tells the refusal in
+    // a message box, which takes the focus from the field.
+    MessageBoxWatch boxes;
+    try {
+        harness->stationsTab()->navigatorBar()->button(DataNavigator::Post)->click();
+    } catch (const DatabaseError& e) {
+        QMessageBox::critical(window, "Error", e.message());
+    }
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.last().startsWith("\"-22481\" no es una coordenada válida para el campo Latitud"));
+    EXPECT_EQ(latitude->text(), "-22481") << "what was typed stays to be corrected";
 }
 
 TEST_F(TypedValuesTest, LeavingAFieldWithNoCoordinateSaysSoOnceAndKeepsTheText)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QFocusEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
@@ -172,7 +173,9 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, const QStr
         *pending = false;
         edit->setText(set.isActive() ? displayText(set, field) : QString());
     };
-    connect(edit, &QLineEdit::textEdited, this, [this, field, numeric, pending](const QString& text) {
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field, numeric, pending](const QString& text) {
+        // Typing again is being back in the control, whether or not its window said so.
+        leftWithTheWindow.remove(edit);
         if (!beginEdit()) {
             refresh();
             return;
@@ -205,9 +208,12 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, const QStr
         edit->setText(displayText(set, field));
     };
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, commit = b.commit] {
-        // Leaving the control (or Enter) says at once what was refused; the message
-        // box takes the focus, which must not ask a second time.
-        if (showingRefusal)
+        // Leaving the control (or Enter) says at once what was refused. Another window
+        // taking the focus is no leaving: a message box that says so already (this
+        // one, or the one of a post the refusal stopped) must not be followed by a
+        // second.
+        const bool leftWithItsWindow = leftWithTheWindow.remove(edit);
+        if (showingRefusal || leftWithItsWindow)
             return;
         try {
             commit();
@@ -217,7 +223,19 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, const QStr
             showingRefusal = false;
         }
     });
+    edit->installEventFilter(this);
     bindings.push_back(b);
+}
+
+bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
+{
+    // Seen before the control itself handles the focus change (and says its editing
+    // has finished).
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+        leftWithTheWindow.insert(watched);
+    else if (event->type() == QEvent::FocusIn)
+        leftWithTheWindow.remove(watched);
+    return QObject::eventFilter(watched, event);
 }
 
 void FieldBinder::bindReadOnly(QLineEdit* edit, const QString& field)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QVariant>
 
@@ -57,6 +58,9 @@ public:
     // Called after the user changed a radio group, the date or the lookup.
     std::function<void(const QString& field)> userChanged;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Binding {
         QPointer<QWidget> widget;
@@ -81,4 +85,7 @@ private:
     std::vector<Binding> bindings;
     bool showing = false;
     bool showingRefusal = false;
+    // Line edits whose focus went with their window (to a message box, another
+    // program) since they last had it.
+    QSet<QObject*> leftWithTheWindow;
 };
