@@ -86,18 +86,23 @@ void RecordRules::attach()
     st.setEditEnding([this](DataSet&) { return endStationEdit(); });
     sm.setEditEnding([this](DataSet&) { return endSampleEdit(); });
     // The colours, and the pick lists and the lines' editing that go with a sample's
-    // edit, follow the state of the tables however it changed.
-    following << QObject::connect(&st, &DataSet::stateChanged, [this](DataSetState state) {
-        if (state == DataSetState::Edit || state == DataSetState::Insert)
+    // edit, follow the state of the tables however an edit began or ended. A table
+    // opened is not an edit ended: the window paints its browse state once it is
+    // built (reading the pick lists of a large table twice would slow the start).
+    const auto editing = [](DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; };
+    following << QObject::connect(&st, &DataSet::stateChanged, [this, editing, was = st.state()](DataSetState state) mutable {
+        if (editing(state))
             showStationEditState();
-        else if (state == DataSetState::Browse)
+        else if (state == DataSetState::Browse && editing(was))
             showStationBrowseState();
+        was = state;
     });
-    following << QObject::connect(&sm, &DataSet::stateChanged, [this](DataSetState state) {
-        if (state == DataSetState::Edit || state == DataSetState::Insert)
+    following << QObject::connect(&sm, &DataSet::stateChanged, [this, editing, was = sm.state()](DataSetState state) mutable {
+        if (editing(state))
             showSampleEditState();
-        else if (state == DataSetState::Browse)
+        else if (state == DataSetState::Browse && editing(was))
             showSampleBrowseState();
+        was = state;
     });
     following << QObject::connect(&st, &DataSet::recordMoved, [this] { showCurrentStation(); });
     following << QObject::connect(&sm, &DataSet::recordMoved, [this] { showCurrentSample(); });

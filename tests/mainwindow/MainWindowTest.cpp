@@ -7,6 +7,8 @@
 #include "tests/support/QtPrinters.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/Panels.h"
+#include "ui/history/StationHistoryPanel.h"
+#include "ui/main/HeaderBar.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MapPanel.h"
 #include "ui/main/RelatedSamplesPanel.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -318,4 +321,30 @@ TEST(MainWindowClose, CompactsTheDatabaseOnlyWhenTheSettingSaysSo)
             EXPECT_EQ(QueryFirstValue(db, "SELECT Codigo FROM Tbl_Estaciones WHERE ID = 1"), QStringLiteral("E1"));
         }
     }
+}
+
+TEST_F(MainWindowTest, TheStationsHistoryFollowsAnEditOfItsSamplesMadeElsewhere)
+{
+    // The history chart of station 1 shown once: its sample has no stored index yet.
+    window->setCurrentTab(MainScreen::Tab::Stations);
+    StationHistoryPanel* history = harness->stationsTab()->historyPanel();
+    if (history->isHidden())
+        harness->stationsTab()->historyButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->isVisible(); }, 2000));
+    ASSERT_EQ(history->history().stationId, 1);
+    EXPECT_TRUE(history->history().points.empty());
+
+    // On the samples tab a line's quantity changes: the sample's results are stored.
+    window->setCurrentTab(MainScreen::Tab::Samples);
+    harness->taxaEntry()->lines().commands().changeQuantity(1, QStringLiteral("30"));
+    const QVariant stored = QueryFirstValue(data().connection, "SELECT R_IMEERA_B FROM Tbl_Muestra WHERE ID=1");
+    ASSERT_FALSE(stored.isNull());
+
+    // Back on the stations tab the chart shows them, and again after the undo.
+    window->setCurrentTab(MainScreen::Tab::Stations);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->isVisible(); }, 2000));
+    ASSERT_EQ(history->history().points.size(), 1u);
+    EXPECT_DOUBLE_EQ(history->history().points.front().index, stored.toDouble());
+    window->findChild<HeaderBar*>()->undoAction()->trigger();
+    EXPECT_TRUE(history->history().points.empty());
 }

@@ -252,6 +252,21 @@ void MainWindow::connectAreas()
     connect(&session.data.TabEstacions, &DataSet::rowInserted, this, stale);
     connect(&session.data.TabEstacions, &DataSet::rowRemoved, this, stale);
     connect(&session.data.TabEstacions, &DataSet::dataReset, this, stale);
+    // Every edit, undo and redo tells which rows it wrote: what shows stored rows
+    // beyond the current records follows them.
+    const auto followRows = [this, stale](const ChangedRows& rows) {
+        const bool stations = !rows.of(QStringLiteral("Tbl_Estaciones")).isEmpty();
+        if (stations)
+            stale();
+        // The station's history chart reads its samples' stored results, which a
+        // line's change, a recalculation or a paste rewrites.
+        if (stations || !rows.of(QStringLiteral("Tbl_Muestra")).isEmpty()) {
+            const DataSet& st = session.data.TabEstacions;
+            stationsTab->historyPanel()->setStation(st.isActive() && !st.isEmpty() ? st.asInt(QStringLiteral("ID")) : 0);
+        }
+    };
+    connect(&session.data.history, &EditHistory::recorded, this, followRows);
+    connect(&session.data.history, &EditHistory::stepped, this, followRows);
     connect(stationsTab->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
             [this](const QString& caption) { recordRules.relatedSampleSelected(RelatedList::Stations, caption); });
     connect(samplesTab->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
