@@ -348,3 +348,14 @@ TEST_F(MainWindowTest, TheStationsHistoryFollowsAnEditOfItsSamplesMadeElsewhere)
     window->findChild<HeaderBar*>()->undoAction()->trigger();
     EXPECT_TRUE(history->history().points.empty());
 }
+
+TEST_F(MainWindowTest, ALongSampleCodeShowsItsBeginning)
+{
+    data().connection.exec("UPDATE Tbl_Muestra SET CodMuestra='PUNA-12-15/10/2019-verano' WHERE ID=2");
+    data().TabMostra.refresh();
+    window->setCurrentTab(MainScreen::Tab::Samples);
+    harness->rules().openSample(2);
+    auto* code = find<QLineEdit>("DBEdit9");
+    ASSERT_EQ(code->text(), "PUNA-12-15/10/2019-verano");
+    EXPECT_EQ(code->cursorPosition(), 0) << "the station's code, where the field begins, stays in view";
+}

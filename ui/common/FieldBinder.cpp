@@ -172,6 +172,9 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, const QStr
             return;
         *pending = false;
         edit->setText(set.isActive() ? displayText(set, field) : QString());
+        // A text longer than the field shows its beginning, not its end.
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
     };
     connect(edit, &QLineEdit::textEdited, this, [this, edit, field, numeric, pending](const QString& text) {
         // Typing again is being back in the control, whether or not its window said so.
@@ -245,7 +248,12 @@ void FieldBinder::bindReadOnly(QLineEdit* edit, const QString& field)
     b.widget = edit;
     b.field = field;
     b.editable = false;
-    b.show = [this, edit, field] { edit->setText(set.isActive() ? displayText(set, field) : QString()); };
+    b.show = [this, edit, field] {
+        edit->setText(set.isActive() ? displayText(set, field) : QString());
+        // A code longer than the field shows its beginning (the station's code), not
+        // its end.
+        edit->setCursorPosition(0);
+    };
     bindings.push_back(b);
 }
 
