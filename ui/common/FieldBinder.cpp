@@ -172,9 +172,6 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, const QStr
             return;
         *pending = false;
         edit->setText(set.isActive() ? displayText(set, field) : QString());
-        // A text longer than the field shows its beginning, not its end.
-        if (!edit->hasFocus())
-            edit->setCursorPosition(0);
     };
     connect(edit, &QLineEdit::textEdited, this, [this, edit, field, numeric, pending](const QString& text) {
         // Typing again is being back in the control, whether or not its window said so.
