@@ -414,16 +414,6 @@ void DataSet::refresh()
     emit currentChanged(current);
 }
 
-void DataSet::rereadCurrentRow()
-{
-    if (!isActive() || isEditing() || !isKeyPosition(current))
-        return;
-    rowCache.reread(current, int(keys.size()));
-    blobCache.clear();
-    if (!controlsDisabled)
-        emit rowChanged(current);
-}
-
 void DataSet::followMaster()
 {
     if (!isActive())

@@ -97,9 +97,6 @@ public:
     // Reads the keys again (rows written elsewhere appear), staying on the same record
     // when it still exists. Raises no scroll events.
     void refresh();
-    // The current record's row was written past the set (a command wrote it through the
-    // store, the keys unchanged): it is read again and the views are told of it.
-    void rereadCurrentRow();
 
     // Navigation. Moving away from a record being edited or inserted posts it first.
     void first();

@@ -140,16 +140,9 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (!index.isValid() || readOnly)
+    if (!index.isValid() || readOnly || set->isReadOnly())
         return f;
     const int fi = fieldIndexes.value(index.column(), -1);
-    if (cellWriter) {
-        if (fi >= 0 && !set->fields()[fi].lookup && set->autoEdit())
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-    if (set->isReadOnly())
-        return f;
     if (fi >= 0 && !set->fields()[fi].readOnly && (set->autoEdit() || set->isEditing()))
         f |= Qt::ItemIsEditable;
     return f;
@@ -164,10 +157,6 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         return false;
     if (index.row() != set->position() && !set->moveTo(index.row()))
         return false;
-    if (cellWriter) {
-        cellWriter(set->fields()[fi].name, value);
-        return true;
-    }
     if (!set->isEditing()) {
         if (!set->autoEdit() || !set->edit())
             return false;

@@ -28,12 +28,6 @@ public:
     const QList<Column>& columnList() const { return columns; }
     void setColumnTitle(int column, const QString& title);
     void setReadOnly(bool on) { readOnly = on; }
-    // A cell edited is handed to the writer (a command that writes the row through the
-    // store) instead of going into the record: the set may then be read-only. The
-    // writer gets the set on that row and the field; it is offered while the set's
-    // automatic edit switch is on.
-    using CellWriter = std::function<void(const QString& field, const QVariant& value)>;
-    void setCellWriter(CellWriter writer) { cellWriter = std::move(writer); }
     // While its rows are withheld the model shows none: a view over a large table that
     // nobody looks at then keeps nothing per row (a table view keeps a header entry for
     // each). Releasing them resets the model with every row of the set.
@@ -59,7 +53,6 @@ private:
     QList<int> fieldIndexes;
     bool allFields = false;
     bool readOnly = false;
-    CellWriter cellWriter;
     bool withheld = false;
     int knownRows = 0;
 };
