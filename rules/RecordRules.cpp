@@ -3,6 +3,7 @@
 #include "rules/LookupLists.h"
 #include "rules/EditNames.h"
 #include "rules/SampleCommands.h"
+#include "store/DatabaseError.h"
 #include "store/EditHistory.h"
 #include "store/Campaigns.h"
 #include "store/QueryHelpers.h"
@@ -59,6 +60,22 @@ QList<MainScreen::RelatedSample> SamplesOfStation(const Database& db, int statio
     return items;
 }
 
+// Calls began when the table starts editing or inserting a record, ended when it is
+// back to browsing from there.
+QMetaObject::Connection FollowEditState(DataSet& table, std::function<void()> began, std::function<void()> ended)
+{
+    const auto editing = [](DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; };
+    return QObject::connect(&table, &DataSet::stateChanged,
+                            [began = std::move(began), ended = std::move(ended), editing,
+                             was = table.state()](DataSetState state) mutable {
+                                if (editing(state))
+                                    began();
+                                else if (state == DataSetState::Browse && editing(was))
+                                    ended();
+                                was = state;
+                            });
+}
+
 } // namespace
 
 RecordRules::RecordRules(MainData& d, const AppSettings& s, MainScreen& sc) : data(d), settings(s), screen(sc) {}
@@ -89,21 +106,8 @@ void RecordRules::attach()
     // edit, follow the state of the tables however an edit began or ended. A table
     // opened is not an edit ended: the window paints its browse state once it is
     // built (reading the pick lists of a large table twice would slow the start).
-    const auto editing = [](DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; };
-    following << QObject::connect(&st, &DataSet::stateChanged, [this, editing, was = st.state()](DataSetState state) mutable {
-        if (editing(state))
-            showStationEditState();
-        else if (state == DataSetState::Browse && editing(was))
-            showStationBrowseState();
-        was = state;
-    });
-    following << QObject::connect(&sm, &DataSet::stateChanged, [this, editing, was = sm.state()](DataSetState state) mutable {
-        if (editing(state))
-            showSampleEditState();
-        else if (state == DataSetState::Browse && editing(was))
-            showSampleBrowseState();
-        was = state;
-    });
+    following << FollowEditState(st, [this] { showStationEditState(); }, [this] { showStationBrowseState(); });
+    following << FollowEditState(sm, [this] { showSampleEditState(); }, [this] { showSampleBrowseState(); });
     following << QObject::connect(&st, &DataSet::recordMoved, [this] { showCurrentStation(); });
     following << QObject::connect(&sm, &DataSet::recordMoved, [this] { showCurrentSample(); });
 }
@@ -211,6 +215,15 @@ bool RecordRules::cancelStation()
 
 bool RecordRules::endStationEdit()
 {
+    // A number still in its field (it goes into the record when the field is left) is
+    // part of the edit: one the field refuses keeps the station on screen, as a
+    // refused save does, instead of being dropped by the move.
+    try {
+        screen.commitStationFields();
+    } catch (const DatabaseError& e) {
+        screen.showWarning(MainScreen::Bar::Stations, e.message().toHtmlEscaped());
+        return false;
+    }
     DataSet& ds = data.TabEstacions;
     if (ds.isRecordModified())
         return saveStation();

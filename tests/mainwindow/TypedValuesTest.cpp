@@ -9,6 +9,7 @@
 #include "ui/common/DataNavigator.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/main/StationsTab.h"
+#include "ui/main/WarningPanel.h"
 #include "ui/main/StationPicker.h"
 
 #include <gtest/gtest.h>
@@ -257,4 +258,28 @@ TEST_F(TypedValuesTest, ACoordinateOutOfRangeThatReachesTheRecordIsStillRefusedA
     EXPECT_FALSE(harness->rules().saveStation());
     EXPECT_TRUE(harness->warningPanel()->text().startsWith("Latitud")) << harness->warningPanel()->text().toStdString();
     harness->rules().cancelStation();
+}
+
+TEST_F(TypedValuesTest, ANumberRefusedInItsFieldKeepsTheStationOnScreen)
+{
+    auto* latitude = window->findChild<QLineEdit*>("DBEditCoordY");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    typeInto(latitude, "-22481");
+    ASSERT_TRUE(data().TabEstacions.isEditing());
+    // Another station chosen (a list, a marker, the finder) or a new one: the station
+    // with the slip stays, and the bar says why.
+    data().TabEstacions.next();
+    EXPECT_FALSE(harness->rules().newStation());
+    EXPECT_EQ(data().TabEstacions.asInt("ID"), 1);
+    EXPECT_TRUE(data().TabEstacions.isEditing());
+    EXPECT_EQ(latitude->text(), "-22481") << "what was typed stays to be corrected";
+    EXPECT_TRUE(harness->warningPanel()->text().contains("no es una coordenada válida para el campo Latitud"))
+        << harness->warningPanel()->text().toStdString();
+
+    // Corrected, the move goes on and the station keeps what was typed.
+    typeInto(latitude, "-22,481");
+    data().TabEstacions.next();
+    EXPECT_EQ(data().TabEstacions.asInt("ID"), 2);
+    EXPECT_NEAR(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), -22.481, 1e-12);
 }
