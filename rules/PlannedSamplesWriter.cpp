@@ -6,6 +6,7 @@
 #include "store/QueryHelpers.h"
 #include "store/SchemaUpgrade.h"
 #include "store/SqliteStatement.h"
+#include "store/StationStore.h"
 
 #include <algorithm>
 
@@ -35,8 +36,7 @@ int PlannedSamplesWriter::createStation(const PlannedStation& station)
         // A deleted station's samples keep its identifier: a new station never takes
         // one that samples still carry. Only this writer adds rows from here on, so the
         // largest identifier grows with each station it creates.
-        lastStationId = std::max(MaxIdOf(db, QStringLiteral("Tbl_Estaciones")),
-                                 QueryFirstValue(db, QStringLiteral("SELECT MAX(IDEstacion) FROM Tbl_Muestra")).toInt());
+        lastStationId = StationStore(db).nextFreeId() - 1;
         // The numbers of a new station start at 0, as the station's insert rule sets them.
         insertStation = std::make_unique<SqliteStatement>(
             db, QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, CoordY, Altitud, TipoFormVegetal)"

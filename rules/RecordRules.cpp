@@ -9,6 +9,7 @@
 #include "store/QueryHelpers.h"
 #include "store/SampleLineStore.h"
 #include "store/SampleStore.h"
+#include "store/StationStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,11 +174,7 @@ void RecordRules::initialiseStation(DataSet& ds)
     ZeroNumericFields(ds);
     // A deleted station's samples keep its identifier: a new station must not take it
     // over, or those samples would silently belong to it (and to its index variant).
-    const int lastStation = std::max(MaxIdOf(data.connection, QStringLiteral("Tbl_Estaciones")),
-                                     QueryFirstValue(data.connection,
-                                                     QStringLiteral("SELECT MAX(IDEstacion) FROM Tbl_Muestra"))
-                                         .toInt());
-    ds.setValue(QStringLiteral("ID"), lastStation + 1);
+    ds.setValue(QStringLiteral("ID"), StationStore(data.connection).nextFreeId());
 }
 
 bool RecordRules::saveStation()
@@ -198,10 +195,7 @@ bool RecordRules::saveStation()
     // Stations may share a code, but the user should know: a paste takes the oldest.
     const QString code = ds.asString(QStringLiteral("Codigo"));
     if (!code.isEmpty()) {
-        const int others = QueryFirstValue(data.connection,
-                                           QStringLiteral("SELECT COUNT(*) FROM Tbl_Estaciones WHERE Codigo=? COLLATE NOCASE AND ID<>?"),
-                                           {code, ds.asInt(QStringLiteral("ID"))})
-                               .toInt();
+        const int others = StationStore(data.connection).countOthersWithCode(code, ds.asInt(QStringLiteral("ID")));
         if (others > 0)
             screen.showWarning(MainScreen::Bar::Stations, DuplicateCodeWarning(code, others));
     }
@@ -240,9 +234,7 @@ bool RecordRules::deleteStation()
         return ds.cancel();
     // Only the station goes: its samples keep its identifier, and the user is told how
     // many will be left without a station.
-    const int samples = QueryFirstValue(data.connection, QStringLiteral("SELECT COUNT(*) FROM Tbl_Muestra WHERE IDEstacion=?"),
-                                        {ds.asInt(QStringLiteral("ID"))})
-                            .toInt();
+    const int samples = SampleStore(data.connection).countOfStation(ds.asInt(QStringLiteral("ID")));
     if (!screen.confirmDelete(StationDeleteQuestion(samples)))
         return false;
     return ds.remove();
@@ -304,7 +296,7 @@ void RecordRules::initialiseSample(DataSet& ds)
         if (field.name.startsWith(QLatin1String("R_")) && !field.readOnly)
             ds.clearValue(field.name);
     }
-    ds.setValue(QStringLiteral("ID"), MaxIdOf(data.connection, QStringLiteral("Tbl_Muestra")) + 1);
+    ds.setValue(QStringLiteral("ID"), SampleStore(data.connection).nextFreeId());
     ds.setValue(QStringLiteral("Fecha"), QDate::currentDate());
     ds.setValue(QStringLiteral("TipoCuantificacion"), 3);
     ds.post();

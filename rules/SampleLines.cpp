@@ -10,6 +10,8 @@
 #include "metrics/CalcMetrics.h"
 #include "store/QueryHelpers.h"
 #include "store/SampleLineStore.h"
+#include "store/StationStore.h"
+#include "store/SampleStore.h"
 
 #include <utility>
 
@@ -282,11 +284,11 @@ void SampleLines::restoreAfterRollback(int sampleBefore)
         }
     };
     auto rowExists = [this](DataSet& ds) {
-        return ds.state() != DataSetState::Insert
-            && !QueryFirstValue(data.connection,
-                                QStringLiteral("SELECT ID FROM %1 WHERE ID=?").arg(CheckedIdentifier(ds.source())),
-                                {ds.asInt(QStringLiteral("ID"))})
-                    .isEmpty();
+        if (ds.state() == DataSetState::Insert)
+            return false;
+        const int id = ds.asInt(QStringLiteral("ID"));
+        return &ds == &data.TabEstacions ? StationStore(data.connection).byId(id).has_value()
+                                         : SampleStore(data.connection).byId(id).has_value();
     };
     // A station or sample still pending was written inside the rolled-back
     // transaction; an edit the user had before the import stays.

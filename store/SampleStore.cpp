@@ -1,6 +1,7 @@
 #include "store/SampleStore.h"
 
 #include "store/Database.h"
+#include "store/QueryHelpers.h"
 #include "store/SchemaUpgrade.h"
 #include "store/StoredValues.h"
 
@@ -127,4 +128,14 @@ QList<SampleResults> SampleStore::resultsOfStation(int stationId, const QString&
 QList<SampleResults> SampleStore::resultsOfStationSamples() const
 {
     return readResults(QStringLiteral("IDEstacion IS NOT NULL"), {});
+}
+
+int SampleStore::countOfStation(int stationId) const
+{
+    return QueryFirstValue(db, QStringLiteral("SELECT COUNT(*) FROM Tbl_Muestra WHERE IDEstacion=?"), {stationId}).toInt();
+}
+
+int SampleStore::nextFreeId() const
+{
+    return MaxIdOf(db, QStringLiteral("Tbl_Muestra")) + 1;
 }

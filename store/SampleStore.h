@@ -22,6 +22,9 @@ public:
     std::optional<Sample> byId(qint64 id) const;
     // The samples of a station, by identifier.
     QList<Sample> ofStation(int stationId) const;
+    int countOfStation(int stationId) const;
+    // The identifier a new sample takes.
+    int nextFreeId() const;
     // ... of one campaign (as written, the collation aside).
     QList<Sample> ofStationInCampaign(int stationId, const QString& campaign) const;
     // ... taken on one day; with a campaign, only those of that campaign or of none.

@@ -5,6 +5,8 @@
 #include "store/StoredValues.h"
 #include "store/TableColumns.h"
 
+#include <algorithm>
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -132,4 +134,18 @@ void StationStore::readWithoutPictures(
             values << q.value(c);
         row(columns, values);
     }
+}
+
+int StationStore::countOthersWithCode(const QString& code, int exceptId) const
+{
+    return QueryFirstValue(db, QStringLiteral("SELECT COUNT(*) FROM Tbl_Estaciones WHERE Codigo=? COLLATE NOCASE AND ID<>?"),
+                           {code, exceptId})
+        .toInt();
+}
+
+int StationStore::nextFreeId() const
+{
+    const int lastStation = MaxIdOf(db, QStringLiteral("Tbl_Estaciones"));
+    const int lastSampleStation = QueryFirstValue(db, QStringLiteral("SELECT MAX(IDEstacion) FROM Tbl_Muestra")).toInt();
+    return std::max(lastStation, lastSampleStation) + 1;
 }

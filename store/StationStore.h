@@ -25,6 +25,12 @@ public:
     // The stations holding a code, in the order of their identifiers.
     QList<Station> withCode(const QString& code) const;
     QList<int> idsWithCode(const QString& code) const;
+    // How many stations other than this one hold the code.
+    int countOthersWithCode(const QString& code, int exceptId) const;
+    // The identifier a new station takes: past every station's and every sample's
+    // station identifier, so that the samples of a deleted station (which keep its
+    // identifier) never silently belong to a new one.
+    int nextFreeId() const;
 
     // Values by column name; the names are the program's own, never user input.
     using ColumnValues = QList<QPair<QString, QVariant>>;
