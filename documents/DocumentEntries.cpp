@@ -2,7 +2,6 @@
 
 #include "store/Database.h"
 #include "store/DocumentStore.h"
-#include "store/QueryHelpers.h"
 
 namespace {
 const QString kFilePrefix = QStringLiteral("File://");
@@ -34,7 +33,7 @@ QList<DocumentEntry> ReadDocumentEntries(const Database& db, DocumentSection sec
 
 QString LookupDocumentNotes(const Database& db, const QString& fileUrl)
 {
-    return QueryFirstValue(db, QStringLiteral("SELECT Notes FROM Tbl_Docs WHERE FileURL=?"), {fileUrl});
+    return StoredDocumentNotes(db, fileUrl);
 }
 
 QString DocumentViewUrl(const QString& documentsFolder, const QString& fileName)

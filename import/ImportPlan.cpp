@@ -6,10 +6,10 @@
 #include "store/Database.h"
 #include "store/DecimalText.h"
 #include "store/DateText.h"
-#include "store/QueryHelpers.h"
 #include "store/SampleLineStore.h"
 #include "store/SampleStore.h"
 #include "store/StationStore.h"
+#include "store/TaxonStore.h"
 
 #include <QRegularExpression>
 #include <QHash>
@@ -389,7 +389,7 @@ std::function<QString(int)> taxonNames(const Database& db)
     return [&db, cache](int id) {
         if (const auto it = cache->constFind(id); it != cache->constEnd())
             return *it;
-        const QString name = QueryFirstValue(db, QStringLiteral("SELECT Nombre FROM Que_Taxones WHERE ID=?"), {id});
+        const QString name = TaxonStore(db).byId(id).value_or(Taxon{}).name;
         cache->insert(id, name);
         return name;
     };
@@ -432,7 +432,7 @@ ImportPlan BuildImportPlan(const ImportGrid& grid, const Database& db, const QLo
         const QString campaign = grid.campaign(ImportGrid::FirstValueColumn).left(ImportLimits::MaxCampaignLength);
         if (!campaign.isEmpty()) {
             const QString stored = target.sampleId > 0
-                ? QueryFirstValue(db, QStringLiteral("SELECT Campana FROM Tbl_Muestra WHERE ID=?"), {target.sampleId}).trimmed()
+                ? SampleStore(db).byId(target.sampleId).value_or(Sample{}).campaign.trimmed()
                 : QString();
             if (stored.isEmpty())
                 plan.campaign = campaign;

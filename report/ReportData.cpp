@@ -2,8 +2,8 @@
 
 #include "metrics/StoredIndexPicture.h"
 #include "store/Database.h"
-#include "store/QueryHelpers.h"
 #include "store/ReportRows.h"
+#include "store/SampleStore.h"
 #include "store/SchemaUpgrade.h"
 
 #include <QSet>
@@ -29,7 +29,7 @@ ReportSample LoadReportSample(const Database& db, qint64 id)
         // read from the sample, when the table has it.
         const QString campaign = QStringLiteral("Campana");
         if (!sample.fields.contains(campaign) && TableHasColumn(db, QStringLiteral("Tbl_Muestra"), campaign))
-            sample.fields.insert(campaign, QueryFirstValue(db, QStringLiteral("SELECT Campana FROM Tbl_Muestra WHERE ID=?"), {id}));
+            sample.fields.insert(campaign, SampleStore(db).byId(id).value_or(Sample{}).campaign);
     }
     for (const ReportLineRow& line : ReportLineRows(db, id))
         sample.lines.append({line.name, line.quantity});

@@ -14,3 +14,5 @@ struct StoredDocument {
 
 // The entries of one section ("DOC", "LINK"), by identifier.
 QList<StoredDocument> StoredDocumentsOfSection(const Database& db, const QString& sectionName);
+// The notes of the entry with this FileURL; empty when there is none.
+QString StoredDocumentNotes(const Database& db, const QString& fileUrl);

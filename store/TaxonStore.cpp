@@ -50,6 +50,15 @@ QList<Taxon> TaxonStore::byFullName() const
     return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM Que_Taxones ORDER BY NomTot ASC"));
 }
 
+std::optional<Taxon> TaxonStore::byId(int id) const
+{
+    const QList<Taxon> found =
+        read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM Que_Taxones WHERE ID = ?"), {id});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
 QList<Taxon> TaxonStore::byOrder(Set set) const
 {
     return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM %1 ORDER BY IDOrden ASC, Nombre ASC")

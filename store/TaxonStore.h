@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class Database;
 
 // The taxa reference list and its name conversions, read only.
@@ -16,6 +18,8 @@ public:
     QList<Taxon> withFullNameContaining(const QString& text) const;
     // Every taxon, by full name.
     QList<Taxon> byFullName() const;
+    // One taxon by identifier; nothing when the list has none.
+    std::optional<Taxon> byId(int id) const;
     // Every taxon, or the most used ones, by order and then by name.
     enum class Set { All, MostUsed };
     QList<Taxon> byOrder(Set set) const;
