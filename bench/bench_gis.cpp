@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QSqlQuery>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "bench/SyntheticDatabase.h"
 #include "store/Database.h"
 
+#include <QSqlQuery>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>

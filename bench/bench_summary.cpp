@@ -7,6 +7,7 @@
 #include "report/SummaryReport.h"
 #include "store/Database.h"
 
+#include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>

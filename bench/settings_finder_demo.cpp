@@ -15,6 +15,7 @@
 #include "ui/map/MapWidget.h"
 #include "ui/settings/SettingsDialog.h"
 
+#include <QSqlQuery>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -5,6 +5,7 @@
 #include "store/FilterText.h"
 #include "store/QueryHelpers.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QHash>
 #include <QObject>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>

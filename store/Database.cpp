@@ -6,6 +6,8 @@
 #include "store/SchemaUpgrade.h"
 #include "store/UnicodeCollation.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <sqlite3.h>
 
 #include <QAtomicInt>

@@ -1,8 +1,6 @@
 #pragma once
 #include "store/DatabaseError.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -10,6 +8,10 @@
 #include <memory>
 
 struct sqlite3;
+// Only the store's own files see the engine's query types: what the store gives the
+// layers above are records.
+class QSqlDatabase;
+class QSqlQuery;
 
 // The program's one database connection (an SQLite file reached through QtSql),
 // with Unicode case folding registered on it. Every failure raises DatabaseError

@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
 
+#include <QSqlQuery>
 #include <QSqlError>
 
 #include <sqlite3.h>

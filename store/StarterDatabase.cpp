@@ -3,6 +3,7 @@
 #include "store/CsvReader.h"
 #include "store/Database.h"
 
+#include <QSqlQuery>
 #include <QFile>
 #include <QSqlError>
 #include <QStringList>

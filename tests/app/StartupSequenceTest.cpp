@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <QFile>
 #include <QCoreApplication>
 #include <QEvent>

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 

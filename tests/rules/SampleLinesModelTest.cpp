@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {

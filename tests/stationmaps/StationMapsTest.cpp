@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <QBuffer>
 #include <QPixmap>
 #include <QTemporaryDir>

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>

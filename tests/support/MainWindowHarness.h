@@ -15,6 +15,7 @@
 #include "ui/main/WarningPanel.h"
 #include "ui/results/ResultsPanel.h"
 
+#include <QSqlQuery>
 #include <QAction>
 #include <QFile>
 #include <QMenu>

@@ -2,6 +2,7 @@
 #include "store/Database.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>

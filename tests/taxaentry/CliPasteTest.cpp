@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <QMap>
