@@ -24,20 +24,24 @@ SampleLine LineOf(const QSqlQuery& q)
     return line;
 }
 
+// The columns of a line LineOf reads, the name as pasted only where the table has it (a
+// database of an earlier version opened read-only has not).
+QString LineColumns(const Database& db)
+{
+    const bool pasted = TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal"));
+    return QStringLiteral("ID, IDMuestra, IDTaxon, Cantidad, Observaciones")
+        + (pasted ? QStringLiteral(", TextoOriginal") : QString());
+}
+
 } // namespace
 
 QList<SampleLine> SampleLineStore::ofSample(int sampleId) const
 {
     QList<SampleLine> lines;
-    // A database of an earlier version opened read-only has no column for the pasted names.
-    const bool pasted = TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal"));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, IDMuestra, IDTaxon, Cantidad, Observaciones%1 FROM Tbl_MuestraDat"
-                                         " WHERE IDMuestra = ? ORDER BY ID")
-                              .arg(pasted ? QStringLiteral(", TextoOriginal") : QString()),
-                          {sampleId});
-    while (q.next()) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1 FROM Tbl_MuestraDat WHERE IDMuestra = ? ORDER BY ID").arg(LineColumns(db)), {sampleId});
+    while (q.next())
         lines.append(LineOf(q));
-    }
     return lines;
 }
 
@@ -48,8 +52,7 @@ void SampleLineStore::removeOfSample(int sampleId) const
 
 std::optional<SampleLine> SampleLineStore::byId(int lineId) const
 {
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT ID, IDMuestra, IDTaxon, Cantidad, Observaciones FROM Tbl_MuestraDat WHERE ID = ?"), {lineId});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Tbl_MuestraDat WHERE ID = ?").arg(LineColumns(db)), {lineId});
     if (!q.next())
         return std::nullopt;
     return LineOf(q);

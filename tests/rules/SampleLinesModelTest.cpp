@@ -56,6 +56,14 @@ TEST_F(SampleLinesModelTest, TheLinesFollowTheCurrentSampleWithTheirNames)
     EXPECT_EQ(data.lines.sampleId(), 6);
 }
 
+TEST_F(SampleLinesModelTest, ALineWrittenIsReadAgainWhole)
+{
+    data.connection.exec("UPDATE Tbl_MuestraDat SET Cantidad=8 WHERE ID=1");
+    data.lines.lineWritten(1);
+    EXPECT_EQ(data.lines.index(0, SampleLinesModel::Quantity).data().toString(), "8");
+    EXPECT_EQ(data.lines.line(0).pastedText, "baetidos") << "the name as pasted stays with the line";
+}
+
 TEST_F(SampleLinesModelTest, ReadingAgainKeepsTheCurrentLineOrItsPlace)
 {
     data.lines.setCurrentRow(1);
