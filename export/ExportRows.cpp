@@ -136,26 +136,34 @@ ExportCell StoredCell(const Rows& s, Column column, CellKind kind)
 {
     using Kind = StoredKind;
     ExportCell cell;
-    const Kind type = s.kind(column);
+    // One call into the engine per cell: a large export asks for millions of them.
+    const StoredValue value = s.value(column);
+    const Kind type = value.kind;
     if (type == Kind::Null)
         return cell;
     const bool numeric = type == Kind::Integer || type == Kind::Real;
     if (kind == CellKind::Integer && numeric) {
         cell.kind = CellKind::Integer;
+        if (type == Kind::Integer) {
+            cell.integer = value.integer;
+            return cell;
+        }
+        // A real is a whole number when the engine's own conversion keeps it whole.
         cell.integer = s.integer(column);
-        if (type == Kind::Real && double(cell.integer) != s.real(column)) {
+        if (double(cell.integer) != value.real) {
             cell.kind = CellKind::Number;
-            cell.number = s.real(column);
+            cell.number = value.real;
         }
         return cell;
     }
     if (kind == CellKind::Number && numeric) {
         cell.kind = CellKind::Number;
-        cell.number = s.real(column);
+        cell.number = type == Kind::Integer ? double(value.integer) : value.real;
         return cell;
     }
     cell.kind = CellKind::Text;
-    cell.text = TextOf(s, column);
+    // A number in a text column is written in the engine's own words for it.
+    cell.text = numeric ? TextOf(s, column) : std::string_view(value.bytes.data(), size_t(value.bytes.size()));
     if (kind == CellKind::Date && cell.text.size() >= 10 && cell.text[4] == '-' && cell.text[7] == '-') {
         const int y = Digits(cell.text, 0, 4), m = Digits(cell.text, 5, 2), d = Digits(cell.text, 8, 2);
         if (y > 0 && QDate::isValid(y, m, d)) {

@@ -69,6 +69,12 @@ bool StoredRowReader::next()
     return statement->next();
 }
 
+StoredValue StoredRowReader::value(int column) const
+{
+    const SqliteStatement::Value v = statement->columnValue(column);
+    return {StoredKind(v.kind), v.integer, v.real, v.view()};
+}
+
 StoredKind StoredRowReader::kind(int column) const
 {
     return StoredKind(statement->type(column));

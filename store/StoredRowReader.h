@@ -12,6 +12,15 @@ class SqliteStatement;
 // The kind of a value as the engine stores it.
 enum class StoredKind { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
 
+// A value of the current row taken whole: its kind and, by kind, its integer, its real
+// or its bytes (UTF-8 for a text), which stay valid until the next row.
+struct StoredValue {
+    StoredKind kind = StoredKind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArrayView bytes;
+};
+
 // Walks the rows of one read of the samples a selection chooses, one row at a time,
 // and answers the values of the current row as they are stored. The read's statement
 // is prepared once; the selection's values are bound, never pasted into it. The
@@ -41,6 +50,9 @@ protected:
     // "SELECT COUNT(*) FROM ..." with the samples aliased m, their stations e).
     static qint64 count(const Database& db, const QString& select, const SampleSelection& selection);
 
+    // The value at the cost of one call into the engine, for loops that ask a
+    // column several things.
+    StoredValue value(int column) const;
     StoredKind kind(int column) const;
     bool isNull(int column) const;
     // The engine's own conversions: an integer as it stands, a real truncated; any
@@ -63,6 +75,7 @@ private:
 template <typename Column>
 class StoredRows : public StoredRowReader {
 public:
+    StoredValue value(Column c) const { return StoredRowReader::value(int(c)); }
     StoredKind kind(Column c) const { return StoredRowReader::kind(int(c)); }
     bool isNull(Column c) const { return StoredRowReader::isNull(int(c)); }
     qint64 integer(Column c) const { return StoredRowReader::integer(int(c)); }
