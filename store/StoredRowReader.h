@@ -59,7 +59,7 @@ protected:
     // value as a real, text by its leading number, NULL as 0.
     qint64 integer(int column) const;
     double real(int column) const;
-    // As QtSql converts: NULL as 0, a text as a whole number in C notation or 0.
+    // As QtSql converts: NULL as 0, a text as the number it spells in C notation, or 0.
     double number(int column) const;
     // The text of the value (a null string for NULL), or its stored UTF-8 bytes,
     // valid until the next row.
