@@ -9,10 +9,12 @@
 #include "metrics/IndexClass.h"
 #include "metrics/SampleMetrics.h"
 #include "store/Database.h"
+#include "store/LineOccurrenceRows.h"
+#include "store/LineTaxonCounts.h"
+#include "store/PastedNameFaults.h"
 #include "store/PendingFile.h"
 #include "store/PublicationMetadataStore.h"
-#include "store/SchemaUpgrade.h"
-#include "store/SqliteStatement.h"
+#include "store/SampleStationRows.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -32,58 +34,23 @@ namespace {
 // number of its own.
 const char* const BasisOfRecord = "HumanObservation";
 
-// Columns of the samples query (EventsSelect).
-enum SampleQueryColumn : int {
-    QSampleId, QSampleCode, QDate_, QQuantification, QCampaign, QRemarks, QAuthor, QStationId, QStationCode, QStationName,
-    QCountry, QProvince, QLocality, QRiver, QLongitude, QLatitude, QAltitude, QVegetation, QFirstMetric,
-    QIndexB = QFirstMetric + MetricRowCount, QIndexP
-};
+using SampleColumn = SampleStationColumn;
 
-QString WithFilter(const QString& sql, const ExportFilter& filter, const QString& more = {}, const QString& tail = {})
+// The stored metrics read with each sample, in the results grid's order.
+QStringList MetricFields()
 {
-    QStringList conditions;
-    if (const QString f = ExportFilterConditions(filter); !f.isEmpty())
-        conditions << f;
-    if (!more.isEmpty())
-        conditions << more;
-    return sql + (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")))
-           + tail;
-}
-
-int BindFilter(SqliteStatement& s, const ExportFilter& filter)
-{
-    int index = 0;
-    for (const QString& code : filter.stationCodes)
-        s.bindText(index++, code);
-    for (const QDate& date : {filter.from, filter.to}) {
-        if (date.isValid())
-            s.bindText(index++, date.toString(Qt::ISODate));
-    }
-    return index;
-}
-
-QString SamplesSelect(const Database& db, const ExportFilter& filter)
-{
-    const bool campaigns = TableHasColumn(db, QStringLiteral("Tbl_Muestra"), QStringLiteral("Campana"));
-    QString sql = QStringLiteral("SELECT m.ID, m.CodMuestra, m.Fecha, m.TipoCuantificacion, %1, m.Observaciones, m.Autor,"
-                                 " e.ID, e.Codigo, e.Nombre, e.Pais, e.Provincia, e.Localidad, e.Rio, e.CoordX, e.CoordY,"
-                                 " e.Altitud, e.TipoFormVegetal")
-                      .arg(campaigns ? QStringLiteral("m.Campana") : QStringLiteral("NULL"));
+    QStringList fields;
     for (const MetricRowInfo& row : MetricRows())
-        sql += QStringLiteral(", m.") + row.resultField;
-    sql += QStringLiteral(", m.R_IMEERA_B, m.R_IMEERA_P FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion");
-    return WithFilter(sql, filter, {}, QStringLiteral(" ORDER BY m.ID"));
+        fields << row.resultField;
+    return fields;
 }
-
-const QString LinesFrom = QStringLiteral(
-    " FROM Tbl_MuestraDat d JOIN Tbl_Muestra m ON m.ID = d.IDMuestra LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion");
 
 // A stored date's day, from its first ten characters (yyyy-MM-dd); invalid otherwise.
-QDate StoredDate(const SqliteStatement& s, int column)
+QDate StoredDate(const SampleStationRows& s, SampleColumn column)
 {
     if (s.isNull(column))
         return {};
-    return QDate::fromString(s.toString(column).left(10), Qt::ISODate);
+    return QDate::fromString(s.text(column).left(10), Qt::ISODate);
 }
 
 QString Quoted(const QString& text)
@@ -227,7 +194,7 @@ public:
 
 private:
     void checkSamples();
-    void checkStation(const SqliteStatement& s, qint64 stationId);
+    void checkStation(const SampleStationRows& s, qint64 stationId);
     void checkTaxa();
     void checkPastedNames();
     bool writeEvents(ZipWriter& zip);
@@ -265,12 +232,12 @@ bool ArchiveExport::step()
     return !stopped;
 }
 
-void ArchiveExport::checkStation(const SqliteStatement& s, qint64 stationId)
+void ArchiveExport::checkStation(const SampleStationRows& s, qint64 stationId)
 {
     StationCheck check;
-    const QString code = s.toString(QStationCode);
+    const QString code = s.text(SampleColumn::StationCode);
     const QString label = QStringLiteral("Estación %1").arg(Quoted(code.isEmpty() ? QString::number(stationId) : code));
-    const QString country = s.toString(QCountry).trimmed();
+    const QString country = s.text(SampleColumn::Country).trimmed();
     if (country.isEmpty()) {
         outcome.rowProblems << label + QStringLiteral(": no tiene país");
         check.usable = false;
@@ -281,16 +248,17 @@ void ArchiveExport::checkStation(const SqliteStatement& s, qint64 stationId)
             check.usable = false;
         }
     }
-    const std::pair<int, const char*> texts[] = {{QStationCode, "Código"},   {QStationName, "Nombre"},
-                                                 {QCountry, "País"},         {QProvince, "Provincia"},
-                                                 {QLocality, "Localidad"},   {QRiver, "Río"}};
+    const std::pair<SampleColumn, const char*> texts[] = {
+        {SampleColumn::StationCode, "Código"}, {SampleColumn::StationName, "Nombre"},
+        {SampleColumn::Country, "País"},       {SampleColumn::Province, "Provincia"},
+        {SampleColumn::Locality, "Localidad"}, {SampleColumn::River, "Río"}};
     for (const auto& [column, name] : texts) {
-        if (HasControlCharacters(s.toString(column))) {
+        if (HasControlCharacters(s.text(column))) {
             outcome.rowProblems << label + QStringLiteral(": «%1» tiene caracteres de control").arg(QString::fromUtf8(name));
             check.usable = false;
         }
     }
-    const double lon = s.toDouble(QLongitude), lat = s.toDouble(QLatitude);
+    const double lon = s.number(SampleColumn::CoordX), lat = s.number(SampleColumn::CoordY);
     if (lon != 0 && lat != 0 && (std::abs(lat) > 90 || std::abs(lon) > 180)) {
         outcome.rowProblems << label + QStringLiteral(": coordenadas fuera de rango (latitud %1, longitud %2)").arg(lat).arg(lon);
         check.usable = false;
@@ -300,30 +268,30 @@ void ArchiveExport::checkStation(const SqliteStatement& s, qint64 stationId)
 
 void ArchiveExport::checkSamples()
 {
-    SqliteStatement s(db, SamplesSelect(db, options.filter));
-    BindFilter(s, options.filter);
+    SampleStationRows s(db, options.filter, MetricFields());
     while (s.next() && step()) {
-        const qint64 id = s.int64(QSampleId);
-        const QString code = s.toString(QSampleCode);
+        const qint64 id = s.integer(SampleColumn::SampleId);
+        const QString code = s.text(SampleColumn::SampleCode);
         const QString label = QStringLiteral("Muestra %1 (ID %2)").arg(Quoted(code)).arg(id);
         bool usable = true;
-        const QDate date = StoredDate(s, QDate_);
+        const QDate date = StoredDate(s, SampleColumn::Date);
         if (!date.isValid()) {
             outcome.rowProblems << label + QStringLiteral(": no tiene fecha");
             usable = false;
         }
-        for (const auto& [column, name] : {std::pair<int, const char*>{QSampleCode, "Código de muestra"},
-                                           {QCampaign, "Campaña"}, {QRemarks, "Observaciones"}, {QAuthor, "Autor"}}) {
-            if (HasControlCharacters(s.toString(column))) {
+        for (const auto& [column, name] :
+             {std::pair<SampleColumn, const char*>{SampleColumn::SampleCode, "Código de muestra"},
+              {SampleColumn::Campaign, "Campaña"}, {SampleColumn::Remarks, "Observaciones"}, {SampleColumn::Author, "Autor"}}) {
+            if (HasControlCharacters(s.text(column))) {
                 outcome.rowProblems << label + QStringLiteral(": «%1» tiene caracteres de control").arg(QString::fromUtf8(name));
                 usable = false;
             }
         }
-        if (s.isNull(QStationId) || s.isNull(QStationCode)) {
+        if (s.isNull(SampleColumn::StationId) || s.isNull(SampleColumn::StationCode)) {
             outcome.rowProblems << label + QStringLiteral(": no tiene estación");
             usable = false;
         } else {
-            const qint64 station = s.int64(QStationId);
+            const qint64 station = s.integer(SampleColumn::StationId);
             if (!stations.contains(station))
                 checkStation(s, station);
             usable = usable && stations.value(station).usable;
@@ -337,13 +305,13 @@ void ArchiveExport::checkSamples()
             coverage.first = date;
         if (!coverage.last.isValid() || date > coverage.last)
             coverage.last = date;
-        const qint64 station = s.int64(QStationId);
+        const qint64 station = s.integer(SampleColumn::StationId);
         if (!coveredStations.contains(station)) {
             coveredStations.insert(station);
-            const QString country = s.toString(QCountry).trimmed();
+            const QString country = s.text(SampleColumn::Country).trimmed();
             if (!coverage.countries.contains(country))
                 coverage.countries << country;
-            const double lon = s.toDouble(QLongitude), lat = s.toDouble(QLatitude);
+            const double lon = s.number(SampleColumn::CoordX), lat = s.number(SampleColumn::CoordY);
             if (lon != 0 && lat != 0) {
                 coverage.west = coverage.west ? std::min(*coverage.west, lon) : lon;
                 coverage.east = coverage.east ? std::max(*coverage.east, lon) : lon;
@@ -351,7 +319,7 @@ void ArchiveExport::checkSamples()
                 coverage.north = coverage.north ? std::max(*coverage.north, lat) : lat;
             }
         }
-        const QString campaign = s.toString(QCampaign).trimmed();
+        const QString campaign = s.text(SampleColumn::Campaign).trimmed();
         if (!campaign.isEmpty()) {
             CampaignSpan& span = campaigns[CampaignKey(campaign)];
             if (span.name.isEmpty())
@@ -367,22 +335,18 @@ void ArchiveExport::checkSamples()
 
 void ArchiveExport::checkTaxa()
 {
-    SqliteStatement s(db, WithFilter(QStringLiteral("SELECT d.IDTaxon, t.Nombre, t.NombreOrden, COUNT(*)") + LinesFrom
-                                         + QStringLiteral(" LEFT JOIN Tbl_Taxones t ON t.ID = d.IDTaxon"),
-                                     options.filter, {}, QStringLiteral(" GROUP BY d.IDTaxon ORDER BY d.IDTaxon")));
-    BindFilter(s, options.filter);
-    while (s.next()) {
-        const qint64 id = s.isNull(0) ? 0 : s.int64(0);
-        const qint64 lines = s.int64(3);
+    for (const LineTaxonCount& taxon : LineTaxonCounts(db, options.filter)) {
+        const qint64 id = taxon.taxonId;
+        const qint64 lines = taxon.lines;
         const QString linesText = lines == 1 ? QStringLiteral("1 línea") : QStringLiteral("%1 líneas").arg(lines);
-        if (s.isNull(1)) {
+        if (!taxon.listed) {
             outcome.rowProblems << QStringLiteral("Taxón ID %1: no está en la lista de taxones de referencia (%2)").arg(id).arg(linesText);
             continue;
         }
-        const std::optional<TaxonClassification> c = ClassifyTaxon(s.toString(1), s.toString(2));
+        const std::optional<TaxonClassification> c = ClassifyTaxon(taxon.name, taxon.orderName);
         if (!c) {
             outcome.rowProblems << QStringLiteral("Taxón %1 (ID %2): no tiene clasificación superior (reino, filo, clase) (%3)")
-                                       .arg(Quoted(s.toString(1)))
+                                       .arg(Quoted(taxon.name))
                                        .arg(id)
                                        .arg(linesText);
             continue;
@@ -400,25 +364,12 @@ void ArchiveExport::checkTaxa()
 
 void ArchiveExport::checkPastedNames()
 {
-    if (!TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal")))
-        return;
-    // The engine looks for the control characters itself: the pasted names of a large
-    // database never reach this side.
-    QString pattern = QStringLiteral("*[");
-    for (char16_t c = 1; c < 0x20; ++c) {
-        if (c != u'\t' && c != u'\n' && c != u'\r')
-            pattern += QChar(c);
-    }
-    pattern += QChar(0x7f) + QStringLiteral("]*");
-    SqliteStatement s(db, WithFilter(QStringLiteral("SELECT d.ID, m.ID, m.CodMuestra") + LinesFrom, options.filter,
-                                     QStringLiteral("d.TextoOriginal GLOB ?"), QStringLiteral(" ORDER BY d.ID")));
-    s.bindText(BindFilter(s, options.filter), pattern);
-    while (s.next()) {
+    for (const PastedNameFault& fault : PastedNameFaults(db, options.filter)) {
         outcome.rowProblems << QStringLiteral("Línea ID %1 de la muestra %2 (ID %3): el nombre pegado tiene caracteres de control")
-                                   .arg(s.int64(0))
-                                   .arg(Quoted(s.toString(2)))
-                                   .arg(s.int64(1));
-        leftOutLines.insert(s.int64(0));
+                                   .arg(fault.lineId)
+                                   .arg(Quoted(fault.sampleCode))
+                                   .arg(fault.sampleId);
+        leftOutLines.insert(fault.lineId);
     }
 }
 
@@ -451,12 +402,11 @@ bool ArchiveExport::writeEvents(ZipWriter& zip)
         if (!out.endRow())
             return false;
     }
-    SqliteStatement s(db, SamplesSelect(db, options.filter));
-    BindFilter(s, options.filter);
+    SampleStationRows s(db, options.filter, MetricFields());
     while (s.next()) {
         if (!step())
             return false;
-        const qint64 id = s.int64(QSampleId);
+        const qint64 id = s.integer(SampleColumn::SampleId);
         if (leftOutSamples.contains(id))
             continue;
         int at = 0;
@@ -466,57 +416,58 @@ bool ArchiveExport::writeEvents(ZipWriter& zip)
         TabTo(row, at, EventColumn::EventType);
         row += "Sample";
         TabTo(row, at, EventColumn::ParentEventID);
-        if (const QString campaign = s.toString(QCampaign).trimmed(); !campaign.isEmpty()) {
+        if (const QString campaign = s.text(SampleColumn::Campaign).trimmed(); !campaign.isEmpty()) {
             row += prefix;
             row += "campana:";
             row += QCryptographicHash::hash(CampaignKey(campaign).toUtf8(), QCryptographicHash::Sha1).toHex().left(16).toStdString();
         }
         TabTo(row, at, EventColumn::FieldNumber);
-        AppendClean(row, s.utf8Text(QSampleCode));
+        AppendClean(row, s.utf8(SampleColumn::SampleCode));
         TabTo(row, at, EventColumn::EventDate);
-        row += StoredDate(s, QDate_).toString(Qt::ISODate).toStdString();
+        row += StoredDate(s, SampleColumn::Date).toString(Qt::ISODate).toStdString();
         TabTo(row, at, EventColumn::SamplingProtocol);
         AppendClean(row, QByteArrayView(samplingProtocol));
         // Individuals per square metre: each quantity is that of one square metre.
-        if (!s.isNull(QQuantification) && s.int64(QQuantification) == 3) {
+        if (!s.isNull(SampleColumn::Quantification) && s.integer(SampleColumn::Quantification) == 3) {
             TabTo(row, at, EventColumn::SampleSizeValue);
             row += "1";
             TabTo(row, at, EventColumn::SampleSizeUnit);
             row += "square metre";
         }
         TabTo(row, at, EventColumn::Habitat);
-        const QString vegetation = s.toString(QVegetation);
+        const QString vegetation = s.text(SampleColumn::VegetationType);
         if (vegetation == QLatin1String("B"))
             row += "Bosque";
         else if (vegetation == QLatin1String("P"))
             row += "Páramo";
         TabTo(row, at, EventColumn::EventRemarks);
-        AppendClean(row, s.utf8Text(QRemarks));
+        AppendClean(row, s.utf8(SampleColumn::Remarks));
         TabTo(row, at, EventColumn::LocationID);
         row += prefix;
         row += "estacion:";
-        AppendInteger(row, s.int64(QStationId));
+        AppendInteger(row, s.integer(SampleColumn::StationId));
         TabTo(row, at, EventColumn::Country);
-        AppendClean(row, s.toString(QCountry).trimmed());
+        AppendClean(row, s.text(SampleColumn::Country).trimmed());
         TabTo(row, at, EventColumn::CountryCode);
-        row += stations.value(s.int64(QStationId)).countryCode.toStdString();
+        row += stations.value(s.integer(SampleColumn::StationId)).countryCode.toStdString();
         TabTo(row, at, EventColumn::StateProvince);
-        AppendClean(row, s.utf8Text(QProvince));
+        AppendClean(row, s.utf8(SampleColumn::Province));
         TabTo(row, at, EventColumn::Locality);
-        AppendClean(row, s.toString(QLocality).trimmed().isEmpty() ? s.utf8Text(QStationName) : s.utf8Text(QLocality));
+        AppendClean(row, s.text(SampleColumn::Locality).trimmed().isEmpty() ? s.utf8(SampleColumn::StationName)
+                                                                            : s.utf8(SampleColumn::Locality));
         TabTo(row, at, EventColumn::WaterBody);
-        AppendClean(row, s.utf8Text(QRiver));
+        AppendClean(row, s.utf8(SampleColumn::River));
         // An altitude of 0 is one never typed (a new station's numbers start at 0).
-        if (!s.isNull(QAltitude) && s.toDouble(QAltitude) != 0) {
+        if (!s.isNull(SampleColumn::Altitude) && s.number(SampleColumn::Altitude) != 0) {
             TabTo(row, at, EventColumn::MinimumElevation);
-            AppendNumber(row, s.toDouble(QAltitude));
+            AppendNumber(row, s.number(SampleColumn::Altitude));
             TabTo(row, at, EventColumn::MaximumElevation);
-            AppendNumber(row, s.toDouble(QAltitude));
+            AppendNumber(row, s.number(SampleColumn::Altitude));
         }
         // A station not located (a coordinate NULL or exactly 0) is an event without a
         // place on the map.
-        const double lon = s.toDouble(QLongitude), lat = s.toDouble(QLatitude);
-        if (!s.isNull(QLongitude) && !s.isNull(QLatitude) && lon != 0 && lat != 0) {
+        const double lon = s.number(SampleColumn::CoordX), lat = s.number(SampleColumn::CoordY);
+        if (!s.isNull(SampleColumn::CoordX) && !s.isNull(SampleColumn::CoordY) && lon != 0 && lat != 0) {
             TabTo(row, at, EventColumn::DecimalLatitude);
             AppendNumber(row, lat);
             TabTo(row, at, EventColumn::DecimalLongitude);
@@ -540,19 +491,14 @@ bool ArchiveExport::writeOccurrences(ZipWriter& zip)
         return false;
     EntryBuffer out(zip);
     std::string& row = out.row();
-    const bool pastedNames = TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal"));
-    SqliteStatement s(db, WithFilter(QStringLiteral("SELECT d.ID, d.IDMuestra, d.IDTaxon, d.Cantidad, %1,"
-                                                    " m.TipoCuantificacion, m.Autor")
-                                             .arg(pastedNames ? QStringLiteral("d.TextoOriginal") : QStringLiteral("NULL"))
-                                         + LinesFrom,
-                                     options.filter, {}, QStringLiteral(" ORDER BY d.ID")));
-    BindFilter(s, options.filter);
+    using Column = LineOccurrenceColumn;
+    LineOccurrenceRows s(db, options.filter);
     while (s.next()) {
         if (!step())
             return false;
-        const qint64 id = s.int64(0);
-        const qint64 sample = s.int64(1);
-        const qint64 taxon = s.isNull(2) ? 0 : s.int64(2);
+        const qint64 id = s.integer(Column::LineId);
+        const qint64 sample = s.integer(Column::SampleId);
+        const qint64 taxon = s.isNull(Column::TaxonId) ? 0 : s.integer(Column::TaxonId);
         const auto classified = taxa.constFind(taxon);
         if (leftOutSamples.contains(sample) || classified == taxa.constEnd() || leftOutLines.contains(id)) {
             ++outcome.leftOutOccurrences;
@@ -570,16 +516,16 @@ bool ArchiveExport::writeOccurrences(ZipWriter& zip)
         TabTo(row, at, OccurrenceColumn::BasisOfRecord);
         row += BasisOfRecord;
         TabTo(row, at, OccurrenceColumn::RecordedBy);
-        AppendClean(row, s.utf8Text(6));
-        const qint64 type = s.isNull(5) ? -1 : s.int64(5);
-        const double quantity = s.toDouble(3);
+        AppendClean(row, s.utf8(Column::Author));
+        const qint64 type = s.isNull(Column::Quantification) ? -1 : s.integer(Column::Quantification);
+        const double quantity = s.number(Column::Quantity);
         TabTo(row, at, OccurrenceColumn::OrganismQuantity);
         const char* quantityType = type == 1 ? "abundance class (1-5)"
                                    : type == 2 ? "% of individuals"
                                    : type == 3 ? "individuals per square metre"
                                                : nullptr;
         // Presence and absence has no quantity beyond the status.
-        if (quantityType && !s.isNull(3)) {
+        if (quantityType && !s.isNull(Column::Quantity)) {
             AppendNumber(row, quantity);
             TabTo(row, at, OccurrenceColumn::OrganismQuantityType);
             row += quantityType;
@@ -587,7 +533,7 @@ bool ArchiveExport::writeOccurrences(ZipWriter& zip)
         TabTo(row, at, OccurrenceColumn::OccurrenceStatus);
         row += quantity > 0 ? "present" : "absent";
         TabTo(row, at, OccurrenceColumn::VerbatimIdentification);
-        AppendClean(row, s.utf8Text(4));
+        AppendClean(row, s.utf8(Column::PastedName));
         TabTo(row, at, OccurrenceColumn::ScientificName);
         row.append(classified->bytes.constData(), size_t(classified->bytes.size()));
         ++outcome.occurrences;
@@ -625,29 +571,28 @@ bool ArchiveExport::writeMeasurements(ZipWriter& zip)
         ++outcome.measurements;
         return out.endRow();
     };
-    SqliteStatement s(db, SamplesSelect(db, options.filter));
-    BindFilter(s, options.filter);
+    SampleStationRows s(db, options.filter, MetricFields());
     while (s.next()) {
         if (!step())
             return false;
-        const qint64 id = s.int64(QSampleId);
+        const qint64 id = s.integer(SampleColumn::SampleId);
         if (leftOutSamples.contains(id))
             continue;
         for (int i = 0; i < MetricRowCount; ++i) {
-            if (s.isNull(QFirstMetric + i))
+            if (s.isNull(SampleStationRows::resultColumn(i)))
                 continue;
             const MetricRowInfo& metric = MetricRows()[size_t(i)];
             const MeasurementInfo* info = MeasurementInfoOf(metric.resultField);
             std::string value;
-            AppendNumber(value, s.toDouble(QFirstMetric + i));
+            AppendNumber(value, s.number(SampleStationRows::resultColumn(i)));
             if (!add(id, metric.resultField, metric.caption, value, info ? info->unit : "", info ? info->method : ""))
                 return false;
         }
-        const std::optional<VegetationType> variant = StoredIndexVariant(!s.isNull(QIndexB), !s.isNull(QIndexP));
+        const std::optional<VegetationType> variant = StoredIndexVariant(!s.isNull(SampleColumn::ForestIndex), !s.isNull(SampleColumn::ParamoIndex));
         if (!variant)
             continue;
         const bool forest = *variant == VegetationType::Forest;
-        const double index = s.toDouble(forest ? QIndexB : QIndexP);
+        const double index = s.number(forest ? SampleColumn::ForestIndex : SampleColumn::ParamoIndex);
         const QString name = forest ? QStringLiteral("IMEERA-B") : QStringLiteral("IMEERA-P");
         std::string value;
         AppendNumber(value, index);

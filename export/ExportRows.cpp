@@ -3,25 +3,23 @@
 #include "metrics/IndexClass.h"
 #include "metrics/SampleMetrics.h"
 #include "store/Database.h"
-#include "store/SchemaUpgrade.h"
-#include "store/SqliteStatement.h"
+#include "store/SampleLineRows.h"
+#include "store/SampleStationRows.h"
 
 #include <QFileInfo>
 
 namespace {
 
-// Results columns worked out from other values rather than read as they are.
+// Results columns worked out from other values rather than read as they are. The
+// columns before the metrics are those of the sample rows read, in their order.
 enum ResultsColumn : int {
-    ColCoordX = 8,
-    ColCoordY = 9,
-    ColQuantification = 16,
-    FirstMetricColumn = 18,
+    ColCoordX = int(SampleStationColumn::CoordX),
+    ColCoordY = int(SampleStationColumn::CoordY),
+    ColQuantification = int(SampleStationColumn::Quantification),
+    FirstMetricColumn = int(SampleStationColumn::Remarks) + 1,
     ColIndexVariant = FirstMetricColumn + MetricRowCount,
     ColIndexValue,
     ColIndexClass,
-    // Read but not written: the stored index of each variant.
-    SqlIndexB = ColIndexVariant,
-    SqlIndexP,
 };
 
 const QList<ExportColumnInfo>& ResultsColumns()
@@ -86,16 +84,20 @@ const QList<ExportColumnInfo>& LinesColumns()
     return columns;
 }
 
-QString ResultsSelect(const QString& campaign)
+// The stored results read with each sample: the metrics, in the results grid's order.
+QStringList MetricFields()
 {
-    QString sql = QStringLiteral(
-        "SELECT e.Codigo, e.Nombre, e.Pais, e.Provincia, e.Localidad, e.Cuenca, e.Rio, e.TipoFormVegetal,"
-        " e.CoordX, e.CoordY, e.Altitud, m.ID, m.CodMuestra, m.Fecha, %1, m.Autor, m.TipoCuantificacion,"
-        " m.Observaciones").arg(campaign);
+    QStringList fields;
     for (const MetricRowInfo& row : MetricRows())
-        sql += QStringLiteral(", m.") + row.resultField;
-    sql += QStringLiteral(", m.R_IMEERA_B, m.R_IMEERA_P");
-    return sql;
+        fields << row.resultField;
+    return fields;
+}
+
+// The sample rows' column of a stored results column.
+SampleStationColumn StoredResultsColumn(int column)
+{
+    return column < FirstMetricColumn ? SampleStationColumn(column)
+                                      : SampleStationRows::resultColumn(column - FirstMetricColumn);
 }
 
 const char* QuantificationWord(qint64 type)
@@ -109,9 +111,10 @@ const char* QuantificationWord(qint64 type)
     }
 }
 
-std::string_view TextOf(const SqliteStatement& s, int column)
+template <typename Rows, typename Column>
+std::string_view TextOf(const Rows& s, Column column)
 {
-    const QByteArrayView text = s.utf8Text(column);
+    const QByteArrayView text = s.utf8(column);
     return text.data() ? std::string_view(text.data(), size_t(text.size())) : std::string_view();
 }
 
@@ -128,30 +131,39 @@ int Digits(std::string_view t, size_t from, size_t count)
 
 // A stored value as a cell of the column's kind; a value of another type (text in
 // a number column) is written as the text it is.
-ExportCell StoredCell(const SqliteStatement& s, int column, CellKind kind)
+template <typename Rows, typename Column>
+ExportCell StoredCell(const Rows& s, Column column, CellKind kind)
 {
-    using Kind = SqliteStatement::Kind;
+    using Kind = StoredKind;
     ExportCell cell;
-    const Kind type = s.type(column);
+    // One call into the engine per cell: a large export asks for millions of them.
+    const StoredValue value = s.value(column);
+    const Kind type = value.kind;
     if (type == Kind::Null)
         return cell;
     const bool numeric = type == Kind::Integer || type == Kind::Real;
     if (kind == CellKind::Integer && numeric) {
         cell.kind = CellKind::Integer;
-        cell.integer = s.int64(column);
-        if (type == Kind::Real && double(cell.integer) != s.real(column)) {
+        if (type == Kind::Integer) {
+            cell.integer = value.integer;
+            return cell;
+        }
+        // A real is a whole number when the engine's own conversion keeps it whole.
+        cell.integer = s.integer(column);
+        if (double(cell.integer) != value.real) {
             cell.kind = CellKind::Number;
-            cell.number = s.real(column);
+            cell.number = value.real;
         }
         return cell;
     }
     if (kind == CellKind::Number && numeric) {
         cell.kind = CellKind::Number;
-        cell.number = s.real(column);
+        cell.number = type == Kind::Integer ? double(value.integer) : value.real;
         return cell;
     }
     cell.kind = CellKind::Text;
-    cell.text = TextOf(s, column);
+    // A number in a text column is written in the engine's own words for it.
+    cell.text = numeric ? TextOf(s, column) : std::string_view(value.bytes.data(), size_t(value.bytes.size()));
     if (kind == CellKind::Date && cell.text.size() >= 10 && cell.text[4] == '-' && cell.text[7] == '-') {
         const int y = Digits(cell.text, 0, 4), m = Digits(cell.text, 5, 2), d = Digits(cell.text, 8, 2);
         if (y > 0 && QDate::isValid(y, m, d)) {
@@ -180,60 +192,13 @@ ExportCell TextCell(const QByteArray& text)
 ExportRows::ExportRows(const Database& db, ExportTable table, const ExportFilter& filter)
     : db(db), table(table), filter(filter)
 {
-    QString sql;
-    // A database of an earlier version opened read-only may lack the campaigns.
-    const QString campaign = TableHasColumn(db, QStringLiteral("Tbl_Muestra"), QStringLiteral("Campana"))
-                                 ? QStringLiteral("m.Campana")
-                                 : QStringLiteral("NULL");
-    if (table == ExportTable::Results) {
-        sql = ResultsSelect(campaign)
-              + QStringLiteral(" FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion");
-    } else {
-        // Que_MuestraDAT gives every line its taxon's flags and score (all false and no
-        // score for a taxon missing from the reference list); lines of no sample are
-        // not part of any result and stay out.
-        // A database of an earlier version opened read-only may lack the pasted names.
-        const bool pastedNames =
-            TableHasColumn(db, QStringLiteral("Tbl_MuestraDat"), QStringLiteral("TextoOriginal"));
-        sql = QStringLiteral(
-                  "SELECT d.IDMuestra, m.CodMuestra, e.Codigo, m.Fecha, %2, d.IDTaxon, t.NombreOrden, t.Nombre, %1,"
-                  " d.Cantidad, d.EsColector, d.EsDepredador, d.EsFijador, d.EsFiltrador, d.EsRaspador, d.EsEscalador,"
-                  " d.EsTriturador, d.EsTolerant, d.EsIntolerant, d.EsEPT, d.IMEERA_ABI"
-                  " FROM Que_MuestraDAT d JOIN Tbl_Muestra m ON m.ID = d.IDMuestra"
-                  " LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion"
-                  " LEFT JOIN Que_Taxones t ON t.ID = d.IDTaxon")
-                  .arg(pastedNames ? QStringLiteral("(SELECT o.TextoOriginal FROM Tbl_MuestraDat o WHERE o.ID = d.ID)")
-                                   : QStringLiteral("NULL"),
-                       campaign);
-    }
-    // What the rows are counted on: the same samples, without the columns.
-    countSql = table == ExportTable::Results
-                   ? QStringLiteral("SELECT COUNT(*) FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion")
-                   : QStringLiteral("SELECT COUNT(*) FROM Tbl_MuestraDat d JOIN Tbl_Muestra m ON m.ID = d.IDMuestra"
-                                    " LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion");
-    const QString conditions = ExportFilterConditions(filter);
-    if (!conditions.isEmpty()) {
-        sql += QStringLiteral(" WHERE ") + conditions;
-        countSql += QStringLiteral(" WHERE ") + conditions;
-    }
-    sql += table == ExportTable::Results ? QStringLiteral(" ORDER BY m.ID") : QStringLiteral(" ORDER BY d.IDMuestra, d.ID");
-    statement = std::make_unique<SqliteStatement>(db, sql);
-    bindFilter(*statement);
+    if (table == ExportTable::Results)
+        results = std::make_unique<SampleStationRows>(db, filter, MetricFields());
+    else
+        lines = std::make_unique<SampleLineRows>(db, filter);
 }
 
 ExportRows::~ExportRows() = default;
-
-void ExportRows::bindFilter(SqliteStatement& s) const
-{
-    int index = 0;
-    // An empty code is looked for as an empty text, never as NULL.
-    for (const QString& code : filter.stationCodes)
-        s.bindText(index++, code.isNull() ? QStringLiteral("") : code);
-    for (const QDate& date : {filter.from, filter.to}) {
-        if (date.isValid())
-            s.bindText(index++, date.toString(Qt::ISODate));
-    }
-}
 
 const QList<ExportColumnInfo>& ExportRows::columns() const
 {
@@ -242,32 +207,31 @@ const QList<ExportColumnInfo>& ExportRows::columns() const
 
 qint64 ExportRows::count() const
 {
-    SqliteStatement counter(db, countSql);
-    bindFilter(counter);
-    return counter.next() ? counter.int64(0) : 0;
+    return table == ExportTable::Results ? SampleStationRows::rowCount(db, filter) : SampleLineRows::rowCount(db, filter);
 }
 
 bool ExportRows::next()
 {
-    if (!statement->next())
-        return false;
     if (table != ExportTable::Results)
-        return true;
+        return lines->next();
+    if (!results->next())
+        return false;
 
+    using Column = SampleStationColumn;
     quantificationText.clear();
-    if (statement->isInteger(ColQuantification)) {
-        if (const char* word = QuantificationWord(statement->int64(ColQuantification)))
+    if (results->kind(Column::Quantification) == StoredKind::Integer) {
+        if (const char* word = QuantificationWord(results->integer(Column::Quantification)))
             quantificationText = word;
     }
     // The index stored is that of the variant it was computed for; a sample never
     // computed still names its station's variant, with no value and no class.
     std::optional<VegetationType> variant =
-        StoredIndexVariant(!statement->isNull(SqlIndexB), !statement->isNull(SqlIndexP));
+        StoredIndexVariant(!results->isNull(Column::ForestIndex), !results->isNull(Column::ParamoIndex));
     hasIndex = variant.has_value();
     if (hasIndex) {
-        indexValue = statement->real(*variant == VegetationType::Forest ? SqlIndexB : SqlIndexP);
+        indexValue = results->real(*variant == VegetationType::Forest ? Column::ForestIndex : Column::ParamoIndex);
     } else {
-        const std::string_view letter = TextOf(*statement, 7);
+        const std::string_view letter = TextOf(*results, Column::VegetationType);
         variant = ParseVegetationType(QString::fromUtf8(letter.data(), qsizetype(letter.size())));
     }
     variantText = variant ? QByteArray("IMEERA-") + VegetationLetter(*variant).toLatin1() : QByteArray();
@@ -278,21 +242,26 @@ bool ExportRows::next()
 ExportCell ExportRows::cell(int column) const
 {
     if (table == ExportTable::Lines)
-        return StoredCell(*statement, column, LinesColumns().at(column).kind);
+        return StoredCell(*lines, SampleLineColumn(column), LinesColumns().at(column).kind);
+    return resultCell(column);
+}
+
+ExportCell ExportRows::resultCell(int column) const
+{
     switch (column) {
     case ColCoordX:
     case ColCoordY: {
         // A station not located (a coordinate NULL or exactly 0) has no coordinates to
         // plot: both cells stay empty rather than put it in the sea at 0, 0.
-        for (int c : {int(ColCoordX), int(ColCoordY)}) {
-            if (statement->isNull(c) || statement->real(c) == 0.0)
+        for (SampleStationColumn c : {SampleStationColumn::CoordX, SampleStationColumn::CoordY}) {
+            if (results->isNull(c) || results->real(c) == 0.0)
                 return {};
         }
-        return StoredCell(*statement, column, CellKind::Number);
+        return StoredCell(*results, StoredResultsColumn(column), CellKind::Number);
     }
     case ColQuantification:
         if (quantificationText.isEmpty())
-            return StoredCell(*statement, column, CellKind::Integer);
+            return StoredCell(*results, SampleStationColumn::Quantification, CellKind::Integer);
         return TextCell(quantificationText);
     default:
         return computedResultCell(column);
@@ -315,7 +284,7 @@ ExportCell ExportRows::computedResultCell(int column) const
     case ColIndexClass:
         return TextCell(classText);
     default:
-        return StoredCell(*statement, column, ResultsColumns().at(column).kind);
+        return StoredCell(*results, StoredResultsColumn(column), ResultsColumns().at(column).kind);
     }
 }
 
@@ -326,21 +295,4 @@ QString LinesCsvPath(const QString& resultsCsvPath)
                              ? resultsCsvPath.left(resultsCsvPath.size() - info.suffix().size() - 1)
                              : resultsCsvPath;
     return base + QStringLiteral("-lineas.csv");
-}
-
-QString ExportFilterConditions(const ExportFilter& filter)
-{
-    QStringList conditions;
-    if (!filter.stationCodes.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < filter.stationCodes.size(); ++i)
-            marks << QStringLiteral("?");
-        // Codigo compares without regard to letter case, as everywhere in the program.
-        conditions << QStringLiteral("e.Codigo IN (%1)").arg(marks.join(QLatin1Char(',')));
-    }
-    if (filter.from.isValid())
-        conditions << QStringLiteral("substr(m.Fecha, 1, 10) >= ?");
-    if (filter.to.isValid())
-        conditions << QStringLiteral("substr(m.Fecha, 1, 10) <= ?");
-    return conditions.join(QStringLiteral(" AND "));
 }

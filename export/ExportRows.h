@@ -1,4 +1,6 @@
 #pragma once
+#include "store/SampleSelection.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -10,7 +12,8 @@
 #include <vector>
 
 class Database;
-class SqliteStatement;
+class SampleLineRows;
+class SampleStationRows;
 
 // The two tables a results export writes, read straight from the store one row at a
 // time (a database of 100 000 samples has close to a million lines: nothing is held
@@ -23,16 +26,7 @@ enum class ExportTable {
 // Which samples are exported: those of the listed station codes (any letter case;
 // every station when empty), dated within [from, to] (a null date leaves that end
 // open; a sample without a date is left out once either end is given).
-struct ExportFilter {
-    QStringList stationCodes;
-    QDate from;
-    QDate to;
-};
-
-// The filter as SQL conditions joined by AND over the aliases m (Tbl_Muestra) and e
-// (Tbl_Estaciones), one ? per value in the order: the station codes, from, to. Empty
-// when the filter chooses every sample.
-QString ExportFilterConditions(const ExportFilter& filter);
+using ExportFilter = SampleSelection;
 
 // How a column's values are written: text, a whole number, a number, a date.
 enum class CellKind { Empty, Text, Integer, Number, Date };
@@ -51,8 +45,8 @@ struct ExportCell {
     int year = 0, month = 0, day = 0; // Date
 };
 
-// Walks one table of the export. The statement's values are bound, never pasted
-// into its text. Raises DatabaseError with the engine's message on failure.
+// Walks one table of the export. Raises DatabaseError with the engine's message on
+// failure.
 class ExportRows {
 public:
     ExportRows(const Database& db, ExportTable table, const ExportFilter& filter = {});
@@ -68,14 +62,15 @@ public:
     ExportCell cell(int column) const;
 
 private:
-    void bindFilter(SqliteStatement& statement) const;
+    ExportCell resultCell(int column) const;
     ExportCell computedResultCell(int column) const;
 
     const Database& db;
     ExportTable table;
     ExportFilter filter;
-    std::unique_ptr<SqliteStatement> statement;
-    QString countSql;
+    // The rows of the table walked; the other stays empty.
+    std::unique_ptr<SampleStationRows> results;
+    std::unique_ptr<SampleLineRows> lines;
     // The index cells of the current results row, worked out from its stored values.
     QByteArray quantificationText;
     QByteArray variantText;

@@ -389,3 +389,50 @@ TEST(ExportRows, TheCampaignFollowsTheDateAndIsEmptyWhereTheDatabaseHasNone)
     }
     EXPECT_EQ(count, f.resultsRows().size());
 }
+
+// A value of another kind than its column's is written as what it is: a number a text
+// column holds (a remark of digits is stored as a number) as the engine writes it, a
+// text in a number column as the text, a fraction in a whole-number column as a number.
+TEST(ExportRows, EachCellKeepsTheKindItIsStoredIn)
+{
+    const struct {
+        ExportTable table;
+        const char* title;
+        const char* update;
+        CellKind kind;
+        const char* text; // Text and Date
+        double number;    // Integer and Number
+    } cases[] = {
+        {ExportTable::Results, "Observaciones", "UPDATE Tbl_Muestra SET Observaciones = '12'", CellKind::Text, "12", 0},
+        {ExportTable::Results, "Observaciones", "UPDATE Tbl_Muestra SET Observaciones = '2.5'", CellKind::Text, "2.5", 0},
+        {ExportTable::Results, "Observaciones", "UPDATE Tbl_Muestra SET Observaciones = NULL", CellKind::Empty, "", 0},
+        {ExportTable::Results, "Fecha", "UPDATE Tbl_Muestra SET Fecha = '2019-02-15T10:30:00'", CellKind::Date, "2019-02-15", 0},
+        {ExportTable::Results, "Fecha", "UPDATE Tbl_Muestra SET Fecha = 20190215", CellKind::Text, "20190215", 0},
+        {ExportTable::Results, "Altitud", "UPDATE Tbl_Estaciones SET Altitud = 'n/d'", CellKind::Text, "n/d", 0},
+        {ExportTable::Results, "Altitud", "UPDATE Tbl_Estaciones SET Altitud = 3100", CellKind::Number, "", 3100},
+        {ExportTable::Lines, "TextoOriginal", "UPDATE Tbl_MuestraDat SET TextoOriginal = '12'", CellKind::Text, "12", 0},
+        {ExportTable::Lines, "Cantidad", "UPDATE Tbl_MuestraDat SET Cantidad = 'n/d'", CellKind::Text, "n/d", 0},
+        {ExportTable::Lines, "Cantidad", "UPDATE Tbl_MuestraDat SET Cantidad = 2", CellKind::Number, "", 2},
+        {ExportTable::Lines, "IDTaxon", "UPDATE Tbl_MuestraDat SET IDTaxon = 2.5", CellKind::Number, "", 2.5},
+        {ExportTable::Lines, "IDTaxon", "UPDATE Tbl_MuestraDat SET IDTaxon = 1101.0", CellKind::Integer, "", 1101},
+    };
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo) VALUES (1, 'E-1')"));
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, IDEstacion, Fecha) VALUES (1, 1, '2019-02-15')"));
+    t.db().exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon, Cantidad) VALUES (1, 1, 1101, 1)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.update);
+        t.db().exec(QString::fromUtf8(c.update));
+        ExportRows rows(t.db(), c.table);
+        ASSERT_TRUE(rows.next());
+        const ExportCell cell = rows.cell(int(titles(c.table).indexOf(QString::fromUtf8(c.title))));
+        EXPECT_EQ(cell.kind, c.kind);
+        if (c.kind == CellKind::Text || c.kind == CellKind::Date) {
+            EXPECT_EQ(cell.text, c.text);
+        } else if (c.kind == CellKind::Integer) {
+            EXPECT_EQ(cell.integer, qint64(c.number));
+        } else if (c.kind == CellKind::Number) {
+            EXPECT_EQ(cell.number, c.number);
+        }
+    }
+}

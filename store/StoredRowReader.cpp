@@ -1,0 +1,111 @@
+#include "store/StoredRowReader.h"
+
+#include "store/SqliteStatement.h"
+
+namespace {
+
+// The selection as conditions joined by AND over the samples (m) and their stations
+// (e), one ? per value in the order: the station codes, from, to.
+QStringList SelectionConditions(const SampleSelection& selection)
+{
+    QStringList conditions;
+    if (!selection.stationCodes.isEmpty()) {
+        QStringList marks;
+        for (qsizetype i = 0; i < selection.stationCodes.size(); ++i)
+            marks << QStringLiteral("?");
+        // Codigo compares without regard to letter case, as everywhere in the program.
+        conditions << QStringLiteral("e.Codigo IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    if (selection.from.isValid())
+        conditions << QStringLiteral("substr(m.Fecha, 1, 10) >= ?");
+    if (selection.to.isValid())
+        conditions << QStringLiteral("substr(m.Fecha, 1, 10) <= ?");
+    return conditions;
+}
+
+QString WithConditions(const QString& select, QStringList conditions, const QString& more)
+{
+    if (!more.isEmpty())
+        conditions << more;
+    return conditions.isEmpty() ? select : select + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+// Binds the selection's values; answers the place of the next placeholder.
+int BindSelection(SqliteStatement& s, const SampleSelection& selection)
+{
+    int index = 0;
+    // An empty code is looked for as an empty text, never as NULL.
+    for (const QString& code : selection.stationCodes)
+        s.bindText(index++, code.isNull() ? QStringLiteral("") : code);
+    for (const QDate& date : {selection.from, selection.to}) {
+        if (date.isValid())
+            s.bindText(index++, date.toString(Qt::ISODate));
+    }
+    return index;
+}
+
+} // namespace
+
+StoredRowReader::StoredRowReader(const Database& db, const Read& read, const SampleSelection& selection)
+    : statement(std::make_unique<SqliteStatement>(
+          db, WithConditions(read.select, SelectionConditions(selection), read.condition) + read.order))
+{
+    const int next = BindSelection(*statement, selection);
+    if (!read.condition.isEmpty())
+        statement->bindText(next, read.conditionValue);
+}
+
+StoredRowReader::~StoredRowReader() = default;
+
+qint64 StoredRowReader::count(const Database& db, const QString& select, const SampleSelection& selection)
+{
+    SqliteStatement counter(db, WithConditions(select, SelectionConditions(selection), {}));
+    BindSelection(counter, selection);
+    return counter.next() ? counter.int64(0) : 0;
+}
+
+bool StoredRowReader::next()
+{
+    return statement->next();
+}
+
+StoredValue StoredRowReader::value(int column) const
+{
+    const SqliteStatement::Value v = statement->columnValue(column);
+    return {StoredKind(v.kind), v.integer, v.real, v.view()};
+}
+
+StoredKind StoredRowReader::kind(int column) const
+{
+    return StoredKind(statement->type(column));
+}
+
+bool StoredRowReader::isNull(int column) const
+{
+    return statement->isNull(column);
+}
+
+qint64 StoredRowReader::integer(int column) const
+{
+    return statement->int64(column);
+}
+
+double StoredRowReader::real(int column) const
+{
+    return statement->real(column);
+}
+
+double StoredRowReader::number(int column) const
+{
+    return statement->toDouble(column);
+}
+
+QString StoredRowReader::text(int column) const
+{
+    return statement->toString(column);
+}
+
+QByteArrayView StoredRowReader::utf8(int column) const
+{
+    return statement->utf8Text(column);
+}
