@@ -46,6 +46,9 @@ public:
     static constexpr int FinderReadAheadDelayMs = 1000;
     // The finder's stations, kept between its openings and read ahead after start-up.
     const FinderStationsCache& finderStationsCache() const { return finderStations; }
+    // Whether the finder's stations are to be read ahead again shortly (the stations
+    // changed a moment ago).
+    bool finderReadAheadPending() const;
     // Whether the start-up has completed (startupComplete()): until then the tab pager's
     // changes leave the map and its markers alone.
     bool isStarted() const { return started; }
@@ -114,6 +117,8 @@ private:
     void connectAreas();
     void loadAuxiliaryLists();
     void reloadStationPicker();
+    // Station rows were written: the picker and the finder's stations are read again.
+    void stationsStored();
     RelatedSamplesPanel* relatedPanel(RelatedList list) const;
     void onAboutRequested();
     void onFindStationClicked();
