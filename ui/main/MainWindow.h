@@ -101,7 +101,6 @@ public:
     void commitStationFields() override;
     void panToStation() override;
     void panToSample() override;
-    void tabPagerChange() override;
     void generateStationMaps() override;
     void calcMetrics(bool storeResults) override;
     void showMetrics(const CalcMetricsOutcome& outcome) override;
@@ -117,6 +116,9 @@ private:
     void connectAreas();
     void loadAuxiliaryLists();
     void reloadStationPicker();
+    // The tab pager's change: the data panel's width, the map shown or hidden, the
+    // station picker read again when stale, and the markers of the tab now in front.
+    void tabPagerChange();
     // Station rows were written: the picker and the finder's stations are read again.
     void stationsStored();
     RelatedSamplesPanel* relatedPanel(RelatedList list) const;
