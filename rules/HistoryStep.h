@@ -16,8 +16,9 @@ QString PendingEditText();
 
 // After an undo or redo wrote rows back: the tables are read anew and come to rest on
 // the last sample, and the last station, the step touched that still exist (on the
-// records they were on otherwise); the pick lists, related samples, markers and the
-// results shown follow.
+// records they were on otherwise); the lines, the pick lists and the results shown
+// follow. The related samples and the markers follow the notice of the step's rows,
+// which the caller holds until this has run (RowChangeNotices::Hold).
 void ShowRowsAfterHistoryStep(MainData& data, RecordRules& rules, MainScreen& screen, const ChangedRows& rows);
 
 // The samples bar's line after a step: "Deshecho: pegar 43 muestreos."

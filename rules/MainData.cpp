@@ -10,6 +10,7 @@ MainData::MainData()
       lines(connection),
       history(connection)
 {
+    notices.follow(history);
     TabEstacions.setObjectName(QStringLiteral("TabEstacions"));
     TabMostra.setObjectName(QStringLiteral("TabMostra"));
     TabQueTaxons.setObjectName(QStringLiteral("TabQueTaxons"));

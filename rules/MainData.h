@@ -3,6 +3,7 @@
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/EditHistory.h"
+#include "store/RowChangeNotices.h"
 
 // The database connection and the tables that live for the whole run:
 // TabEstacions (Tbl_Estaciones), TabMostra (Tbl_Muestra), TabQueTaxons (Que_Taxones,
@@ -19,6 +20,9 @@ public:
     SampleLinesModel lines;
     // The window's edits, to undo and redo; the command line keeps none.
     EditHistory history;
+    // The rows each edit of the history, and each undo and redo, wrote: what shows
+    // stored rows follows them from here (nothing is announced without a history).
+    RowChangeNotices notices;
 
     // Every post and delete of the stations and samples, and the commands that open
     // edits of their own, go into the history from now on.

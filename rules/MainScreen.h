@@ -52,7 +52,6 @@ public:
     // Map and metrics.
     virtual void panToStation() = 0;
     virtual void panToSample() = 0;
-    virtual void tabPagerChange() = 0; // the tab pager's change, with no tab clicked
     virtual void generateStationMaps() = 0;
     // Computes the current sample's results from its record and shows them; with
     // storeResults, a record in edit state also takes them.

@@ -111,6 +111,9 @@ void RecordRules::attach()
     following << FollowEditState(sm, [this] { showSampleEditState(); }, [this] { showSampleBrowseState(); });
     following << QObject::connect(&st, &DataSet::recordMoved, [this] { showCurrentStation(); });
     following << QObject::connect(&sm, &DataSet::recordMoved, [this] { showCurrentSample(); });
+    // The related lists show stored samples: whatever wrote them, they are read again.
+    following << QObject::connect(&data.notices, &RowChangeNotices::rowsChanged,
+                                  [this](const ChangedRows& rows) { followRows(rows); });
 }
 
 void RecordRules::detach()
@@ -191,7 +194,6 @@ bool RecordRules::saveStation()
     }
     if (!ds.post())
         return false;
-    screen.tabPagerChange();
     // Stations may share a code, but the user should know: a paste takes the oldest.
     const QString code = ds.asString(QStringLiteral("Codigo"));
     if (!code.isEmpty()) {
@@ -267,8 +269,15 @@ void RecordRules::showRowsWrittenPastTheTables()
     data.showLinesOfCurrentSample();
     screen.setCampaignList(CampaignNames(data.connection));
     screen.setAuthorList(AuthorNames(data.connection));
-    screen.tabPagerChange();
-    listRelatedSamples();
+}
+
+void RecordRules::followRows(const ChangedRows& rows)
+{
+    // A list item is a sample's identifier and code, under its station; a sample's
+    // lines and results leave the lists as they are.
+    if (rows.changedAny(QStringLiteral("Tbl_Muestra"),
+                        {QStringLiteral("ID"), QStringLiteral("IDEstacion"), QStringLiteral("CodMuestra")}))
+        listRelatedSamples();
 }
 
 void RecordRules::listRelatedSamples()
@@ -300,24 +309,12 @@ void RecordRules::initialiseSample(DataSet& ds)
     ds.setValue(QStringLiteral("Fecha"), QDate::currentDate());
     ds.setValue(QStringLiteral("TipoCuantificacion"), 3);
     ds.post();
-    showSavedSample();
     ds.edit();
 }
 
 bool RecordRules::saveSample()
 {
-    if (!data.TabMostra.post())
-        return false;
-    showSavedSample();
-    return true;
-}
-
-void RecordRules::showSavedSample()
-{
-    screen.tabPagerChange();
-    // A post may have given the sample its station or a new code (a new sample is
-    // listed under station 0 until then): the related lists must show what is stored.
-    listRelatedSamples();
+    return data.TabMostra.post();
 }
 
 bool RecordRules::cancelSample()
@@ -355,9 +352,6 @@ bool RecordRules::deleteSample()
         return false;
     transaction.commit();
     edit.finish();
-    // The deleted sample must leave the related list even when the next one belongs to
-    // the same station (the scroll rule would keep the list as it was).
-    listRelatedSamples();
     return true;
 }
 

@@ -10,11 +10,12 @@
 // The commands that create, save, cancel and delete stations and samples, with their
 // rules: identifiers and defaults of new records, coordinates refused off the globe, a
 // warning for a station code others share, delete confirmation, a sample's lines
-// deleted with it, and what the screen shows after each (markers, related samples,
-// results). The tables run no rules themselves; leaving a record being edited ends
-// its edit through these commands. The screen also follows the tables: the edit-state
+// deleted with it. The tables run no rules themselves; leaving a record being edited
+// ends its edit through these commands. The screen follows the tables: the edit-state
 // colours follow their state, and the map, the related lists and the results follow
-// the current record. The lines change only through their own commands (LineCommands).
+// the current record; the related lists also follow the stored samples, whatever
+// wrote them (the data's notices). The lines change only through their own commands
+// (LineCommands).
 class RecordRules {
 public:
     RecordRules(MainData& data, const AppSettings& settings, MainScreen& screen);
@@ -66,11 +67,11 @@ public:
     // Rebuilds both related-samples lists from what is stored: the stations tab's with
     // the samples of the current station, the samples tab's with those of the current
     // sample's station, that sample selected. For changes the scroll rules do not see:
-    // posts, deletes, results written past the samples table.
+    // the rows the data's notices announce (posts, deletes, pastes, undo and redo).
     void listRelatedSamples();
     // Rows written past the tables (a paste, an undo) are in place and the stations and
-    // samples tables rest on their records: the lines are read again, and the pick
-    // lists, the tab's lists and markers and the related samples follow.
+    // samples tables rest on their records: the lines and the pick lists are read
+    // again (the related lists and the markers follow the notices of the rows).
     void showRowsWrittenPastTheTables();
     // The station whose samples the samples tab lists (0 before any).
     int listedStationId() const { return listedStation; }
@@ -91,12 +92,12 @@ public:
 
 private:
     bool locateWithoutPan(DataSet& table, bool& skip, int id);
+    void followRows(const ChangedRows& rows);
     // The record left while being edited: saved when it has changes, cancelled otherwise.
     bool endStationEdit();
     bool endSampleEdit();
     void initialiseStation(DataSet& ds);
     void initialiseSample(DataSet& ds);
-    void showSavedSample();
     void showCurrentStation();
     void showCurrentSample();
     void listSamplesOfSampleStation();

@@ -256,12 +256,10 @@ ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
         throw;
     }
     pause.reset();
-    if (outcome.samplesCreated > 0) {
-        // The results of the created samples (their codes too) were written past the
-        // table, and past the related lists built when each sample was posted.
+    // The results of the created samples (their codes too) were written past the
+    // table; the related lists follow the notice of the rows when the edit ends.
+    if (outcome.samplesCreated > 0)
         sm.refresh();
-        rules.listRelatedSamples();
-    }
     // The lines were written past their view.
     if (outcome.linesAdded > 0 || outcome.samplesCreated > 0)
         data.showLinesOfCurrentSample();
@@ -304,7 +302,7 @@ void SampleLines::restoreAfterRollback(int sampleBefore)
         if (sampleBefore > 0 && data.TabMostra.asInt(QStringLiteral("ID")) != sampleBefore)
             data.TabMostra.locate(QStringLiteral("ID"), sampleBefore);
     });
+    // Nothing written was announced: the markers and related lists never showed it.
     quietly([&] { data.showLinesOfCurrentSample(); });
-    quietly([&] { screen.tabPagerChange(); });
     quietly([&] { screen.calcMetrics(false); });
 }

@@ -100,7 +100,6 @@ public:
     void commitSampleFields() override {}
     void panToStation() override {}
     void panToSample() override {}
-    void tabPagerChange() override {}
     void generateStationMaps() override {}
     void calcMetrics(bool) override {}
     void showMetrics(const CalcMetricsOutcome&) override {}

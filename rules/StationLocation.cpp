@@ -26,7 +26,6 @@ bool CaptureStationLocation(RecordRules& rules, DataSet& stations, MainScreen& s
         return false;
     screen.generateStationMaps();
     edit.finish();
-    screen.tabPagerChange();
     stations.edit();
     return true;
 }

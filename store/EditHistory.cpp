@@ -136,7 +136,7 @@ void EditHistory::close(bool normally)
     recording.reset();
     if (changes.isEmpty())
         return;
-    Entry entry{label, changes, RowsOf(changes)};
+    Entry entry{label, changes, RowsOf(changes, db.handle())};
     const ChangedRows rows = entry.rows;
     done.push_back(std::move(entry));
     undone.clear();

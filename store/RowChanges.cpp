@@ -28,6 +28,35 @@ bool KeyOf(sqlite3_changeset_iter* it, int op, qint64& key)
     return false;
 }
 
+// The names of a table's columns in the order the engine's change sets number them;
+// empty when the table is not there.
+QStringList ColumnNames(sqlite3* connection, const char* table)
+{
+    QStringList names;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection, "SELECT name FROM pragma_table_info(?) ORDER BY cid", -1, &statement, nullptr)
+        != SQLITE_OK)
+        return names;
+    sqlite3_bind_text(statement, 1, table, -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))).toLower();
+    sqlite3_finalize(statement);
+    return names;
+}
+
+// The columns an operation changed: every one for a row added or removed, those that
+// carry a new value for a row changed (the others are left out of the change set).
+void AddChangedColumns(ChangedRows& rows, const QString& table, const QStringList& names,
+                       sqlite3_changeset_iter* it, int op, int columns)
+{
+    for (int c = 0; c < columns && c < names.size(); ++c) {
+        sqlite3_value* v = nullptr;
+        if (op == SQLITE_UPDATE && (sqlite3changeset_new(it, c, &v) != SQLITE_OK || !v))
+            continue;
+        rows.columns[table].insert(names.at(c));
+    }
+}
+
 struct ConflictContext {
     ApplyOutcome* outcome;
 };
@@ -102,7 +131,36 @@ QByteArray InvertedChanges(const QByteArray& changes)
     return TakeChangeSet(rc, size, data);
 }
 
-ChangedRows RowsOf(const QByteArray& changes)
+bool ChangedRows::changedAny(const QString& table, const QStringList& anyOf) const
+{
+    if (!byTable.contains(table))
+        return false;
+    const auto known = columns.constFind(table);
+    if (known == columns.cend() || known->isEmpty())
+        return true;
+    for (const QString& column : anyOf) {
+        if (known->contains(column.toLower()))
+            return true;
+    }
+    return false;
+}
+
+void ChangedRows::merge(const ChangedRows& other)
+{
+    for (auto it = other.byTable.cbegin(); it != other.byTable.cend(); ++it) {
+        QSet<qint64>& keys = byTable[it.key()];
+        // A table someone announced without its columns stays "any column".
+        const bool columnsKnown = keys.isEmpty() || !columns.value(it.key()).isEmpty();
+        keys.unite(it.value());
+        const QSet<QString> theirs = other.columns.value(it.key());
+        if (!columnsKnown || theirs.isEmpty())
+            columns.remove(it.key());
+        else
+            columns[it.key()].unite(theirs);
+    }
+}
+
+ChangedRows RowsOf(const QByteArray& changes, sqlite3* connection)
 {
     ChangedRows rows;
     if (changes.isEmpty())
@@ -110,14 +168,26 @@ ChangedRows RowsOf(const QByteArray& changes)
     sqlite3_changeset_iter* it = nullptr;
     if (sqlite3changeset_start(&it, int(changes.size()), const_cast<char*>(changes.constData())) != SQLITE_OK)
         return rows;
+    QHash<QString, QStringList> namesOf;
     while (sqlite3changeset_next(it) == SQLITE_ROW) {
         const char* table = nullptr;
         int columns = 0, op = 0, indirect = 0;
         if (sqlite3changeset_op(it, &table, &columns, &op, &indirect) != SQLITE_OK || !table)
             continue;
         qint64 key = 0;
-        if (KeyOf(it, op, key))
-            rows.add(TableName(table), key);
+        if (!KeyOf(it, op, key))
+            continue;
+        const QString name = TableName(table);
+        rows.add(name, key);
+        if (!connection)
+            continue;
+        auto names = namesOf.find(name);
+        if (names == namesOf.end())
+            names = namesOf.insert(name, ColumnNames(connection, table));
+        // A table whose columns are not what the change set numbers (gone, or altered
+        // since) is left without columns: any of them may have changed.
+        if (names->size() == columns)
+            AddChangedColumns(rows, name, *names, it, op, columns);
     }
     sqlite3changeset_finalize(it);
     return rows;

@@ -3,18 +3,30 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 struct sqlite3;
 
-// The rows an edit touched, by table: the value of each row's key (its ID).
+// The rows an edit touched, by table: the value of each row's key (its ID), and which
+// of the table's columns took another value, so that whoever shows only some columns
+// can tell whether it must read them again. A row added or removed counts as every
+// column changed.
 struct ChangedRows {
-    QHash<QString, QSet<qint64>> byTable; // table name as stored -> keys
+    QHash<QString, QSet<qint64>> byTable;    // table name as stored -> keys
+    QHash<QString, QSet<QString>> columns;   // table name as stored -> column names, lower case
 
     bool isEmpty() const { return byTable.isEmpty(); }
     QSet<qint64> of(const QString& table) const { return byTable.value(table); }
     void add(const QString& table, qint64 key) { byTable[table].insert(key); }
+    void addColumn(const QString& table, const QString& column) { columns[table].insert(column.toLower()); }
+    // Whether a row of the table may hold another value in any of these columns now.
+    // Rows of a table whose columns are not known (a source that tells only the
+    // keys) may have changed in any column.
+    bool changedAny(const QString& table, const QStringList& anyOf) const;
+    // Adds another edit's rows and columns to these.
+    void merge(const ChangedRows& other);
 };
 
 // Records every row that statements on one connection insert, change or delete while it
@@ -41,8 +53,9 @@ private:
 // The change set that takes the rows back from "after" to "before".
 QByteArray InvertedChanges(const QByteArray& changes);
 
-// The tables and keys of the rows a change set touches.
-ChangedRows RowsOf(const QByteArray& changes);
+// The tables and keys of the rows a change set touches. With the connection the
+// change set was recorded on, the columns it changed too, by their names there.
+ChangedRows RowsOf(const QByteArray& changes, sqlite3* connection = nullptr);
 
 // Writes a change set as one unit. Every row must stand exactly as the change set found
 // it (a row to change or delete holding the values it had, a row to add not there yet):

@@ -272,6 +272,34 @@ TEST_F(MainWindowTest, FinderStationsReadAheadAgainAfterAStationIsAdded)
     EXPECT_FALSE(window->finderStationsCache().lastCallRead());
 }
 
+// The finder's stations are read ahead again once station rows were written: by a
+// post, an undo or a redo; not while a value is being typed, nor for a sample.
+TEST_F(MainWindowTest, FinderStationsAreReadAheadAgainWhenStationRowsWereWritten)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
+    ASSERT_FALSE(window->finderReadAheadPending());
+    DataSet& stations = data().TabEstacions;
+    ASSERT_TRUE(stations.edit());
+    stations.setValue("Nombre", "Uno bis");
+    EXPECT_FALSE(window->finderReadAheadPending()) << "nothing stored yet";
+    ASSERT_TRUE(harness->rules().saveStation());
+    EXPECT_TRUE(window->finderReadAheadPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->finderReadAheadPending(); }, 10000));
+
+    DataSet& samples = data().TabMostra;
+    ASSERT_TRUE(samples.edit());
+    samples.setValue("Autor", "Otra persona");
+    ASSERT_TRUE(harness->rules().saveSample());
+    EXPECT_FALSE(window->finderReadAheadPending()) << "a sample is not a station";
+
+    QAction* undo = window->findChild<HeaderBar*>()->undoAction();
+    undo->trigger(); // the sample
+    EXPECT_FALSE(window->finderReadAheadPending());
+    undo->trigger(); // the station
+    EXPECT_EQ(QueryFirstValue(data().connection, "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Uno");
+    EXPECT_TRUE(window->finderReadAheadPending());
+}
+
 TEST_F(MainWindowTest, FirstRunPopupButtons)
 {
     harness->settings().ShowInitialMsg = 1;

@@ -29,6 +29,7 @@ protected:
                 " (1,'E1','Uno','B',-78.5,-0.2),(2,'E2','Dos','P',NULL,NULL)");
         db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha) VALUES (1,1,'E1-a','2024-01-01')");
         settings.AutoEdit = 1;
+        data.keepEditHistory();
         rules.attach();
         data.openTables();
         rules.applyAutoEdit();
@@ -202,9 +203,9 @@ TEST_F(CommandsTest, DoubleClickedPlaceIsStoredOnlyWhileTheStationIsEdited)
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT CoordX || ' ' || CoordY FROM Tbl_Estaciones WHERE ID=2"),
               "-77.25 -1.5");
     EXPECT_EQ(stations.state(), DataSetState::Edit) << "edited again after the post";
-    // Posted, then its pictures drawn again of the new place and the markers moved.
-    EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "tabPagerChange", "generateMaps", "tabPagerChange",
-                                          "stationEdit"}));
+    // Posted, then its pictures drawn again of the new place (the markers follow the
+    // notice of the edit).
+    EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "generateMaps", "stationEdit"}));
 }
 
 TEST_F(CommandsTest, DroppedMarkerFillsTheEditBufferWhereAutomaticEditAllows)

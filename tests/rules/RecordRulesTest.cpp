@@ -1,6 +1,7 @@
 #include "metrics/CalcMetrics.h"
 #include "rules/LineCommands.h"
 #include "rules/PendingEdits.h"
+#include "rules/MarkerChanges.h"
 #include "rules/RecordRules.h"
 #include "store/DatabaseError.h"
 #include "store/QueryHelpers.h"
@@ -24,6 +25,10 @@ protected:
     {
         CreateStarterDatabase(dir.filePath("db.sqlite"));
         data.connection.openFile(dir.filePath("db.sqlite"));
+        // As in the window: the edits are kept, and what they wrote is announced.
+        data.keepEditHistory();
+        QObject::connect(&data.notices, &RowChangeNotices::rowsChanged,
+                         [this](const ChangedRows& rows) { announced << rows; });
         settings.AutoEdit = 1;
     }
     void seed()
@@ -47,6 +52,7 @@ protected:
     AppSettings settings;
     RecordingScreen screen;
     RecordRules rules{data, settings, screen};
+    QList<ChangedRows> announced;
 };
 
 } // namespace
@@ -62,7 +68,8 @@ TEST_F(RulesTest, NewSampleInAnEmptyTableExistsAtOnceInEditState)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND TipoCuantificacion=3"), 1)
         << "posted before the user types anything";
     const QStringList calls = screen.take();
-    EXPECT_TRUE(calls.contains("tabPagerChange")) << "the markers follow the stored sample";
+    ASSERT_FALSE(announced.isEmpty());
+    EXPECT_EQ(announced.first().of("Tbl_Muestra"), QSet<qint64>{1}) << "what shows samples hears of the stored one";
     EXPECT_EQ(calls.count("calc"), 1) << "its results shown once";
     EXPECT_GT(calls.lastIndexOf("sampleEdit"), calls.lastIndexOf("sampleBrowse")) << "it ends in the edit colours";
     EXPECT_EQ(calls.filter("relatedSamples").last(), "relatedSamples:1") << "listed under its station";
@@ -81,16 +88,24 @@ TEST_F(RulesTest, NewStationGetsTheNextIdentifierZerosAndTheLocationHint)
     EXPECT_TRUE(screen.calls.contains("stationEdit"));
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 2) << "nothing written until the user posts";
     screen.take();
+    announced.clear();
     rules.saveStation();
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 3);
-    EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "tabPagerChange"}));
+    EXPECT_EQ(screen.take(), QStringList{"stationBrowse"});
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.last().of("Tbl_Estaciones"), QSet<qint64>{3});
+    EXPECT_TRUE(MarkersShowChangesOf(MarkerLayer::stations(), announced.last())) << "a new station gets its marker";
     // An ordinary post leaves the map pictures as they are, its place changed or not.
     data.TabEstacions.edit();
     data.TabEstacions.setValue("Nombre", "Tres");
     data.TabEstacions.setValue("CoordX", -70.5);
     screen.take();
+    announced.clear();
     rules.saveStation();
-    EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "tabPagerChange"}));
+    EXPECT_EQ(screen.take(), QStringList{"stationBrowse"});
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_TRUE(announced.last().changedAny("Tbl_Estaciones", {"CoordX"}));
+    EXPECT_FALSE(announced.last().changedAny("Tbl_Estaciones", {"Codigo", "CoordY"})) << "only what was typed";
 }
 
 TEST_F(RulesTest, DeletingAStationConfirmedOrRefused)
@@ -298,11 +313,17 @@ TEST_F(RulesTest, ALineAddedComputesItsSampleOnceAndIsShown)
     ASSERT_TRUE(commands.add(2701, 1));
     CalcMetricsRuns::stopCounting();
     EXPECT_EQ(CalcMetricsRuns::of(1), 1) << "adding a line computes its sample once";
-    EXPECT_EQ(screen.take(), QStringList{"showResults"}) << "and shows what it computed";
+    EXPECT_EQ(screen.take().filter("showResults"), QStringList{"showResults"}) << "and shows what it computed";
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND CodMuestra LIKE 'E1-%' AND CodMuestra<>'E1-a'"
                     " AND R_IMEERA_B IS NOT NULL"),
               1)
         << "adding a line stores the sample's results";
+    // The code the results gave the sample is the one its station's lists show.
+    const QString code = QueryFirstValue(data.connection, "SELECT CodMuestra FROM Tbl_Muestra WHERE ID=1");
+    for (int list : {RecordingScreen::StationsList, RecordingScreen::SamplesList}) {
+        ASSERT_FALSE(screen.related[list].isEmpty());
+        EXPECT_EQ(screen.related[list].first().code, code) << list;
+    }
     EXPECT_EQ(data.lines.count(), 3) << "the view reads the new line";
     EXPECT_EQ(data.lines.currentLine()->taxonId, 2701) << "and rests on it";
 }

@@ -49,7 +49,6 @@ public:
     void commitStationFields() override { calls << "commitStationFields"; }
     void panToStation() override { calls << "panStation"; }
     void panToSample() override { calls << "panSample"; }
-    void tabPagerChange() override { calls << "tabPagerChange"; }
     void generateStationMaps() override { calls << "generateMaps"; }
     void calcMetrics(bool store) override { calls << (store ? "calc:store" : "calc"); }
     void showMetrics(const CalcMetricsOutcome&) override { calls << "showResults"; }

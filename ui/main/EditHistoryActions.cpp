@@ -55,6 +55,8 @@ void EditHistoryActions::step(bool undoing)
         return;
     const MainScreen::Bar bar =
         screen.currentTab() == MainScreen::Tab::Stations ? MainScreen::Bar::Stations : MainScreen::Bar::Samples;
+    // The step's rows are announced once the tables rest where it leaves them.
+    RowChangeNotices::Hold notices(session.data.notices);
     EditHistory::Step done;
     try {
         // What is typed into a field counts as a change of its record.
@@ -76,6 +78,7 @@ void EditHistoryActions::step(bool undoing)
     }
     try {
         ShowRowsAfterHistoryStep(session.data, rules, screen, done.rows);
+        notices.release();
     } catch (const std::exception& e) {
         QMessageBox::critical(window, QStringLiteral("HIDROVAL"), QString::fromUtf8(e.what()));
     }

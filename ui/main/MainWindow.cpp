@@ -243,21 +243,12 @@ void MainWindow::connectAreas()
         if (!finderReadAheadEnded && session.data.connection.isOpen())
             finderStations.prefetch(session.data.connection);
     });
-    const auto stale = [this] {
-        stationListStale = true;
-        if (started && !finderReadAheadEnded)
-            finderReadAhead->start();
-    };
-    connect(&session.data.TabEstacions, &DataSet::rowChanged, this, stale);
-    connect(&session.data.TabEstacions, &DataSet::rowInserted, this, stale);
-    connect(&session.data.TabEstacions, &DataSet::rowRemoved, this, stale);
-    connect(&session.data.TabEstacions, &DataSet::dataReset, this, stale);
     // Every edit, undo and redo tells which rows it wrote: what shows stored rows
     // beyond the current records follows them.
-    const auto followRows = [this, stale](const ChangedRows& rows) {
+    const auto followRows = [this](const ChangedRows& rows) {
         const bool stations = !rows.of(QStringLiteral("Tbl_Estaciones")).isEmpty();
         if (stations)
-            stale();
+            stationsStored();
         // The station's history chart reads its samples' stored results, which a
         // line's change, a recalculation or a paste rewrites.
         if (stations || !rows.of(QStringLiteral("Tbl_Muestra")).isEmpty()) {
@@ -265,8 +256,7 @@ void MainWindow::connectAreas()
             stationsTab->historyPanel()->setStation(st.isActive() && !st.isEmpty() ? st.asInt(QStringLiteral("ID")) : 0);
         }
     };
-    connect(&session.data.history, &EditHistory::recorded, this, followRows);
-    connect(&session.data.history, &EditHistory::stepped, this, followRows);
+    connect(&session.data.notices, &RowChangeNotices::rowsChanged, this, followRows);
     connect(stationsTab->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
             [this](const QString& caption) { recordRules.relatedSampleSelected(RelatedList::Stations, caption); });
     connect(samplesTab->relatedPanel(), &RelatedSamplesPanel::itemSelectionChanged, this,
@@ -325,6 +315,23 @@ void MainWindow::loadAuxiliaryLists()
 void MainWindow::reloadStationPicker()
 {
     samplesTab->stationPicker()->stationsChanged();
+}
+
+bool MainWindow::finderReadAheadPending() const
+{
+    return finderReadAhead->isActive();
+}
+
+void MainWindow::stationsStored()
+{
+    // The picker in sight is read again at once; otherwise when its tab comes forward.
+    stationListStale = true;
+    if (started && currentTab() == Tab::Samples) {
+        reloadStationPicker();
+        stationListStale = false;
+    }
+    if (started && !finderReadAheadEnded)
+        finderReadAhead->start();
 }
 
 void MainWindow::applyAutoEdit()
@@ -485,11 +492,10 @@ void MainWindow::onImportStationsClicked()
     StationImportDialog dialog(session.data.connection, this, &session.data.history);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The new and changed stations show in the list, the fields and the markers.
+    // The new and changed stations show in the list and the fields (the markers and
+    // the pick lists follow the notice of the rows).
     session.data.TabEstacions.refresh();
     stationsTab->binder()->refresh();
-    stationListStale = true;
-    tabPagerChange();
 }
 
 void MainWindow::setCampaignList(const QStringList& campaigns)

@@ -46,6 +46,9 @@ public:
     static constexpr int FinderReadAheadDelayMs = 1000;
     // The finder's stations, kept between its openings and read ahead after start-up.
     const FinderStationsCache& finderStationsCache() const { return finderStations; }
+    // Whether the finder's stations are to be read ahead again shortly (the stations
+    // changed a moment ago).
+    bool finderReadAheadPending() const;
     // Whether the start-up has completed (startupComplete()): until then the tab pager's
     // changes leave the map and its markers alone.
     bool isStarted() const { return started; }
@@ -98,7 +101,6 @@ public:
     void commitStationFields() override;
     void panToStation() override;
     void panToSample() override;
-    void tabPagerChange() override;
     void generateStationMaps() override;
     void calcMetrics(bool storeResults) override;
     void showMetrics(const CalcMetricsOutcome& outcome) override;
@@ -114,6 +116,11 @@ private:
     void connectAreas();
     void loadAuxiliaryLists();
     void reloadStationPicker();
+    // The tab pager's change: the data panel's width, the map shown or hidden, the
+    // station picker read again when stale, and the markers of the tab now in front.
+    void tabPagerChange();
+    // Station rows were written: the picker and the finder's stations are read again.
+    void stationsStored();
     RelatedSamplesPanel* relatedPanel(RelatedList list) const;
     void onAboutRequested();
     void onFindStationClicked();

@@ -8,6 +8,7 @@
 #include "map/TileServers.h"
 #include "map/WebMercator.h"
 #include "map/MarkerQuality.h"
+#include "rules/MarkerChanges.h"
 #include "rules/MarkerQualities.h"
 #include "rules/MarkerRows.h"
 #include "rules/StationLocation.h"
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 constexpr const char* TagProperty = "Tag";
@@ -77,6 +80,7 @@ MapController::MapController(MainSession& s, MainScreen& sc, RecordRules& r, Map
         if (state == DataSetState::Browse)
             syncCurrentStationMarker();
     });
+    connect(&session.data.notices, &RowChangeNotices::rowsChanged, this, &MapController::followRows);
 
     const char* edits[] = {"DBEditCoordX", "DBEditCoordY"};
     for (int i = 0; i < 2; ++i) {
@@ -113,10 +117,31 @@ void MapController::loadMarkersOfActiveTab()
     // The other tabs hide the map and leave its markers as they are.
 }
 
+void MapController::followRows(const ChangedRows& rows)
+{
+    if (!windowStarted())
+        return;
+    // Reading a layer of many markers takes a noticeable moment: a line typed into a
+    // sample must not pay it.
+    const MainScreen::Tab page = screen.currentTab();
+    const MarkerLayer* showing = page == MainScreen::Tab::Stations ? &MarkerLayer::stations()
+                                 : page == MainScreen::Tab::Samples ? &MarkerLayer::samples()
+                                                                    : nullptr;
+    // The other tabs hide the map; coming back to a tab with the map reads its markers.
+    if (showing && MarkersShowChangesOf(*showing, rows))
+        loadMarkers(*showing);
+}
+
 void MapController::loadMarkers(const MarkerLayer& markerLayer)
 {
     // The layer's names are checked before anything on the map changes.
     QVector<MapMarker> markers = ReadLayerMarkers(session.data.connection, markerLayer, session.paths.resourceDir());
+    showMarkers(markerLayer, std::move(markers));
+    emit markersLoaded(layer);
+}
+
+void MapController::showMarkers(const MarkerLayer& markerLayer, QVector<MapMarker> markers)
+{
     map->beginUpdate();
     struct EndUpdate {
         MapWidget* map;

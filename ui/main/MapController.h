@@ -73,11 +73,18 @@ public:
 
     static const QString LocationHint;
 
+signals:
+    // The map holds the markers of this layer, read anew from the database.
+    void markersLoaded(const MarkerLayer* layer);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void putMarkerBack(int tag);
+    // Rows written: the active tab's markers are read again when what they draw changed.
+    void followRows(const ChangedRows& rows);
+    void showMarkers(const MarkerLayer& markerLayer, QVector<MapMarker> markers);
     void syncCurrentStationMarker();
     // The marker of that station becomes the only draggable one.
     void makeOnlyDraggable(int stationId);
