@@ -1,0 +1,52 @@
+#pragma once
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class SqliteStatement;
+
+// One value of a row as the engine stores it: its kind and, by kind, its integer, its
+// real or its bytes (UTF-8 for a text). The bytes stay valid until the cursor moves on
+// or the same column is read another way.
+struct StoredValue {
+    enum class Kind { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* bytes = nullptr;
+    int size = 0;
+    QByteArrayView view() const { return QByteArrayView(bytes, size); }
+};
+
+// A forward pass over the rows a store reader streams, for loops over many rows that
+// take each value as it is stored rather than through a QVariant. Its columns are the
+// ones its reader names. A value read as a QVariant, a number or a text is converted
+// as QtSql converts it, so a result never depends on which way it was read. Failures
+// raise DatabaseError with the engine's message.
+class TypedRowCursor {
+public:
+    explicit TypedRowCursor(std::unique_ptr<SqliteStatement> statement);
+    ~TypedRowCursor();
+    TypedRowCursor(TypedRowCursor&&) noexcept;
+    TypedRowCursor& operator=(TypedRowCursor&&) noexcept;
+
+    // Moves to the next row: false when there is none.
+    bool next();
+
+    // The whole value of a column at the cost of one call into the engine.
+    StoredValue value(int column) const;
+    StoredValue::Kind kind(int column) const;
+    // As QtSql gives the value (NULL is a null QString variant).
+    QVariant variant(int column) const;
+    // As variant(column).toDouble() and .toString(), without a QVariant for the usual
+    // integer, real, text and NULL values.
+    double toDouble(int column) const;
+    QString toString(int column) const;
+    // Appends a text value to `text`, decoded as the engine decodes it.
+    void appendText(int column, QString& text) const;
+
+private:
+    std::unique_ptr<SqliteStatement> statement;
+};
