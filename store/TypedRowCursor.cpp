@@ -2,12 +2,6 @@
 
 #include "store/SqliteStatement.h"
 
-static_assert(int(StoredValue::Kind::Integer) == int(SqliteStatement::Kind::Integer)
-              && int(StoredValue::Kind::Real) == int(SqliteStatement::Kind::Real)
-              && int(StoredValue::Kind::Text) == int(SqliteStatement::Kind::Text)
-              && int(StoredValue::Kind::Blob) == int(SqliteStatement::Kind::Blob)
-              && int(StoredValue::Kind::Null) == int(SqliteStatement::Kind::Null));
-
 TypedRowCursor::TypedRowCursor(std::unique_ptr<SqliteStatement> statement) : statement(std::move(statement))
 {
 }
@@ -23,13 +17,12 @@ bool TypedRowCursor::next()
 
 StoredValue TypedRowCursor::value(int column) const
 {
-    const SqliteStatement::Value v = statement->columnValue(column);
-    return {StoredValue::Kind(v.kind), v.integer, v.real, v.bytes, v.size};
+    return statement->columnValue(column);
 }
 
 StoredValue::Kind TypedRowCursor::kind(int column) const
 {
-    return StoredValue::Kind(statement->type(column));
+    return statement->type(column);
 }
 
 QVariant TypedRowCursor::variant(int column) const
