@@ -74,8 +74,9 @@ public:
 
     void appendRow(FinderStationList& stations)
     {
-        if (!packShortWay())
-            packLongWay();
+        const StoredValue* values = rows.values();
+        if (!packShortWay(values))
+            packLongWay(values);
         std::array<QStringView, FinderStationList::ShownCount> shownTexts;
         for (size_t s = 0; s < shownTexts.size(); ++s)
             shownTexts[s] = QStringView(shown.data() + shownStart[s], shownEnd[s] - shownStart[s]);
@@ -108,11 +109,11 @@ private:
             : rows.variant(c).toInt();
     }
 
-    bool packShortWay()
+    bool packShortWay(const StoredValue* values)
     {
         startRow();
         for (int c = 0; c < count; ++c) {
-            const StoredValue value = rows.value(c);
+            const StoredValue& value = values[c];
             const FinderStationList::ShownColumn shownColumn = shownAt[size_t(c)];
             const qsizetype start = shown.size();
             switch (value.kind) {
@@ -160,12 +161,12 @@ private:
         return true;
     }
 
-    void packLongWay()
+    void packLongWay(const StoredValue* values)
     {
         startRow();
         for (int c = 0; c < count; ++c) {
             const qsizetype start = text.size();
-            const StoredValue value = rows.value(c);
+            const StoredValue& value = values[c];
             switch (value.kind) {
             case StoredValue::Kind::Integer: {
                 char digits[24];

@@ -22,5 +22,5 @@ QString statementOf(MarkerPlaces places)
 
 TypedRowCursor MarkerPlaceRows::read(const Database& db, MarkerPlaces places)
 {
-    return TypedRowCursor(std::make_unique<SqliteStatement>(db, statementOf(places)));
+    return TypedRowCursor(std::make_unique<SqliteStatement>(db, statementOf(places)), 4);
 }

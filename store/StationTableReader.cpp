@@ -23,6 +23,19 @@ NativeConnection connectionOf(const std::unique_ptr<NativeReadConnection>& own, 
     return own ? NativeConnection(*own) : NativeConnection(*db);
 }
 
+// A column name goes into the statement only when it is a plain name. Checked here
+// rather than through CheckedIdentifier's one shared expression object, since the two
+// halves of a reading get here in two threads at once.
+QString plainName(const QString& name)
+{
+    bool plain = !name.isEmpty() && !name.front().isDigit();
+    for (const QChar c : name)
+        plain = plain && ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_');
+    if (!plain)
+        throw DatabaseError(QStringLiteral("Nombre de tabla o columna no válido: \"%1\".").arg(name));
+    return name;
+}
+
 } // namespace
 
 bool StationTableReader::isOpen() const
@@ -82,7 +95,7 @@ TypedRowCursor StationTableReader::rows(const QStringList& columns, Keys keys, q
     QStringList checked;
     checked.reserve(columns.size());
     for (const QString& column : columns)
-        checked << CheckedIdentifier(column);
+        checked << plainName(column);
     QString sql = QStringLiteral("SELECT ") + checked.join(QStringLiteral(", ")) + QStringLiteral(" FROM Tbl_Estaciones");
     if (keys == Keys::UpTo)
         sql += QLatin1String(" WHERE rowid <= ? ORDER BY rowid");
@@ -91,5 +104,5 @@ TypedRowCursor StationTableReader::rows(const QStringList& columns, Keys keys, q
     auto q = std::make_unique<SqliteStatement>(connectionOf(own, db), sql);
     if (keys != Keys::All)
         q->bindInt64(0, bound);
-    return TypedRowCursor(std::move(q));
+    return TypedRowCursor(std::move(q), int(checked.size()));
 }

@@ -2,7 +2,8 @@
 
 #include "store/SqliteStatement.h"
 
-TypedRowCursor::TypedRowCursor(std::unique_ptr<SqliteStatement> statement) : statement(std::move(statement))
+TypedRowCursor::TypedRowCursor(std::unique_ptr<SqliteStatement> statement, int columns)
+    : statement(std::move(statement)), row(size_t(columns))
 {
 }
 
@@ -18,6 +19,14 @@ bool TypedRowCursor::next()
 StoredValue TypedRowCursor::value(int column) const
 {
     return statement->columnValue(column);
+}
+
+const StoredValue* TypedRowCursor::values()
+{
+    const int count = int(row.size());
+    for (int c = 0; c < count; ++c)
+        row[size_t(c)] = statement->columnValue(c);
+    return row.data();
 }
 
 StoredValue::Kind TypedRowCursor::kind(int column) const

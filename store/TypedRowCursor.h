@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class SqliteStatement;
 
@@ -15,7 +16,8 @@ class SqliteStatement;
 // raise DatabaseError with the engine's message.
 class TypedRowCursor {
 public:
-    explicit TypedRowCursor(std::unique_ptr<SqliteStatement> statement);
+    // `columns`: how many columns each row of the statement has.
+    TypedRowCursor(std::unique_ptr<SqliteStatement> statement, int columns);
     ~TypedRowCursor();
     TypedRowCursor(TypedRowCursor&&) noexcept;
     TypedRowCursor& operator=(TypedRowCursor&&) noexcept;
@@ -25,6 +27,9 @@ public:
 
     // The whole value of a column at the cost of one call into the engine.
     StoredValue value(int column) const;
+    // The whole value of every column of the row, read at once for a loop that goes
+    // over them all; valid until the cursor moves on.
+    const StoredValue* values();
     StoredValue::Kind kind(int column) const;
     // As QtSql gives the value (NULL is a null QString variant).
     QVariant variant(int column) const;
@@ -37,4 +42,5 @@ public:
 
 private:
     std::unique_ptr<SqliteStatement> statement;
+    std::vector<StoredValue> row; // for values()
 };
