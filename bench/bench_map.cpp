@@ -53,10 +53,11 @@ Database& stationDatabase(int stations)
     return *db;
 }
 
-QList<MarkerRow> readRows(const Database& db, const MarkerLayer& layer)
+// The station layer's rows read through QtSql: id, label, longitude, latitude.
+QList<MarkerRow> readStationRows(const Database& db)
 {
     QList<MarkerRow> rows;
-    QSqlQuery query = db.exec(layer.selectStatement());
+    QSqlQuery query = db.exec(QStringLiteral("SELECT ID,Nombre,CoordX,CoordY FROM Tbl_Estaciones"));
     while (query.next())
         rows.append({query.value(0), query.value(1), query.value(2), query.value(3)});
     return rows;
@@ -73,7 +74,7 @@ void ReloadStationMarkers(benchmark::State& state)
         map.beginUpdate();
         map.clearShapes();
         map.setClusterable(true);
-        map.setMarkers(BuildLayerMarkers(MarkerLayer::stations(), readRows(db, MarkerLayer::stations()), folder));
+        map.setMarkers(BuildLayerMarkers(MarkerLayer::stations(), readStationRows(db), folder));
         map.endUpdate();
         benchmark::DoNotOptimize(map.markerCount());
     }
@@ -84,7 +85,7 @@ BENCHMARK(ReloadStationMarkers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 // The same without the query: what the map side costs.
 void MarkersToMap(benchmark::State& state)
 {
-    const QList<MarkerRow> rows = readRows(stationDatabase(int(state.range(0))), MarkerLayer::stations());
+    const QList<MarkerRow> rows = readStationRows(stationDatabase(int(state.range(0))));
     MapWidget map;
     const QString folder = programFolder();
     for (auto _ : state) {
@@ -143,7 +144,7 @@ void ColourStationMarkers(benchmark::State& state)
     const QHash<int, StoredIndex> indexes = ReadLatestStationIndexes(db);
     for (auto it = indexes.cbegin(); it != indexes.cend(); ++it)
         qualities.insert(it.key(), QualityOf(it.value()));
-    const QVector<MapMarker> markers = BuildLayerMarkers(MarkerLayer::stations(), readRows(db, MarkerLayer::stations()),
+    const QVector<MapMarker> markers = BuildLayerMarkers(MarkerLayer::stations(), readStationRows(db),
                                                          programFolder());
     for (auto _ : state) {
         QVector<MapMarker> coloured = markers;
@@ -167,7 +168,7 @@ struct FrameSetup {
                                                 {{"ArcGisWorldTopoMapUrl", server.urlTemplate()},
                                                  {"ArcGisWorldTopoMapAttribution", "Powered by Esri | Esri"}}));
         markers.replace(BuildLayerMarkers(MarkerLayer::stations(),
-                                          readRows(stationDatabase(stations), MarkerLayer::stations()),
+                                          readStationRows(stationDatabase(stations)),
                                           programFolder()));
         view.latitude = -9.0;
         view.longitude = -72.5;

@@ -3,8 +3,8 @@
 #include "finder/FinderCapitals.h"
 #include "finder/FinderNumberWriter.h"
 #include "finder/FinderTextBuffers.h"
-#include "store/QueryHelpers.h"
-#include "store/SqliteStatement.h"
+#include "store/StationTableReader.h"
+#include "store/TypedRowCursor.h"
 
 #include <QLocale>
 
@@ -13,14 +13,10 @@
 #include <limits>
 #include <vector>
 
-FinderColumns SearchedFinderColumns(const NativeConnection& connection)
+FinderColumns SearchedFinderColumns(const StationTableReader& table)
 {
     FinderColumns c;
-    SqliteStatement info(connection, QStringLiteral("PRAGMA table_info(Tbl_Estaciones)"));
-    while (info.next()) {
-        if (info.toString(2).contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
-            continue;
-        const QString name = CheckedIdentifier(info.toString(1));
+    for (const QString& name : table.columnsWithoutPictures()) {
         const int at = int(c.names.size());
         // QSqlRecord::indexOf, which LoadFinderStations asks, ignores letter case.
         auto is = [&](const char* wanted) { return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0; };
@@ -55,8 +51,8 @@ constexpr qsizetype SampleStations = 512;
 // then written in UTF-8.
 class FinderStationPacker {
 public:
-    FinderStationPacker(SqliteStatement& q, const FinderColumns& columns)
-        : q(q)
+    FinderStationPacker(TypedRowCursor& rows, const FinderColumns& columns)
+        : rows(rows)
         , columns(columns)
         , count(int(columns.names.size()))
         , numberWriter(locale)
@@ -78,8 +74,9 @@ public:
 
     void appendRow(FinderStationList& stations)
     {
-        if (!packShortWay())
-            packLongWay();
+        const StoredValue* values = rows.values();
+        if (!packShortWay(values))
+            packLongWay(values);
         std::array<QStringView, FinderStationList::ShownCount> shownTexts;
         for (size_t s = 0; s < shownTexts.size(); ++s)
             shownTexts[s] = QStringView(shown.data() + shownStart[s], shownEnd[s] - shownStart[s]);
@@ -104,23 +101,23 @@ private:
         id = 0;
     }
 
-    void readId(int c, SqliteStatement::Kind type)
+    void readId(int c, const StoredValue& value)
     {
-        const qint64 key = type == SqliteStatement::Kind::Integer ? q.int64(c) : 0;
-        id = type == SqliteStatement::Kind::Integer && key >= std::numeric_limits<int>::min() && key <= std::numeric_limits<int>::max()
-            ? int(key)
-            : q.value(c).toInt();
+        const bool whole = value.kind == StoredValue::Kind::Integer;
+        id = whole && value.integer >= std::numeric_limits<int>::min() && value.integer <= std::numeric_limits<int>::max()
+            ? int(value.integer)
+            : rows.variant(c).toInt();
     }
 
-    bool packShortWay()
+    bool packShortWay(const StoredValue* values)
     {
         startRow();
         for (int c = 0; c < count; ++c) {
-            const SqliteStatement::Value value = q.columnValue(c);
+            const StoredValue& value = values[c];
             const FinderStationList::ShownColumn shownColumn = shownAt[size_t(c)];
             const qsizetype start = shown.size();
             switch (value.kind) {
-            case SqliteStatement::Kind::Integer: {
+            case StoredValue::Kind::Integer: {
                 char digits[24];
                 const auto written = std::to_chars(digits, digits + sizeof digits, value.integer);
                 search.append(digits, size_t(written.ptr - digits)); // digits and "-" have no capitals
@@ -128,7 +125,7 @@ private:
                     shown.appendAscii(digits, written.ptr - digits);
                 break;
             }
-            case SqliteStatement::Kind::Real: {
+            case StoredValue::Kind::Real: {
                 const double real = value.real;
                 if (deferNumbers && shownColumn == FinderStationList::ShownCount && FinderStationList::IsDeferrable(real)) {
                     deferred.push_back({c, real});
@@ -142,7 +139,7 @@ private:
                     shown.appendAscii(number, size);
                 break;
             }
-            case SqliteStatement::Kind::Text: {
+            case StoredValue::Kind::Text: {
                 const auto* utf8 = reinterpret_cast<const unsigned char*>(value.bytes);
                 if (!utf8Capitals.appendUtf8(utf8, value.size, search))
                     return false;
@@ -154,7 +151,7 @@ private:
                 break;
             }
             if (c == columns.id) {
-                readId(c, value.kind);
+                readId(c, value);
             } else if (shownColumn != FinderStationList::ShownCount) {
                 shownStart[shownColumn] = start;
                 shownEnd[shownColumn] = shown.size();
@@ -164,27 +161,26 @@ private:
         return true;
     }
 
-    void packLongWay()
+    void packLongWay(const StoredValue* values)
     {
         startRow();
         for (int c = 0; c < count; ++c) {
             const qsizetype start = text.size();
-            const SqliteStatement::Kind type = q.type(c);
-            switch (type) {
-            case SqliteStatement::Kind::Integer: {
+            const StoredValue& value = values[c];
+            switch (value.kind) {
+            case StoredValue::Kind::Integer: {
                 char digits[24];
-                const auto written = std::to_chars(digits, digits + sizeof digits, q.int64(c));
+                const auto written = std::to_chars(digits, digits + sizeof digits, value.integer);
                 text.appendAscii(digits, written.ptr - digits);
                 break;
             }
-            case SqliteStatement::Kind::Real:
-                text.append(numberWriter.text(q.toDouble(c)));
+            case StoredValue::Kind::Real:
+                text.append(numberWriter.text(value.real));
                 break;
-            case SqliteStatement::Kind::Text: {
-                const QByteArrayView utf8 = q.utf8Text(c);
-                if (!text.appendShortUtf8(utf8.data(), utf8.size())) {
+            case StoredValue::Kind::Text: {
+                if (!text.appendShortUtf8(value.bytes, value.size)) {
                     decoded.clear();
-                    q.appendText(c, decoded);
+                    rows.appendText(c, decoded);
                     text.append(decoded);
                 }
                 break;
@@ -193,7 +189,7 @@ private:
                 break;
             }
             if (c == columns.id) {
-                readId(c, type);
+                readId(c, value);
             } else if (const FinderStationList::ShownColumn shownColumn = shownAt[size_t(c)];
                        shownColumn != FinderStationList::ShownCount) {
                 shownStart[shownColumn] = shown.size();
@@ -208,7 +204,7 @@ private:
         search.assign(upper.toUtf8());
     }
 
-    SqliteStatement& q;
+    TypedRowCursor& rows;
     const FinderColumns& columns;
     const int count;
     const QLocale locale;
@@ -232,12 +228,12 @@ private:
 
 } // namespace
 
-FinderStationList PackFinderStations(SqliteStatement& q, const FinderColumns& columns, qsizetype expected)
+FinderStationList PackFinderStations(TypedRowCursor& rows, const FinderColumns& columns, qsizetype expected)
 {
-    FinderStationPacker packer(q, columns);
+    FinderStationPacker packer(rows, columns);
     FinderStationList stations;
     packer.prepare(stations);
-    while (q.next()) {
+    while (rows.next()) {
         packer.appendRow(stations);
         if (stations.size() == SampleStations && expected > SampleStations)
             stations.reserve(expected);

@@ -3,8 +3,8 @@
 
 #include <QStringList>
 
-class NativeConnection;
-class SqliteStatement;
+class StationTableReader;
+class TypedRowCursor;
 
 // The columns of the stations table the finder reads: every one but the pictures, in
 // the table's order, and where the key and the four shown columns are among them.
@@ -15,8 +15,8 @@ struct FinderColumns {
 
 // The stations table's columns as the schema names them (each checked as a plain
 // name); none when there is no such table.
-FinderColumns SearchedFinderColumns(const NativeConnection& connection);
+FinderColumns SearchedFinderColumns(const StationTableReader& table);
 
-// Every row the statement gives (the columns in that order) packed into a list.
+// Every row the cursor gives (the columns in that order) packed into a list.
 // `expected`: about how many rows it gives (0: not known), to make room ahead.
-FinderStationList PackFinderStations(SqliteStatement& q, const FinderColumns& columns, qsizetype expected);
+FinderStationList PackFinderStations(TypedRowCursor& rows, const FinderColumns& columns, qsizetype expected);

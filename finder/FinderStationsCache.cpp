@@ -2,8 +2,7 @@
 
 #include "finder/FinderStationsReader.h"
 #include "store/Database.h"
-#include "store/NativeConnection.h"
-#include "store/SqliteStatement.h"
+#include "store/StationTableReader.h"
 
 #include <atomic>
 #include <thread>
@@ -11,12 +10,6 @@
 namespace {
 
 const QString StationTable = QStringLiteral("Tbl_Estaciones");
-
-qint64 singleNumber(const Database& db, const QString& sql)
-{
-    SqliteStatement q(db, sql);
-    return q.next() ? q.int64(0) : 0;
-}
 
 } // namespace
 
@@ -42,9 +35,9 @@ void FinderStationsCache::prefetch(const Database& db)
     // it is taken.
     if (ahead && !ahead->ended)
         return;
-    const NativeConnection connection(db);
+    const StationTableReader table(db);
     // Another connection sees only what is committed.
-    if (!connection.isOpen() || db.filePath().isEmpty() || connection.inTransaction())
+    if (!table.isOpen() || db.filePath().isEmpty() || table.inTransaction())
         return;
     Stamp now;
     try {
@@ -104,10 +97,11 @@ FinderStationsCache::Stamp FinderStationsCache::stampOf(const Database& db)
     s.opening = db.openingNumber();
     // Asked first, so that counting has begun before anything is read.
     s.rowChanges = db.rowChanges(StationTable);
-    s.dataVersion = singleNumber(db, QStringLiteral("PRAGMA data_version"));
-    s.schemaVersion = singleNumber(db, QStringLiteral("PRAGMA schema_version"));
+    const StationTableReader table(db);
+    s.dataVersion = table.dataVersion();
+    s.schemaVersion = table.schemaVersion();
     // The one change the row count above misses: the table emptied at once.
-    s.count = singleNumber(db, QStringLiteral("SELECT count(*) FROM Tbl_Estaciones"));
+    s.count = table.stationCount();
     return s;
 }
 
@@ -131,8 +125,8 @@ std::shared_ptr<const FinderStationList> FinderStationsCache::stations(const Dat
     } else {
         rows = std::make_shared<const FinderStationList>(ReadFinderStations(db));
     }
-    const NativeConnection connection(db);
-    valid = connection.isOpen() && !connection.inTransaction();
+    const StationTableReader table(db);
+    valid = table.isOpen() && !table.inTransaction();
     stamp = now;
     return rows;
 }

@@ -6,25 +6,15 @@
 
 #include <charconv>
 
-QString MarkerLayer::selectStatement() const
-{
-    return QStringLiteral("SELECT ") + QStringList{idColumn, labelColumn, xColumn, yColumn}.join(QLatin1Char(','))
-        + QStringLiteral(" FROM ") + source;
-}
-
 const MarkerLayer& MarkerLayer::stations()
 {
-    static const MarkerLayer layer{QStringLiteral("Tbl_Estaciones"), QStringLiteral("ID"), QStringLiteral("Nombre"),
-                                   QStringLiteral("CoordX"),         QStringLiteral("CoordY"),
-                                   QStringLiteral("icons/estacion.png")};
+    static const MarkerLayer layer{MarkerPlaces::Stations, QStringLiteral("icons/estacion.png")};
     return layer;
 }
 
 const MarkerLayer& MarkerLayer::samples()
 {
-    static const MarkerLayer layer{QStringLiteral("Que_Muestra"), QStringLiteral("keyIDMuestra"),
-                                   QStringLiteral("CodMuestra"),  QStringLiteral("CoordX"),
-                                   QStringLiteral("CoordY"),      QStringLiteral("icons/muestra.png")};
+    static const MarkerLayer layer{MarkerPlaces::Samples, QStringLiteral("icons/muestra.png")};
     return layer;
 }
 

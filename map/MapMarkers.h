@@ -1,4 +1,6 @@
 #pragma once
+#include "store/MarkerPlaces.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -47,24 +49,16 @@ bool FitsLabelBlock(QByteArrayView utf8);
 // Height of the pin drawn for a marker without a readable icon.
 constexpr int DefaultMarkerHeight = 32;
 
-// The description of one set of markers: where its rows come from and how they look.
+// The description of one set of markers: what its rows stand for and how they look.
 struct MarkerLayer {
-    QString source;      // table or saved query
-    QString idColumn;
-    QString labelColumn;
-    QString xColumn;     // longitude
-    QString yColumn;     // latitude
+    MarkerPlaces places; // whose id, label, longitude and latitude its rows are
     QString icon;        // relative to the executable's folder
-
-    // "SELECT id,label,x,y FROM source": the four columns only, in the order the
-    // rows of BuildLayerMarkers expect.
-    QString selectStatement() const;
 
     static const MarkerLayer& stations();
     static const MarkerLayer& samples();
 };
 
-// One row of a layer's query: id, label, longitude, latitude as the database gives them
+// One row of a layer: id, label, longitude, latitude as the database gives them
 // (NULL is an invalid QVariant or a null one).
 struct MarkerRow {
     QVariant id;

@@ -28,7 +28,8 @@ std::optional<StationChoice> StationChoiceOf(const Database& db, int id);
 // station by its code.
 QHash<qint64, QString> StationCodes(const Database& db);
 
-// The authors of the samples, as "SELECT Autor FROM Tbl_Muestra GROUP BY Autor" lists
-// them, found by one seek per author on the author index: refilling the pick list
+// The authors of the samples, each once, in the order of the author column's collation
+// (authors written alike but for letter case or accents are one, shown as the first of
+// them), found by one seek per author on the author index: refilling the pick list
 // after every post costs the same however many samples there are.
 QStringList AuthorNames(const Database& db);

@@ -3,8 +3,6 @@
 #include "store/Database.h"
 
 // The rows of a marker layer as BuildLayerMarkers takes them, read from the database.
-// The layer's table and column names are checked as identifiers before they reach
-// the statement.
 QList<MarkerRow> ReadMarkerRows(const Database& db, const MarkerLayer& layer);
 
 // The layer's markers as BuildLayerMarkers makes them from ReadMarkerRows, in one pass:

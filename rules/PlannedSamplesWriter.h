@@ -8,9 +8,9 @@
 #include <memory>
 
 class Database;
+class PastedRowsWriter;
 class SampleInputReader;
 class SampleResultWriter;
-class SqliteStatement;
 
 // The writer of a multi-sample import of any size: stations, samples and lines go into
 // the store with statements prepared once and bound per row, and each new sample's
@@ -43,17 +43,13 @@ private:
 
     const Database& db;
     int newSampleType;
-    bool pastedTextColumn;
     int lastStationId = -1; // -1: not read yet
     int lastSampleId = -1;
     int lastLineId = -1;
     // The taxa of the sample being written: a sample holds one line of each.
     int sampleOfTaxa = 0;
     QSet<int> taxaOfSample;
-    std::unique_ptr<SqliteStatement> insertStation;
-    std::unique_ptr<SqliteStatement> insertSample;
-    std::unique_ptr<SqliteStatement> insertLine;
-    std::unique_ptr<SqliteStatement> readSample;
+    std::unique_ptr<PastedRowsWriter> rows;
     std::unique_ptr<SampleInputReader> inputs;
     std::unique_ptr<SampleResultWriter> results;
     int lastComputed = 0;

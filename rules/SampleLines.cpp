@@ -8,7 +8,6 @@
 #include "rules/SampleCommands.h"
 
 #include "metrics/CalcMetrics.h"
-#include "store/QueryHelpers.h"
 #include "store/SampleLineStore.h"
 #include "store/StationStore.h"
 #include "store/SampleStore.h"
@@ -226,7 +225,7 @@ void SampleLines::showWrittenSamples(const ImportOutcome& outcome)
     DataSet& st = data.TabEstacions;
     st.refresh();
     if (outcome.stationsCreated > 0)
-        st.locate(QStringLiteral("ID"), MaxIdOf(data.connection, QStringLiteral("Tbl_Estaciones")));
+        st.locate(QStringLiteral("ID"), StationStore(data.connection).largestId());
     DataSet& sm = data.TabMostra;
     sm.refresh();
     if (sm.isEmpty() || sm.asInt(QStringLiteral("ID")) != outcome.lastSampleId)

@@ -1,6 +1,5 @@
 #include "store/QueryHelpers.h"
 
-#include "store/DataSet.h"
 #include "store/Database.h"
 
 #include <QRegularExpression>
@@ -34,27 +33,6 @@ int MaxIdOf(const Database& db, const QString& table)
         return 0;
     const QVariant v = q.value(0);
     return v.isNull() ? 0 : v.toInt();
-}
-
-void ZeroNumericFields(DataSet& record)
-{
-    for (const FieldInfo& field : record.fields()) {
-        if (field.readOnly)
-            continue;
-        switch (field.type) {
-        case FieldType::Integer:
-            record.setValue(field.name, 0);
-            break;
-        case FieldType::Boolean:
-            record.setValue(field.name, false);
-            break;
-        case FieldType::Double:
-            record.setValue(field.name, 0.0);
-            break;
-        default:
-            break;
-        }
-    }
 }
 
 QStringList FillDistinctValues(const Database& db, const QString& table, const QString& column)

@@ -4,7 +4,6 @@
 #include <QVariantList>
 
 class Database;
-class DataSet;
 
 // Runs one statement. When its first six characters are SELECT (any letter case) it
 // is a query and the answer is the first column of the first row as text (empty for
@@ -14,10 +13,6 @@ QString QueryFirstValue(const Database& db, const QString& sql, const QVariantLi
 
 // The largest ID of a table, 0 when the table is empty.
 int MaxIdOf(const Database& db, const QString& table);
-
-// Sets every writable integer field of the record being inserted to 0, every Boolean
-// field to false and every double field to 0.0; other fields keep their value.
-void ZeroNumericFields(DataSet& record);
 
 // The distinct non-NULL values of one column ("group by", so values that differ only
 // in letter case count once), in the order the database gives them.

@@ -65,10 +65,15 @@ int SampleLineStore::lineOfTaxon(int sampleId, int taxonId) const
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-int SampleLineStore::add(const SampleLine& line) const
+int SampleLineStore::nextFreeId() const
 {
     QSqlQuery last = db.exec(QStringLiteral("SELECT MAX(ID) FROM Tbl_MuestraDat"));
-    const int id = (last.next() ? last.value(0).toInt() : 0) + 1;
+    return (last.next() ? last.value(0).toInt() : 0) + 1;
+}
+
+int SampleLineStore::add(const SampleLine& line) const
+{
+    const int id = nextFreeId();
     // The remark column holds 255 characters; names joined from several rows may be longer.
     const QVariant notes = line.notes.isEmpty() ? QVariant() : QVariant(line.notes.left(255));
     const QVariant quantity = line.quantity ? QVariant(*line.quantity) : QVariant();

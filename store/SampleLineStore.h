@@ -21,6 +21,8 @@ public:
     std::optional<SampleLine> byId(int lineId) const;
     // The identifier of the sample's line of this taxon, 0 when it has none.
     int lineOfTaxon(int sampleId, int taxonId) const;
+    // The identifier a new line takes: past the largest.
+    int nextFreeId() const;
     // Writes a new line under the next free identifier and returns it. Numbers the line
     // leaves unset are stored as 0, as a line typed in the grid always was; the name as
     // pasted only where the database has the column (one made by an earlier version and

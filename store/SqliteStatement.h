@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "store/NativeConnection.h"
+#include "store/StoredValue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,18 +46,10 @@ public:
     qint64 lastInsertId() const;
 
     // The kind of a column's value in the current row, as the engine stores it.
-    enum class Kind { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
-    // A column's value taken whole in one call: its kind and, by kind, its integer,
-    // its real, or its bytes (UTF-8 for a text). The bytes stay valid until the next
-    // step or conversion of that column.
-    struct Value {
-        Kind kind = Kind::Null;
-        qint64 integer = 0;
-        double real = 0;
-        const char* bytes = nullptr;
-        int size = 0;
-        QByteArrayView view() const { return QByteArrayView(bytes, size); }
-    };
+    using Kind = StoredValue::Kind;
+    // A column's value taken whole in one call (the bytes stay valid until the next
+    // step or conversion of that column).
+    using Value = StoredValue;
 
     Kind type(int column) const;
     bool isNull(int column) const;

@@ -143,9 +143,14 @@ int StationStore::countOthersWithCode(const QString& code, int exceptId) const
         .toInt();
 }
 
+int StationStore::largestId() const
+{
+    return MaxIdOf(db, QStringLiteral("Tbl_Estaciones"));
+}
+
 int StationStore::nextFreeId() const
 {
-    const int lastStation = MaxIdOf(db, QStringLiteral("Tbl_Estaciones"));
+    const int lastStation = largestId();
     const int lastSampleStation = QueryFirstValue(db, QStringLiteral("SELECT MAX(IDEstacion) FROM Tbl_Muestra")).toInt();
     return std::max(lastStation, lastSampleStation) + 1;
 }

@@ -31,6 +31,8 @@ public:
     // station identifier, so that the samples of a deleted station (which keep its
     // identifier) never silently belong to a new one.
     int nextFreeId() const;
+    // The largest identifier of a station, 0 when there is none.
+    int largestId() const;
 
     // Values by column name; the names are the program's own, never user input.
     using ColumnValues = QList<QPair<QString, QVariant>>;

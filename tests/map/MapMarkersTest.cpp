@@ -20,10 +20,10 @@ struct IconFolder {
 };
 } // namespace
 
-TEST(MapMarkersTest, LayersSelectTheirFourColumns)
+TEST(MapMarkersTest, LayersReadTheirPlaces)
 {
-    EXPECT_EQ(MarkerLayer::stations().selectStatement(), "SELECT ID,Nombre,CoordX,CoordY FROM Tbl_Estaciones");
-    EXPECT_EQ(MarkerLayer::samples().selectStatement(), "SELECT keyIDMuestra,CodMuestra,CoordX,CoordY FROM Que_Muestra");
+    EXPECT_EQ(MarkerLayer::stations().places, MarkerPlaces::Stations);
+    EXPECT_EQ(MarkerLayer::samples().places, MarkerPlaces::Samples);
     EXPECT_EQ(MarkerLayer::stations().icon, "icons/estacion.png");
     EXPECT_EQ(MarkerLayer::samples().icon, "icons/muestra.png");
 }

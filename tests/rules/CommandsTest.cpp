@@ -134,12 +134,12 @@ TEST_F(CommandsTest, LookupListsReadWhatIsStored)
     EXPECT_EQ(countries.size(), QueryFirstValue(data.connection, "SELECT count(*) FROM Dic_Paises").toInt());
 }
 
-TEST_F(CommandsTest, MarkerRowsOfALayerAndAnUnsafeLayerName)
+TEST_F(CommandsTest, MarkerRowsOfALayerAndAnUnknownLayer)
 {
     const QList<MarkerRow> rows = ReadMarkerRows(data.connection, MarkerLayer::stations());
     ASSERT_EQ(rows.size(), 2);
     MarkerLayer unsafe = MarkerLayer::stations();
-    unsafe.source = "Tbl_Estaciones; DROP TABLE Tbl_Muestra";
+    unsafe.places = MarkerPlaces(7);
     EXPECT_ANY_THROW(ReadMarkerRows(data.connection, unsafe));
     EXPECT_ANY_THROW(ReadLayerMarkers(data.connection, unsafe, QString()));
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_Muestra").toInt(), 1);

@@ -9,10 +9,17 @@
 
 namespace {
 
+// The four columns of each layer: id, label, longitude, latitude.
+QString selectStatement(const MarkerLayer& layer)
+{
+    return &layer == &MarkerLayer::stations() ? "SELECT ID,Nombre,CoordX,CoordY FROM Tbl_Estaciones"
+                                               : "SELECT keyIDMuestra,CodMuestra,CoordX,CoordY FROM Que_Muestra";
+}
+
 QVector<MapMarker> markersReadByQtSql(const Database& db, const MarkerLayer& layer)
 {
     QList<MarkerRow> rows;
-    QSqlQuery q = db.exec(layer.selectStatement());
+    QSqlQuery q = db.exec(selectStatement(layer));
     while (q.next())
         rows.append({q.value(0), q.value(1), q.value(2), q.value(3)});
     return BuildLayerMarkers(layer, rows, QStringLiteral("/nonexistent"));
@@ -54,7 +61,7 @@ TEST(MarkerRows, SameMarkersAsReadThroughQtSql)
             "(13, 'M-13', 99)");
 
     for (const MarkerLayer* layer : {&MarkerLayer::stations(), &MarkerLayer::samples()}) {
-        SCOPED_TRACE(layer->source.toStdString());
+        SCOPED_TRACE(selectStatement(*layer).toStdString());
         const QVector<MapMarker> expected = markersReadByQtSql(db, *layer);
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(BuildLayerMarkers(*layer, ReadMarkerRows(db, *layer), QStringLiteral("/nonexistent")), expected);

@@ -1,4 +1,5 @@
 #include "store/DataSet.h"
+#include "store/NewRecordDefaults.h"
 #include "store/QueryHelpers.h"
 #include "tests/support/TestDatabase.h"
 
