@@ -163,7 +163,7 @@ ExportCell StoredCell(const Rows& s, Column column, CellKind kind)
     }
     cell.kind = CellKind::Text;
     // A number in a text column is written in the engine's own words for it.
-    cell.text = numeric ? TextOf(s, column) : std::string_view(value.bytes.data(), size_t(value.bytes.size()));
+    cell.text = numeric ? TextOf(s, column) : std::string_view(value.bytes, size_t(value.size));
     if (kind == CellKind::Date && cell.text.size() >= 10 && cell.text[4] == '-' && cell.text[7] == '-') {
         const int y = Digits(cell.text, 0, 4), m = Digits(cell.text, 5, 2), d = Digits(cell.text, 8, 2);
         if (y > 0 && QDate::isValid(y, m, d)) {

@@ -24,3 +24,17 @@ TypedRowCursor MarkerPlaceRows::read(const Database& db, MarkerPlaces places)
 {
     return TypedRowCursor(std::make_unique<SqliteStatement>(db, statementOf(places)), 4);
 }
+
+QList<MarkerPlaceRows::SourceColumns> MarkerPlaceRows::sourceColumns(MarkerPlaces places)
+{
+    switch (places) {
+    case MarkerPlaces::Stations:
+        return {{QStringLiteral("Tbl_Estaciones"),
+                 {QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("CoordX"), QStringLiteral("CoordY")}}};
+    case MarkerPlaces::Samples:
+        // The view's sample identifier, code and station, and that station's place.
+        return {{QStringLiteral("Tbl_Muestra"), {QStringLiteral("ID"), QStringLiteral("CodMuestra"), QStringLiteral("IDEstacion")}},
+                {QStringLiteral("Tbl_Estaciones"), {QStringLiteral("ID"), QStringLiteral("CoordX"), QStringLiteral("CoordY")}}};
+    }
+    throw DatabaseError(QStringLiteral("Capa de marcadores desconocida: %1.").arg(int(places)));
+}

@@ -2,6 +2,10 @@
 #include "store/MarkerPlaces.h"
 #include "store/TypedRowCursor.h"
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 class Database;
 
 // The rows a layer of markers is made from, as the engine stores them: each place's
@@ -12,4 +16,12 @@ class MarkerPlaceRows {
 public:
     enum Column { Id = 0, Label = 1, Longitude = 2, Latitude = 3 };
     static TypedRowCursor read(const Database& db, MarkerPlaces places);
+
+    // The stored columns those rows are made of, by table: a write that changes none
+    // of them leaves the layer's markers as they are.
+    struct SourceColumns {
+        QString table;
+        QStringList columns;
+    };
+    static QList<SourceColumns> sourceColumns(MarkerPlaces places);
 };

@@ -71,13 +71,12 @@ bool StoredRowReader::next()
 
 StoredValue StoredRowReader::value(int column) const
 {
-    const SqliteStatement::Value v = statement->columnValue(column);
-    return {StoredKind(v.kind), v.integer, v.real, v.view()};
+    return statement->columnValue(column);
 }
 
 StoredKind StoredRowReader::kind(int column) const
 {
-    return StoredKind(statement->type(column));
+    return statement->type(column);
 }
 
 bool StoredRowReader::isNull(int column) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "store/SampleSelection.h"
+#include "store/StoredValue.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -10,16 +11,7 @@ class Database;
 class SqliteStatement;
 
 // The kind of a value as the engine stores it.
-enum class StoredKind { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
-
-// A value of the current row taken whole: its kind and, by kind, its integer, its real
-// or its bytes (UTF-8 for a text), which stay valid until the next row.
-struct StoredValue {
-    StoredKind kind = StoredKind::Null;
-    qint64 integer = 0;
-    double real = 0;
-    QByteArrayView bytes;
-};
+using StoredKind = StoredValue::Kind;
 
 // Walks the rows of one read of the samples a selection chooses, one row at a time,
 // and answers the values of the current row as they are stored. The read's statement
