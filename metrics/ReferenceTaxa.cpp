@@ -123,13 +123,13 @@ QStringList ReferenceTaxaCheck::lines() const
 ReferenceTaxaCheck CheckReferenceTaxa(const Database& db)
 {
     ReferenceTaxaCheck check;
-    TaxonStore(db).forEachStoredTraits([&](const TaxonStoredTraits& taxon) {
+    TaxonStore(db).forEachStoredTraits([&](const TaxonStoredTraits& taxon, const std::function<QString()>& fullName) {
         if (!taxon.id)
             return; // no line can name it: "IDTaxon = ID" never holds
         const QString reason = FaultOf(taxon);
         if (reason.isEmpty())
             return;
-        check.faults.push_back({*taxon.id, taxon.fullName, reason});
+        check.faults.push_back({*taxon.id, fullName(), reason});
         check.ids.insert(*taxon.id);
     });
     return check;

@@ -40,8 +40,7 @@ struct StoredTraitValue {
 
 // A taxon's flags and score exactly as stored.
 struct TaxonStoredTraits {
-    std::optional<qint64> id;                 // ID, when it is an integer
-    QString fullName;                         // NomTot
-    std::array<StoredTraitValue, 10> flags;   // in the order of TaxonTraits
-    StoredTraitValue score;                   // IMEERA_ABI
+    std::optional<qint64> id;               // ID, when it is an integer
+    std::array<StoredTraitValue, 10> flags; // in the order of TaxonTraits
+    StoredTraitValue score;                 // IMEERA_ABI
 };

@@ -118,22 +118,17 @@ void ReadStoredTraitValue(const SqliteStatement& q, int column, StoredTraitValue
 
 } // namespace
 
-void TaxonStore::forEachStoredTraits(const std::function<void(const TaxonStoredTraits&)>& taxon) const
+void TaxonStore::forEachStoredTraits(const StoredTraitsRow& taxon) const
 {
     SqliteStatement q(db, QStringLiteral("SELECT ID, NomTot, ") + TaxonTraitColumns()
                               + QStringLiteral(" FROM Tbl_Taxones ORDER BY ID"));
+    const std::function<QString()> fullName = [&q] { return q.toString(1); };
     TaxonStoredTraits row;
     while (q.next()) {
         row.id = q.isInteger(0) ? std::optional<qint64>(q.int64(0)) : std::nullopt;
-        if (q.type(1) == SqliteStatement::Kind::Text) {
-            row.fullName.resize(0); // keeps the room of the names before
-            q.appendText(1, row.fullName);
-        } else {
-            row.fullName = q.toString(1);
-        }
         for (int f = 0; f < 10; ++f)
             ReadStoredTraitValue(q, 2 + f, row.flags[size_t(f)]);
         ReadStoredTraitValue(q, 12, row.score);
-        taxon(row);
+        taxon(row, fullName);
     }
 }

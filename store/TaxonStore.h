@@ -32,8 +32,11 @@ public:
     // rows in one statement, whatever the number of samples.
     void forEachTraits(const std::function<void(qint64 taxonId, const TaxonTraits& traits)>& taxon) const;
     // Every taxon of Tbl_Taxones with its flags and score as stored, by identifier, in
-    // one statement (the row given is reused from one taxon to the next).
-    void forEachStoredTraits(const std::function<void(const TaxonStoredTraits& taxon)>& taxon) const;
+    // one statement (the row given is reused from one taxon to the next). `fullName`
+    // reads the taxon's NomTot while its row is current, for the few taxa that need
+    // it: every computation checks the list first.
+    using StoredTraitsRow = std::function<void(const TaxonStoredTraits& taxon, const std::function<QString()>& fullName)>;
+    void forEachStoredTraits(const StoredTraitsRow& taxon) const;
 
 private:
     QList<Taxon> read(const QString& sql, const QVariantList& values = {}) const;
