@@ -4,7 +4,9 @@
 #include "metrics/ReferenceTaxa.h"
 #include "metrics/SampleInput.h"
 #include "store/Database.h"
-#include "store/SqliteStatement.h"
+#include "store/SampleLineStore.h"
+#include "store/SampleStore.h"
+#include "store/TaxonStore.h"
 
 #include <QHash>
 
@@ -34,7 +36,7 @@ namespace {
 // they were entered. The updates that follow touch none of what was read.
 class PreloadedSamples : public MetricsSource {
 public:
-    struct Sample {
+    struct SampleEntry {
         SampleFields fields;
         qint64 joinedStation = 0; // the station found by the join, 0: none
         StationInfo station;
@@ -42,19 +44,16 @@ public:
 
     explicit PreloadedSamples(const Database& db) : reader(db)
     {
-        SqliteStatement q(db, QStringLiteral(
-            "SELECT m.ID, m.IDEstacion, m.Fecha, m.TipoCuantificacion, e.ID, e.TipoFormVegetal, e.Codigo, m.Campana"
-            " FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion ORDER BY m.ID"));
-        while (q.next()) {
-            Sample s;
-            s.fields = {QVariant(q.int64(0)), q.value(1), q.value(2), q.value(3), q.value(7)};
-            if (!q.isNull(4)) {
-                s.joinedStation = q.int64(4);
-                s.station = {true, q.toString(5), q.toString(6)};
+        SampleStore(db).forEachWithStation([&](const SampleWithStation& row) {
+            SampleEntry s;
+            s.fields = {QVariant(row.id), row.stationId, row.date, row.quantificationType, row.campaign};
+            if (row.joinedStation) {
+                s.joinedStation = *row.joinedStation;
+                s.station = {true, row.vegetation, row.stationCode};
             }
-            ids.push_back(q.int64(0));
+            ids.push_back(row.id);
             samples.push_back(std::move(s));
-        }
+        });
         inputs.resize(samples.size());
 
         // The taxa once (a few hundred), then the lines alone in the order they were
@@ -63,36 +62,35 @@ public:
         // no score. Lines of samples that do not exist, or whose sample is not an
         // integer, belong to no sample: "IDMuestra = <sample ID>" never holds for them.
         std::unordered_map<qint64, LineTaxon> taxa;
-        SqliteStatement t(db, QStringLiteral("SELECT ID, ") + TaxonColumns() + QStringLiteral(" FROM Tbl_Taxones"));
         const QSet<qint64> faulty = CheckReferenceTaxa(db).ids;
-        while (t.next()) {
-            LineTaxon taxon = TaxonOfRow(t, 1);
-            if (faulty.contains(t.int64(0)))
-                taxon.faultyId = t.int64(0);
-            taxa.emplace(t.int64(0), taxon);
-        }
+        TaxonStore(db).forEachTraits([&](qint64 id, const TaxonTraits& traits) {
+            LineTaxon taxon;
+            taxon.traits = traits;
+            if (faulty.contains(id))
+                taxon.faultyId = id;
+            taxa.emplace(id, taxon);
+        });
         const LineTaxon unlisted;
-        SqliteStatement lines(db, QStringLiteral("SELECT IDMuestra, IDTaxon, Cantidad FROM Tbl_MuestraDat ORDER BY ID"));
         qint64 lastId = 0;
         qsizetype last = -1;
-        while (lines.next()) {
-            if (!lines.isInteger(0))
-                continue;
-            const qint64 sampleId = lines.int64(0);
+        SampleLineStore(db).forEachQuantityInEntryOrder([&](const LineQuantity& line) {
+            if (!line.sampleId)
+                return;
+            const qint64 sampleId = *line.sampleId;
             if (sampleId != lastId || last < 0) {
                 last = indexOf(sampleId);
                 lastId = sampleId;
             }
             if (last < 0)
-                continue;
+                return;
             const LineTaxon* taxon = &unlisted;
-            if (lines.isInteger(1)) {
-                const auto found = taxa.find(lines.int64(1));
+            if (line.taxonId) {
+                const auto found = taxa.find(*line.taxonId);
                 if (found != taxa.end())
                     taxon = &found->second;
             }
-            AddLineToInput(inputs[size_t(last)], lines.toDouble(2), *taxon);
-        }
+            AddLineToInput(inputs[size_t(last)], line.quantity, *taxon);
+        });
     }
 
     qsizetype count() const { return qsizetype(samples.size()); }
@@ -102,7 +100,7 @@ public:
 
     StationInfo station(qint64 stationId) override
     {
-        const Sample& s = samples[size_t(current)];
+        const SampleEntry& s = samples[size_t(current)];
         if (s.joinedStation == stationId)
             return s.station;
         // The sample's station field is not the integer the join matched on.
@@ -135,7 +133,7 @@ private:
 
     SampleInputReader reader;
     std::vector<qint64> ids; // ascending
-    std::vector<Sample> samples;
+    std::vector<SampleEntry> samples;
     std::vector<MetricsInput> inputs;
     qsizetype current = 0;
     QHash<qint64, QString> dates;

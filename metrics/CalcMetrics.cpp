@@ -4,9 +4,6 @@
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/FieldValues.h"
-#include "store/QueryHelpers.h"
-#include "store/SqliteStatement.h"
-#include "store/TableColumns.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -259,71 +256,33 @@ CalcMetricsOutcome CalcMetricsOnRecord(DataSet& samples, bool storeResults, cons
     return o;
 }
 
-SampleResultWriter::SampleResultWriter(const Database& db) : db(db), pictures(db), anyShape(db)
+SampleResultWriter::SampleResultWriter(const Database& db)
+    : updates(db, ResultFieldNames()), pictures(db), anyShape(db)
 {
-    for (const TableColumn& column : TableColumns(db, QStringLiteral("Tbl_Muestra"))) {
-        if (column.name.startsWith(QLatin1String("R_"), Qt::CaseSensitive))
-            rColumns << CheckedIdentifier(column.name);
-    }
-    for (const QString& name : rColumns) {
-        if (!ResultFieldNames().contains(name))
-            otherRColumns << name;
-    }
-    pictureColumn = int(otherRColumns.indexOf(QStringLiteral("R_GraphResult")));
 }
 
 SampleResultWriter::~SampleResultWriter() = default;
 
 void SampleResultWriter::write(qint64 sampleId, const CalcMetricsOutcome& o)
 {
-    const QStringList& names = ResultFieldNames();
-    if (o.sampleCode && (!o.resultsWritten || pictureColumn >= 0)) {
+    if (o.sampleCode && (!o.resultsWritten || updates.hasPictureColumn())) {
         // Every numeric result (or NULL), CodMuestra, every other "R_" field cleared
         // but R_GraphResult, which holds the picture when results are written.
-        if (!codeAndResults) {
-            QStringList assignments;
-            for (const QString& c : names)
-                assignments << CheckedIdentifier(c) + QStringLiteral("=?");
-            assignments << QStringLiteral("CodMuestra=?");
-            for (const QString& c : otherRColumns)
-                assignments << c + QStringLiteral("=?");
-            codeAndResults = std::make_unique<SqliteStatement>(
-                db, QStringLiteral("UPDATE Tbl_Muestra SET ") + assignments.join(QLatin1Char(','))
-                        + QStringLiteral(" WHERE ID=?"));
+        std::array<std::optional<double>, ResultFieldCount> numbers;
+        if (o.resultsWritten) {
+            for (int i = 0; i < ResultFieldCount; ++i) {
+                const double v = o.results[size_t(i)];
+                // An overflow (quantities near the largest double) is no result to keep.
+                if (v != NoDataValue && std::isfinite(v))
+                    numbers[size_t(i)] = v;
+            }
         }
-        SqliteStatement& q = *codeAndResults;
-        int at = 0;
-        for (int i = 0; i < ResultFieldCount; ++i, ++at) {
-            const double v = o.results[size_t(i)];
-            // An overflow (quantities near the largest double) is no result to keep.
-            if (o.resultsWritten && v != NoDataValue && std::isfinite(v))
-                q.bindDouble(at, v);
-            else
-                q.bindNull(at);
-        }
-        q.bindText(at++, *o.sampleCode);
         const QByteArray picture = o.resultsWritten ? pictures.referenceTo(o.picture) : QByteArray();
-        for (int i = 0; i < otherRColumns.size(); ++i, ++at) {
-            if (o.resultsWritten && i == pictureColumn)
-                q.bindBlob(at, picture);
-            else
-                q.bindNull(at);
-        }
-        q.bindInt64(at, sampleId);
-        q.run();
+        updates.writeCodeAndResults(sampleId, *o.sampleCode, numbers, picture);
         return;
     }
     if (o.numericResultsCleared && !o.sampleCode && !o.resultsWritten) {
-        if (!clearNumbers) {
-            QStringList assignments;
-            for (const QString& c : names)
-                assignments << CheckedIdentifier(c) + QStringLiteral("=NULL");
-            clearNumbers = std::make_unique<SqliteStatement>(
-                db, QStringLiteral("UPDATE Tbl_Muestra SET ") + assignments.join(QLatin1Char(','))
-                        + QStringLiteral(" WHERE ID=?"));
-        }
-        clearNumbers->bindInt64(0, sampleId);
-        clearNumbers->run();
+        updates.clearNumbers(sampleId);
         return;
     }
     writeAnyShape(sampleId, o);
@@ -350,7 +309,7 @@ void SampleResultWriter::writeAnyShape(qint64 sampleId, const CalcMetricsOutcome
     }
     if (o.sampleCode) {
         set(QStringLiteral("CodMuestra"), *o.sampleCode);
-        for (const QString& name : rColumns)
+        for (const QString& name : updates.resultColumns())
             set(name, QVariant());
     }
     if (o.resultsWritten) {

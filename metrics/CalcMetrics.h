@@ -3,6 +3,7 @@
 #include "metrics/SampleMetrics.h"
 #include "metrics/StoredIndexPicture.h"
 #include "store/SampleColumnUpdates.h"
+#include "store/SampleResultUpdates.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -20,7 +21,6 @@
 class Database;
 class DataSet;
 class MetricsSource;
-class SqliteStatement;
 
 // The fields of a sample that the computation reads, as the sample table holds them.
 struct SampleFields {
@@ -128,27 +128,22 @@ void ApplyOutcomeToRecord(DataSet& samples, CalcMetricsOutcome& outcome);
 CalcMetricsOutcome CalcMetricsOnRecord(DataSet& samples, bool storeResults, const QLocale& locale = QLocale(),
                                        QSize pictureSize = IndexClassPanelSize);
 
-// Writes outcomes straight into Tbl_Muestra with UPDATE statements, for batch work on
-// many samples (the same fields ApplyCalcMetricsOutcome writes). The two shapes every
-// run of CalcMetrics produces (the numeric results cleared; the sample code with every
-// "R_" field) are prepared once on the native connection with their values bound by
-// position; any other shape is prepared once per list of columns.
+// Writes outcomes straight into Tbl_Muestra, for batch work on many samples (the same
+// fields ApplyCalcMetricsOutcome writes). The two shapes every run of CalcMetrics
+// produces (the numeric results cleared; the sample code with every "R_" field) are
+// prepared once with their values bound by position; any other shape is prepared once
+// per list of columns.
 class SampleResultWriter {
 public:
     explicit SampleResultWriter(const Database& db);
     ~SampleResultWriter();
     // The columns whose name begins with "R_", as the table defines them.
-    const QStringList& resultColumns() const { return rColumns; }
+    const QStringList& resultColumns() const { return updates.resultColumns(); }
     void write(qint64 sampleId, const CalcMetricsOutcome& outcome);
 
 private:
     void writeAnyShape(qint64 sampleId, const CalcMetricsOutcome& outcome);
-    const Database& db;
-    QStringList rColumns;
-    QStringList otherRColumns; // the "R_" columns that are not numeric results
-    int pictureColumn = -1;    // R_GraphResult's place among otherRColumns
-    std::unique_ptr<SqliteStatement> clearNumbers;
-    std::unique_ptr<SqliteStatement> codeAndResults;
+    SampleResultUpdates updates;
     IndexPictureStore pictures;
     SampleColumnUpdates anyShape;
 };

@@ -1,14 +1,14 @@
 #include "metrics/ReferenceTaxa.h"
 
 #include "store/CsvReader.h"
-#include "store/Database.h"
+#include "store/SampleLineStore.h"
 #include "store/ShortText.h"
-#include "store/SqliteStatement.h"
+#include "store/TaxonStore.h"
 
 #include <QFile>
 #include <QHash>
+#include <QVariant>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,37 +43,51 @@ const QHash<qint64, QString>& ShippedScores()
     return scores;
 }
 
-QString ValueText(const SqliteStatement& q, int column)
+QString ValueText(const StoredTraitValue& value)
 {
-    if (q.isNull(column))
+    QString text;
+    switch (value.kind) {
+    case StoredTraitValue::Kind::Null:
         return QStringLiteral("vacío");
-    return QLatin1Char('"') + ShortText(q.toString(column), 20) + QLatin1Char('"');
+    case StoredTraitValue::Kind::Integer:
+        text = QString::number(value.integer);
+        break;
+    case StoredTraitValue::Kind::Real:
+        text = QVariant(value.number).toString();
+        break;
+    case StoredTraitValue::Kind::Text:
+    case StoredTraitValue::Kind::Blob:
+        text = value.text;
+        break;
+    }
+    return QLatin1Char('"') + ShortText(text, 20) + QLatin1Char('"');
+}
+
+bool IsNumber(const StoredTraitValue& value)
+{
+    return value.kind == StoredTraitValue::Kind::Integer || value.kind == StoredTraitValue::Kind::Real;
 }
 
 // Whether a flag holds 0 or 1 (as an integer or a real), and which.
-bool FlagValue(const SqliteStatement& q, int column, bool* set)
+bool FlagValue(const StoredTraitValue& flag, bool* set)
 {
-    const SqliteStatement::Kind type = q.type(column);
-    if (type != SqliteStatement::Kind::Integer && type != SqliteStatement::Kind::Real)
+    if (!IsNumber(flag))
         return false;
-    const double v = q.toDouble(column);
-    *set = v == 1;
-    return v == 0 || v == 1;
+    *set = flag.number == 1;
+    return flag.number == 0 || flag.number == 1;
 }
 
-QString FaultOf(const SqliteStatement& q, qint64 id)
+QString FaultOf(const TaxonStoredTraits& taxon)
 {
     bool flags[10] = {};
     for (int f = 0; f < 10; ++f) {
-        if (!FlagValue(q, 2 + f, &flags[f]))
+        if (!FlagValue(taxon.flags[size_t(f)], &flags[f]))
             return QStringLiteral("el indicador %1 vale %2 (debe ser 0 o 1)")
-                .arg(QLatin1String(FlagNames[f]), ValueText(q, 2 + f));
+                .arg(QLatin1String(FlagNames[f]), ValueText(taxon.flags[size_t(f)]));
     }
-    constexpr int score = 12;
-    const SqliteStatement::Kind type = q.type(score);
-    if (type != SqliteStatement::Kind::Null && type != SqliteStatement::Kind::Integer && type != SqliteStatement::Kind::Real)
-        return QStringLiteral("la puntuación ABI %1 no es un número").arg(ValueText(q, score));
-    const double value = q.isNull(score) ? 0 : q.toDouble(score);
+    if (taxon.score.kind != StoredTraitValue::Kind::Null && !IsNumber(taxon.score))
+        return QStringLiteral("la puntuación ABI %1 no es un número").arg(ValueText(taxon.score));
+    const double value = taxon.score.number; // 0 when NULL
     if (!std::isfinite(value) || value < 0 || value > 10)
         return QStringLiteral("la puntuación ABI %1 no está entre 1 y 10").arg(QString::number(value, 'g', 6));
     if (value >= 1)
@@ -82,7 +96,7 @@ QString FaultOf(const SqliteStatement& q, qint64 id)
         return QStringLiteral("la puntuación ABI %1 no está entre 1 y 10").arg(QString::number(value, 'g', 6));
 
     // No score (NULL or 0): only where the taxon has none by design.
-    const auto shipped = ShippedScores().constFind(id);
+    const auto shipped = ShippedScores().constFind(*taxon.id);
     if (shipped != ShippedScores().cend()) {
         bool numeric = false;
         const double designed = shipped->toDouble(&numeric);
@@ -108,46 +122,22 @@ QStringList ReferenceTaxaCheck::lines() const
 
 ReferenceTaxaCheck CheckReferenceTaxa(const Database& db)
 {
-    QString columns;
-    for (const char* flag : FlagNames)
-        columns += QLatin1String(flag) + QStringLiteral(", ");
-    SqliteStatement q(db, QStringLiteral("SELECT ID, NomTot, ") + columns
-                              + QStringLiteral("IMEERA_ABI FROM Tbl_Taxones ORDER BY ID"));
     ReferenceTaxaCheck check;
-    while (q.next()) {
-        if (!q.isInteger(0))
-            continue; // no line can name it: "IDTaxon = ID" never holds
-        const qint64 id = q.int64(0);
-        const QString reason = FaultOf(q, id);
+    TaxonStore(db).forEachStoredTraits([&](const TaxonStoredTraits& taxon, const std::function<QString()>& fullName) {
+        if (!taxon.id)
+            return; // no line can name it: "IDTaxon = ID" never holds
+        const QString reason = FaultOf(taxon);
         if (reason.isEmpty())
-            continue;
-        check.faults.push_back({id, q.toString(1), reason});
-        check.ids.insert(id);
-    }
+            return;
+        check.faults.push_back({*taxon.id, fullName(), reason});
+        check.ids.insert(*taxon.id);
+    });
     return check;
 }
 
 std::vector<qint64> SamplesUsingTaxa(const Database& db, const QSet<qint64>& taxa)
 {
-    std::vector<qint64> samples;
-    if (taxa.isEmpty())
-        return samples;
-    // One look-up per taxon through the index on IDTaxon; the taxa are few.
-    SqliteStatement q(db, QStringLiteral("SELECT DISTINCT IDMuestra FROM Tbl_MuestraDat WHERE IDTaxon = ?"
-                                         " AND IDMuestra IN (SELECT ID FROM Tbl_Muestra)"));
-    QSet<qint64> seen;
-    for (qint64 taxon : taxa) {
-        q.bindInt64(0, taxon);
-        while (q.next()) {
-            if (q.isInteger(0) && !seen.contains(q.int64(0))) {
-                seen.insert(q.int64(0));
-                samples.push_back(q.int64(0));
-            }
-        }
-        q.reset();
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples;
+    return SampleLineStore(db).samplesWithTaxa(taxa);
 }
 
 QString FaultyTaxaWarning(const ReferenceTaxaCheck& check, const std::vector<qint64>& samples)

@@ -2,8 +2,7 @@
 
 #include "metrics/MetricFormat.h"
 #include "metrics/ReferenceTaxa.h"
-#include "store/Database.h"
-#include "store/SqliteStatement.h"
+#include "store/SampleInputRows.h"
 
 #include <algorithm>
 
@@ -12,42 +11,16 @@ QString MetricsSource::dateText(const QDate& date, const QLocale& locale)
     return SampleDateText(date, locale);
 }
 
-SampleInputReader::SampleInputReader(const Database& db) : db(db) {}
+SampleInputReader::SampleInputReader(const Database& db) : db(db), rows(std::make_unique<SampleInputRows>(db)) {}
 
 SampleInputReader::~SampleInputReader() = default;
 
 StationInfo SampleInputReader::station(qint64 stationId)
 {
-    if (!stationQuery)
-        stationQuery = std::make_unique<SqliteStatement>(
-            db, QStringLiteral("SELECT TipoFormVegetal, Codigo FROM Tbl_Estaciones WHERE ID=?"));
-    SqliteStatement& q = *stationQuery;
-    q.bindInt64(0, stationId);
-    StationInfo s;
-    if (q.next()) {
-        s.found = true;
-        s.vegetation = q.toString(0);
-        s.code = q.toString(1);
-    }
-    q.reset();
-    return s;
-}
-
-QString TaxonColumns()
-{
-    return QStringLiteral("EsColector, EsDepredador, EsFijador, EsFiltrador, EsRaspador, EsEscalador,"
-                          " EsTriturador, EsTolerant, EsIntolerant, EsEPT, IMEERA_ABI");
-}
-
-LineTaxon TaxonOfRow(const SqliteStatement& q, int first)
-{
-    LineTaxon t;
-    for (int f = 0; f < 10; ++f) {
-        if (q.toBool(first + f))
-            t.flags |= 1u << f;
-    }
-    t.score = q.toDouble(first + 10);
-    return t;
+    const std::optional<StationTraits> found = rows->station(stationId);
+    if (!found)
+        return {};
+    return {true, found->vegetation, found->code};
 }
 
 void AddLineToInput(MetricsInput& in, double c, const LineTaxon& t)
@@ -58,14 +31,14 @@ void AddLineToInput(MetricsInput& in, double c, const LineTaxon& t)
     in.N += c;
     in.S += 1;
     for (int g = 0; g < 7; ++g) {
-        if (t.flags & (1u << g))
+        if (t.traits.flags & (1u << g))
             *sums[g] += c;
     }
     for (int f = 0; f < 3; ++f) {
-        if (t.flags & (1u << (7 + f)))
+        if (t.traits.flags & (1u << (7 + f)))
             *counts[f] += 1;
     }
-    in.ABI += t.score;
+    in.ABI += t.traits.score;
     if (t.faultyId && std::find(in.faultyTaxa.begin(), in.faultyTaxa.end(), t.faultyId) == in.faultyTaxa.end())
         in.faultyTaxa.push_back(t.faultyId);
 }
@@ -76,26 +49,15 @@ MetricsInput SampleInputReader::input(qint64 sampleId, int type)
         faultyTaxa = CheckReferenceTaxa(db).ids;
         taxaChecked = true;
     }
-    if (!linesQuery)
-        linesQuery = std::make_unique<SqliteStatement>(
-            db, QStringLiteral("SELECT Cantidad, ") + TaxonColumns()
-                    + QStringLiteral(", IDTaxon FROM Que_MuestraDAT WHERE IDMuestra=? ORDER BY ID"));
-    SqliteStatement& q = *linesQuery;
-    q.bindInt64(0, sampleId);
     MetricsInput in;
     in.type = type;
-    try {
-        while (q.next()) {
-            LineTaxon taxon = TaxonOfRow(q, 1);
-            if (!faultyTaxa.isEmpty() && q.isInteger(12) && faultyTaxa.contains(q.int64(12)))
-                taxon.faultyId = q.int64(12);
-            AddLineToInput(in, q.toDouble(0), taxon);
-        }
-    } catch (...) {
-        q.reset();
-        throw;
-    }
-    q.reset();
+    rows->forEachLine(sampleId, [&](const LineWithTaxon& line) {
+        LineTaxon taxon;
+        taxon.traits = line.taxon;
+        if (!faultyTaxa.isEmpty() && line.taxonId && faultyTaxa.contains(*line.taxonId))
+            taxon.faultyId = *line.taxonId;
+        AddLineToInput(in, line.quantity, taxon);
+    });
     return in;
 }
 

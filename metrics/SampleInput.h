@@ -1,5 +1,6 @@
 #pragma once
 #include "metrics/SampleMetrics.h"
+#include "store/Taxon.h"
 
 #include <QDate>
 #include <QLocale>
@@ -9,7 +10,7 @@
 #include <memory>
 
 class Database;
-class SqliteStatement;
+class SampleInputRows;
 
 // A sample's station as the computation needs it.
 struct StationInfo {
@@ -50,25 +51,15 @@ private:
     const Database& db;
     QSet<qint64> faultyTaxa;
     bool taxaChecked = false;
-    std::unique_ptr<SqliteStatement> stationQuery;
-    std::unique_ptr<SqliteStatement> linesQuery;
+    std::unique_ptr<SampleInputRows> rows;
 };
 
-// What a line's taxon brings to the sums: the ten flags (EsColector, EsDepredador,
-// EsFijador, EsFiltrador, EsRaspador, EsEscalador, EsTriturador, EsTolerant,
-// EsIntolerant, EsEPT; bit 0 the first) and the index score. A line whose taxon is
-// not in the list has no flag and no score, as Que_MuestraDAT shows it.
+// What a line's taxon brings to the sums: its flags and index score (TaxonTraits), and
+// whether its reference data are faulty.
 struct LineTaxon {
-    unsigned flags = 0;
-    double score = 0; // IMEERA_ABI, 0 when NULL
+    TaxonTraits traits;
     qint64 faultyId = 0; // the taxon, when its reference data are faulty: nothing is computed
 };
-
-// The taxon columns, as Que_MuestraDAT and Tbl_Taxones both name them, in the order
-// TaxonOfRow reads them.
-QString TaxonColumns();
-// The taxon of a row holding TaxonColumns() from `first` on.
-LineTaxon TaxonOfRow(const SqliteStatement& row, int first);
 
 // Adds one line to the sums, in the order the lines were entered: a NULL quantity
 // reads as 0, every line counts in S.

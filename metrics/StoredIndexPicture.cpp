@@ -1,8 +1,6 @@
 #include "metrics/StoredIndexPicture.h"
 
-#include "store/Database.h"
 #include "store/IndexPictureTable.h"
-#include "store/SqliteStatement.h"
 
 namespace {
 
@@ -29,7 +27,7 @@ QByteArray StoredIndexPicture(const Database& db, const QVariant& fieldValue)
     return IndexPictureById(db, id);
 }
 
-IndexPictureStore::IndexPictureStore(const Database& db) : db(db) {}
+IndexPictureStore::IndexPictureStore(const Database& db) : ids(db) {}
 
 IndexPictureStore::~IndexPictureStore() = default;
 
@@ -40,23 +38,7 @@ QByteArray IndexPictureStore::referenceTo(const QByteArray& png)
     const auto found = known.constFind(png);
     if (found != known.constEnd())
         return *found;
-    if (!find) {
-        CreateIndexPictureTable(db);
-        find = std::make_unique<SqliteStatement>(db, QStringLiteral("SELECT ID FROM Tbl_GraficosResultado WHERE Imagen=?"));
-        add = std::make_unique<SqliteStatement>(db, QStringLiteral("INSERT INTO Tbl_GraficosResultado (Imagen) VALUES (?)"));
-    }
-    find->bindBlob(0, png);
-    qint64 id = 0;
-    if (find->next()) {
-        id = find->int64(0);
-        find->reset();
-    } else {
-        find->reset();
-        add->bindBlob(0, png);
-        add->run();
-        id = add->lastInsertId();
-    }
-    const QByteArray reference = Prefix + QByteArray::number(id);
+    const QByteArray reference = Prefix + QByteArray::number(ids.idOf(png));
     known.insert(png, reference);
     return reference;
 }

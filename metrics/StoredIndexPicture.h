@@ -1,12 +1,11 @@
 #pragma once
+#include "store/IndexPictureTable.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QVariant>
 
-#include <memory>
-
 class Database;
-class SqliteStatement;
 
 // A few hundred distinct index pictures exist however many samples there are, so
 // each is stored once, in Tbl_GraficosResultado (ID, Imagen: the PNG), and a
@@ -32,8 +31,6 @@ public:
     QByteArray referenceTo(const QByteArray& png);
 
 private:
-    const Database& db;
-    std::unique_ptr<SqliteStatement> find;
-    std::unique_ptr<SqliteStatement> add;
+    IndexPictureIds ids;
     QHash<QByteArray, QByteArray> known; // PNG -> reference
 };

@@ -23,3 +23,17 @@ struct SampleResults {
     std::optional<double> richness;    // R_Riqueza_S
     std::optional<double> abi;         // R_ABI
 };
+
+// A sample's fields that its computation reads, joined with its station (by
+// IDEstacion), as a pass over every sample reads them. The sample's values are as
+// stored.
+struct SampleWithStation {
+    qint64 id = 0;
+    QVariant stationId;                   // IDEstacion
+    QVariant date;                        // Fecha
+    QVariant quantificationType;          // TipoCuantificacion
+    QVariant campaign;                    // Campana
+    std::optional<qint64> joinedStation;  // the station whose ID matched; none when no station did
+    QString vegetation;                   // the station's TipoFormVegetal, empty when NULL
+    QString stationCode;                  // the station's Codigo, empty when NULL
+};

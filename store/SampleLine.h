@@ -12,3 +12,10 @@ struct SampleLine {
     QString notes;                  // Observaciones
     QString pastedText;             // TextoOriginal: the name as pasted, empty for a line from the taxa tree
 };
+
+// A line as a pass over the lines of every sample reads it: whose, of what, how much.
+struct LineQuantity {
+    std::optional<qint64> sampleId; // IDMuestra, when it is an integer
+    std::optional<qint64> taxonId;  // IDTaxon, when it is an integer
+    double quantity = 0;            // Cantidad, 0 when NULL
+};

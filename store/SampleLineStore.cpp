@@ -2,10 +2,13 @@
 
 #include "store/Database.h"
 #include "store/SchemaUpgrade.h"
+#include "store/SqliteStatement.h"
 #include "store/StoredValues.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,4 +100,39 @@ void SampleLineStore::setQuantity(int lineId, std::optional<double> quantity) co
 void SampleLineStore::remove(int lineId) const
 {
     db.exec(QStringLiteral("DELETE FROM Tbl_MuestraDat WHERE ID = ?"), {lineId});
+}
+
+void SampleLineStore::forEachQuantityInEntryOrder(const std::function<void(const LineQuantity&)>& line) const
+{
+    SqliteStatement q(db, QStringLiteral("SELECT IDMuestra, IDTaxon, Cantidad FROM Tbl_MuestraDat ORDER BY ID"));
+    LineQuantity row;
+    while (q.next()) {
+        row.sampleId = q.isInteger(0) ? std::optional<qint64>(q.int64(0)) : std::nullopt;
+        row.taxonId = q.isInteger(1) ? std::optional<qint64>(q.int64(1)) : std::nullopt;
+        row.quantity = q.toDouble(2);
+        line(row);
+    }
+}
+
+std::vector<qint64> SampleLineStore::samplesWithTaxa(const QSet<qint64>& taxa) const
+{
+    std::vector<qint64> samples;
+    if (taxa.isEmpty())
+        return samples;
+    // One look-up per taxon through the index on IDTaxon; the taxa are few.
+    SqliteStatement q(db, QStringLiteral("SELECT DISTINCT IDMuestra FROM Tbl_MuestraDat WHERE IDTaxon = ?"
+                                         " AND IDMuestra IN (SELECT ID FROM Tbl_Muestra)"));
+    QSet<qint64> seen;
+    for (qint64 taxon : taxa) {
+        q.bindInt64(0, taxon);
+        while (q.next()) {
+            if (q.isInteger(0) && !seen.contains(q.int64(0))) {
+                seen.insert(q.int64(0));
+                samples.push_back(q.int64(0));
+            }
+        }
+        q.reset();
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples;
 }

@@ -2,8 +2,11 @@
 #include "store/SampleLine.h"
 
 #include <QList>
+#include <QSet>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class Database;
 
@@ -31,6 +34,13 @@ public:
     // A line's quantity (NULL for none).
     void setQuantity(int lineId, std::optional<double> quantity) const;
     void remove(int lineId) const;
+
+    // Every line of every sample in the order the lines were entered (their ID), in
+    // one statement.
+    void forEachQuantityInEntryOrder(const std::function<void(const LineQuantity& line)>& line) const;
+    // The samples with at least one line of the given taxa, in identifier order; lines
+    // of samples that do not exist are left out.
+    std::vector<qint64> samplesWithTaxa(const QSet<qint64>& taxa) const;
 
 private:
     const Database& db;

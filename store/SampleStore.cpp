@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
 #include "store/SchemaUpgrade.h"
+#include "store/SqliteStatement.h"
 #include "store/StoredValues.h"
 
 #include <QSqlQuery>
@@ -138,4 +139,29 @@ int SampleStore::countOfStation(int stationId) const
 int SampleStore::nextFreeId() const
 {
     return MaxIdOf(db, QStringLiteral("Tbl_Muestra")) + 1;
+}
+
+void SampleStore::forEachWithStation(const std::function<void(const SampleWithStation&)>& sample) const
+{
+    SqliteStatement q(db, QStringLiteral(
+        "SELECT m.ID, m.IDEstacion, m.Fecha, m.TipoCuantificacion, e.ID, e.TipoFormVegetal, e.Codigo, m.Campana"
+        " FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion ORDER BY m.ID"));
+    SampleWithStation row;
+    while (q.next()) {
+        row.id = q.int64(0);
+        row.stationId = q.value(1);
+        row.date = q.value(2);
+        row.quantificationType = q.value(3);
+        row.campaign = q.value(7);
+        if (q.isNull(4)) {
+            row.joinedStation.reset();
+            row.vegetation.clear();
+            row.stationCode.clear();
+        } else {
+            row.joinedStation = q.int64(4);
+            row.vegetation = q.toString(5);
+            row.stationCode = q.toString(6);
+        }
+        sample(row);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -40,6 +41,9 @@ public:
     QList<SampleResults> resultsOfStation(int stationId, const QString& campaign = {}) const;
     // Every sample of some station with its results, by identifier.
     QList<SampleResults> resultsOfStationSamples() const;
+
+    // Every sample with its station, by identifier, in one statement.
+    void forEachWithStation(const std::function<void(const SampleWithStation& sample)>& sample) const;
 
 private:
     QString selectSql() const;

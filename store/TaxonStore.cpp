@@ -1,7 +1,9 @@
 #include "store/TaxonStore.h"
 
 #include "store/Database.h"
+#include "store/SqliteStatement.h"
 #include "store/StoredValues.h"
+#include "store/TaxonTraitColumns.h"
 
 #include <QSqlQuery>
 
@@ -74,4 +76,59 @@ QList<TaxonNameConversion> TaxonStore::nameConversions() const
             conversions.append({q.value(0).toString(), q.value(1).toString()});
     }
     return conversions;
+}
+
+void TaxonStore::forEachTraits(const std::function<void(qint64, const TaxonTraits&)>& taxon) const
+{
+    SqliteStatement q(db, QStringLiteral("SELECT ID, ") + TaxonTraitColumns() + QStringLiteral(" FROM Tbl_Taxones"));
+    while (q.next())
+        taxon(q.int64(0), TaxonTraitsOfRow(q, 1));
+}
+
+namespace {
+
+void ReadStoredTraitValue(const SqliteStatement& q, int column, StoredTraitValue& value)
+{
+    value.integer = 0;
+    value.number = 0;
+    value.text.resize(0);
+    switch (q.type(column)) {
+    case SqliteStatement::Kind::Integer:
+        value.kind = StoredTraitValue::Kind::Integer;
+        value.integer = q.int64(column);
+        value.number = double(value.integer);
+        break;
+    case SqliteStatement::Kind::Real:
+        value.kind = StoredTraitValue::Kind::Real;
+        value.number = q.toDouble(column);
+        break;
+    case SqliteStatement::Kind::Text:
+        value.kind = StoredTraitValue::Kind::Text;
+        value.text = q.toString(column);
+        break;
+    case SqliteStatement::Kind::Blob:
+        value.kind = StoredTraitValue::Kind::Blob;
+        value.text = q.toString(column);
+        break;
+    case SqliteStatement::Kind::Null:
+        value.kind = StoredTraitValue::Kind::Null;
+        break;
+    }
+}
+
+} // namespace
+
+void TaxonStore::forEachStoredTraits(const StoredTraitsRow& taxon) const
+{
+    SqliteStatement q(db, QStringLiteral("SELECT ID, NomTot, ") + TaxonTraitColumns()
+                              + QStringLiteral(" FROM Tbl_Taxones ORDER BY ID"));
+    const std::function<QString()> fullName = [&q] { return q.toString(1); };
+    TaxonStoredTraits row;
+    while (q.next()) {
+        row.id = q.isInteger(0) ? std::optional<qint64>(q.int64(0)) : std::nullopt;
+        for (int f = 0; f < 10; ++f)
+            ReadStoredTraitValue(q, 2 + f, row.flags[size_t(f)]);
+        ReadStoredTraitValue(q, 12, row.score);
+        taxon(row, fullName);
+    }
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Database;
@@ -26,6 +27,16 @@ public:
 
     // The conversions in the table's order; rows without a name are left out.
     QList<TaxonNameConversion> nameConversions() const;
+
+    // Every taxon of Tbl_Taxones with its traits, in the table's order; a few hundred
+    // rows in one statement, whatever the number of samples.
+    void forEachTraits(const std::function<void(qint64 taxonId, const TaxonTraits& traits)>& taxon) const;
+    // Every taxon of Tbl_Taxones with its flags and score as stored, by identifier, in
+    // one statement (the row given is reused from one taxon to the next). `fullName`
+    // reads the taxon's NomTot while its row is current, for the few taxa that need
+    // it: every computation checks the list first.
+    using StoredTraitsRow = std::function<void(const TaxonStoredTraits& taxon, const std::function<QString()>& fullName)>;
+    void forEachStoredTraits(const StoredTraitsRow& taxon) const;
 
 private:
     QList<Taxon> read(const QString& sql, const QVariantList& values = {}) const;
