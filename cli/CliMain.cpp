@@ -2,7 +2,6 @@
 #include "cli/CliCommands.h"
 
 #include "store/Database.h"
-#include "store/QueryHelpers.h"
 #include "store/ShortText.h"
 #include "store/TableColumns.h"
 

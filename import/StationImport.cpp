@@ -3,7 +3,6 @@
 #include "store/CoordinateText.h"
 #include "store/CountryList.h"
 #include "store/Database.h"
-#include "store/QueryHelpers.h"
 #include "store/StationStore.h"
 
 #include <QHash>
@@ -389,7 +388,7 @@ StationImportResult ApplyStationImport(const Database& db, const StationImportPl
     db.beginTransaction();
     try {
         const StationStore stations(db);
-        int nextId = MaxIdOf(db, QStringLiteral("Tbl_Estaciones")) + 1;
+        int nextId = stations.largestId() + 1;
         for (const StationPlanEntry& e : plan.entries) {
             if (e.action == StationPlanEntry::Action::Create) {
                 StationStore::ColumnValues values;

@@ -4,7 +4,6 @@
 #include "settings/AppSettings.h"
 #include "settings/Version.h"
 #include "store/ConnectionString.h"
-#include "store/QueryHelpers.h"
 #include "ui/main/StartupScreen.h"
 #include "ui/splash/SplashWindow.h"
 #include "update/ConnectionProbe.h"

@@ -30,7 +30,10 @@ set(named
   "extras/: no layer"
   "ui/Records.cpp: includes <QSqlQuery>, a QtSql header"
   "metrics/Columns.cpp: includes <QtSql/QSqlRecord>, a QtSql header"
-  "settings/Connection.h: includes <qsqldatabase.h>, a QtSql header")
+  "settings/Connection.h: includes <qsqldatabase.h>, a QtSql header"
+  "rules/Statements.cpp: includes \"store/SqliteStatement.h\", which runs statements"
+  "rules/Statements.cpp: includes \"store/QueryHelpers.h\", which runs statements"
+  "ui/ReadAhead.cpp: includes \"store/NativeReadConnection.h\", which runs statements")
 foreach(expected ${named})
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
@@ -39,8 +42,9 @@ foreach(expected ${named})
 endforeach()
 
 # Same-layer and lower includes, QtGui classes whose old names also sit in the widget
-# module, comments, the windows' own folder, the engine's header and QtSql in store/,
-# store's own native statements elsewhere and QtSql in the tests are no fault.
+# module, comments, the windows' own folder, the engine's header, QtSql and the store's
+# statements in store/ itself, the store's records and stores elsewhere, and QtSql and
+# the store's statements in the tests are no fault.
 foreach(innocent store/Fine.cpp metrics/Fine.cpp rules/Fine.cpp ui/Window.cpp extras/Anything.cpp tests/Fixture.cpp)
   string(FIND "${output}" "${innocent}" at)
   if(NOT at EQUAL -1)

@@ -7,7 +7,6 @@
 #include "rules/LookupLists.h"
 #include "rules/PendingEdits.h"
 #include "rules/SampleCommands.h"
-#include "store/QueryHelpers.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/documents/DocumentsTab.h"
 #include "ui/finder/StationFinderDialog.h"

@@ -13,7 +13,6 @@
 #include "rules/MarkerRows.h"
 #include "rules/StationLocation.h"
 #include "rules/StationMaps.h"
-#include "store/QueryHelpers.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/PictureButton.h"
 #include "ui/main/MapPanel.h"

@@ -1,2 +1,2 @@
-#include "store/SqliteStatement.h"
-#include "store/NativeConnection.h"
+#include "store/StationStore.h"
+#include "store/TypedRowCursor.h"

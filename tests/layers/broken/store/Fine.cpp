@@ -5,3 +5,4 @@
 #include <QAction>
 #include <qshortcut.h>
 // #include <QWidget> in a comment is no include
+#include "store/SqliteStatement.h"

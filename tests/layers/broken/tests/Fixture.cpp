@@ -1,2 +1,3 @@
 #include <QSqlDatabase>
 #include <QtSql>
+#include "store/NativeConnection.h"

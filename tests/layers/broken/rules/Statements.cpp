@@ -1,0 +1,2 @@
+#include "store/SqliteStatement.h"
+#include "store/QueryHelpers.h"
