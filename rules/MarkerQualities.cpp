@@ -1,6 +1,7 @@
 #include "rules/MarkerQualities.h"
 
 #include "rules/QualityIndexes.h"
+#include "store/SampleStore.h"
 
 namespace {
 const QString IdField = QStringLiteral("ID");
@@ -9,30 +10,9 @@ const QString StationField = QStringLiteral("IDEstacion");
 
 MarkerQualities::MarkerQualities(MainData& d, QObject* parent) : QObject(parent), data(d)
 {
-    DataSet& samples = data.TabMostra;
-    connect(&samples, &DataSet::currentChanged, this, [this] { rememberCurrentSample(); });
-    // A row changes in browse state when its edit is posted or cancelled (while editing,
-    // every value typed changes it, and nothing is stored yet).
-    connect(&samples, &DataSet::rowChanged, this, [this](int position) {
-        if (data.TabMostra.state() == DataSetState::Browse && position == data.TabMostra.position())
-            sampleRowStored();
-    });
-    connect(&samples, &DataSet::rowRemoved, this, [this] {
-        if (data.TabMostra.state() == DataSetState::Browse)
-            sampleRemoved();
-    });
-    connect(&samples, &DataSet::dataReset, this, [this] { samplesReset(); });
-    DataSet& stations = data.TabEstacions;
-    connect(&stations, &DataSet::rowChanged, this, [this](int position) {
-        if (data.TabEstacions.state() == DataSetState::Browse && position == data.TabEstacions.position())
-            stationRowStored();
-    });
-    connect(&stations, &DataSet::dataReset, this, [this] {
-        if (active && stationIndexes) {
-            stationIndexes.reset();
-            emit indexesReset();
-        }
-    });
+    connect(&data.notices, &RowChangeNotices::rowsChanged, this, &MarkerQualities::followRows);
+    connect(&data.TabEstacions, &DataSet::dataReset, this, &MarkerQualities::tablesReset);
+    connect(&data.TabMostra, &DataSet::dataReset, this, &MarkerQualities::tablesReset);
 }
 
 void MarkerQualities::setActive(bool on)
@@ -42,8 +22,6 @@ void MarkerQualities::setActive(bool on)
     active = on;
     stationIndexes.reset();
     sampleIndexes.reset();
-    if (on)
-        rememberCurrentSample();
 }
 
 std::optional<QHash<int, MarkerQuality>>& MarkerQualities::cacheOf(const MarkerLayer& layer)
@@ -65,6 +43,7 @@ const QHash<int, MarkerQuality>& MarkerQualities::qualities(const MarkerLayer& l
         for (auto it = indexes.cbegin(); it != indexes.cend(); ++it)
             table.insert(it.key(), QualityOf(it.value(), !samples));
         cache = std::move(table);
+        openingRead = data.connection.openingNumber();
     }
     return *cache;
 }
@@ -76,60 +55,61 @@ const MarkerQuality* MarkerQualities::qualityOf(const MarkerLayer& layer, int ta
     return found == table.cend() ? nullptr : &found.value();
 }
 
-void MarkerQualities::rememberCurrentSample()
+void MarkerQualities::followRows(const ChangedRows& rows)
 {
-    const DataSet& samples = data.TabMostra;
-    if (!active || !samples.isActive() || samples.state() != DataSetState::Browse)
+    if (!active || (!stationIndexes && !sampleIndexes))
         return;
-    sampleCount = samples.recordCount();
-    currentSample = samples.isEmpty() ? 0 : samples.asInt(IdField);
-    currentSampleStation = samples.isEmpty() ? 0 : samples.asInt(StationField);
-}
-
-void MarkerQualities::sampleRowStored()
-{
-    if (!active)
+    // What an index and the choice of a station's latest one are made of; a row added
+    // or removed counts as all of them.
+    static const QString samplesTable = QStringLiteral("Tbl_Muestra");
+    static const QStringList indexColumns{IdField, StationField, QStringLiteral("Fecha"), QStringLiteral("R_IMEERA_B"),
+                                          QStringLiteral("R_IMEERA_P")};
+    if (!rows.changedAny(samplesTable, indexColumns))
         return;
-    const int stationBefore = currentSampleStation;
-    rememberCurrentSample();
-    refreshSample(currentSample);
-    refreshStation(currentSampleStation);
-    if (stationBefore != currentSampleStation)
-        refreshStation(stationBefore);
-}
-
-void MarkerQualities::sampleRemoved()
-{
-    if (!active)
-        return;
-    // The removed row was the current one (or a new record never stored).
-    refreshSample(currentSample);
-    refreshStation(currentSampleStation);
-    sampleCount = data.TabMostra.recordCount();
-}
-
-void MarkerQualities::samplesReset()
-{
-    if (!active)
-        return;
-    const DataSet& samples = data.TabMostra;
-    // The same samples read again (the current one's results were just written past
-    // the table): only that sample and its station changed. Samples added, removed or
-    // filtered: everything is read again when next asked for.
-    if (samples.isActive() && samples.recordCount() == sampleCount) {
-        sampleRowStored();
+    const QSet<qint64> samples = rows.of(samplesTable);
+    // Past a few samples (a paste, its undo) one statement per layer reads them all
+    // faster than one per sample and station.
+    constexpr qsizetype FewSamples = 32;
+    if (samples.size() > FewSamples) {
+        forgetAll();
         return;
     }
-    stationIndexes.reset();
-    sampleIndexes.reset();
-    rememberCurrentSample();
-    emit indexesReset();
+    // The stations whose latest index may be another now: those a changed sample
+    // belongs to as stored now, and those whose latest index was one of them (the
+    // sample has moved to another station, lost its index or is gone).
+    QSet<int> stations;
+    if (stationIndexes) {
+        for (auto it = stationIndexes->cbegin(); it != stationIndexes->cend(); ++it) {
+            if (samples.contains(it.value().index.sampleId))
+                stations.insert(it.key());
+        }
+    }
+    const SampleStore store(data.connection);
+    for (const qint64 id : samples) {
+        refreshSample(int(id));
+        if (stationIndexes) {
+            const std::optional<Sample> sample = store.byId(id);
+            if (sample && sample->stationId)
+                stations.insert(*sample->stationId);
+        }
+    }
+    for (const int station : std::as_const(stations))
+        refreshStation(station);
 }
 
-void MarkerQualities::stationRowStored()
+void MarkerQualities::tablesReset()
 {
-    if (active && !data.TabEstacions.isEmpty())
-        refreshStation(data.TabEstacions.asInt(IdField));
+    if (openingRead != data.connection.openingNumber())
+        forgetAll();
+}
+
+void MarkerQualities::forgetAll()
+{
+    if (!active || (!stationIndexes && !sampleIndexes))
+        return;
+    stationIndexes.reset();
+    sampleIndexes.reset();
+    emit indexesReset();
 }
 
 void MarkerQualities::refreshStation(int id)

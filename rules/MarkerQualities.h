@@ -2,6 +2,7 @@
 #include "map/MapMarkers.h"
 #include "map/MarkerQuality.h"
 #include "rules/MainData.h"
+#include "store/RowChanges.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,9 +11,10 @@
 
 // The indexes the quality map colours its markers by, for the stations layer (each
 // station's latest index) and the samples layer (each sample's own), kept up to date
-// while it is on: storing, cancelling or deleting a sample reads again only the index
-// of that sample and of its stations (before and after the change), storing a station
-// only that station's. Nothing is read or kept while it is off.
+// while it is on: the rows each edit, undo or redo wrote are announced, and for a few
+// samples whose index, date or station changed only their indexes and those of the
+// stations they belong to or last stood for are read again; for many, everything is
+// read again when next asked for. Nothing is read or kept while it is off.
 class MarkerQualities : public QObject {
     Q_OBJECT
 public:
@@ -34,11 +36,10 @@ signals:
     void indexesReset();
 
 private:
-    void rememberCurrentSample();
-    void sampleRowStored();
-    void sampleRemoved();
-    void samplesReset();
-    void stationRowStored();
+    void followRows(const ChangedRows& rows);
+    // The tables were read anew: from another database, every index read is forgotten.
+    void tablesReset();
+    void forgetAll();
     void refreshStation(int id);
     void refreshSample(int id);
     std::optional<QHash<int, MarkerQuality>>& cacheOf(const MarkerLayer& layer);
@@ -47,9 +48,6 @@ private:
     bool active = false;
     std::optional<QHash<int, MarkerQuality>> stationIndexes;
     std::optional<QHash<int, MarkerQuality>> sampleIndexes;
-    // The current sample and its station as stored, for the station it leaves when it is
-    // moved to another or deleted.
-    int currentSample = 0;
-    int currentSampleStation = 0;
-    int sampleCount = -1;
+    // The opening of the database the indexes were read from.
+    quint64 openingRead = 0;
 };

@@ -7,6 +7,7 @@
 #include "tests/support/MainWindowHarness.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MapController.h"
+#include "ui/main/HeaderBar.h"
 #include "ui/main/MapPanel.h"
 #include "ui/main/SamplesTab.h"
 #include "ui/map/MapWidget.h"
@@ -152,4 +153,51 @@ TEST_F(QualityMapTest, ARecomputedSampleRecoloursItsStation)
     EXPECT_EQ(markerOf(3).qualityClass, QualityClassOf(*stored));
     EXPECT_TRUE(markerOf(3).qualityHint.endsWith("(" + stored->sampleCode + ")")) << markerOf(3).qualityHint.toStdString();
     EXPECT_EQ(pinColour(3).rgb(), QualityColour(QualityClassOf(*stored)).rgb());
+}
+
+// The colours follow the rows each change wrote, whoever wrote them: an undo and a redo
+// of the window's own edit, and rows written past the window and announced (a sample
+// that moves to another station takes its index along, its old station loses it).
+TEST_F(QualityMapTest, ColoursFollowAnnouncedChangesOfTheirSamples)
+{
+    harness->mapController()->setQualityMode(true);
+    window->setCurrentTab(MainScreen::Tab::Samples);
+    ASSERT_TRUE(harness->data().TabMostra.locate("ID", 50));
+    harness->samplesTab()->recalcButton()->click();
+    const std::optional<StoredIndex> stored = ReadLatestStationIndex(harness->data().connection, 3);
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(markerOf(50).qualityClass, QualityClassOf(*stored));
+
+    HeaderBar* header = window->findChild<HeaderBar*>();
+    header->undoAction()->trigger();
+    EXPECT_EQ(markerOf(50).qualityClass, NoQualityClass) << "the undone recomputation left no index";
+    header->redoAction()->trigger();
+    EXPECT_EQ(markerOf(50).qualityClass, QualityClassOf(*stored));
+    window->setCurrentTab(MainScreen::Tab::Stations);
+    EXPECT_EQ(markerOf(3).qualityClass, QualityClassOf(*stored));
+    header->undoAction()->trigger();
+    EXPECT_EQ(markerOf(3).qualityClass, NoQualityClass) << "the station's only index went with the undo";
+    header->redoAction()->trigger();
+    EXPECT_EQ(markerOf(3).qualityClass, QualityClassOf(*stored));
+
+    // Sample 10 (station 1's only index, forest 60 "Bueno") moves to station 2, later
+    // than station 2's own sample 20 (paramo 30 "Pésimo").
+    Database& db = harness->data().connection;
+    db.exec("UPDATE Tbl_Muestra SET IDEstacion = 2, Fecha = '2023-06-15' WHERE ID = 10");
+    ChangedRows rows;
+    rows.add("Tbl_Muestra", 10);
+    rows.addColumn("Tbl_Muestra", "IDEstacion");
+    rows.addColumn("Tbl_Muestra", "Fecha");
+    harness->data().notices.announce(rows);
+    EXPECT_EQ(markerOf(1).qualityClass, NoQualityClass) << "station 1 has no sample with an index left";
+    EXPECT_EQ(markerOf(2).qualityClass, 1) << "station 2's latest sample is now sample 10";
+    EXPECT_EQ(pinColour(2).rgb(), QualityColour(1).rgb());
+
+    // A change of what no index is made of recolours nothing.
+    db.exec("UPDATE Tbl_Muestra SET R_IMEERA_B = 95 WHERE ID = 10");
+    ChangedRows remark;
+    remark.add("Tbl_Muestra", 10);
+    remark.addColumn("Tbl_Muestra", "Observaciones");
+    harness->data().notices.announce(remark);
+    EXPECT_EQ(markerOf(2).qualityClass, 1) << "an index is read again only when its columns changed";
 }

@@ -88,6 +88,8 @@ TEST_F(QualityIndexesTest, EverySampleWithAnIndexKeepsItsOwn)
 
 TEST_F(QualityIndexesTest, StoredSamplesUpdateOnlyTheirStations)
 {
+    // As in the window: every post goes into the history, which announces its rows.
+    data.keepEditHistory();
     data.openTables();
     MarkerQualities qualities(data);
     EXPECT_TRUE(qualities.qualities(MarkerLayer::stations()).isEmpty()) << "nothing is read while off";
@@ -130,9 +132,12 @@ TEST_F(QualityIndexesTest, StoredSamplesUpdateOnlyTheirStations)
     EXPECT_EQ(stationSample(1), 11);
     EXPECT_EQ(stationSample(2), 12);
 
-    // Results written past the table (a recomputation), then the table read again.
+    // Results written past the table (another program), then announced.
     data.connection.exec("UPDATE Tbl_Muestra SET R_IMEERA_B = 95 WHERE ID = 12");
-    samples.refresh();
+    ChangedRows results;
+    results.add("Tbl_Muestra", 12);
+    results.addColumn("Tbl_Muestra", "R_IMEERA_B");
+    data.notices.announce(results);
     EXPECT_EQ(changes(), (QStringList{"E:2", "M:12"}));
     EXPECT_DOUBLE_EQ(qualities.qualityOf(MarkerLayer::stations(), 2)->index.value, 95);
     EXPECT_EQ(qualities.qualityOf(MarkerLayer::stations(), 2)->qualityClass, 0);
@@ -151,12 +156,35 @@ TEST_F(QualityIndexesTest, StoredSamplesUpdateOnlyTheirStations)
     EXPECT_EQ(changes(), QStringList());
     EXPECT_EQ(reset.count(), 0) << "no change read everything again";
 
-    // Samples added past the table: everything is read again at the next request.
+    // A sample added past the table and announced: station 3 takes it.
     data.connection.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, R_IMEERA_P)"
                          " VALUES (70,3,'M70','2025-01-01',110)");
-    samples.refresh();
+    ChangedRows added;
+    added.add("Tbl_Muestra", 70);
+    data.notices.announce(added);
+    EXPECT_EQ(changes(), (QStringList{"E:3", "M:70"}));
+    EXPECT_EQ(stationSample(3), 70);
+    EXPECT_EQ(reset.count(), 0);
+
+    // Many samples at once (a paste, its undo): everything is read again at the next
+    // request, in one statement per layer.
+    ChangedRows many;
+    for (int id = 100; id < 140; ++id)
+        many.add("Tbl_Muestra", id);
+    data.notices.announce(many);
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(stationSample(3), 70);
+
+    // Another database opened: nothing read from the first one is kept.
+    ASSERT_EQ(qualities.qualities(MarkerLayer::stations()).size(), 4);
+    data.closeTables();
+    data.connection.close();
+    QTemporaryDir other;
+    CreateStarterDatabase(other.filePath("db.sqlite"));
+    data.connection.openFile(other.filePath("db.sqlite"));
+    data.openTables();
+    EXPECT_EQ(reset.count(), 2);
+    EXPECT_TRUE(qualities.qualities(MarkerLayer::stations()).isEmpty());
 
     // Switched off, nothing is kept.
     qualities.setActive(false);
