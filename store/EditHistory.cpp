@@ -49,6 +49,7 @@ bool EditHistory::sameDatabase()
     // Another database (or the same file opened anew): the edits recorded were made on
     // rows that may no longer be the ones there.
     opening = db.openingNumber();
+    columnNames = {};
     clear();
     return false;
 }
@@ -136,7 +137,7 @@ void EditHistory::close(bool normally)
     recording.reset();
     if (changes.isEmpty())
         return;
-    Entry entry{label, changes, RowsOf(changes, db.handle())};
+    Entry entry{label, changes, RowsOf(changes, db.handle(), &columnNames)};
     const ChangedRows rows = entry.rows;
     done.push_back(std::move(entry));
     undone.clear();

@@ -78,6 +78,7 @@ private:
     std::deque<Entry> done;
     std::deque<Entry> undone;
     quint64 opening = 0;
+    ColumnNamesCache columnNames;
 
     int depth = 0;
     QString label;

@@ -160,7 +160,31 @@ void ChangedRows::merge(const ChangedRows& other)
     }
 }
 
-ChangedRows RowsOf(const QByteArray& changes, sqlite3* connection)
+void ColumnNamesCache::follow(sqlite3* on)
+{
+    int version = -1;
+    sqlite3_stmt* statement = nullptr;
+    if (on && sqlite3_prepare_v2(on, "PRAGMA schema_version", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    if (on != connection || version != schemaVersion || version < 0) {
+        names.clear();
+        connection = on;
+        schemaVersion = version;
+    }
+}
+
+const QStringList& ColumnNamesCache::of(const char* table)
+{
+    const QString key = QString::fromUtf8(table);
+    auto found = names.find(key);
+    if (found == names.end())
+        found = names.insert(key, ColumnNames(connection, table));
+    return *found;
+}
+
+ChangedRows RowsOf(const QByteArray& changes, sqlite3* connection, ColumnNamesCache* cache)
 {
     ChangedRows rows;
     if (changes.isEmpty())
@@ -168,7 +192,10 @@ ChangedRows RowsOf(const QByteArray& changes, sqlite3* connection)
     sqlite3_changeset_iter* it = nullptr;
     if (sqlite3changeset_start(&it, int(changes.size()), const_cast<char*>(changes.constData())) != SQLITE_OK)
         return rows;
-    QHash<QString, QStringList> namesOf;
+    ColumnNamesCache ownCache;
+    ColumnNamesCache& names = cache ? *cache : ownCache;
+    if (connection)
+        names.follow(connection);
     while (sqlite3changeset_next(it) == SQLITE_ROW) {
         const char* table = nullptr;
         int columns = 0, op = 0, indirect = 0;
@@ -181,13 +208,11 @@ ChangedRows RowsOf(const QByteArray& changes, sqlite3* connection)
         rows.add(name, key);
         if (!connection)
             continue;
-        auto names = namesOf.find(name);
-        if (names == namesOf.end())
-            names = namesOf.insert(name, ColumnNames(connection, table));
+        const QStringList& tableColumns = names.of(table);
         // A table whose columns are not what the change set numbers (gone, or altered
         // since) is left without columns: any of them may have changed.
-        if (names->size() == columns)
-            AddChangedColumns(rows, name, *names, it, op, columns);
+        if (tableColumns.size() == columns)
+            AddChangedColumns(rows, name, tableColumns, it, op, columns);
     }
     sqlite3changeset_finalize(it);
     return rows;

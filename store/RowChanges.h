@@ -53,9 +53,28 @@ private:
 // The change set that takes the rows back from "after" to "before".
 QByteArray InvertedChanges(const QByteArray& changes);
 
+// The names of tables' columns on one connection, read once for each state of its
+// schema (a change set numbers a row's columns; their names are the table's).
+class ColumnNamesCache {
+public:
+    // Forgets what was read when the connection or its schema is not the one it was
+    // read from.
+    void follow(sqlite3* connection);
+    // The table's column names in lower case, in the order change sets number them;
+    // empty when the table is not there.
+    const QStringList& of(const char* table);
+
+private:
+    sqlite3* connection = nullptr;
+    int schemaVersion = -1;
+    QHash<QString, QStringList> names;
+};
+
 // The tables and keys of the rows a change set touches. With the connection the
-// change set was recorded on, the columns it changed too, by their names there.
-ChangedRows RowsOf(const QByteArray& changes, sqlite3* connection = nullptr);
+// change set was recorded on, the columns it changed too, by their names there
+// (read through `cache` when given, so that a history of edits does not read them
+// for every edit).
+ChangedRows RowsOf(const QByteArray& changes, sqlite3* connection = nullptr, ColumnNamesCache* cache = nullptr);
 
 // Writes a change set as one unit. Every row must stand exactly as the change set found
 // it (a row to change or delete holding the values it had, a row to add not there yet):

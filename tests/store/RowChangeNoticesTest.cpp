@@ -135,3 +135,29 @@ TEST_F(RowChangeNoticesTest, HeldNoticesAreHeardOnceWhenTheLastHoldEnds)
 }
 
 } // namespace
+
+// The column names are read once per state of the schema: a table altered between two
+// edits is read again, so a column it gained, and those after a rebuilt table's
+// reordering, are named as they now stand.
+TEST_F(RowChangeNoticesTest, ColumnsAreNamedAsTheTableStandsAfterItIsAltered)
+{
+    edit("UPDATE Tbl_Estaciones SET Rio='Alto' WHERE ID=1");
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_TRUE(heard.last().changedAny("Tbl_Estaciones", {"Rio"}));
+
+    db.exec("ALTER TABLE Tbl_Estaciones ADD COLUMN Tramo TEXT");
+    edit("UPDATE Tbl_Estaciones SET Tramo='medio' WHERE ID=1");
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_TRUE(heard.last().changedAny("Tbl_Estaciones", {"Tramo"}));
+    EXPECT_FALSE(heard.last().changedAny("Tbl_Estaciones", {"Rio"}));
+
+    // The same number of columns, other names in other places.
+    db.exec("CREATE TABLE Tbl_Notas (ID INTEGER PRIMARY KEY, Texto TEXT, Autor TEXT)");
+    edit("INSERT INTO Tbl_Notas VALUES (1,'a','b')");
+    db.exec("DROP TABLE Tbl_Notas");
+    db.exec("CREATE TABLE Tbl_Notas (ID INTEGER PRIMARY KEY, Autor TEXT, Fecha TEXT)");
+    db.exec("INSERT INTO Tbl_Notas VALUES (1,'b','hoy')");
+    edit("UPDATE Tbl_Notas SET Fecha='ayer' WHERE ID=1");
+    EXPECT_TRUE(heard.last().changedAny("Tbl_Notas", {"Fecha"}));
+    EXPECT_FALSE(heard.last().changedAny("Tbl_Notas", {"Autor", "Texto"}));
+}
