@@ -22,7 +22,7 @@ QString statementOf(MarkerPlaces places)
 
 TypedRowCursor MarkerPlaceRows::read(const Database& db, MarkerPlaces places)
 {
-    return TypedRowCursor(std::make_unique<SqliteStatement>(db, statementOf(places)), 4);
+    return TypedRowCursor(std::make_unique<SqliteStatement>(db, statementOf(places)));
 }
 
 QList<MarkerPlaceRows::SourceColumns> MarkerPlaceRows::sourceColumns(MarkerPlaces places)

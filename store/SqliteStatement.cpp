@@ -191,6 +191,11 @@ void SqliteStatement::appendText(int c, QString& text) const
     text.append(static_cast<const QChar*>(utf16), sqlite3_column_bytes16(statement, c) / qsizetype(sizeof(QChar)));
 }
 
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(statement);
+}
+
 bool SqliteStatement::isNull(int c) const
 {
     return sqlite3_column_type(statement, c) == SQLITE_NULL;

@@ -52,6 +52,8 @@ public:
     using Value = StoredValue;
 
     Kind type(int column) const;
+    // How many columns each row of the statement has.
+    int columnCount() const;
     bool isNull(int column) const;
     bool isInteger(int column) const;
     qint64 int64(int column) const; // of an integer value

@@ -104,5 +104,5 @@ TypedRowCursor StationTableReader::rows(const QStringList& columns, Keys keys, q
     auto q = std::make_unique<SqliteStatement>(connectionOf(own, db), sql);
     if (keys != Keys::All)
         q->bindInt64(0, bound);
-    return TypedRowCursor(std::move(q), int(checked.size()));
+    return TypedRowCursor(std::move(q));
 }

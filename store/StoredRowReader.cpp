@@ -46,65 +46,25 @@ int BindSelection(SqliteStatement& s, const SampleSelection& selection)
 
 } // namespace
 
-StoredRowReader::StoredRowReader(const Database& db, const Read& read, const SampleSelection& selection)
-    : statement(std::make_unique<SqliteStatement>(
-          db, WithConditions(read.select, SelectionConditions(selection), read.condition) + read.order))
+std::unique_ptr<SqliteStatement> StoredRowReader::prepare(const Database& db, const Read& read,
+                                                          const SampleSelection& selection)
 {
+    auto statement = std::make_unique<SqliteStatement>(
+        db, WithConditions(read.select, SelectionConditions(selection), read.condition) + read.order);
     const int next = BindSelection(*statement, selection);
     if (!read.condition.isEmpty())
         statement->bindText(next, read.conditionValue);
+    return statement;
 }
 
-StoredRowReader::~StoredRowReader() = default;
+StoredRowReader::StoredRowReader(const Database& db, const Read& read, const SampleSelection& selection)
+    : TypedRowCursor(prepare(db, read, selection))
+{
+}
 
 qint64 StoredRowReader::count(const Database& db, const QString& select, const SampleSelection& selection)
 {
     SqliteStatement counter(db, WithConditions(select, SelectionConditions(selection), {}));
     BindSelection(counter, selection);
     return counter.next() ? counter.int64(0) : 0;
-}
-
-bool StoredRowReader::next()
-{
-    return statement->next();
-}
-
-StoredValue StoredRowReader::value(int column) const
-{
-    return statement->columnValue(column);
-}
-
-StoredKind StoredRowReader::kind(int column) const
-{
-    return statement->type(column);
-}
-
-bool StoredRowReader::isNull(int column) const
-{
-    return statement->isNull(column);
-}
-
-qint64 StoredRowReader::integer(int column) const
-{
-    return statement->int64(column);
-}
-
-double StoredRowReader::real(int column) const
-{
-    return statement->real(column);
-}
-
-double StoredRowReader::number(int column) const
-{
-    return statement->toDouble(column);
-}
-
-QString StoredRowReader::text(int column) const
-{
-    return statement->toString(column);
-}
-
-QByteArrayView StoredRowReader::utf8(int column) const
-{
-    return statement->utf8Text(column);
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include "store/SampleSelection.h"
 #include "store/StoredValue.h"
+#include "store/TypedRowCursor.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 #include <memory>
+
 
 class Database;
 class SqliteStatement;
@@ -14,19 +16,11 @@ class SqliteStatement;
 using StoredKind = StoredValue::Kind;
 
 // Walks the rows of one read of the samples a selection chooses, one row at a time,
-// and answers the values of the current row as they are stored. The read's statement
-// is prepared once; the selection's values are bound, never pasted into it. The
-// readers built on it name their columns (StoredRows). Failures raise DatabaseError
-// with the engine's message.
-class StoredRowReader {
-public:
-    ~StoredRowReader();
-    StoredRowReader(const StoredRowReader&) = delete;
-    StoredRowReader& operator=(const StoredRowReader&) = delete;
-
-    // Moves to the next row; false after the last one.
-    bool next();
-
+// and answers the values of the current row as they are stored (a TypedRowCursor).
+// The read's statement is prepared once; the selection's values are bound, never
+// pasted into it. The readers built on it name their columns (StoredRows). Failures
+// raise DatabaseError with the engine's message.
+class StoredRowReader : public TypedRowCursor {
 protected:
     // What the rows are read from (the samples aliased m, their stations e), the
     // columns read and how the rows are ordered; `condition`, when given, is one more
@@ -42,24 +36,9 @@ protected:
     // "SELECT COUNT(*) FROM ..." with the samples aliased m, their stations e).
     static qint64 count(const Database& db, const QString& select, const SampleSelection& selection);
 
-    // The value at the cost of one call into the engine, for loops that ask a
-    // column several things.
-    StoredValue value(int column) const;
-    StoredKind kind(int column) const;
-    bool isNull(int column) const;
-    // The engine's own conversions: an integer as it stands, a real truncated; any
-    // value as a real, text by its leading number, NULL as 0.
-    qint64 integer(int column) const;
-    double real(int column) const;
-    // As QtSql converts: NULL as 0, a text as the number it spells in C notation, or 0.
-    double number(int column) const;
-    // The text of the value (a null string for NULL), or its stored UTF-8 bytes,
-    // valid until the next row.
-    QString text(int column) const;
-    QByteArrayView utf8(int column) const;
-
 private:
-    std::unique_ptr<SqliteStatement> statement;
+    // The read's statement with the selection's values bound.
+    static std::unique_ptr<SqliteStatement> prepare(const Database& db, const Read& read, const SampleSelection& selection);
 };
 
 // A reader whose columns are named by the enumeration Column, each the column's
@@ -67,14 +46,16 @@ private:
 template <typename Column>
 class StoredRows : public StoredRowReader {
 public:
-    StoredValue value(Column c) const { return StoredRowReader::value(int(c)); }
-    StoredKind kind(Column c) const { return StoredRowReader::kind(int(c)); }
-    bool isNull(Column c) const { return StoredRowReader::isNull(int(c)); }
-    qint64 integer(Column c) const { return StoredRowReader::integer(int(c)); }
-    double real(Column c) const { return StoredRowReader::real(int(c)); }
-    double number(Column c) const { return StoredRowReader::number(int(c)); }
-    QString text(Column c) const { return StoredRowReader::text(int(c)); }
-    QByteArrayView utf8(Column c) const { return StoredRowReader::utf8(int(c)); }
+    StoredValue value(Column c) const { return TypedRowCursor::value(int(c)); }
+    StoredKind kind(Column c) const { return TypedRowCursor::kind(int(c)); }
+    bool isNull(Column c) const { return TypedRowCursor::isNull(int(c)); }
+    qint64 integer(Column c) const { return TypedRowCursor::integer(int(c)); }
+    double real(Column c) const { return TypedRowCursor::real(int(c)); }
+    // As QtSql converts: NULL as 0, a text as the number it spells in C notation, or 0.
+    double number(Column c) const { return TypedRowCursor::toDouble(int(c)); }
+    // The text of the value (a null string for NULL).
+    QString text(Column c) const { return TypedRowCursor::toString(int(c)); }
+    QByteArrayView utf8(Column c) const { return TypedRowCursor::utf8(int(c)); }
 
 protected:
     using StoredRowReader::StoredRowReader;

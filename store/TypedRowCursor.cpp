@@ -2,8 +2,8 @@
 
 #include "store/SqliteStatement.h"
 
-TypedRowCursor::TypedRowCursor(std::unique_ptr<SqliteStatement> statement, int columns)
-    : statement(std::move(statement)), row(size_t(columns))
+TypedRowCursor::TypedRowCursor(std::unique_ptr<SqliteStatement> s)
+    : statement(std::move(s)), row(size_t(statement->columnCount()))
 {
 }
 
@@ -32,6 +32,26 @@ const StoredValue* TypedRowCursor::values()
 StoredValue::Kind TypedRowCursor::kind(int column) const
 {
     return statement->type(column);
+}
+
+bool TypedRowCursor::isNull(int column) const
+{
+    return statement->isNull(column);
+}
+
+qint64 TypedRowCursor::integer(int column) const
+{
+    return statement->int64(column);
+}
+
+double TypedRowCursor::real(int column) const
+{
+    return statement->real(column);
+}
+
+QByteArrayView TypedRowCursor::utf8(int column) const
+{
+    return statement->utf8Text(column);
 }
 
 QVariant TypedRowCursor::variant(int column) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "store/StoredValue.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -16,8 +17,7 @@ class SqliteStatement;
 // raise DatabaseError with the engine's message.
 class TypedRowCursor {
 public:
-    // `columns`: how many columns each row of the statement has.
-    TypedRowCursor(std::unique_ptr<SqliteStatement> statement, int columns);
+    explicit TypedRowCursor(std::unique_ptr<SqliteStatement> statement);
     ~TypedRowCursor();
     TypedRowCursor(TypedRowCursor&&) noexcept;
     TypedRowCursor& operator=(TypedRowCursor&&) noexcept;
@@ -31,6 +31,13 @@ public:
     // over them all; valid until the cursor moves on.
     const StoredValue* values();
     StoredValue::Kind kind(int column) const;
+    bool isNull(int column) const;
+    // The engine's own conversions: an integer as it stands, a real truncated; any
+    // value as a real, a text by its leading number, NULL as 0.
+    qint64 integer(int column) const;
+    double real(int column) const;
+    // The stored UTF-8 bytes of a text, valid until the cursor moves on.
+    QByteArrayView utf8(int column) const;
     // As QtSql gives the value (NULL is a null QString variant).
     QVariant variant(int column) const;
     // As variant(column).toDouble() and .toString(), without a QVariant for the usual
