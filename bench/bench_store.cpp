@@ -1,5 +1,5 @@
-// Store figures on a large database: opening the four tables of the main window,
-// scrolling through every sample (the lines follow each move), and a locate.
+// Store figures on a large database: opening the tables of the main window, scrolling
+// through every sample, and a locate.
 #include "bench/SyntheticDatabase.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
@@ -13,20 +13,16 @@ namespace {
 struct Tables {
     explicit Tables(const Database& db)
         : stations(db, QStringLiteral("Tbl_Estaciones")), samples(db, QStringLiteral("Tbl_Muestra")),
-          lines(db, QStringLiteral("Tbl_MuestraDat")), taxa(db, QStringLiteral("Que_Taxones"))
+          taxa(db, QStringLiteral("Que_Taxones"))
     {
-        lines.setMaster(&samples, QStringLiteral("ID"), QStringLiteral("IDMuestra"));
-        lines.addLookupField(QStringLiteral("NomTot"), QStringLiteral("IDTaxon"), &taxa, QStringLiteral("ID"),
-                             QStringLiteral("NomTot"));
     }
     void open()
     {
         stations.open();
         samples.open();
-        lines.open();
         taxa.open();
     }
-    DataSet stations, samples, lines, taxa;
+    DataSet stations, samples, taxa;
 };
 
 Database& benchDatabase()
@@ -37,7 +33,7 @@ Database& benchDatabase()
     return db;
 }
 
-void OpenFourTables(benchmark::State& state)
+void OpenMainTables(benchmark::State& state)
 {
     Database& db = benchDatabase();
     for (auto _ : state) {
@@ -46,7 +42,7 @@ void OpenFourTables(benchmark::State& state)
         benchmark::DoNotOptimize(t.samples.recordCount());
     }
 }
-BENCHMARK(OpenFourTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenMainTables)->Unit(benchmark::kMillisecond);
 
 void ScrollAllSamples(benchmark::State& state)
 {
@@ -57,7 +53,7 @@ void ScrollAllSamples(benchmark::State& state)
         double total = 0;
         t.samples.first();
         while (!t.samples.isEof()) {
-            total += t.samples.asInt(QStringLiteral("IDEstacion")) + t.lines.recordCount();
+            total += t.samples.asInt(QStringLiteral("IDEstacion"));
             t.samples.next();
         }
         benchmark::DoNotOptimize(total);

@@ -101,8 +101,8 @@ void RecordRules::attach()
     detach();
     DataSet& st = data.TabEstacions;
     DataSet& sm = data.TabMostra;
-    st.setEditEnding([this](DataSet&) { return endStationEdit(); });
-    sm.setEditEnding([this](DataSet&) { return endSampleEdit(); });
+    st.setEditEnding([this] { return endStationEdit(); });
+    sm.setEditEnding([this] { return endSampleEdit(); });
     // The colours, and the pick lists and the lines' editing that go with a sample's
     // edit, follow the state of the tables however an edit began or ended. A table
     // opened is not an edit ended: the window paints its browse state once it is

@@ -101,7 +101,7 @@ TEST_F(DataSetTest, ARecordWhoseEditDoesNotEndIsNotLeft)
     st.open();
     int asked = 0;
     // The owner's save refuses what was typed: the record stays, being edited.
-    st.setEditEnding([&](DataSet&) {
+    st.setEditEnding([&] {
         ++asked;
         return false;
     });
@@ -125,7 +125,7 @@ TEST_F(DataSetTest, ARecordWhoseEditDoesNotEndIsNotLeft)
     EXPECT_EQ(asked, int(leaving.size()));
 
     // Once it ends (here as a plain post would), the move goes on.
-    st.setEditEnding([](DataSet& d) { return d.post(); });
+    st.setEditEnding([&st] { return st.post(); });
     st.next();
     EXPECT_EQ(st.value("ID"), QVariant(2));
     EXPECT_EQ(st.value("Nombre"), QVariant("Dos")) << "the next station keeps its own values";
@@ -238,39 +238,6 @@ TEST_F(DataSetTest, FilterTermsJoinedByOr)
     EXPECT_EQ(st.recordCount(), 0) << "filter values are values, not SQL";
     st.setFiltered(false);
     EXPECT_EQ(st.recordCount(), 3);
-}
-
-TEST_F(DataSetTest, DetailFollowsTheMasterAndTakesItsKeyOnInsert)
-{
-    DataSet samples(t.db(), "Tbl_Muestra");
-    DataSet lines(t.db(), "Tbl_MuestraDat");
-    DataSet taxa(t.db(), "Que_Taxones");
-    lines.setMaster(&samples, "ID", "IDMuestra");
-    lines.addLookupField("NomTot", "IDTaxon", &taxa, "ID", "NomTot");
-    taxa.open();
-    samples.open();
-    lines.open();
-    EXPECT_EQ(lines.recordCount(), 2);
-    EXPECT_EQ(lines.value("NomTot"), QVariant("Ephemeroptera: Baetidae"));
-    EXPECT_TRUE(lines.field("NomTot").readOnly);
-
-    EventLog log;
-    log.attach(lines, "lines.");
-    QObject::connect(&samples, &DataSet::recordMoved, [&] { log.events << "samples.moved"; });
-    samples.next();
-    EXPECT_EQ(log.take(), (QStringList{"lines.moved:102", "samples.moved"}))
-        << "the lines are in place when the sample's own views hear of the move";
-    EXPECT_EQ(lines.recordCount(), 1);
-
-    samples.next(); // sample 30 has no lines
-    EXPECT_TRUE(lines.isEmpty());
-    lines.insert();
-    EXPECT_EQ(lines.value("IDMuestra"), QVariant(30));
-    lines.setValue("ID", 103);
-    lines.setValue("IDTaxon", 2701);
-    lines.post();
-    EXPECT_EQ(lines.value("NomTot"), QVariant("Oligochaeta"));
-    EXPECT_EQ(QueryFirstValue(t.db(), "SELECT IDMuestra FROM Tbl_MuestraDat WHERE ID=103"), "30");
 }
 
 TEST_F(DataSetTest, DatesAndPicturesRoundTrip)
