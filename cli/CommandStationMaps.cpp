@@ -15,7 +15,7 @@
 #include "rules/StationMaps.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
-#include "store/DataSet.h"
+#include "store/StationRecords.h"
 #include "store/Database.h"
 #include "store/StationStore.h"
 
@@ -80,10 +80,10 @@ int RunStationMaps(CliContext& c)
         for (const Station& station : StationStore(*db).all())
             ids << station.id;
     }
-    DataSet stations(*db, QStringLiteral("Tbl_Estaciones"));
+    StationRecords stations(*db);
     stations.open();
     for (int id : std::as_const(ids))
-        if (!stations.locate(QStringLiteral("ID"), id))
+        if (!stations.moveToId(id))
             throw CliError(QStringLiteral("no existe la estación %1").arg(id));
 
     TileFetcher fetcher;
@@ -126,7 +126,7 @@ int RunStationMaps(CliContext& c)
         Transaction transaction(*db);
         for (int id : std::as_const(ids)) {
             ++station;
-            stations.locate(QStringLiteral("ID"), id);
+            stations.moveToId(id);
             const StationMapsOutcome outcome = GenerateStationMaps(context);
             stored += outcome.count(PictureFate::Stored);
             anyTile = anyTile || !outcome.drewNothing();

@@ -1,16 +1,16 @@
 #include "rules/CopySets.h"
 
 #include "export/ClipboardExport.h"
+#include "store/StationFields.h"
 
 #include <QStringList>
 
-QString FilterOfRows(const DataSet& set, const QList<int>& rows, const QString& idField, const QString& filterField)
+QString FilterOfRows(const RecordCursor& set, const QList<int>& rows, const QString& filterField)
 {
     // The values are the table's integer identifiers, written as numbers.
     QStringList terms;
-    const int fi = set.fieldIndex(idField);
     for (int row : rows)
-        terms << filterField + QLatin1Char('=') + QString::number(set.rowValue(row, fi).toLongLong());
+        terms << filterField + QLatin1Char('=') + QString::number(set.keyAtPosition(row));
     return terms.join(QStringLiteral(" OR "));
 }
 
@@ -27,14 +27,15 @@ std::unique_ptr<DataSet> OpenFiltered(std::unique_ptr<DataSet> set, const QStrin
 
 } // namespace
 
-std::unique_ptr<DataSet> OpenStationsToCopy(const DataSet& stations, const QList<int>& rows)
+std::unique_ptr<DataSet> OpenStationsToCopy(const StationRecords& stations, const QList<int>& rows)
 {
-    QString filter = FilterOfRows(stations, rows, QStringLiteral("ID"), QStringLiteral("ID"));
+    QString filter = FilterOfRows(stations, rows, QStringLiteral("ID"));
     if (filter.isEmpty())
-        filter = QStringLiteral("ID=") + QString::number(stations.asInt(QStringLiteral("ID")));
+        filter = QStringLiteral("ID=") + QString::number(stations.record().id);
+    // The columns a station record holds, in the table's order.
     QStringList names;
-    for (const FieldInfo& f : stations.fields())
-        names << f.name;
+    for (const StationField& f : StationRecordFields())
+        names << f.info.name;
     auto copy = std::make_unique<DataSet>(stations.database(), stations.source());
     copy->setFieldNames(names);
     return OpenFiltered(std::move(copy), filter);
@@ -42,7 +43,7 @@ std::unique_ptr<DataSet> OpenStationsToCopy(const DataSet& stations, const QList
 
 std::unique_ptr<DataSet> OpenSamplesToCopy(const DataSet& samples, const QList<int>& rows)
 {
-    QString filter = FilterOfRows(samples, rows, QStringLiteral("ID"), QStringLiteral("keyIDMuestra"));
+    QString filter = FilterOfRows(samples, rows, QStringLiteral("keyIDMuestra"));
     if (filter.isEmpty())
         filter = QStringLiteral("keyIDMuestra=") + QString::number(samples.asInt(QStringLiteral("ID")));
     auto query = std::make_unique<DataSet>(samples.database(), QStringLiteral("Que_Muestra"));

@@ -1,6 +1,7 @@
 #pragma once
 #include "rules/SampleLinesModel.h"
 #include "store/DataSet.h"
+#include "store/StationRecords.h"
 
 #include <QLocale>
 
@@ -12,12 +13,13 @@
 // the tables keep their record and their scroll rules do not run for every row walked.
 // Rows are row numbers of the table, as its grid shows them.
 
-// "Field=value" terms of the rows' idField values joined by " OR ", naming filterField.
-QString FilterOfRows(const DataSet& set, const QList<int>& rows, const QString& idField, const QString& filterField);
+// "Field=value" terms of the rows' keys (their identifiers) joined by " OR ", naming
+// filterField.
+QString FilterOfRows(const RecordCursor& set, const QList<int>& rows, const QString& filterField);
 
 // The stations of those rows, or the current station when there are none, with the
 // stations table's columns.
-std::unique_ptr<DataSet> OpenStationsToCopy(const DataSet& stations, const QList<int>& rows);
+std::unique_ptr<DataSet> OpenStationsToCopy(const StationRecords& stations, const QList<int>& rows);
 
 // Que_Muestra for the samples of those rows, or for the current sample when there are
 // none.

@@ -17,9 +17,9 @@ QString Count(int n, const QString& one, const QString& many)
 
 namespace EditNames {
 
-QString station(const DataSet& stations, RecordEdit edit)
+QString station(const StationRecords& stations, RecordEdit edit)
 {
-    const QString code = Code(stations, QStringLiteral("Codigo"));
+    const QString code = stations.record().code.trimmed();
     const QString named = code.isEmpty() ? QStringLiteral("la estación") : QStringLiteral("la estación %1").arg(code);
     switch (edit) {
     case RecordEdit::Insert:
@@ -30,12 +30,8 @@ QString station(const DataSet& stations, RecordEdit edit)
         break;
     }
     // A station dragged on the map, or placed by a click, changes only its coordinates.
-    bool onlyPlace = stations.isModified(QStringLiteral("CoordX")) || stations.isModified(QStringLiteral("CoordY"));
-    for (const FieldInfo& f : stations.fields()) {
-        if (f.name.compare(QLatin1String("CoordX"), Qt::CaseInsensitive) != 0
-            && f.name.compare(QLatin1String("CoordY"), Qt::CaseInsensitive) != 0 && stations.isModified(f.name))
-            onlyPlace = false;
-    }
+    const bool onlyPlace = (stations.isModified(QStringLiteral("CoordX")) || stations.isModified(QStringLiteral("CoordY")))
+        && stations.onlyModified({QStringLiteral("CoordX"), QStringLiteral("CoordY")});
     return (onlyPlace ? QStringLiteral("mover ") : QStringLiteral("modificar ")) + named;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "store/DataSet.h"
+#include "store/StationRecords.h"
 
 #include <QString>
 
@@ -7,7 +8,7 @@
 // after "Deshacer"/"Rehacer" ("pegar 43 muestreos").
 namespace EditNames {
 
-QString station(const DataSet& stations, RecordEdit edit);
+QString station(const StationRecords& stations, RecordEdit edit);
 QString sample(const DataSet& samples, RecordEdit edit);
 // A line by its taxon's name (NomTot), empty when the line names no taxon.
 QString line(const QString& taxonName, RecordEdit edit);

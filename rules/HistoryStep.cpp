@@ -7,19 +7,19 @@
 namespace {
 
 // Goes to the touched row with the highest key that still exists; false when none does.
-bool LocateLastOf(DataSet& table, const QSet<qint64>& keys)
+bool LocateLastOf(RecordCursor& table, const QSet<qint64>& keys)
 {
     QList<qint64> ordered(keys.cbegin(), keys.cend());
     std::sort(ordered.begin(), ordered.end(), std::greater<>());
     for (qint64 key : std::as_const(ordered)) {
-        if (table.locate(QStringLiteral("ID"), key))
+        if (table.moveToKey(key))
             return true;
     }
     return false;
 }
 
 // Changes of the user's in a record being edited, not yet stored.
-bool HasTypedChanges(const DataSet& table)
+bool HasTypedChanges(const RecordCursor& table)
 {
     return table.isActive() && table.isEditing() && table.recordDiffersFromStored();
 }
@@ -28,11 +28,11 @@ bool HasTypedChanges(const DataSet& table)
 
 bool LeaveEditsForHistoryStep(MainData& data)
 {
-    for (const DataSet* table : {&data.TabMostra, &data.TabEstacions}) {
+    for (const RecordCursor* table : {static_cast<RecordCursor*>(&data.TabMostra), static_cast<RecordCursor*>(&data.stations)}) {
         if (HasTypedChanges(*table))
             return false;
     }
-    for (DataSet* table : {&data.TabMostra, &data.TabEstacions}) {
+    for (RecordCursor* table : {static_cast<RecordCursor*>(&data.TabMostra), static_cast<RecordCursor*>(&data.stations)}) {
         if (table->isActive() && table->isEditing())
             table->cancel();
     }
@@ -46,8 +46,8 @@ QString PendingEditText()
 
 void ShowRowsAfterHistoryStep(MainData& data, RecordRules& rules, MainScreen& screen, const ChangedRows& rows)
 {
-    data.TabEstacions.refresh();
-    LocateLastOf(data.TabEstacions, rows.of(QStringLiteral("Tbl_Estaciones")));
+    data.stations.refresh();
+    LocateLastOf(data.stations, rows.of(QStringLiteral("Tbl_Estaciones")));
     data.TabMostra.refresh();
     LocateLastOf(data.TabMostra, rows.of(QStringLiteral("Tbl_Muestra")));
     rules.showRowsWrittenPastTheTables();

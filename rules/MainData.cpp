@@ -4,34 +4,25 @@
 
 MainData::MainData()
     : connection(QStringLiteral("hidroval-main")),
-      TabEstacions(connection, QStringLiteral("Tbl_Estaciones")),
+      stations(connection),
       TabMostra(connection, QStringLiteral("Tbl_Muestra")),
       TabQueTaxons(connection, QStringLiteral("Que_Taxones")),
       lines(connection),
       history(connection)
 {
     notices.follow(history);
-    TabEstacions.setObjectName(QStringLiteral("TabEstacions"));
+    stations.setObjectName(QStringLiteral("TabEstacions"));
     TabMostra.setObjectName(QStringLiteral("TabMostra"));
     TabQueTaxons.setObjectName(QStringLiteral("TabQueTaxons"));
     lines.setObjectName(QStringLiteral("TabMostraDAT"));
-    // The station table declares exactly these fields; columns added to the table
-    // later are not seen through it.
-    TabEstacions.setFieldNames({QStringLiteral("ID"), QStringLiteral("Codigo"), QStringLiteral("Nombre"),
-                                QStringLiteral("Pais"), QStringLiteral("Provincia"), QStringLiteral("CoordX"),
-                                QStringLiteral("CoordY"), QStringLiteral("Altitud"), QStringLiteral("ComoLlegar"),
-                                QStringLiteral("Observaciones"), QStringLiteral("ImgMapaSituacion"),
-                                QStringLiteral("Localidad"), QStringLiteral("ImgMapaEmplazamiento"),
-                                QStringLiteral("ImgOrtoEmplazamiento"), QStringLiteral("TipoFormVegetal"),
-                                QStringLiteral("Cuenca"), QStringLiteral("Rio")});
     TabQueTaxons.setReadOnly(true);
     // The two tables that grow with the user's work open with their first rows only;
     // the rest of their keys is read when first needed. Their lists are hidden at
     // start: the record shown is read alone.
-    for (DataSet* large : {&TabEstacions, &TabMostra}) {
-        large->setKeysReadOnDemand(true);
-        large->setRowsReadAloneFirst(true);
-    }
+    stations.setKeysReadOnDemand(true);
+    stations.setRowsReadAloneFirst(true);
+    TabMostra.setKeysReadOnDemand(true);
+    TabMostra.setRowsReadAloneFirst(true);
     lines.setTaxonNames([this](int taxonId) {
         return TabQueTaxons.isActive()
             ? TabQueTaxons.lookupValue(QStringLiteral("ID"), taxonId, QStringLiteral("NomTot")).toString()
@@ -43,7 +34,7 @@ MainData::MainData()
 
 void MainData::keepEditHistory()
 {
-    TabEstacions.setEditHistory(&history, &EditNames::station);
+    stations.setEditHistory(&history, &EditNames::station);
     TabMostra.setEditHistory(&history, &EditNames::sample);
     historyKept = true;
 }
@@ -60,7 +51,7 @@ void MainData::showLinesOfCurrentSample()
 
 void MainData::openTables()
 {
-    TabEstacions.open();
+    stations.open();
     TabMostra.open();
     TabQueTaxons.open();
     // The lines' names come from the taxa, which open last.
@@ -72,5 +63,5 @@ void MainData::closeTables()
     TabQueTaxons.close();
     lines.showSample(0);
     TabMostra.close();
-    TabEstacions.close();
+    stations.close();
 }

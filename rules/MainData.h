@@ -4,9 +4,10 @@
 #include "store/Database.h"
 #include "store/EditHistory.h"
 #include "store/RowChangeNotices.h"
+#include "store/StationRecords.h"
 
 // The database connection and the tables that live for the whole run:
-// TabEstacions (Tbl_Estaciones), TabMostra (Tbl_Muestra), TabQueTaxons (Que_Taxones,
+// the stations (Tbl_Estaciones, as Station records), TabMostra (Tbl_Muestra), TabQueTaxons (Que_Taxones,
 // the taxa with their full names), and the lines of the current sample (lines), which
 // follow the samples table's current record.
 class MainData {
@@ -14,7 +15,7 @@ public:
     MainData();
 
     Database connection;
-    DataSet TabEstacions;
+    StationRecords stations;
     DataSet TabMostra;
     DataSet TabQueTaxons;
     SampleLinesModel lines;

@@ -11,7 +11,7 @@ const QString StationField = QStringLiteral("IDEstacion");
 MarkerQualities::MarkerQualities(MainData& d, QObject* parent) : QObject(parent), data(d)
 {
     connect(&data.notices, &RowChangeNotices::rowsChanged, this, &MarkerQualities::followRows);
-    connect(&data.TabEstacions, &DataSet::dataReset, this, &MarkerQualities::tablesReset);
+    connect(&data.stations, &RecordCursor::dataReset, this, &MarkerQualities::tablesReset);
     connect(&data.TabMostra, &DataSet::dataReset, this, &MarkerQualities::tablesReset);
 }
 

@@ -10,6 +10,7 @@
 #include "store/SampleLineStore.h"
 #include "store/SampleStore.h"
 #include "store/StationStore.h"
+#include "store/StoredValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,10 +64,10 @@ QList<MainScreen::RelatedSample> SamplesOfStation(const Database& db, int statio
 
 // Calls began when the table starts editing or inserting a record, ended when it is
 // back to browsing from there.
-QMetaObject::Connection FollowEditState(DataSet& table, std::function<void()> began, std::function<void()> ended)
+QMetaObject::Connection FollowEditState(RecordCursor& table, std::function<void()> began, std::function<void()> ended)
 {
     const auto editing = [](DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; };
-    return QObject::connect(&table, &DataSet::stateChanged,
+    return QObject::connect(&table, &RecordCursor::stateChanged,
                             [began = std::move(began), ended = std::move(ended), editing,
                              was = table.state()](DataSetState state) mutable {
                                 if (editing(state))
@@ -99,7 +100,7 @@ RecordRules::~RecordRules()
 void RecordRules::attach()
 {
     detach();
-    DataSet& st = data.TabEstacions;
+    StationRecords& st = data.stations;
     DataSet& sm = data.TabMostra;
     st.setEditEnding([this] { return endStationEdit(); });
     sm.setEditEnding([this] { return endSampleEdit(); });
@@ -109,7 +110,7 @@ void RecordRules::attach()
     // built (reading the pick lists of a large table twice would slow the start).
     following << FollowEditState(st, [this] { showStationEditState(); }, [this] { showStationBrowseState(); });
     following << FollowEditState(sm, [this] { showSampleEditState(); }, [this] { showSampleBrowseState(); });
-    following << QObject::connect(&st, &DataSet::recordMoved, [this] { showCurrentStation(); });
+    following << QObject::connect(&st, &RecordCursor::recordMoved, [this] { showCurrentStation(); });
     following << QObject::connect(&sm, &DataSet::recordMoved, [this] { showCurrentSample(); });
     // The related lists show stored samples: whatever wrote them, they are read again.
     following << QObject::connect(&data.notices, &RowChangeNotices::rowsChanged,
@@ -121,7 +122,7 @@ void RecordRules::detach()
     for (const QMetaObject::Connection& c : std::as_const(following))
         QObject::disconnect(c);
     following.clear();
-    data.TabEstacions.setEditEnding({});
+    data.stations.setEditEnding({});
     data.TabMostra.setEditEnding({});
 }
 
@@ -156,7 +157,7 @@ void RecordRules::showSampleBrowseState()
 void RecordRules::applyAutoEdit()
 {
     const bool on = settings.AutoEdit != 0;
-    data.TabEstacions.setAutoEdit(on);
+    data.stations.setAutoEdit(on);
     data.TabMostra.setAutoEdit(on);
     data.lines.setEditable(on);
 }
@@ -165,29 +166,32 @@ void RecordRules::applyAutoEdit()
 
 bool RecordRules::newStation()
 {
-    DataSet& st = data.TabEstacions;
-    if (!st.insert([this](DataSet& ds) { initialiseStation(ds); }))
+    StationRecords& st = data.stations;
+    if (!st.insert([this](Station& s) { initialiseStation(s); }))
         return false;
     screen.showWarning(MainScreen::Bar::Stations, StationLocationHint);
     return true;
 }
 
-void RecordRules::initialiseStation(DataSet& ds)
+void RecordRules::initialiseStation(Station& station)
 {
-    ZeroNumericFields(ds);
+    station.longitude = 0;
+    station.latitude = 0;
+    station.altitude = 0;
     // A deleted station's samples keep its identifier: a new station must not take it
     // over, or those samples would silently belong to it (and to its index variant).
-    ds.setValue(QStringLiteral("ID"), StationStore(data.connection).nextFreeId());
+    station.id = StationStore(data.connection).nextFreeId();
 }
 
 bool RecordRules::saveStation()
 {
-    DataSet& ds = data.TabEstacions;
+    StationRecords& ds = data.stations;
     if (!ds.isEditing())
         return false;
     // A coordinate outside the globe is a typing slip (a decimal point read as
     // grouping gives -22481 for -22.481): it is refused, not stored.
-    const QString refusal = CoordinateRefusal(ds.value(QStringLiteral("CoordY")), ds.value(QStringLiteral("CoordX")));
+    const Station& typed = ds.record();
+    const QString refusal = CoordinateRefusal(NumberOrNull(typed.latitude), NumberOrNull(typed.longitude));
     if (!refusal.isEmpty()) {
         screen.showWarning(MainScreen::Bar::Stations, refusal);
         return false;
@@ -195,9 +199,9 @@ bool RecordRules::saveStation()
     if (!ds.post())
         return false;
     // Stations may share a code, but the user should know: a paste takes the oldest.
-    const QString code = ds.asString(QStringLiteral("Codigo"));
+    const QString code = ds.record().code;
     if (!code.isEmpty()) {
-        const int others = StationStore(data.connection).countOthersWithCode(code, ds.asInt(QStringLiteral("ID")));
+        const int others = StationStore(data.connection).countOthersWithCode(code, ds.record().id);
         if (others > 0)
             screen.showWarning(MainScreen::Bar::Stations, DuplicateCodeWarning(code, others));
     }
@@ -206,7 +210,7 @@ bool RecordRules::saveStation()
 
 bool RecordRules::cancelStation()
 {
-    return data.TabEstacions.cancel();
+    return data.stations.cancel();
 }
 
 bool RecordRules::endStationEdit()
@@ -220,7 +224,7 @@ bool RecordRules::endStationEdit()
         screen.showWarning(MainScreen::Bar::Stations, e.message().toHtmlEscaped());
         return false;
     }
-    DataSet& ds = data.TabEstacions;
+    StationRecords& ds = data.stations;
     if (ds.isRecordModified())
         return saveStation();
     return ds.cancel();
@@ -228,7 +232,7 @@ bool RecordRules::endStationEdit()
 
 bool RecordRules::deleteStation()
 {
-    DataSet& ds = data.TabEstacions;
+    StationRecords& ds = data.stations;
     if (!ds.isActive() || (ds.isEmpty() && ds.state() != DataSetState::Insert))
         return false;
     // A record never stored is only given up.
@@ -236,7 +240,7 @@ bool RecordRules::deleteStation()
         return ds.cancel();
     // Only the station goes: its samples keep its identifier, and the user is told how
     // many will be left without a station.
-    const int samples = SampleStore(data.connection).countOfStation(ds.asInt(QStringLiteral("ID")));
+    const int samples = SampleStore(data.connection).countOfStation(ds.currentId());
     if (!screen.confirmDelete(StationDeleteQuestion(samples)))
         return false;
     return ds.remove();
@@ -244,15 +248,16 @@ bool RecordRules::deleteStation()
 
 void RecordRules::showCurrentStation()
 {
-    const DataSet& ds = data.TabEstacions;
     if (!skipStationPan)
         screen.panToStation();
-    screen.setRelatedSamples(MainScreen::RelatedList::Stations, SamplesOfStation(data.connection, ds.asInt(QStringLiteral("ID"))), -1);
+    screen.setRelatedSamples(MainScreen::RelatedList::Stations, SamplesOfStation(data.connection, data.stations.record().id), -1);
 }
 
 bool RecordRules::locateStationWithoutPan(int stationId)
 {
-    return locateWithoutPan(data.TabEstacions, skipStationPan, stationId);
+    skipStationPan = true;
+    const auto restore = qScopeGuard([this] { skipStationPan = false; });
+    return data.stations.moveToId(stationId);
 }
 
 // The scroll rule of the table asks `skip` and leaves the map where it is; the switch
@@ -283,9 +288,9 @@ void RecordRules::followRows(const ChangedRows& rows)
 void RecordRules::listRelatedSamples()
 {
     listSamplesOfSampleStation();
-    const DataSet& st = data.TabEstacions;
+    const StationRecords& st = data.stations;
     if (st.isActive() && !st.isEmpty())
-        screen.setRelatedSamples(MainScreen::RelatedList::Stations, SamplesOfStation(data.connection, st.asInt(QStringLiteral("ID"))), -1);
+        screen.setRelatedSamples(MainScreen::RelatedList::Stations, SamplesOfStation(data.connection, st.record().id), -1);
 }
 
 // ---- samples -----------------------------------------------------------------------

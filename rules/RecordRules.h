@@ -96,7 +96,7 @@ private:
     // The record left while being edited: saved when it has changes, cancelled otherwise.
     bool endStationEdit();
     bool endSampleEdit();
-    void initialiseStation(DataSet& ds);
+    void initialiseStation(Station& station);
     void initialiseSample(DataSet& ds);
     void showCurrentStation();
     void showCurrentSample();

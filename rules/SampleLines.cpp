@@ -66,7 +66,7 @@ ImportWriter SampleLines::importWriter()
 
 void SampleLines::endStationEdit()
 {
-    DataSet& st = data.TabEstacions;
+    StationRecords& st = data.stations;
     if (st.isEditing()) {
         try {
             rules.saveStation();
@@ -81,16 +81,18 @@ void SampleLines::endStationEdit()
 int SampleLines::createStation(const PlannedStation& station)
 {
     endStationEdit();
-    DataSet& st = data.TabEstacions;
+    StationRecords& st = data.stations;
     // A new station gets its identifier and zeroed numbers as one the user creates.
     if (!rules.newStation())
         throw DatabaseError(QStringLiteral("No se pudo crear la estación \"%1\".").arg(station.code));
-    st.setValue(QStringLiteral("Codigo"), station.code);
-    st.setValue(QStringLiteral("Nombre"), station.name);
-    st.setValue(QStringLiteral("TipoFormVegetal"), station.vegetation);
+    st.change([&](Station& s) {
+        s.code = station.code;
+        s.name = station.name;
+        s.vegetationType = station.vegetation;
+    });
     if (!rules.saveStation())
         throw DatabaseError(QStringLiteral("No se pudo guardar la estación \"%1\".").arg(station.code));
-    return st.asInt(QStringLiteral("ID"));
+    return st.record().id;
 }
 
 int SampleLines::createSample(int stationId, const std::optional<QDate>& date, const QString& campaign)
@@ -222,10 +224,10 @@ void SampleLines::showWrittenSamples(const ImportOutcome& outcome)
         return;
     // The tables learn of the new rows once, and come to rest where writing them one
     // by one would have left them: on the last station and the last sample created.
-    DataSet& st = data.TabEstacions;
+    StationRecords& st = data.stations;
     st.refresh();
     if (outcome.stationsCreated > 0)
-        st.locate(QStringLiteral("ID"), StationStore(data.connection).largestId());
+        st.moveToId(StationStore(data.connection).largestId());
     DataSet& sm = data.TabMostra;
     sm.refresh();
     if (sm.isEmpty() || sm.asInt(QStringLiteral("ID")) != outcome.lastSampleId)
@@ -280,22 +282,20 @@ void SampleLines::restoreAfterRollback(int sampleBefore)
         } catch (...) {
         }
     };
-    auto rowExists = [this](DataSet& ds) {
-        if (ds.state() == DataSetState::Insert)
-            return false;
-        const int id = ds.asInt(QStringLiteral("ID"));
-        return &ds == &data.TabEstacions ? StationStore(data.connection).byId(id).has_value()
-                                         : SampleStore(data.connection).byId(id).has_value();
-    };
     // A station or sample still pending was written inside the rolled-back
     // transaction; an edit the user had before the import stays.
-    for (DataSet* ds : {&data.TabEstacions, &data.TabMostra}) {
-        quietly([&] {
-            if (ds->isEditing() && !rowExists(*ds))
-                ds->cancel();
-        });
-    }
-    quietly([&] { data.TabEstacions.refresh(); });
+    quietly([&] {
+        StationRecords& st = data.stations;
+        if (st.isEditing() && (st.state() == DataSetState::Insert || !StationStore(data.connection).byId(st.record().id)))
+            st.cancel();
+    });
+    quietly([&] {
+        DataSet& sm = data.TabMostra;
+        if (sm.isEditing()
+            && (sm.state() == DataSetState::Insert || !SampleStore(data.connection).byId(sm.asInt(QStringLiteral("ID")))))
+            sm.cancel();
+    });
+    quietly([&] { data.stations.refresh(); });
     quietly([&] { data.TabMostra.refresh(); });
     quietly([&] {
         if (sampleBefore > 0 && data.TabMostra.asInt(QStringLiteral("ID")) != sampleBefore)

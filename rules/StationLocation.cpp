@@ -5,15 +5,17 @@
 
 namespace {
 
-void SetCoordinates(DataSet& stations, double latitude, double longitude)
+void SetCoordinates(StationRecords& stations, double latitude, double longitude)
 {
-    stations.setValue(QStringLiteral("CoordX"), longitude);
-    stations.setValue(QStringLiteral("CoordY"), latitude);
+    stations.change([&](Station& s) {
+        s.longitude = longitude;
+        s.latitude = latitude;
+    });
 }
 
 } // namespace
 
-bool CaptureStationLocation(RecordRules& rules, DataSet& stations, MainScreen& screen, double latitude, double longitude)
+bool CaptureStationLocation(RecordRules& rules, StationRecords& stations, MainScreen& screen, double latitude, double longitude)
 {
     if (!stations.isEditing())
         return false;
@@ -30,7 +32,7 @@ bool CaptureStationLocation(RecordRules& rules, DataSet& stations, MainScreen& s
     return true;
 }
 
-bool MoveStationTo(DataSet& stations, double latitude, double longitude)
+bool MoveStationTo(StationRecords& stations, double latitude, double longitude)
 {
     if (!stations.isEditing() && (!stations.autoEdit() || !stations.edit()))
         return false;

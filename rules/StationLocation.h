@@ -1,7 +1,7 @@
 #pragma once
 #include "rules/MainScreen.h"
 #include "rules/RecordRules.h"
-#include "store/DataSet.h"
+#include "store/StationRecords.h"
 
 // The current station's place, as the map gives it.
 
@@ -10,11 +10,11 @@
 // again, the markers follow, and the station is edited again; the post and the
 // pictures are one edit of the undo history. False when the station is not being
 // edited or the save was refused.
-bool CaptureStationLocation(RecordRules& rules, DataSet& stations, MainScreen& screen, double latitude,
+bool CaptureStationLocation(RecordRules& rules, StationRecords& stations, MainScreen& screen, double latitude,
                             double longitude);
 
 // The current station's marker dropped at a new place: the coordinates go into the
 // edit buffer, nothing is stored. Like typing into a field, a station not being edited
 // starts its edit only where automatic editing allows; false when refused (the marker
 // must go back).
-bool MoveStationTo(DataSet& stations, double latitude, double longitude);
+bool MoveStationTo(StationRecords& stations, double latitude, double longitude);

@@ -3,7 +3,8 @@
 #include "map/MapMarkers.h"
 #include "map/MarkerSet.h"
 #include "map/StationPictures.h"
-#include "store/DataSet.h"
+#include "store/StationRecords.h"
+#include "store/StoredValues.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -16,11 +17,12 @@ QString MapStateFilePath()
 namespace {
 
 // The station's own marker, as the stations layer draws it; none when it is not located.
-MarkerSet StationMarker(const DataSet& stations, const QString& executableFolder)
+MarkerSet StationMarker(const Station& station, const QString& executableFolder)
 {
     MarkerSet markers;
-    const MarkerRow row{stations.value(QStringLiteral("ID")), stations.value(QStringLiteral("Nombre")),
-                        stations.value(QStringLiteral("CoordX")), stations.value(QStringLiteral("CoordY"))};
+    const MarkerRow row{station.id ? QVariant(station.id) : QVariant(),
+                        station.name.isNull() ? QVariant() : QVariant(station.name), NumberOrNull(station.longitude),
+                        NumberOrNull(station.latitude)};
     markers.replace(BuildLayerMarkers(MarkerLayer::stations(), {row}, executableFolder));
     return markers;
 }
@@ -44,10 +46,10 @@ StationMapsOutcome GenerateStationMaps(StationMapsContext& c)
     if (!SaveMapState(c.stateFile, before, &error))
         throw StationMapsError(error);
 
-    DataSet& stations = c.stations;
-    const double coordX = stations.asDouble(QStringLiteral("CoordX"));
-    const double coordY = stations.asDouble(QStringLiteral("CoordY"));
-    const MarkerSet marker = StationMarker(stations, c.executableFolder);
+    StationRecords& stations = c.stations;
+    const double coordX = stations.record().longitude.value_or(0);
+    const double coordY = stations.record().latitude.value_or(0);
+    const MarkerSet marker = StationMarker(stations.record(), c.executableFolder);
 
     c.screen.beginStationMaps();
     const auto restore = qScopeGuard([&] {
@@ -77,7 +79,7 @@ StationMapsOutcome GenerateStationMaps(StationMapsContext& c)
     StationMapsOutcome outcome;
     for (int i = 0; i < views.size(); ++i) {
         const QString& field = views[i].field;
-        const QByteArray before = stations.value(field).toByteArray();
+        const QByteArray before = stations.fieldValue(field).toByteArray();
         StationPictureOutcome result{field, {}, DecodeStationPicture(before).isNull() ? PictureFate::Missing : PictureFate::Kept};
         DrawnMap drawn;
         try {
@@ -90,7 +92,7 @@ StationMapsOutcome GenerateStationMaps(StationMapsContext& c)
             if (DrawingReplaces(before, drawn.tiles)) {
                 const QByteArray bytes = EncodeStationPicture(drawn.image, drawn.tiles);
                 if (!bytes.isEmpty()) {
-                    stations.setValue(field, bytes);
+                    stations.setFieldValue(field, bytes);
                     result.fate = PictureFate::Stored;
                 }
             }

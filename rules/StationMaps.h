@@ -9,7 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
-class DataSet;
+class StationRecords;
 class OffscreenMapPainter;
 
 // What GenerateStationMaps asks of the main window.
@@ -38,7 +38,7 @@ struct StationMapsError : std::runtime_error {
 };
 
 struct StationMapsContext {
-    DataSet& stations;           // TabEstacions, on the station to draw
+    StationRecords& stations;    // on the station to draw
     const AppSettings& settings; // MapServerTopo, MapServerOrto
     StationMapsScreen& screen;
     OffscreenMapPainter& painter;

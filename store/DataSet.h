@@ -52,7 +52,7 @@ public:
     // value set, or a field set to other than the stored row holds (a value written
     // both into the record and straight into the row, as a sample's results are, is
     // no change).
-    bool recordDiffersFromStored() const;
+    bool recordDiffersFromStored() const override;
 
     const QList<FieldInfo>& fields() const { return fieldList; }
     int fieldIndex(const QString& name) const; // -1 when absent

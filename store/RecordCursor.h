@@ -86,6 +86,11 @@ public:
     // The key of the record at a position, for views over the set.
     qint64 keyAtPosition(int position) const { return isKeyPosition(position) ? keyAt(position) : 0; }
 
+    // Starts a new record (not stored until posted) at the end; the initialiser
+    // fills it before anyone is told it is current. False when the record being
+    // edited could not be left.
+    bool insertRecord(const std::function<void()>& initialise = {});
+
     DataSetState state() const { return currentState; }
     bool isEditing() const { return currentState == DataSetState::Edit || currentState == DataSetState::Insert; }
     // Each returns false when there was nothing to do.
@@ -98,6 +103,11 @@ public:
     // whether the record is no longer being edited.
     bool checkBrowseMode();
     bool isRecordModified() const { return isEditing() && bufferChanged(); }
+    // Whether posting the record would change what is stored: a new record with any
+    // value set, or a field set to other than the stored row holds (a value written
+    // both into the record and straight into the row, as a sample's results are, is
+    // no change).
+    virtual bool recordDiffersFromStored() const = 0;
 
     QVariant bookmark() const;
     bool bookmarkValid(const QVariant& bookmark) const;
@@ -137,10 +147,6 @@ signals:
     void recordMoved();
 
 protected:
-    // Starts a new record (not stored until posted) at the end; the initialiser
-    // fills it before anyone is told it is current. False when the record being
-    // edited could not be left.
-    bool insertRecord(const std::function<void()>& initialise);
 
     // ---- what a subclass provides ----
     // Called by open() before the keys are read (the table's structure).

@@ -13,8 +13,8 @@
 namespace {
 
 const char* const StationColumns =
-    "SELECT ID, Codigo, Nombre, Pais, Provincia, Localidad, Cuenca, Rio, TipoFormVegetal, CoordX, CoordY, Altitud"
-    " FROM Tbl_Estaciones";
+    "SELECT ID, Codigo, Nombre, Pais, Provincia, Localidad, Cuenca, Rio, TipoFormVegetal, CoordX, CoordY, Altitud,"
+    " ComoLlegar, Observaciones FROM Tbl_Estaciones";
 
 Station StationOfRow(const QSqlQuery& q)
 {
@@ -31,6 +31,8 @@ Station StationOfRow(const QSqlQuery& q)
     s.longitude = OptionalNumber(q.value(9));
     s.latitude = OptionalNumber(q.value(10));
     s.altitude = OptionalNumber(q.value(11));
+    s.directions = TextOrNull(q.value(12));
+    s.remarks = TextOrNull(q.value(13));
     return s;
 }
 
@@ -75,6 +77,42 @@ QList<Station> StationStore::withCode(const QString& code) const
     return read(QStringLiteral("Codigo = ?"), {code}, QStringLiteral("ID"));
 }
 
+QVector<Station> StationStore::withIds(const std::vector<qint64>& ids) const
+{
+    QVector<Station> stations(qsizetype(ids.size()));
+    if (ids.empty())
+        return stations;
+    QHash<qint64, qsizetype> wanted;
+    wanted.reserve(qsizetype(ids.size()));
+    QStringList marks;
+    QVariantList values;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        wanted.insert(ids[i], qsizetype(i));
+        marks << QStringLiteral("?");
+        values << ids[i];
+    }
+    QSqlQuery q = db.exec(QString::fromLatin1(StationColumns) + QStringLiteral(" WHERE ID IN (%1)").arg(marks.join(QLatin1Char(','))),
+                          values);
+    while (q.next()) {
+        const auto it = wanted.constFind(q.value(0).toLongLong());
+        if (it != wanted.constEnd())
+            stations[*it] = StationOfRow(q);
+    }
+    return stations;
+}
+
+void StationStore::readPictures(Station& station) const
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ImgMapaSituacion, ImgMapaEmplazamiento, ImgOrtoEmplazamiento"
+                                         " FROM Tbl_Estaciones WHERE ID = ?"),
+                          {station.id});
+    const bool found = q.next();
+    const auto picture = [&](int column) { return found && !q.value(column).isNull() ? q.value(column).toByteArray() : QByteArray(); };
+    station.situationMap = picture(0);
+    station.siteMap = picture(1);
+    station.siteOrtho = picture(2);
+}
+
 QList<int> StationStore::idsWithCode(const QString& code) const
 {
     QList<int> ids;
@@ -95,6 +133,30 @@ void StationStore::insert(int id, const ColumnValues& values) const
         bound << value;
     }
     db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (%1) VALUES (%2)").arg(columns, marks), bound);
+}
+
+qint64 StationStore::insertRow(const ColumnValues& values) const
+{
+    if (values.isEmpty()) {
+        QSqlQuery q = db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones DEFAULT VALUES"));
+        return q.lastInsertId().toLongLong();
+    }
+    QStringList columns, marks;
+    QVariantList bound;
+    for (const auto& [column, value] : values) {
+        columns << CheckedIdentifier(column);
+        marks << QStringLiteral("?");
+        bound << value;
+    }
+    QSqlQuery q = db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (%1) VALUES (%2)")
+                              .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                          bound);
+    return q.lastInsertId().toLongLong();
+}
+
+void StationStore::remove(int id) const
+{
+    db.exec(QStringLiteral("DELETE FROM Tbl_Estaciones WHERE ID = ?"), {id});
 }
 
 void StationStore::update(int id, const ColumnValues& values) const

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Database;
 
@@ -21,6 +23,11 @@ public:
     enum class Order { ById, ByName, ByCode }; // ByCode: then by ID
 
     std::optional<Station> byId(int id) const;
+    // The stations with these identifiers, in the order given (without pictures); a
+    // default record (ID 0) for an identifier no station has.
+    QVector<Station> withIds(const std::vector<qint64>& ids) const;
+    // Reads the station's three pictures into it (empty for none).
+    void readPictures(Station& station) const;
     QList<Station> all(Order order = Order::ById) const;
     // The stations holding a code, in the order of their identifiers.
     QList<Station> withCode(const QString& code) const;
@@ -38,6 +45,10 @@ public:
     using ColumnValues = QList<QPair<QString, QVariant>>;
     void insert(int id, const ColumnValues& values) const;
     void update(int id, const ColumnValues& values) const;
+    // A new row with these values (its identifier among them, or the engine's next);
+    // returns its identifier.
+    qint64 insertRow(const ColumnValues& values) const;
+    void remove(int id) const;
 
     // Every row with every column but the pictures, in the table's order: `columns`
     // names what each row's values are. A missing table raises the engine's error.

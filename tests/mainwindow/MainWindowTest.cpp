@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, StationEditColoursFollowTheRecordState)
     // Typing in a field starts editing (automatic edit is on by default).
     auto* name = find<QLineEdit>("DBEdit3");
     QTest::keyClicks(name, "X");
-    EXPECT_EQ(data().TabEstacions.state(), DataSetState::Edit);
+    EXPECT_EQ(data().stations.state(), DataSetState::Edit);
     EXPECT_EQ(panel->fillFrom(), StateColours::EditGreen);
     EXPECT_TRUE(note->isVisibleTo(window));
 
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, WithoutAutomaticEditTypingIsRefused)
     window->applyAutoEdit();
     auto* name = find<QLineEdit>("DBEdit3");
     QTest::keyClicks(name, "X");
-    EXPECT_EQ(data().TabEstacions.state(), DataSetState::Browse);
+    EXPECT_EQ(data().stations.state(), DataSetState::Browse);
     EXPECT_EQ(name->text(), "Uno");
     EXPECT_EQ(find<SampleLinesGrid>("DBGrid7")->editTriggers(), QAbstractItemView::NoEditTriggers)
         << "the lines grid is read-only";
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, NewStationShowsTheLocationHintInTheStationsBar)
     EXPECT_FALSE(warning->isHidden());
     EXPECT_EQ(warning->parentWidget()->objectName(), "Panel8");
     EXPECT_TRUE(warning->text().contains("doble click sobre el mapa"));
-    EXPECT_EQ(data().TabEstacions.asInt("ID"), 3);
+    EXPECT_EQ(data().stations.record().id, 3);
 }
 
 TEST_F(MainWindowTest, DeleteAsksAndNoKeepsEverything)
@@ -254,13 +254,13 @@ TEST_F(MainWindowTest, FinderStationsReadAheadAgainAfterAStationIsAdded)
     harness->rules().cancelSample();
 
     window->setCurrentTab(MainScreen::Tab::Stations);
-    DataSet& stations = data().TabEstacions;
+    StationRecords& stations = data().stations;
     ASSERT_TRUE(stations.insert());
     if (!stations.isEditing()) {
         ASSERT_TRUE(stations.edit());
     }
-    stations.setValue("Codigo", "NUEVA-1");
-    stations.setValue("Nombre", "Nueva");
+    stations.setFieldValue("Codigo", "NUEVA-1");
+    stations.setFieldValue("Nombre", "Nueva");
     stations.post();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
 
@@ -278,9 +278,9 @@ TEST_F(MainWindowTest, FinderStationsAreReadAheadAgainWhenStationRowsWereWritten
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
     ASSERT_FALSE(window->finderReadAheadPending());
-    DataSet& stations = data().TabEstacions;
+    StationRecords& stations = data().stations;
     ASSERT_TRUE(stations.edit());
-    stations.setValue("Nombre", "Uno bis");
+    stations.setFieldValue("Nombre", "Uno bis");
     EXPECT_FALSE(window->finderReadAheadPending()) << "nothing stored yet";
     ASSERT_TRUE(harness->rules().saveStation());
     EXPECT_TRUE(window->finderReadAheadPending());

@@ -39,7 +39,7 @@ protected:
 
     std::unique_ptr<MainWindowHarness> harness;
     DataGrid* grid = nullptr;
-    DataSetModel* model = nullptr;
+    RecordListModel* model = nullptr;
 };
 
 } // namespace
@@ -84,10 +84,10 @@ TEST_F(SamplesListTest, TheStationShowsByItsCodeAndTheTypeOfDataByItsName)
     EXPECT_EQ(model->data(model->index(0, column("ESTACIÓN")), Qt::EditRole).toInt(), 1);
 
     // A station's new code shows at once.
-    DataSet& stations = harness->data().TabEstacions;
-    ASSERT_TRUE(stations.locate("ID", 2));
+    StationRecords& stations = harness->data().stations;
+    ASSERT_TRUE(stations.moveToId(2));
     ASSERT_TRUE(stations.edit());
-    stations.setValue("Codigo", "E2-nueva");
+    stations.setFieldValue("Codigo", "E2-nueva");
     ASSERT_TRUE(stations.post());
     EXPECT_EQ(shown(2, "ESTACIÓN"), "E2-nueva");
 }

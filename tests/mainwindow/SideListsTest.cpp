@@ -38,14 +38,14 @@ TEST_F(SideListsTest, AListTakesItsRowsWhenShown)
         const char* name;
         MainScreen::Tab tab;
         DataGrid* grid;
-        DataSet* set;
+        RecordCursor* set;
         QWidget* panel;
         std::function<void()> toggle;
     };
     StationsTab* stations = harness->stationsTab();
     SamplesTab* samples = harness->samplesTab();
     const List lists[] = {
-        {"stations", MainScreen::Tab::Stations, stations->stationsGrid(), &harness->data().TabEstacions,
+        {"stations", MainScreen::Tab::Stations, stations->stationsGrid(), &harness->data().stations,
          stations->sideListPanel(), [stations] { stations->toggleSideList(); }},
         {"samples", MainScreen::Tab::Samples, samples->samplesGrid(), &harness->data().TabMostra,
          samples->sideListPanel(), [samples] { samples->toggleSideList(); }},

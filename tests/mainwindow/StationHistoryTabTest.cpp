@@ -46,10 +46,10 @@ TEST_F(StationHistoryTabTest, ShownOnDemandFollowingTheStationAndItsPostedSample
     EXPECT_EQ(panel->history().points.size(), 1u);
     EXPECT_EQ(panel->history().withoutIndex, 2);
 
-    ASSERT_TRUE(harness->data().TabEstacions.locate("ID", 2));
+    ASSERT_TRUE(harness->data().stations.moveToId(2));
     EXPECT_EQ(panel->history().stationId, 2);
     EXPECT_TRUE(panel->history().points.empty());
-    ASSERT_TRUE(harness->data().TabEstacions.locate("ID", 1));
+    ASSERT_TRUE(harness->data().stations.moveToId(1));
 
     // Recalcular stores and posts the first sample's results on the samples tab; the
     // stations tab's chart shows it when it comes back.

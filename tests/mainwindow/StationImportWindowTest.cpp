@@ -70,7 +70,7 @@ TEST(StationImportWindow, ThePlanIsShownAndWrittenOnceConfirmed)
     auto* stationsTab = harness.window->findChild<StationsTab*>();
     ASSERT_NE(stationsTab, nullptr);
     ASSERT_EQ(stationsTab->importButton()->text(), "Importar estaciones…");
-    const int before = harness.session->data.TabEstacions.recordCount();
+    const int before = harness.session->data.stations.recordCount();
     QTemporaryDir dir;
     const QString path = WriteTable(dir, "Código;Nombre;Latitud;Longitud;Tipo\n"
                                          "e1;Uno cambiado;-22,5;-65,25;B\n"
@@ -120,7 +120,7 @@ TEST(StationImportWindow, ThePlanIsShownAndWrittenOnceConfirmed)
             EXPECT_EQ(answers.texts.last(), "Importadas: 1 nuevas, 1 actualizadas.");
             EXPECT_EQ(StationName(harness, "E1"), "Uno cambiado");
             EXPECT_EQ(StationName(harness, "E9"), "Nueva");
-            EXPECT_EQ(harness.session->data.TabEstacions.recordCount(), before + 1) << "the stations tab shows it";
+            EXPECT_EQ(harness.session->data.stations.recordCount(), before + 1) << "the stations tab shows it";
         }
     }
 
@@ -130,7 +130,7 @@ TEST(StationImportWindow, ThePlanIsShownAndWrittenOnceConfirmed)
     undo->trigger();
     EXPECT_EQ(StationName(harness, "E1"), "Uno");
     EXPECT_TRUE(StationName(harness, "E9").isEmpty());
-    EXPECT_EQ(harness.session->data.TabEstacions.recordCount(), before);
+    EXPECT_EQ(harness.session->data.stations.recordCount(), before);
 }
 
 } // namespace

@@ -177,7 +177,7 @@ TEST_F(TypedValuesTest, LeavingAFieldWithNoCoordinateSaysSoOnceAndKeepsTheText)
     EXPECT_TRUE(boxes.last().startsWith("\"22°28'S 65°12'W\" no es una coordenada válida para el campo Latitud"))
         << boxes.last().toStdString();
     EXPECT_EQ(latitude->text(), "22°28'S 65°12'W");
-    EXPECT_TRUE(data().TabEstacions.isEditing());
+    EXPECT_TRUE(data().stations.isEditing());
 
     // Corrected, it is taken.
     typeInto(latitude, "22°28'S");
@@ -242,7 +242,7 @@ TEST_F(TypedValuesTest, AClosingPostThatFailsKeepsTheWindowOpenAndSaysWhy)
     MessageBoxWatch boxes;
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(data().TabEstacions.isEditing());
+    EXPECT_TRUE(data().stations.isEditing());
     EXPECT_EQ(latitude->text(), "-224,81e3") << "what was typed is still there to correct";
     EXPECT_TRUE(boxes.last().contains("para el campo Latitud")) << boxes.last().toStdString();
     harness->rules().cancelStation();
@@ -253,8 +253,8 @@ TEST_F(TypedValuesTest, ACoordinateOutOfRangeThatReachesTheRecordIsStillRefusedA
     // The map and the clipboard put numbers straight into the record: the post
     // refuses what lies off the globe, in the stations bar.
     window->setCurrentTab(MainScreen::Tab::Stations);
-    ASSERT_TRUE(data().TabEstacions.edit());
-    data().TabEstacions.setValue("CoordY", -224.81);
+    ASSERT_TRUE(data().stations.edit());
+    data().stations.setFieldValue("CoordY", -224.81);
     EXPECT_FALSE(harness->rules().saveStation());
     EXPECT_TRUE(harness->warningPanel()->text().startsWith("Latitud")) << harness->warningPanel()->text().toStdString();
     harness->rules().cancelStation();
@@ -266,20 +266,20 @@ TEST_F(TypedValuesTest, ANumberRefusedInItsFieldKeepsTheStationOnScreen)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     typeInto(latitude, "-22481");
-    ASSERT_TRUE(data().TabEstacions.isEditing());
+    ASSERT_TRUE(data().stations.isEditing());
     // Another station chosen (a list, a marker, the finder) or a new one: the station
     // with the slip stays, and the bar says why.
-    data().TabEstacions.next();
+    data().stations.next();
     EXPECT_FALSE(harness->rules().newStation());
-    EXPECT_EQ(data().TabEstacions.asInt("ID"), 1);
-    EXPECT_TRUE(data().TabEstacions.isEditing());
+    EXPECT_EQ(data().stations.record().id, 1);
+    EXPECT_TRUE(data().stations.isEditing());
     EXPECT_EQ(latitude->text(), "-22481") << "what was typed stays to be corrected";
     EXPECT_TRUE(harness->warningPanel()->text().contains("no es una coordenada válida para el campo Latitud"))
         << harness->warningPanel()->text().toStdString();
 
     // Corrected, the move goes on and the station keeps what was typed.
     typeInto(latitude, "-22,481");
-    data().TabEstacions.next();
-    EXPECT_EQ(data().TabEstacions.asInt("ID"), 2);
+    data().stations.next();
+    EXPECT_EQ(data().stations.record().id, 2);
     EXPECT_NEAR(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), -22.481, 1e-12);
 }

@@ -62,7 +62,7 @@ protected:
         ASSERT_NE(map, nullptr);
     }
 
-    DataSet& stations() { return harness->data().TabEstacions; }
+    StationRecords& stations() { return harness->data().stations; }
     DataSet& samples() { return harness->data().TabMostra; }
     MapController* controller() { return harness->mapController(); }
     QVariant stored(const char* sql) { return QueryFirstValue(harness->data().connection, sql); }
@@ -182,9 +182,9 @@ TEST_F(MapControllerTest, MarkersFollowTheActiveTab)
     EXPECT_EQ(tags(), (QList<int>{1, 4, 5}));
 
     // A posted station is found at its new place.
-    stations().locate("ID", 2);
+    stations().moveToId(2);
     stations().edit();
-    stations().setValue("CoordX", -77.0);
+    stations().setFieldValue("CoordX", -77.0);
     harness->rules().saveStation();
     EXPECT_EQ(tags(), (QList<int>{1, 2, 4, 5}));
 }
@@ -204,9 +204,9 @@ TEST_F(MapControllerTest, ScrollingPansToLocatedRecordsUnlessTheirMarkerWasClick
         if (c.clicked)
             controller()->onShapeClicked(c.station);
         else
-            ASSERT_TRUE(stations().locate("ID", c.station));
-        ASSERT_EQ(stations().asInt("ID"), c.station);
-        const double y = stations().asDouble("CoordY"), x = stations().asDouble("CoordX");
+            ASSERT_TRUE(stations().moveToId(c.station));
+        ASSERT_EQ(stations().record().id, c.station);
+        const double y = stations().fieldValue("CoordY").toDouble(), x = stations().fieldValue("CoordX").toDouble();
         EXPECT_EQ(centredOn(y, x), c.pans);
         EXPECT_EQ(c.pans || centredOn(10, 10), true) << "a refused pan leaves the map where it was";
         if (c.pans) {
@@ -255,10 +255,10 @@ TEST_F(MapControllerTest, SampleIdentifiersAreNotLookedUpAmongStationMarkers)
 TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
 {
     // Through the pointer: station 4 is current and the map shows station 1.
-    ASSERT_TRUE(stations().locate("ID", 4));
+    ASSERT_TRUE(stations().moveToId(4));
     map->panTo(-0.2, -78.5);
     QTest::mouseClick(map, Qt::LeftButton, {}, onIcon(1));
-    EXPECT_EQ(stations().asInt("ID"), 1);
+    EXPECT_EQ(stations().record().id, 1);
     EXPECT_TRUE(centredOn(-0.2, -78.5)) << "the map does not move under the pointer";
     EXPECT_TRUE(markerOf(1)->Draggable) << "the clicked station's marker can be dragged now";
     EXPECT_FALSE(markerOf(4)->Draggable);
@@ -266,27 +266,27 @@ TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
     // The current station clicked again leaves the map where it is too.
     moveAway();
     controller()->onShapeClicked(1);
-    EXPECT_EQ(stations().asInt("ID"), 1);
+    EXPECT_EQ(stations().record().id, 1);
     EXPECT_TRUE(centredOn(10, 10));
 
     // A pending change is posted by the move.
     stations().edit();
-    stations().setValue("Nombre", "Altísimo");
+    stations().setFieldValue("Nombre", "Altísimo");
     controller()->onShapeClicked(4);
-    EXPECT_EQ(stations().asInt("ID"), 4);
+    EXPECT_EQ(stations().record().id, 4);
     EXPECT_EQ(stored("SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Altísimo");
 
     // A marker whose record has gone leaves the record, and the next scroll pans as usual.
     controller()->onShapeClicked(99);
-    EXPECT_EQ(stations().asInt("ID"), 4);
+    EXPECT_EQ(stations().record().id, 4);
     moveAway();
-    stations().locate("ID", 1);
+    stations().moveToId(1);
     EXPECT_TRUE(centredOn(-0.2, -78.5));
 
     // Tag -1 is no record's.
     moveAway();
     controller()->onShapeClicked(-1);
-    EXPECT_EQ(stations().asInt("ID"), 1);
+    EXPECT_EQ(stations().record().id, 1);
     EXPECT_TRUE(centredOn(10, 10));
 
     // On the samples tab a marker is a sample.
@@ -295,7 +295,7 @@ TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
     controller()->onShapeClicked(42);
     EXPECT_EQ(samples().asInt("ID"), 42);
     EXPECT_TRUE(centredOn(10, 10));
-    EXPECT_EQ(stations().asInt("ID"), 1) << "the stations stay where they were";
+    EXPECT_EQ(stations().record().id, 1) << "the stations stay where they were";
     samples().locate("ID", 40);
     const MapMarker* forty = markerOf(40);
     ASSERT_NE(forty, nullptr);
@@ -325,7 +325,7 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     window->setCurrentTab(MainScreen::Tab::Samples);
     controller()->onMapDoubleClicked(-1.0, -77.0);
     EXPECT_EQ(posts, 0);
-    EXPECT_DOUBLE_EQ(stations().asDouble("CoordX"), -78.5);
+    EXPECT_DOUBLE_EQ(stations().fieldValue("CoordX").toDouble(), -78.5);
     window->setCurrentTab(MainScreen::Tab::Stations);
 
     // Editing: stored unrounded, posted, markers reloaded, back in edit state.
@@ -356,10 +356,10 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     // A new station gets its place the same way and is saved with it.
     harness->rules().saveStation();
     harness->rules().newStation();
-    const int id = stations().asInt("ID");
+    const int id = stations().record().id;
     controller()->onMapDoubleClicked(-4.5, -76.25);
     EXPECT_EQ(stations().state(), DataSetState::Edit);
-    EXPECT_EQ(stations().asInt("ID"), id);
+    EXPECT_EQ(stations().record().id, id);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=6").toDouble(), -76.25);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=6").toDouble(), -4.5);
     EXPECT_NE(markerOf(id), nullptr);
@@ -368,7 +368,7 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
 
 TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWithoutSaving)
 {
-    ASSERT_EQ(stations().asInt("ID"), 1);
+    ASSERT_EQ(stations().record().id, 1);
     ASSERT_TRUE(markerOf(1)->Draggable);
     const QString shownBefore = window->findChild<QLineEdit*>("DBEditCoordX")->text();
     const auto drag = [&](QPoint from, QPoint to) {
@@ -396,8 +396,8 @@ TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWit
     const MapMarker dropped = *markerOf(1);
     EXPECT_LT(dropped.latitude, -0.2);
     EXPECT_GT(dropped.longitude, -78.5);
-    EXPECT_DOUBLE_EQ(stations().asDouble("CoordY"), dropped.latitude);
-    EXPECT_DOUBLE_EQ(stations().asDouble("CoordX"), dropped.longitude);
+    EXPECT_DOUBLE_EQ(stations().fieldValue("CoordY").toDouble(), dropped.latitude);
+    EXPECT_DOUBLE_EQ(stations().fieldValue("CoordX").toDouble(), dropped.longitude);
     EXPECT_NE(window->findChild<QLineEdit*>("DBEditCoordX")->text(), shownBefore) << "the edit shows the new value";
     EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), -0.2);
     EXPECT_FALSE(window->findChild<HeaderBar*>()->undoAction()->isEnabled()) << "no edit stored, no pictures drawn";
@@ -405,9 +405,9 @@ TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWit
     // A second drop while editing only moves the values again; cancelling forgets them.
     icon = onIcon(1);
     drag(icon, icon + QPoint(-10, 0));
-    EXPECT_LT(stations().asDouble("CoordX"), dropped.longitude);
+    EXPECT_LT(stations().fieldValue("CoordX").toDouble(), dropped.longitude);
     stations().cancel();
-    EXPECT_DOUBLE_EQ(stations().asDouble("CoordX"), -78.5);
+    EXPECT_DOUBLE_EQ(stations().fieldValue("CoordX").toDouble(), -78.5);
     EXPECT_DOUBLE_EQ(markerOf(1)->longitude, -78.5) << "the marker goes back with the values";
     EXPECT_DOUBLE_EQ(markerOf(1)->latitude, -0.2);
 }
@@ -489,7 +489,7 @@ TEST_F(MapControllerTest, EnteringACoordinateEditShowsTheLocationHint)
 
 TEST_F(MapControllerTest, GenerarMapasStoresThePicturesAndGivesTheMapBack)
 {
-    ASSERT_EQ(stations().asInt("ID"), 1);
+    ASSERT_EQ(stations().record().id, 1);
     map->setZoom(7);
     map->panTo(-2.0, -79.0);
     const MapState before = map->state();
@@ -557,7 +557,7 @@ TEST_F(MapControllerTest, GenerarMapasStoresThePicturesAndGivesTheMapBack)
 
 TEST_F(MapControllerTest, GenerarMapasWithoutTilesKeepsThePicturesAndSaysSoInTheWarningPanel)
 {
-    ASSERT_EQ(stations().asInt("ID"), 1);
+    ASSERT_EQ(stations().record().id, 1);
     PictureButton* button = harness->stationsTab()->generateMapsButton();
     QTest::mouseClick(button, Qt::LeftButton);
     const auto pictures = [&] {

@@ -2,6 +2,7 @@
 // chosen in the finder, a taxon picked, the station's place from the map, the copy
 // sets) and the lists the window's drop-downs and map read.
 #include "rules/CopySets.h"
+#include "store/StationFields.h"
 #include "rules/LookupLists.h"
 #include "rules/MarkerRows.h"
 #include "rules/RecordRules.h"
@@ -147,16 +148,16 @@ TEST_F(CommandsTest, MarkerRowsOfALayerAndAnUnknownLayer)
 
 TEST_F(CommandsTest, CopySetsHoldTheChosenRowsOrTheCurrentRecord)
 {
-    DataSet& stations = data.TabEstacions;
-    QStringList terms = FilterOfRows(stations, {0, 1}, "ID", "keyID").split(" OR ");
+    StationRecords& stations = data.stations;
+    QStringList terms = FilterOfRows(stations, {0, 1}, "keyID").split(" OR ");
     terms.sort();
     EXPECT_EQ(terms, (QStringList{"keyID=1", "keyID=2"}));
-    EXPECT_EQ(FilterOfRows(stations, {}, "ID", "ID"), "");
+    EXPECT_EQ(FilterOfRows(stations, {}, "ID"), "");
 
     const std::unique_ptr<DataSet> current = OpenStationsToCopy(stations, {});
     EXPECT_EQ(current->recordCount(), 1);
-    EXPECT_EQ(current->asInt("ID"), stations.asInt("ID"));
-    EXPECT_EQ(current->fields().size(), stations.fields().size()) << "the stations table's columns";
+    EXPECT_EQ(current->asInt("ID"), stations.record().id);
+    EXPECT_EQ(current->fields().size(), StationRecordFields().size()) << "the columns of a station record";
     EXPECT_EQ(OpenStationsToCopy(stations, {0, 1})->recordCount(), 2);
     EXPECT_EQ(stations.position(), 0) << "the table keeps its record";
 
@@ -191,8 +192,8 @@ TEST_F(CommandsTest, TaxonPickedInTheSelectorNeedsTheSampleInEdit)
 
 TEST_F(CommandsTest, DoubleClickedPlaceIsStoredOnlyWhileTheStationIsEdited)
 {
-    DataSet& stations = data.TabEstacions;
-    ASSERT_TRUE(stations.locate("ID", 2));
+    StationRecords& stations = data.stations;
+    ASSERT_TRUE(stations.moveToId(2));
     screen.take();
     EXPECT_FALSE(CaptureStationLocation(rules, stations, screen, -1.5, -77.25));
     EXPECT_FALSE(screen.take().contains("generateMaps")) << "no pictures for a place not taken";
@@ -210,8 +211,8 @@ TEST_F(CommandsTest, DoubleClickedPlaceIsStoredOnlyWhileTheStationIsEdited)
 
 TEST_F(CommandsTest, DroppedMarkerFillsTheEditBufferWhereAutomaticEditAllows)
 {
-    DataSet& stations = data.TabEstacions;
-    ASSERT_TRUE(stations.locate("ID", 2));
+    StationRecords& stations = data.stations;
+    ASSERT_TRUE(stations.moveToId(2));
     stations.setAutoEdit(false);
     EXPECT_FALSE(MoveStationTo(stations, -3.0, -70.0)) << "refused like typing";
     EXPECT_EQ(stations.state(), DataSetState::Browse);
@@ -219,8 +220,8 @@ TEST_F(CommandsTest, DroppedMarkerFillsTheEditBufferWhereAutomaticEditAllows)
     stations.setAutoEdit(true);
     EXPECT_TRUE(MoveStationTo(stations, -3.0, -70.0));
     EXPECT_EQ(stations.state(), DataSetState::Edit);
-    EXPECT_DOUBLE_EQ(stations.asDouble("CoordX"), -70.0);
-    EXPECT_DOUBLE_EQ(stations.asDouble("CoordY"), -3.0);
+    EXPECT_DOUBLE_EQ(stations.fieldValue("CoordX").toDouble(), -70.0);
+    EXPECT_DOUBLE_EQ(stations.fieldValue("CoordY").toDouble(), -3.0);
     EXPECT_TRUE(QueryFirstValue(data.connection, "SELECT CoordX FROM Tbl_Estaciones WHERE ID=2").isEmpty())
         << "nothing stored";
 }

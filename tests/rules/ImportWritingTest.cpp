@@ -133,7 +133,7 @@ Written WriteCopy(const QString& base, const QString& copy, const PlanCase& c,
     Written w;
     w.outcome = write(s.lines, plan);
     w.currentSample = s.data.TabMostra.asInt(QStringLiteral("ID"));
-    w.currentStation = s.data.TabEstacions.asInt(QStringLiteral("ID"));
+    w.currentStation = s.data.stations.record().id;
     w.dump = Dump(s.data.connection);
     return w;
 }

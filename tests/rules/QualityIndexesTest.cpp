@@ -149,10 +149,10 @@ TEST_F(QualityIndexesTest, StoredSamplesUpdateOnlyTheirStations)
     EXPECT_EQ(qualities.qualityOf(MarkerLayer::samples(), 12), nullptr);
 
     // A station stored with its samples unchanged changes nothing.
-    ASSERT_TRUE(data.TabEstacions.locate("ID", 5));
-    ASSERT_TRUE(data.TabEstacions.edit());
-    data.TabEstacions.setValue("Nombre", "Cinco bis");
-    ASSERT_TRUE(data.TabEstacions.post());
+    ASSERT_TRUE(data.stations.moveToId(5));
+    ASSERT_TRUE(data.stations.edit());
+    data.stations.setFieldValue("Nombre", "Cinco bis");
+    ASSERT_TRUE(data.stations.post());
     EXPECT_EQ(changes(), QStringList());
     EXPECT_EQ(reset.count(), 0) << "no change read everything again";
 

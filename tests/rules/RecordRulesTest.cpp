@@ -80,9 +80,9 @@ TEST_F(RulesTest, NewStationGetsTheNextIdentifierZerosAndTheLocationHint)
     seed();
     start();
     ASSERT_TRUE(rules.newStation());
-    EXPECT_EQ(data.TabEstacions.asInt("ID"), 3);
+    EXPECT_EQ(data.stations.record().id, 3);
     for (const char* f : {"CoordX", "CoordY", "Altitud"})
-        EXPECT_EQ(data.TabEstacions.value(f), QVariant(0.0)) << f;
+        EXPECT_EQ(data.stations.fieldValue(f), QVariant(0.0)) << f;
     EXPECT_EQ(screen.warning, RecordRules::StationLocationHint);
     EXPECT_TRUE(screen.calls.contains("warning:Stations"));
     EXPECT_TRUE(screen.calls.contains("stationEdit"));
@@ -96,9 +96,9 @@ TEST_F(RulesTest, NewStationGetsTheNextIdentifierZerosAndTheLocationHint)
     EXPECT_EQ(announced.last().of("Tbl_Estaciones"), QSet<qint64>{3});
     EXPECT_TRUE(MarkersShowChangesOf(MarkerLayer::stations(), announced.last())) << "a new station gets its marker";
     // An ordinary post leaves the map pictures as they are, its place changed or not.
-    data.TabEstacions.edit();
-    data.TabEstacions.setValue("Nombre", "Tres");
-    data.TabEstacions.setValue("CoordX", -70.5);
+    data.stations.edit();
+    data.stations.setFieldValue("Nombre", "Tres");
+    data.stations.setFieldValue("CoordX", -70.5);
     screen.take();
     announced.clear();
     rules.saveStation();
@@ -129,9 +129,9 @@ TEST_F(RulesTest, DeletingARecordBeingEditedShowsTheBrowseColours)
 {
     seed();
     start();
-    ASSERT_TRUE(data.TabEstacions.edit());
+    ASSERT_TRUE(data.stations.edit());
     ASSERT_TRUE(rules.deleteStation());
-    EXPECT_EQ(data.TabEstacions.state(), DataSetState::Browse);
+    EXPECT_EQ(data.stations.state(), DataSetState::Browse);
     EXPECT_EQ(screen.calls.filter(QRegularExpression("^station(Edit|Browse)$")).last(), "stationBrowse");
 
     ASSERT_TRUE(data.TabMostra.edit());
@@ -145,11 +145,11 @@ TEST_F(RulesTest, ANewStationDoesNotTakeOverTheSamplesOfADeletedOne)
 {
     seed();
     start();
-    data.TabEstacions.last(); // station 2, with sample 3
+    data.stations.last(); // station 2, with sample 3
     ASSERT_TRUE(rules.deleteStation());
     ASSERT_TRUE(rules.newStation());
-    EXPECT_EQ(data.TabEstacions.asInt("ID"), 3);
-    data.TabEstacions.setValue("Codigo", "E3");
+    EXPECT_EQ(data.stations.record().id, 3);
+    data.stations.setFieldValue("Codigo", "E3");
     ASSERT_TRUE(rules.saveStation());
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE IDEstacion=3"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE IDEstacion=2"), 1) << "the orphan keeps its old station";
@@ -259,18 +259,18 @@ TEST_F(RulesTest, StationScrollListsItsSamplesWithoutSelection)
 {
     seed();
     start();
-    data.TabEstacions.next();
+    data.stations.next();
     EXPECT_EQ(screen.related[RecordingScreen::StationsList].size(), 1);
     EXPECT_EQ(screen.selected[RecordingScreen::StationsList], -1);
     EXPECT_TRUE(screen.calls.contains("panStation"));
     screen.take();
     ASSERT_TRUE(rules.locateStationWithoutPan(1));
-    EXPECT_EQ(data.TabEstacions.asInt("ID"), 1);
+    EXPECT_EQ(data.stations.record().id, 1);
     EXPECT_FALSE(screen.calls.contains("panStation"));
     EXPECT_EQ(screen.related[RecordingScreen::StationsList].size(), 2) << "the rest of the scroll rule runs";
     // Only that move goes without the pan, found or not.
     EXPECT_FALSE(rules.locateStationWithoutPan(99));
-    data.TabEstacions.next();
+    data.stations.next();
     EXPECT_TRUE(screen.take().contains("panStation"));
 
     // The same for a sample.
@@ -363,9 +363,9 @@ TEST_F(RulesTest, AStationOffTheGlobeIsRefusedWithTheReason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.latitude);
-        ASSERT_TRUE(data.TabEstacions.edit());
-        data.TabEstacions.setValue("CoordY", c.latitude);
-        data.TabEstacions.setValue("CoordX", c.longitude);
+        ASSERT_TRUE(data.stations.edit());
+        data.stations.setFieldValue("CoordY", c.latitude);
+        data.stations.setFieldValue("CoordX", c.longitude);
         screen.take();
         screen.warning.clear();
         const bool posted = rules.saveStation();
@@ -373,7 +373,7 @@ TEST_F(RulesTest, AStationOffTheGlobeIsRefusedWithTheReason)
         if (c.refusal) {
             EXPECT_TRUE(screen.warning.startsWith(c.refusal)) << screen.warning.toStdString();
             EXPECT_TRUE(screen.calls.contains("warning:Stations"));
-            EXPECT_TRUE(data.TabEstacions.isEditing()) << "the typed values stay to be corrected";
+            EXPECT_TRUE(data.stations.isEditing()) << "the typed values stay to be corrected";
             rules.cancelStation();
         }
     }
@@ -385,15 +385,15 @@ TEST_F(RulesTest, PostingAStationWithAnotherStationsCodeWarnsButPosts)
     seed();
     start();
     ASSERT_TRUE(rules.newStation());
-    data.TabEstacions.setValue("Codigo", "e1");
+    data.stations.setFieldValue("Codigo", "e1");
     screen.warning.clear();
     ASSERT_TRUE(rules.saveStation());
     EXPECT_EQ(screen.warning, DuplicateCodeWarning("e1", 1));
     EXPECT_TRUE(screen.warning.contains("hay otra estación con el código «e1»"));
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Estaciones"), 3) << "the user may go on";
 
-    ASSERT_TRUE(data.TabEstacions.edit());
-    data.TabEstacions.setValue("Codigo", "E3");
+    ASSERT_TRUE(data.stations.edit());
+    data.stations.setFieldValue("Codigo", "E3");
     screen.warning.clear();
     ASSERT_TRUE(rules.saveStation());
     EXPECT_TRUE(screen.warning.isEmpty()) << "a code of its own says nothing";
@@ -423,8 +423,8 @@ TEST_F(RulesTest, PendingEditsArePostedBeforeClosingOrKeepTheWindowOpen)
     data.TabMostra.setValue("IDEstacion", 2);
     data.TabMostra.setValue("Autor", "Flores");
     data.TabMostra.setValue("Fecha", QDate(2018, 6, 20));
-    ASSERT_TRUE(data.TabEstacions.edit());
-    data.TabEstacions.setValue("Nombre", "Uno bis");
+    ASSERT_TRUE(data.stations.edit());
+    data.stations.setFieldValue("Nombre", "Uno bis");
     screen.take();
     EXPECT_TRUE(PostPendingEdits(data, screen));
     EXPECT_TRUE(screen.calls.contains("commitSampleFields"));
@@ -435,10 +435,10 @@ TEST_F(RulesTest, PendingEditsArePostedBeforeClosingOrKeepTheWindowOpen)
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Uno bis");
 
     // A post the rules refuse keeps the edit, and the caller keeps the window open.
-    ASSERT_TRUE(data.TabEstacions.edit());
-    data.TabEstacions.setValue("CoordY", -2248.1);
+    ASSERT_TRUE(data.stations.edit());
+    data.stations.setFieldValue("CoordY", -2248.1);
     EXPECT_FALSE(PostPendingEdits(data, screen));
-    EXPECT_TRUE(data.TabEstacions.isEditing());
+    EXPECT_TRUE(data.stations.isEditing());
     EXPECT_TRUE(screen.warning.startsWith("Latitud"));
 }
 
@@ -447,17 +447,17 @@ TEST_F(RulesTest, LeavingAStationWhoseSaveIsRefusedKeepsItAndItsTypedValues)
 {
     seed();
     start();
-    ASSERT_TRUE(data.TabEstacions.edit());
-    data.TabEstacions.setValue("CoordY", -22481.0);
-    data.TabEstacions.setValue("Nombre", "Uno bis");
+    ASSERT_TRUE(data.stations.edit());
+    data.stations.setFieldValue("CoordY", -22481.0);
+    data.stations.setFieldValue("Nombre", "Uno bis");
     // A click on the next station, on a marker, or a new station: the save is refused,
     // and the station with the slip stays on screen to be put right.
-    data.TabEstacions.next();
+    data.stations.next();
     EXPECT_TRUE(rules.newStation() == false);
     EXPECT_TRUE(screen.warning.startsWith("Latitud -22481")) << screen.warning.toStdString();
-    EXPECT_EQ(data.TabEstacions.state(), DataSetState::Edit);
-    EXPECT_EQ(data.TabEstacions.asInt("ID"), 1);
-    EXPECT_EQ(data.TabEstacions.asString("Nombre"), "Uno bis");
+    EXPECT_EQ(data.stations.state(), DataSetState::Edit);
+    EXPECT_EQ(data.stations.record().id, 1);
+    EXPECT_EQ(data.stations.fieldValue("Nombre").toString(), "Uno bis");
     // Nothing of it reached this station or the next one.
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT Nombre || ' ' || IFNULL(CoordY, 'nada') FROM Tbl_Estaciones WHERE ID=1"),
               "Uno nada");
@@ -465,9 +465,9 @@ TEST_F(RulesTest, LeavingAStationWhoseSaveIsRefusedKeepsItAndItsTypedValues)
               "Dos nada");
 
     // Put right, the move goes on and the station is saved.
-    data.TabEstacions.setValue("CoordY", -22.481);
-    data.TabEstacions.next();
-    EXPECT_EQ(data.TabEstacions.asInt("ID"), 2);
-    EXPECT_EQ(data.TabEstacions.state(), DataSetState::Browse);
+    data.stations.setFieldValue("CoordY", -22.481);
+    data.stations.next();
+    EXPECT_EQ(data.stations.record().id, 2);
+    EXPECT_EQ(data.stations.state(), DataSetState::Browse);
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT Nombre || ' ' || CoordY FROM Tbl_Estaciones WHERE ID=1"), "Uno bis -22.481");
 }

@@ -96,7 +96,7 @@ protected:
 
     StationMapsContext context(OffscreenMapPainter& painter)
     {
-        return {data.TabEstacions, settings, screen, painter, dir.filePath("HIDROVAL.MapStat.txt"), QString()};
+        return {data.stations, settings, screen, painter, dir.filePath("HIDROVAL.MapStat.txt"), QString()};
     }
 
     void generate(const StationMapsFault& fault = {})
@@ -193,7 +193,7 @@ TEST_F(StationMaps, ThreePicturesOfTheStationWithOnlyItsOwnMarker)
 
 TEST_F(StationMaps, AnUnlocatedStationGetsPicturesOfLatitudeZeroLongitudeZeroWithoutMarker)
 {
-    ASSERT_TRUE(data.TabEstacions.locate("ID", 3));
+    ASSERT_TRUE(data.stations.moveToId(3));
     generate();
     const QImage image = stored("ImgMapaSituacion", 3);
     ASSERT_EQ(image.size(), QSize(250, 250));
@@ -217,8 +217,8 @@ TEST_F(StationMaps, BrowsedAndInsertedStationsArePostedAnEditedOneStaysInEdit)
     int nextId = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DataSet& st = data.TabEstacions;
-        ASSERT_TRUE(st.locate("ID", 1));
+        StationRecords& st = data.stations;
+        ASSERT_TRUE(st.moveToId(1));
         data.connection.exec("UPDATE Tbl_Estaciones SET ImgMapaSituacion = NULL WHERE ID = 1");
         st.refresh();
         int id = 1;
@@ -227,15 +227,15 @@ TEST_F(StationMaps, BrowsedAndInsertedStationsArePostedAnEditedOneStaysInEdit)
         if (c.start == DataSetState::Insert) {
             ASSERT_TRUE(st.insert());
             id = nextId++;
-            st.setValue("ID", id);
-            st.setValue("CoordX", -60.2);
-            st.setValue("CoordY", -13.75);
+            st.setFieldValue("ID", id);
+            st.setFieldValue("CoordX", -60.2);
+            st.setFieldValue("CoordY", -13.75);
         }
         ASSERT_EQ(st.state(), c.start);
         generate();
         EXPECT_EQ(st.state(), c.end);
-        EXPECT_EQ(st.asInt("ID"), id);
-        EXPECT_EQ(DecodeStationPicture(st.value("ImgMapaSituacion").toByteArray()).size(), QSize(250, 250));
+        EXPECT_EQ(st.record().id, id);
+        EXPECT_EQ(DecodeStationPicture(st.fieldValue("ImgMapaSituacion").toByteArray()).size(), QSize(250, 250));
         EXPECT_EQ(stored("ImgMapaSituacion", id).isNull(), !c.storedNow);
         if (st.isEditing())
             st.post();
@@ -258,12 +258,12 @@ TEST_F(StationMaps, TheMapAndTheWindowComeBackWhateverStepFails)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.failing));
-        DataSet& st = data.TabEstacions;
+        StationRecords& st = data.stations;
         if (st.isEditing())
             st.cancel();
         data.connection.exec("UPDATE Tbl_Estaciones SET ImgMapaSituacion = ? WHERE ID = 1", {old});
         st.refresh();
-        ASSERT_TRUE(st.locate("ID", 1));
+        ASSERT_TRUE(st.moveToId(1));
         screen.calls.clear();
         // The state file holds something else than the map: only a read-back that
         // failed leaves the state kept in memory.
@@ -279,7 +279,7 @@ TEST_F(StationMaps, TheMapAndTheWindowComeBackWhateverStepFails)
             EXPECT_TRUE(screen.calls.isEmpty()) << "nothing changed";
             EXPECT_EQ(st.state(), DataSetState::Browse);
         }
-        const QByteArray now = st.value("ImgMapaSituacion").toByteArray();
+        const QByteArray now = st.fieldValue("ImgMapaSituacion").toByteArray();
         EXPECT_EQ(now != old, c.picturesChanged);
         expectMapBack();
     }
@@ -292,7 +292,7 @@ TEST_F(StationMaps, AStateFileThatCannotBeWrittenStopsBeforeAnythingChanges)
     c.stateFile = dir.filePath("no/such/folder/HIDROVAL.MapStat.txt");
     EXPECT_THROW(GenerateStationMaps(c), StationMapsError);
     EXPECT_TRUE(screen.calls.isEmpty());
-    EXPECT_EQ(data.TabEstacions.state(), DataSetState::Browse);
+    EXPECT_EQ(data.stations.state(), DataSetState::Browse);
     EXPECT_TRUE(stored("ImgMapaSituacion").isNull());
 }
 
@@ -348,8 +348,8 @@ TEST_F(StationMaps, APictureIsNeverReplacedByOneDrawnFromFewerTilesAndTheMissing
             earlierBytes[i] = value.toByteArray();
             data.connection.exec(QStringLiteral("UPDATE Tbl_Estaciones SET %1 = ? WHERE ID = 1").arg(fields[i]), {value});
         }
-        data.TabEstacions.refresh();
-        ASSERT_TRUE(data.TabEstacions.locate("ID", 1));
+        data.stations.refresh();
+        ASSERT_TRUE(data.stations.moveToId(1));
         // Nothing of the case before is at hand: no tile in memory or on disk.
         fetcher.clearMemoryCache();
         fetcher.clearDiskCache();
@@ -397,7 +397,7 @@ TEST_F(StationMaps, APictureIsNeverReplacedByOneDrawnFromFewerTilesAndTheMissing
             }
         }
         EXPECT_EQ(outcome.drewNothing(), c.served == Served::Nothing);
-        EXPECT_EQ(data.TabEstacions.state(), DataSetState::Browse);
+        EXPECT_EQ(data.stations.state(), DataSetState::Browse);
         expectMapBack();
     }
 }

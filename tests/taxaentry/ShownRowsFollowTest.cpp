@@ -87,9 +87,9 @@ protected:
     {
         SCOPED_TRACE(step);
         EXPECT_EQ(markerTags(), storedLocatedSamples());
-        const DataSet& stations = harness->data().TabEstacions;
+        const StationRecords& stations = harness->data().stations;
         const DataSet& samples = harness->data().TabMostra;
-        EXPECT_EQ(listed(harness->stationsTab()->relatedPanel()), samplesOfStation(stations.asInt("ID")));
+        EXPECT_EQ(listed(harness->stationsTab()->relatedPanel()), samplesOfStation(stations.record().id));
         EXPECT_EQ(listed(harness->samplesTab()->relatedPanel()), samplesOfStation(samples.asInt("IDEstacion")));
     }
 
@@ -101,7 +101,7 @@ protected:
 TEST_F(ShownRowsFollowTest, MarkersAndRelatedListsFollowAPasteItsUndoAndItsRedo)
 {
     // The stations tab rests on the station the paste adds samples to.
-    ASSERT_TRUE(harness->data().TabEstacions.locate("ID", 3));
+    ASSERT_TRUE(harness->data().stations.moveToId(3));
     const QList<int> markersBefore = markerTags();
     ASSERT_EQ(markersBefore, (QList<int>{1, 2}));
     QSignalSpy loads(harness->mapController(), &MapController::markersLoaded);
@@ -163,18 +163,18 @@ TEST_F(ShownRowsFollowTest, MarkersAreReadAgainOnlyWhenWhatTheyDrawChanged)
     // The station it belongs to is moved: its samples' markers move with it.
     harness->window->setCurrentTab(MainScreen::Tab::Stations);
     loads.clear();
-    DataSet& stations = data.TabEstacions;
-    ASSERT_TRUE(stations.locate("ID", 1));
+    StationRecords& stations = data.stations;
+    ASSERT_TRUE(stations.moveToId(1));
     if (!stations.isEditing()) {
         ASSERT_TRUE(stations.edit());
     }
-    stations.setValue("Rio", "Otro río");
+    stations.setFieldValue("Rio", "Otro río");
     ASSERT_TRUE(harness->rules().saveStation());
     EXPECT_EQ(loads.size(), 0) << "a river is not drawn";
     if (!stations.isEditing()) {
         ASSERT_TRUE(stations.edit());
     }
-    stations.setValue("CoordX", -70.0);
+    stations.setFieldValue("CoordX", -70.0);
     ASSERT_TRUE(harness->rules().saveStation());
     EXPECT_EQ(loads.size(), 1);
     EXPECT_EQ(boxes.last(), QString());

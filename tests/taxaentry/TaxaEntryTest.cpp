@@ -484,10 +484,10 @@ TEST_F(TaxaEntryTest, DatabaseFailureMidPasteLeavesTheDatabaseAsBefore)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 3);
     EXPECT_FALSE(harness->rules().computationPaused());
     // The tables show the database again, on the sample current before.
-    EXPECT_EQ(data().TabEstacions.recordCount(), 2);
+    EXPECT_EQ(data().stations.recordCount(), 2);
     EXPECT_EQ(data().TabMostra.recordCount(), 3);
     EXPECT_EQ(data().TabMostra.asInt("ID"), 2);
-    EXPECT_FALSE(data().TabEstacions.isEditing());
+    EXPECT_FALSE(data().stations.isEditing());
     EXPECT_EQ(data().lines.count(), 0);
 
     // And the next paste works.
@@ -516,11 +516,11 @@ TEST_F(TaxaEntryTest, StationsCopyTheCurrentOrTheSelectedStations)
     DataGrid* grid = tab->stationsGrid();
     grid->selectionModel()->select(grid->dataModel()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     grid->selectionModel()->select(grid->dataModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    data().TabEstacions.first();
+    data().stations.first();
     tab->relatedPanel()->copyButton()->click();
     EXPECT_EQ(clipboardText(), header + "1\tE1\tUno\t\t\t\t\t\t\t\t\tB\t\t\t\r"
                                         "2\tE2\tDos\t\t\t-65,5\t\t\t\tdos  líneas con tab\t\tP\t\t\t\r");
-    EXPECT_EQ(data().TabEstacions.asInt("ID"), 1);
+    EXPECT_EQ(data().stations.record().id, 1);
 }
 
 TEST_F(TaxaEntryTest, SamplesCopyStoresTheCurrentSampleResultsFirst)

@@ -123,24 +123,24 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneExactly)
          }},
         {"Deshacer modificar la estación E2", [](UndoTest&, MainWindowHarness& h) {
              h.window->setCurrentTab(MainScreen::Tab::Stations);
-             DataSet& stations = h.data().TabEstacions;
-             stations.locate("ID", 2);
+             StationRecords& stations = h.data().stations;
+             stations.moveToId(2);
              if (!stations.isEditing())
                  stations.edit();
-             stations.setValue("Nombre", "Dos bis");
+             stations.setFieldValue("Nombre", "Dos bis");
              stations.post();
          }},
         {"Deshacer mover la estación E1", [](UndoTest&, MainWindowHarness& h) {
              h.window->setCurrentTab(MainScreen::Tab::Stations);
-             DataSet& stations = h.data().TabEstacions;
-             stations.locate("ID", 1);
+             StationRecords& stations = h.data().stations;
+             stations.moveToId(1);
              ASSERT_TRUE(MoveStationTo(stations, -0.25, -78.5));
              stations.post();
          }},
         {"Deshacer borrar la estación E1", [](UndoTest&, MainWindowHarness& h) {
              h.window->setCurrentTab(MainScreen::Tab::Stations);
-             DataSet& stations = h.data().TabEstacions;
-             stations.locate("ID", 1);
+             StationRecords& stations = h.data().stations;
+             stations.moveToId(1);
              stations.checkBrowseMode();
              stations.remove();
          }},
@@ -197,7 +197,7 @@ TEST_F(UndoTest, APasteOfTheFieldSamplesIsUndoneAsOne)
     }
     EXPECT_TRUE(DumpTables(db()) == before) << DifferingTables(DumpTables(db()), before).join(',').toStdString();
     EXPECT_EQ(harness->data().TabMostra.recordCount(), 3) << "the samples list no longer shows them";
-    EXPECT_EQ(harness->data().TabEstacions.recordCount(), 2);
+    EXPECT_EQ(harness->data().stations.recordCount(), 2);
     EXPECT_EQ(redoAction()->text(), "Rehacer pegar 43 muestreos");
 
     press(Qt::Key_Y);

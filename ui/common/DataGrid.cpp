@@ -1,9 +1,23 @@
 #include "ui/common/DataGrid.h"
 
-DataGrid::DataGrid(DataSet& dataSet, QList<DataSetModel::Column> columns, const QString& name, QWidget* parent)
-    : RecordGrid(name, parent), set(dataSet)
+namespace {
+
+RecordListModel* ModelOf(DataSet& dataSet, QList<RecordListModel::Column> columns)
 {
-    model = columns.isEmpty() ? new DataSetModel(&set, this) : new DataSetModel(&set, std::move(columns), this);
+    return columns.isEmpty() ? new DataSetModel(&dataSet) : new DataSetModel(&dataSet, std::move(columns));
+}
+
+} // namespace
+
+DataGrid::DataGrid(DataSet& dataSet, QList<RecordListModel::Column> columns, const QString& name, QWidget* parent)
+    : DataGrid(ModelOf(dataSet, std::move(columns)), name, parent)
+{
+}
+
+DataGrid::DataGrid(RecordListModel* listModel, const QString& name, QWidget* parent)
+    : RecordGrid(name, parent), set(*listModel->cursor()), model(listModel)
+{
+    model->setParent(this);
     setModel(model);
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
@@ -12,7 +26,7 @@ DataGrid::DataGrid(DataSet& dataSet, QList<DataSetModel::Column> columns, const 
         if (!set.moveTo(current.row()))
             showCurrentRow(set.position());
     });
-    connect(model, &DataSetModel::currentRowChanged, this, &DataGrid::showCurrentRow);
+    connect(model, &RecordListModel::currentRowChanged, this, &DataGrid::showCurrentRow);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { showCurrentRow(set.position()); });
 }
 

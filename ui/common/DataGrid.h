@@ -2,14 +2,17 @@
 #include "store/DataSetModel.h"
 #include "ui/common/RecordGrid.h"
 
-// A grid over a data set whose current row is the set's current record: clicking a
-// row moves the set, and moving the set moves the grid.
+// A grid over a cursor's records whose current row is the cursor's current record:
+// clicking a row moves the cursor, and moving the cursor moves the grid.
 class DataGrid : public RecordGrid {
     Q_OBJECT
 public:
-    DataGrid(DataSet& dataSet, QList<DataSetModel::Column> columns, const QString& objectName, QWidget* parent = nullptr);
-    DataSetModel* dataModel() const { return model; }
-    DataSet& dataSet() const { return set; }
+    // The grid takes the model as its child.
+    DataGrid(RecordListModel* model, const QString& objectName, QWidget* parent = nullptr);
+    // Over a generic data set's fields (every field but pictures when none is named).
+    DataGrid(DataSet& dataSet, QList<RecordListModel::Column> columns, const QString& objectName, QWidget* parent = nullptr);
+    RecordListModel* dataModel() const { return model; }
+    RecordCursor& records() const { return set; }
     // The grid takes its rows only once it is shown, its selection is set, or
     // releaseRows() is called (before showing it where it may not be shown at once, or
     // before reading its selection): a grid hidden for the whole session keeps nothing
@@ -23,6 +26,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    DataSet& set;
-    DataSetModel* model;
+    RecordCursor& set;
+    RecordListModel* model;
 };

@@ -1,14 +1,14 @@
 #include "ui/common/DataNavigator.h"
 
-#include "store/DataSet.h"
+#include "store/RecordCursor.h"
 #include "ui/common/FieldBinder.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
 
-DataNavigator::DataNavigator(DataSet& dataSet, const QString& name, const QStringList& hints, QWidget* parent)
-    : QWidget(parent), set(dataSet)
+DataNavigator::DataNavigator(RecordCursor& records, const QString& name, const QStringList& hints, QWidget* parent)
+    : QWidget(parent), set(records)
 {
     setObjectName(name);
     auto* layout = new QHBoxLayout(this);
@@ -43,7 +43,7 @@ DataNavigator::DataNavigator(DataSet& dataSet, const QString& name, const QStrin
     act(Last, [this, commit] { commit(); set.last(); });
     act(Insert, [this, commit] {
         commit();
-        given.insert ? given.insert() : set.insert();
+        given.insert ? given.insert() : set.insertRecord();
     });
     act(Delete, [this] { given.remove ? given.remove() : set.remove(); });
     act(Edit, [this] { set.edit(); });
@@ -52,9 +52,9 @@ DataNavigator::DataNavigator(DataSet& dataSet, const QString& name, const QStrin
         given.post ? given.post() : set.post();
     });
     act(Cancel, [this] { given.cancel ? given.cancel() : set.cancel(); });
-    connect(&set, &DataSet::stateChanged, this, &DataNavigator::updateButtons);
-    connect(&set, &DataSet::currentChanged, this, &DataNavigator::updateButtons);
-    connect(&set, &DataSet::dataReset, this, &DataNavigator::updateButtons);
+    connect(&set, &RecordCursor::stateChanged, this, &DataNavigator::updateButtons);
+    connect(&set, &RecordCursor::currentChanged, this, &DataNavigator::updateButtons);
+    connect(&set, &RecordCursor::dataReset, this, &DataNavigator::updateButtons);
     updateButtons();
 }
 

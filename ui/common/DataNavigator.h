@@ -3,7 +3,7 @@
 
 #include <functional>
 
-class DataSet;
+class RecordCursor;
 class FieldBinder;
 class QToolButton;
 
@@ -13,7 +13,7 @@ class DataNavigator : public QWidget {
     Q_OBJECT
 public:
     // hints: the nine button hints, in the order of the buttons.
-    DataNavigator(DataSet& dataSet, const QString& objectName, const QStringList& hints, QWidget* parent = nullptr);
+    DataNavigator(RecordCursor& records, const QString& objectName, const QStringList& hints, QWidget* parent = nullptr);
     // The controls whose pending values a post must collect first.
     void setBinder(FieldBinder* binder) { fieldBinder = binder; }
     // What the insert, delete, post and cancel buttons do: the commands of the
@@ -28,7 +28,7 @@ public:
 
 private:
     void updateButtons();
-    DataSet& set;
+    RecordCursor& set;
     FieldBinder* fieldBinder = nullptr;
     Commands given;
     QList<QToolButton*> buttons;

@@ -1,6 +1,6 @@
 #include "ui/common/FieldBinder.h"
 
-#include "store/DataSet.h"
+#include "store/RecordCursor.h"
 #include "ui/common/DateTyping.h"
 #include "store/DatabaseError.h"
 #include "store/DateText.h"
@@ -20,9 +20,9 @@
 
 namespace {
 
-QString displayText(const DataSet& set, const QString& field)
+QString displayText(const RecordCursor& set, const QString& field)
 {
-    const QVariant v = set.value(field);
+    const QVariant v = set.fieldValue(field);
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::Double) {
@@ -36,29 +36,39 @@ QString displayText(const DataSet& set, const QString& field)
     return v.toString();
 }
 
-bool isNumeric(const DataSet& set, const QString& field)
+bool isNumeric(const RecordCursor& set, const QString& field)
 {
-    const FieldType t = set.field(field).type;
-    return t == FieldType::Double || t == FieldType::Integer || t == FieldType::SmallInt;
+    const RecordCursor::FieldKind kind = set.fieldKind(field);
+    return kind == RecordCursor::FieldKind::Number || kind == RecordCursor::FieldKind::WholeNumber;
+}
+
+QString textOf(const RecordCursor& set, const QString& field)
+{
+    const QVariant v = set.fieldValue(field);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    return v.toString();
 }
 
 } // namespace
 
-FieldBinder::FieldBinder(DataSet& dataSet, QObject* parent) : QObject(parent), set(dataSet)
+FieldBinder::FieldBinder(RecordCursor& records, QObject* parent) : QObject(parent), set(records)
 {
     const auto otherRecord = [this] {
         dropTyped();
         refresh();
     };
-    connect(&set, &DataSet::currentChanged, this, otherRecord);
-    connect(&set, &DataSet::dataReset, this, otherRecord);
-    connect(&set, &DataSet::stateChanged, this, [this] {
+    connect(&set, &RecordCursor::currentChanged, this, otherRecord);
+    connect(&set, &RecordCursor::dataReset, this, otherRecord);
+    connect(&set, &RecordCursor::stateChanged, this, [this] {
         if (!set.isEditing() && !showing)
             dropTyped();
         refresh();
         updateReadOnly();
     });
-    connect(&set, &DataSet::valueChanged, this, [this](const QString& field) {
+    connect(&set, &RecordCursor::valueChanged, this, [this](const QString& field) {
         if (showing)
             return;
         dropTyped(field);
@@ -99,7 +109,7 @@ void FieldBinder::write(const QString& field, const QVariant& value)
 {
     showing = true;
     try {
-        set.setValue(field, value);
+        set.setFieldValue(field, value);
     } catch (const DatabaseError& e) {
         showing = false;
         refresh();
@@ -116,7 +126,7 @@ void FieldBinder::pick(const QString& field, const QVariant& value, bool tellWhe
         refresh();
         return;
     }
-    const QVariant current = set.value(field);
+    const QVariant current = set.fieldValue(field);
     const bool differs = current.isNull() != value.isNull() || current.toString() != value.toString();
     if (differs)
         write(field, value);
@@ -166,7 +176,7 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, const QStr
     b.show = [this, edit, field, pending] {
         // What the user is typing stays as typed; so does a number refused, for the
         // user to correct, while the record is still being edited.
-        if (edit->hasFocus() && (*pending || set.isModified(field)))
+        if (edit->hasFocus() && (*pending || set.isFieldModified(field)))
             return;
         if (*pending && set.isEditing())
             return;
@@ -196,8 +206,7 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, const QStr
             // Refused, the text stays pending: a post or a move asks again.
             if (!number)
                 throw DatabaseError(TypedNumberRefusal(text, caption, reading));
-            const FieldType type = set.field(field).type;
-            if ((type == FieldType::Integer || type == FieldType::SmallInt) && *number != std::trunc(*number))
+            if (set.fieldKind(field) == RecordCursor::FieldKind::WholeNumber && *number != std::trunc(*number))
                 throw DatabaseError(TypedWholeNumberRefusal(text, caption));
             value = *number;
         }
@@ -260,7 +269,7 @@ void FieldBinder::bindMemo(QPlainTextEdit* memo, const QString& field)
     b.widget = memo;
     b.field = field;
     b.show = [this, memo, field] {
-        const QString text = set.isActive() ? set.asString(field) : QString();
+        const QString text = set.isActive() ? textOf(set, field) : QString();
         if (memo->toPlainText() != text)
             memo->setPlainText(text);
     };
@@ -283,7 +292,7 @@ void FieldBinder::bindComboText(QComboBox* combo, const QString& field)
     b.widget = combo;
     b.field = field;
     b.show = [this, combo, field] {
-        const QString text = set.isActive() ? set.asString(field) : QString();
+        const QString text = set.isActive() ? textOf(set, field) : QString();
         if (combo->currentText() != text)
             combo->setEditText(text);
     };
@@ -294,7 +303,7 @@ void FieldBinder::bindComboText(QComboBox* combo, const QString& field)
             refresh();
             return;
         }
-        if (set.asString(field) != text)
+        if (textOf(set, field) != text)
             write(field, text);
     });
     bindings.push_back(b);
@@ -306,7 +315,7 @@ void FieldBinder::bindRadioGroup(QButtonGroup* group, const QString& field, cons
     b.widget = group->buttons().isEmpty() ? nullptr : group->buttons().first()->parentWidget();
     b.field = field;
     b.show = [this, group, field, values] {
-        const QVariant v = set.isActive() ? set.value(field) : QVariant();
+        const QVariant v = set.isActive() ? set.fieldValue(field) : QVariant();
         group->setExclusive(false);
         const QList<QAbstractButton*> buttons = group->buttons();
         for (int i = 0; i < buttons.size(); ++i)
@@ -338,7 +347,7 @@ void FieldBinder::bindDate(QDateEdit* edit, const QString& field)
     TypeDatesAsWritten(edit);
     auto valueOf = [edit](const QDate& date) { return date == edit->minimumDate() ? QVariant() : QVariant(date); };
     b.show = [this, edit, field] {
-        const QDate d = set.isActive() ? set.asDate(field) : QDate();
+        const QDate d = set.isActive() ? set.fieldValue(field).toDate() : QDate();
         const QDate shown = d.isValid() ? d : edit->minimumDate();
         // What the user is typing stays as typed.
         if (edit->hasFocus() && edit->date() != shown && set.isEditing())
@@ -351,8 +360,8 @@ void FieldBinder::bindDate(QDateEdit* edit, const QString& field)
         // The text being typed is only read as a date when the control is left.
         edit->interpretText();
         const QVariant typed = valueOf(edit->date());
-        const QVariant current = set.value(field);
-        if (typed.isNull() != current.isNull() || typed.toDate() != set.asDate(field))
+        const QVariant current = set.fieldValue(field);
+        if (typed.isNull() != current.isNull() || typed.toDate() != current.toDate())
             pick(field, typed, false);
     };
     connect(edit, &QDateEdit::dateChanged, this, [this, field, valueOf](const QDate& date) {
@@ -367,7 +376,7 @@ void FieldBinder::bindLookupCombo(QComboBox* combo, const QString& field)
     b.widget = combo;
     b.field = field;
     b.show = [this, combo, field] {
-        const QVariant v = set.isActive() ? set.value(field) : QVariant();
+        const QVariant v = set.isActive() ? set.fieldValue(field) : QVariant();
         const int i = v.isNull() ? -1 : combo->findData(v.toInt());
         combo->setCurrentIndex(i);
     };
@@ -386,7 +395,7 @@ void FieldBinder::bindPicture(QLabel* label, const QString& field)
     b.field = field;
     b.editable = false;
     b.show = [this, label, field] {
-        const QByteArray bytes = set.isActive() ? set.value(field).toByteArray() : QByteArray();
+        const QByteArray bytes = set.isActive() ? set.fieldValue(field).toByteArray() : QByteArray();
         QPixmap pm;
         if (!bytes.isEmpty() && pm.loadFromData(bytes))
             label->setPixmap(pm.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class DataSet;
+class RecordCursor;
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
@@ -20,14 +20,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
-// Ties editing controls to the fields of one data set, the way data-aware controls
-// work: each shows its field of the current record and follows every move; typing
+// Ties editing controls to the fields of one cursor's record (by the column's name),
+// the way data-aware controls work: each shows its field of the current record and follows every move; typing
 // into one starts editing the record when the set's automatic edit switch is on
 // (and is refused when it is off), and the typed value goes into the field.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
-    explicit FieldBinder(DataSet& dataSet, QObject* parent = nullptr);
+    explicit FieldBinder(RecordCursor& records, QObject* parent = nullptr);
 
     // caption: the field's name on the form, which a refusal of what was typed uses.
     // A number field is read as `reading` says when the control is left; a text that
@@ -81,7 +81,7 @@ private:
     void write(const QString& field, const QVariant& value);
     void updateReadOnly();
 
-    DataSet& set;
+    RecordCursor& set;
     std::vector<Binding> bindings;
     bool showing = false;
     bool showingRefusal = false;

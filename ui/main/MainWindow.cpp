@@ -251,8 +251,8 @@ void MainWindow::connectAreas()
         // The station's history chart reads its samples' stored results, which a
         // line's change, a recalculation or a paste rewrites.
         if (stations || !rows.of(QStringLiteral("Tbl_Muestra")).isEmpty()) {
-            const DataSet& st = session.data.TabEstacions;
-            stationsTab->historyPanel()->setStation(st.isActive() && !st.isEmpty() ? st.asInt(QStringLiteral("ID")) : 0);
+            const StationRecords& st = session.data.stations;
+            stationsTab->historyPanel()->setStation(st.isActive() && !st.isEmpty() ? st.record().id : 0);
         }
     };
     connect(&session.data.notices, &RowChangeNotices::rowsChanged, this, followRows);
@@ -493,7 +493,7 @@ void MainWindow::onImportStationsClicked()
         return;
     // The new and changed stations show in the list and the fields (the markers and
     // the pick lists follow the notice of the rows).
-    session.data.TabEstacions.refresh();
+    session.data.stations.refresh();
     stationsTab->binder()->refresh();
 }
 
@@ -536,8 +536,8 @@ void MainWindow::setRelatedSamples(RelatedList list, const QList<RelatedSample>&
     // The stations tab's list is rebuilt whenever the station or its stored samples
     // change, which is when the history chart must be read again.
     if (list == RelatedList::Stations) {
-        const DataSet& st = session.data.TabEstacions;
-        stationsTab->historyPanel()->setStation(st.isActive() && !st.isEmpty() ? st.asInt(QStringLiteral("ID")) : 0);
+        const StationRecords& st = session.data.stations;
+        stationsTab->historyPanel()->setStation(st.isActive() && !st.isEmpty() ? st.record().id : 0);
     }
 }
 

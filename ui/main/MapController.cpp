@@ -75,7 +75,7 @@ MapController::MapController(MainSession& s, MainScreen& sc, RecordRules& r, Map
     connect(qualities, &MarkerQualities::indexesReset, this, &MapController::applyQualities);
     // A dropped marker stands where the edit buffer says; when the edit is cancelled the
     // marker goes back to the saved place.
-    connect(&session.data.TabEstacions, &DataSet::stateChanged, this, [this](DataSetState state) {
+    connect(&session.data.stations, &RecordCursor::stateChanged, this, [this](DataSetState state) {
         if (state == DataSetState::Browse)
             syncCurrentStationMarker();
     });
@@ -157,24 +157,24 @@ void MapController::showMarkers(const MarkerLayer& markerLayer, QVector<MapMarke
     // The current station's marker is the one the user may drag to a new place, as the
     // location hint says; it stays so across reloads, not only after a move.
     if (layer == &MarkerLayer::stations()) {
-        const DataSet& stations = session.data.TabEstacions;
+        const StationRecords& stations = session.data.stations;
         if (stations.isActive() && !stations.isEmpty())
-            MakeOnlyDraggable(markers, stations.asInt(QStringLiteral("ID")));
+            MakeOnlyDraggable(markers, stations.record().id);
     }
     map->setMarkers(markers);
 }
 
 void MapController::panToStation()
 {
-    const DataSet& stations = session.data.TabEstacions;
+    const StationRecords& stations = session.data.stations;
     if (!stations.isActive() || stations.isEmpty())
         return;
-    const double x = stations.asDouble(QStringLiteral("CoordX"));
-    const double y = stations.asDouble(QStringLiteral("CoordY"));
-    const int id = stations.asInt(QStringLiteral("ID"));
+    const Station& station = stations.record();
+    const double x = station.longitude.value_or(0);
+    const double y = station.latitude.value_or(0);
     if (x == 0 || y == 0)
         return;
-    makeOnlyDraggable(id);
+    makeOnlyDraggable(station.id);
     map->panTo(y, x);
 }
 
@@ -206,7 +206,7 @@ void MapController::panToSample()
 
 void MapController::generateStationMaps()
 {
-    DataSet& station = session.data.TabEstacions;
+    StationRecords& station = session.data.stations;
     if (!station.isActive() || (station.isEmpty() && station.state() != DataSetState::Insert))
         return;
     OffscreenMapPainter painter(map->tileFetcher(), map->tileSettings());
@@ -216,7 +216,7 @@ void MapController::generateStationMaps()
                                session.paths.executableDir()};
     context.save = [this] { return rules.saveStation(); };
     // Tiles that did not come are said, and so are the earlier pictures kept for them.
-    EditScope edit(station.editHistory(), EditNames::stationMaps(station.value(QStringLiteral("Codigo")).toString()));
+    EditScope edit(station.editHistory(), EditNames::stationMaps(station.record().code));
     const QString notice = StationMapsNotice(GenerateStationMaps(context));
     edit.finish();
     if (!notice.isEmpty())
@@ -277,7 +277,7 @@ void MapController::onShapeClicked(int tag)
 
 void MapController::onMapDoubleClicked(double latitude, double longitude)
 {
-    DataSet& stations = session.data.TabEstacions;
+    StationRecords& stations = session.data.stations;
     if (screen.currentTab() != MainScreen::Tab::Stations || !stations.isEditing())
         return;
     // What is still being typed goes into the record first, so the captured point is
@@ -288,9 +288,9 @@ void MapController::onMapDoubleClicked(double latitude, double longitude)
 
 void MapController::onMarkerDropped(int tag, double latitude, double longitude)
 {
-    DataSet& stations = session.data.TabEstacions;
+    StationRecords& stations = session.data.stations;
     if (screen.currentTab() != MainScreen::Tab::Stations || layer != &MarkerLayer::stations() || !stations.isActive()
-        || stations.isEmpty() || stations.asInt(QStringLiteral("ID")) != tag) {
+        || stations.isEmpty() || stations.record().id != tag) {
         putMarkerBack(tag);
         return;
     }
@@ -301,14 +301,14 @@ void MapController::onMarkerDropped(int tag, double latitude, double longitude)
 
 void MapController::syncCurrentStationMarker()
 {
-    const DataSet& stations = session.data.TabEstacions;
+    const StationRecords& stations = session.data.stations;
     if (layer != &MarkerLayer::stations() || !stations.isActive() || stations.isEmpty())
         return;
-    const double x = stations.asDouble(QStringLiteral("CoordX"));
-    const double y = stations.asDouble(QStringLiteral("CoordY"));
+    const double x = stations.record().longitude.value_or(0);
+    const double y = stations.record().latitude.value_or(0);
     if (x == 0 || y == 0)
         return;
-    const int id = stations.asInt(QStringLiteral("ID"));
+    const int id = stations.record().id;
     const QVector<MapMarker>& markers = map->markers();
     for (int i = 0; i < markers.size(); ++i) {
         if (markers.at(i).Tag != id)
@@ -326,17 +326,17 @@ void MapController::syncCurrentStationMarker()
 void MapController::putMarkerBack(int tag)
 {
     // The widget has already moved the marker; the record decides where it stands.
-    const DataSet* source = nullptr;
+    const StationRecords* source = nullptr;
     if (layer == &MarkerLayer::stations())
-        source = &session.data.TabEstacions;
+        source = &session.data.stations;
     const QVector<MapMarker>& markers = map->markers();
     for (int i = 0; i < markers.size(); ++i) {
         if (markers.at(i).Tag != tag)
             continue;
         MapMarker marker = markers.at(i);
-        if (source && source->isActive() && !source->isEmpty() && source->asInt(QStringLiteral("ID")) == tag) {
-            marker.latitude = source->asDouble(QStringLiteral("CoordY"));
-            marker.longitude = source->asDouble(QStringLiteral("CoordX"));
+        if (source && source->isActive() && !source->isEmpty() && source->record().id == tag) {
+            marker.latitude = source->record().latitude.value_or(0);
+            marker.longitude = source->record().longitude.value_or(0);
             map->setMarker(i, marker);
         } else {
             // Not the current record: the database holds its place.

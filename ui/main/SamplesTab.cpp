@@ -54,10 +54,10 @@ SamplesTab::SamplesTab(MainData& d, QWidget* parent) : QWidget(parent), data(d)
         stationCodesStale = true;
         samplesTable->viewport()->update();
     };
-    connect(&data.TabEstacions, &DataSet::rowChanged, this, stationsChanged);
-    connect(&data.TabEstacions, &DataSet::rowInserted, this, stationsChanged);
-    connect(&data.TabEstacions, &DataSet::rowRemoved, this, stationsChanged);
-    connect(&data.TabEstacions, &DataSet::dataReset, this, stationsChanged);
+    connect(&data.stations, &RecordCursor::rowChanged, this, stationsChanged);
+    connect(&data.stations, &RecordCursor::rowInserted, this, stationsChanged);
+    connect(&data.stations, &RecordCursor::rowRemoved, this, stationsChanged);
+    connect(&data.stations, &RecordCursor::dataReset, this, stationsChanged);
     related = new RelatedSamplesPanel(QStringLiteral("ListView2"), QStringLiteral("SpeedButton7"), true, this);
     sideList = MakeSideListPanel(QStringLiteral("Panel10"), samplesTable, related, this);
     layout->addWidget(sideList);

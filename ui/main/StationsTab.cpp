@@ -2,6 +2,7 @@
 
 #include "rules/MainData.h"
 #include "ui/common/Artwork.h"
+#include "store/StationRecordsModel.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DataNavigator.h"
 #include "ui/common/FieldBinder.h"
@@ -35,14 +36,14 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(MakeTitleBar(QStringLiteral("ESTACIONES"), this));
 
-    stationsTable = new DataGrid(data.TabEstacions,
+    stationsTable = new DataGrid(new StationRecordsModel(&data.stations,
                            {{QStringLiteral("ID"), QStringLiteral("ID")},
                             {QStringLiteral("Codigo"), QStringLiteral("CÓDIGO")},
                             {QStringLiteral("Nombre"), QStringLiteral("NOMBRE")},
                             {QStringLiteral("Pais"), QStringLiteral("PAÍS")},
                             {QStringLiteral("Provincia"), QStringLiteral("PROV/DEPART.")},
                             {QStringLiteral("Localidad"), QStringLiteral("LOCALIDAD")},
-                            {QStringLiteral("Cuenca"), QStringLiteral("CUENCA")}},
+                            {QStringLiteral("Cuenca"), QStringLiteral("CUENCA")}}),
                            QStringLiteral("DBGrid1"), this);
     stationsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     stationsTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -62,7 +63,7 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
     layout->addWidget(history, 1);
 
     QFrame* bar = MakeBottomBar(QStringLiteral("Panel8"), this, &bottomBarLayout);
-    navigator = new DataNavigator(data.TabEstacions, QStringLiteral("DBNavigator1"),
+    navigator = new DataNavigator(data.stations, QStringLiteral("DBNavigator1"),
                                      NavigatorHints(QStringLiteral("Crear nueva estación"), QStringLiteral("Eliminar estación"),
                                                     QStringLiteral("Editar estación")),
                                      bar);
@@ -105,7 +106,7 @@ QWidget* StationsTab::buildFields(MainData& data)
     panelStation = new FillPanel(QStringLiteral("AdvSmoothPanel8"), QString(), page);
     pageLayout->addWidget(panelStation);
     pageLayout->addStretch(1);
-    fields = new FieldBinder(data.TabEstacions, this);
+    fields = new FieldBinder(data.stations, this);
 
     auto* columns = new QHBoxLayout;
     panelStation->body()->addLayout(columns);

@@ -219,7 +219,7 @@ void TaxaEntryController::reviewAndWrite(ImportSession& session, int newSampleTy
 void TaxaEntryController::onCopyStationsClicked()
 {
     showProgress(copyingText());
-    DataSet& stations = data.TabEstacions;
+    StationRecords& stations = data.stations;
     // What the user typed into the current station counts, as when leaving it.
     stations.checkBrowseMode();
     QList<int> rows;
