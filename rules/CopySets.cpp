@@ -34,7 +34,7 @@ std::unique_ptr<DataSet> OpenStationsToCopy(const StationRecords& stations, cons
         filter = QStringLiteral("ID=") + QString::number(stations.record().id);
     // The columns a station record holds, in the table's order.
     QStringList names;
-    for (const StationField& f : StationRecordFields())
+    for (const RecordField<Station>& f : StationRecordFields())
         names << f.info.name;
     auto copy = std::make_unique<DataSet>(stations.database(), stations.source());
     copy->setFieldNames(names);

@@ -6,38 +6,27 @@ namespace {
 
 FieldInfo Column(const char* name, FieldType type, int size = 0)
 {
-    FieldInfo f;
-    f.name = QString::fromLatin1(name);
-    f.type = type;
-    f.size = size;
-    return f;
-}
-
-bool SameValue(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a == b;
+    return ColumnInfo(QString::fromLatin1(name), type, size);
 }
 
 } // namespace
 
 #define TEXT_FIELD(column, size, member)                                                                     \
-    StationField{Column(column, size > 0 ? FieldType::Text : FieldType::Memo, size),                          \
+    RecordField<Station>{Column(column, size > 0 ? FieldType::Text : FieldType::Memo, size),                          \
                  [](const Station& s) { return s.member.isNull() ? QVariant() : QVariant(s.member); },          \
                  [](Station& s, const QVariant& v) { s.member = TextOrNull(v); }}
 #define NUMBER_FIELD(column, member)                                                                         \
-    StationField{Column(column, FieldType::Double), [](const Station& s) { return NumberOrNull(s.member); },   \
+    RecordField<Station>{Column(column, FieldType::Double), [](const Station& s) { return NumberOrNull(s.member); },   \
                  [](Station& s, const QVariant& v) { s.member = OptionalNumber(v); }}
 #define PICTURE_FIELD(column, member)                                                                        \
-    StationField{Column(column, FieldType::Blob),                                                             \
+    RecordField<Station>{Column(column, FieldType::Blob),                                                             \
                  [](const Station& s) { return s.member.isNull() ? QVariant() : QVariant(s.member); },          \
                  [](Station& s, const QVariant& v) { s.member = v.toByteArray(); }}
 
-const std::vector<StationField>& StationRecordFields()
+const std::vector<RecordField<Station>>& StationRecordFields()
 {
-    static const std::vector<StationField> fields = {
-        StationField{Column("ID", FieldType::Integer), [](const Station& s) { return s.id ? QVariant(s.id) : QVariant(); },
+    static const std::vector<RecordField<Station>> fields = {
+        RecordField<Station>{Column("ID", FieldType::Integer), [](const Station& s) { return s.id ? QVariant(s.id) : QVariant(); },
                      [](Station& s, const QVariant& v) { s.id = v.toInt(); }},
         TEXT_FIELD("Codigo", 15, code),
         TEXT_FIELD("Nombre", 255, name),
@@ -63,19 +52,10 @@ const std::vector<StationField>& StationRecordFields()
 #undef NUMBER_FIELD
 #undef PICTURE_FIELD
 
-const StationField* FindStationField(const QString& column)
+const RecordField<Station>* FindStationField(const QString& column)
 {
-    for (const StationField& f : StationRecordFields())
+    for (const RecordField<Station>& f : StationRecordFields())
         if (f.info.name.compare(column, Qt::CaseInsensitive) == 0)
             return &f;
     return nullptr;
-}
-
-std::vector<const StationField*> ChangedStationFields(const Station& before, const Station& after)
-{
-    std::vector<const StationField*> changed;
-    for (const StationField& f : StationRecordFields())
-        if (!SameValue(f.get(before), f.get(after)))
-            changed.push_back(&f);
-    return changed;
 }

@@ -3,7 +3,8 @@
 #include "store/QueryHelpers.h"
 #include "store/StationFields.h"
 #include "store/StationRecords.h"
-#include "store/StationRecordsModel.h"
+#include "store/StationRecords.h"
+#include "store/TypedRecordsModel.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +33,14 @@ TEST_F(StationRecordsTest, AStationReadsAsARecordAndMovesByItsIdentifier)
     EXPECT_EQ(st.record().river, "Grande");
     EXPECT_EQ(st.record().longitude, -65.5);
     EXPECT_TRUE(st.record().situationMap.isEmpty()) << "the list's records carry no pictures";
-    EXPECT_EQ(st.picture(StationRecords::Picture::SituationMap), QByteArray("\x01\x02", 2));
+    EXPECT_EQ(st.withPictures().situationMap, QByteArray("\x01\x02", 2));
 
     ASSERT_TRUE(st.moveToId(5));
     EXPECT_EQ(st.position(), 2);
     EXPECT_EQ(st.record().code, "E5");
     EXPECT_FALSE(st.record().longitude.has_value()) << "NULL stays unset, not 0";
     EXPECT_TRUE(st.record().river.isNull());
-    EXPECT_TRUE(st.picture(StationRecords::Picture::SituationMap).isEmpty()) << "the pictures are the station's own";
+    EXPECT_TRUE(st.withPictures().situationMap.isEmpty()) << "the pictures are the station's own";
     EXPECT_FALSE(st.moveToId(3));
     EXPECT_EQ(st.record().id, 5);
 }
@@ -65,7 +66,7 @@ TEST_F(StationRecordsTest, APostWritesOnlyTheColumnsTheEditChanged)
     EXPECT_EQ(stored("SELECT Nombre || '|' || CoordY || '|' || Rio FROM Tbl_Estaciones WHERE ID=1"), "Uno bis|-22.5|Chico");
     EXPECT_EQ(announced.columns.value("Tbl_Estaciones"), (QSet<QString>{"nombre", "coordy"}));
     EXPECT_EQ(st.record().river, "Chico") << "the row is read back as stored";
-    EXPECT_EQ(st.picture(StationRecords::Picture::SituationMap), QByteArray("\x01\x02", 2));
+    EXPECT_EQ(st.withPictures().situationMap, QByteArray("\x01\x02", 2));
 }
 
 TEST_F(StationRecordsTest, EveryFieldGoesInAndComesBackByItsColumnName)
@@ -159,7 +160,7 @@ TEST_F(StationRecordsTest, TheListReadsItsRowsInChunksOfALargeTable)
     StationRecords st(t.db());
     st.setKeysReadOnDemand(true);
     st.open();
-    StationRecordsModel model(&st, {{"ID", "ID"}, {"Codigo", "CÓDIGO"}, {"CoordX", "X"}});
+    TypedRecordsModel<Station> model(&st, {{"ID", "ID"}, {"Codigo", "CÓDIGO"}, {"CoordX", "X"}});
     EXPECT_EQ(model.rowCount(), 693);
     EXPECT_EQ(model.data(model.index(692, 1)), QVariant("C699"));
     EXPECT_EQ(model.data(model.index(0, 2)), QVariant("-65,5"));

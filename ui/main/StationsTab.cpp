@@ -2,7 +2,8 @@
 
 #include "rules/MainData.h"
 #include "ui/common/Artwork.h"
-#include "store/StationRecordsModel.h"
+#include "store/StationRecords.h"
+#include "store/TypedRecordsModel.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DataNavigator.h"
 #include "ui/common/FieldBinder.h"
@@ -36,7 +37,7 @@ StationsTab::StationsTab(MainData& data, QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(MakeTitleBar(QStringLiteral("ESTACIONES"), this));
 
-    stationsTable = new DataGrid(new StationRecordsModel(&data.stations,
+    stationsTable = new DataGrid(new TypedRecordsModel<Station>(&data.stations,
                            {{QStringLiteral("ID"), QStringLiteral("ID")},
                             {QStringLiteral("Codigo"), QStringLiteral("CÓDIGO")},
                             {QStringLiteral("Nombre"), QStringLiteral("NOMBRE")},
