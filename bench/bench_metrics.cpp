@@ -8,7 +8,7 @@
 #include "metrics/CalcMetrics.h"
 #include "metrics/IndexClass.h"
 #include "metrics/ReferenceTaxa.h"
-#include "store/DataSet.h"
+#include "store/SampleRecords.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
 
@@ -86,7 +86,7 @@ BENCHMARK(CalcMetrics30Lines)->Unit(benchmark::kMicrosecond);
 void RecalcButton300Lines(benchmark::State& state)
 {
     LargeSample& s = largeSample();
-    DataSet samples(s.db, QStringLiteral("Tbl_Muestra"));
+    SampleRecords samples(s.db);
     samples.open();
     for (auto _ : state) {
         samples.edit();

@@ -119,11 +119,11 @@ void PostSampleAuthor(benchmark::State& state)
                                " VALUES (1, 1, '2020-01-01', 3, 'Autor 1')"));
     }
     Session session(path, state.range(1) != 0);
-    DataSet& samples = session.data.TabMostra;
+    SampleRecords& samples = session.data.samples;
     int n = 0;
     for (auto _ : state) {
         samples.edit();
-        samples.setValue(QStringLiteral("Autor"), QStringLiteral("Autor %1").arg(++n % 7));
+        samples.setFieldValue(QStringLiteral("Autor"), QStringLiteral("Autor %1").arg(++n % 7));
         samples.post();
     }
 }
@@ -164,11 +164,11 @@ BENCHMARK(UndoPaste)->Arg(0)->Arg(1)->ArgName("redo")->Unit(benchmark::kMillisec
 // record on every call.
 class ShowingScreen : public HeadlessScreen {
 public:
-    explicit ShowingScreen(DataSet& samples) : samples(samples) {}
+    explicit ShowingScreen(SampleRecords& samples) : samples(samples) {}
     void calcMetrics(bool storeResults) override { CalcMetricsOnRecord(samples, storeResults); }
 
 private:
-    DataSet& samples;
+    SampleRecords& samples;
 };
 
 // The quantity of one line of a 300-line sample changed and posted: the post and the
@@ -185,7 +185,7 @@ void PostLineOf300LineSample(benchmark::State& state)
     }
     MainData data;
     AppSettings settings;
-    ShowingScreen screen(data.TabMostra);
+    ShowingScreen screen(data.samples);
     RecordRules rules(data, settings, screen);
     if (state.range(0) != 0)
         data.keepEditHistory();

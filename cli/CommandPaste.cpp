@@ -129,7 +129,7 @@ int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArgumen
     data.connection.openFile(a.database);
     rules.attach();
     data.openTables();
-    if (a.sample != 0 && !data.TabMostra.locate(QStringLiteral("ID"), a.sample))
+    if (a.sample != 0 && !data.samples.moveToId(a.sample))
         throw CliError(QStringLiteral("la muestra %1 no existe").arg(a.sample));
 
     // The lines grid's two usual columns: a line of three cells or more is multi-sample.

@@ -1,7 +1,7 @@
 #include "metrics/CalcMetrics.h"
 
 #include "metrics/SampleInput.h"
-#include "store/DataSet.h"
+#include "store/SampleRecords.h"
 #include "store/Database.h"
 #include "store/FieldValues.h"
 
@@ -194,45 +194,43 @@ CalcMetricsOutcome CalcMetrics(const Database& db, const SampleFields& sample, c
     return CalcMetrics(reader, sample, options);
 }
 
-SampleFields SampleFieldsOf(const DataSet& samples)
+SampleFields SampleFieldsOf(const SampleRecords& samples)
 {
     SampleFields f;
     if (!samples.isActive() || samples.isEmpty())
         return f;
-    f.id = samples.value(QStringLiteral("ID"));
-    f.stationId = samples.value(QStringLiteral("IDEstacion"));
-    f.date = samples.value(QStringLiteral("Fecha"));
-    f.type = samples.value(QStringLiteral("TipoCuantificacion"));
-    if (samples.hasField(QStringLiteral("Campana")))
-        f.campaign = samples.value(QStringLiteral("Campana"));
+    for (auto [field, column] : {std::pair{&f.id, "ID"}, std::pair{&f.stationId, "IDEstacion"}, std::pair{&f.date, "Fecha"},
+                                 std::pair{&f.type, "TipoCuantificacion"}, std::pair{&f.campaign, "Campana"}}) {
+        const QString name = QString::fromLatin1(column);
+        if (samples.hasField(name))
+            *field = samples.fieldValue(name);
+    }
     return f;
 }
 
-void ApplyCalcMetricsOutcome(DataSet& samples, const CalcMetricsOutcome& o)
+void ApplyCalcMetricsOutcome(SampleRecords& samples, const CalcMetricsOutcome& o)
 {
     const QStringList& names = ResultFieldNames();
     if (o.numericResultsCleared) {
         for (const QString& name : names)
-            samples.clearValue(name);
+            samples.setFieldValue(name, QVariant());
     }
     if (o.sampleCode) {
-        samples.setValue(QStringLiteral("CodMuestra"), *o.sampleCode);
-        for (const FieldInfo& field : samples.fields()) {
-            if (field.name.startsWith(QLatin1String("R_"), Qt::CaseSensitive) && !field.readOnly)
-                samples.clearValue(field.name);
-        }
+        samples.setFieldValue(QStringLiteral("CodMuestra"), *o.sampleCode);
+        for (const QString& column : samples.resultColumns())
+            samples.setFieldValue(column, QVariant());
     }
     if (o.resultsWritten) {
         for (int i = 0; i < ResultFieldCount; ++i) {
             const double v = o.results[size_t(i)];
             // A sum that overflowed is no result: the field is cleared like one without data.
-            samples.setValue(names[i], v == NoDataValue || !std::isfinite(v) ? QVariant() : QVariant(v));
+            samples.setFieldValue(names[i], v == NoDataValue || !std::isfinite(v) ? QVariant() : QVariant(v));
         }
-        samples.setValue(QStringLiteral("R_GraphResult"), IndexPictureStore(samples.database()).referenceTo(o.picture));
+        samples.setFieldValue(QStringLiteral("R_GraphResult"), IndexPictureStore(samples.database()).referenceTo(o.picture));
     }
 }
 
-void ApplyOutcomeToRecord(DataSet& samples, CalcMetricsOutcome& o)
+void ApplyOutcomeToRecord(SampleRecords& samples, CalcMetricsOutcome& o)
 {
     try {
         ApplyCalcMetricsOutcome(samples, o);
@@ -243,7 +241,7 @@ void ApplyOutcomeToRecord(DataSet& samples, CalcMetricsOutcome& o)
     }
 }
 
-CalcMetricsOutcome CalcMetricsOnRecord(DataSet& samples, bool storeResults, const QLocale& locale, QSize pictureSize)
+CalcMetricsOutcome CalcMetricsOnRecord(SampleRecords& samples, bool storeResults, const QLocale& locale, QSize pictureSize)
 {
     CalcMetricsOptions options;
     options.storeResults = storeResults;

@@ -19,7 +19,7 @@
 #include <optional>
 
 class Database;
-class DataSet;
+class SampleRecords;
 class MetricsSource;
 
 // The fields of a sample that the computation reads, as the sample table holds them.
@@ -106,26 +106,26 @@ int of(qint64 sampleId); // 0 for a run without a current sample
 int total();
 } // namespace CalcMetricsRuns
 
-// The fields of the current record of a data set on Tbl_Muestra (NULL id when the set
+// The fields of the current sample record (NULL id when the set
 // is not open or empty).
-SampleFields SampleFieldsOf(const DataSet& samples);
+SampleFields SampleFieldsOf(const SampleRecords& samples);
 
-// Writes an outcome into the current record of a data set on Tbl_Muestra in edit
+// Writes an outcome into the current sample record in edit
 // state: clears the numeric results, writes CodMuestra and clears every field whose
 // name begins with "R_", writes the results and R_GraphResult (the reference to the
 // stored picture, see StoredIndexPicture.h), as the outcome says.
 // Never posts. Raises DatabaseError when the record is not being edited and there is
 // something to write, or when a field is missing.
-void ApplyCalcMetricsOutcome(DataSet& samples, const CalcMetricsOutcome& outcome);
+void ApplyCalcMetricsOutcome(SampleRecords& samples, const CalcMetricsOutcome& outcome);
 
 // ApplyCalcMetricsOutcome without throwing: a failure while writing ends the outcome
 // as a failed run (RuntimeError); the fields written before it keep their values.
-void ApplyOutcomeToRecord(DataSet& samples, CalcMetricsOutcome& outcome);
+void ApplyOutcomeToRecord(SampleRecords& samples, CalcMetricsOutcome& outcome);
 
 // Both on the current record of `samples`: reads its fields and state, computes,
 // writes what the state allows. Never throws (a failure while writing ends the run
 // with RuntimeError, the fields written before it keep their values).
-CalcMetricsOutcome CalcMetricsOnRecord(DataSet& samples, bool storeResults, const QLocale& locale = QLocale(),
+CalcMetricsOutcome CalcMetricsOnRecord(SampleRecords& samples, bool storeResults, const QLocale& locale = QLocale(),
                                        QSize pictureSize = IndexClassPanelSize);
 
 // Writes outcomes straight into Tbl_Muestra, for batch work on many samples (the same

@@ -41,11 +41,11 @@ std::unique_ptr<DataSet> OpenStationsToCopy(const StationRecords& stations, cons
     return OpenFiltered(std::move(copy), filter);
 }
 
-std::unique_ptr<DataSet> OpenSamplesToCopy(const DataSet& samples, const QList<int>& rows)
+std::unique_ptr<DataSet> OpenSamplesToCopy(const SampleRecords& samples, const QList<int>& rows)
 {
     QString filter = FilterOfRows(samples, rows, QStringLiteral("keyIDMuestra"));
     if (filter.isEmpty())
-        filter = QStringLiteral("keyIDMuestra=") + QString::number(samples.asInt(QStringLiteral("ID")));
+        filter = QStringLiteral("keyIDMuestra=") + QString::number(samples.record().id);
     auto query = std::make_unique<DataSet>(samples.database(), QStringLiteral("Que_Muestra"));
     query->setKeyField(QStringLiteral("keyIDMuestra"));
     return OpenFiltered(std::move(query), filter);

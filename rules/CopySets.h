@@ -1,6 +1,7 @@
 #pragma once
 #include "rules/SampleLinesModel.h"
 #include "store/DataSet.h"
+#include "store/SampleRecords.h"
 #include "store/StationRecords.h"
 
 #include <QLocale>
@@ -23,7 +24,7 @@ std::unique_ptr<DataSet> OpenStationsToCopy(const StationRecords& stations, cons
 
 // Que_Muestra for the samples of those rows, or for the current sample when there are
 // none.
-std::unique_ptr<DataSet> OpenSamplesToCopy(const DataSet& samples, const QList<int>& rows);
+std::unique_ptr<DataSet> OpenSamplesToCopy(const SampleRecords& samples, const QList<int>& rows);
 
 // The lines of the current sample as the lines grid shows them (the quantity column
 // only when it is shown), in the lines-grid clipboard format.

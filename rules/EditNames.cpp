@@ -2,11 +2,6 @@
 
 namespace {
 
-QString Code(const DataSet& ds, const QString& field)
-{
-    return ds.hasField(field) ? ds.value(field).toString().trimmed() : QString();
-}
-
 // "43 muestreos", "1 muestreo".
 QString Count(int n, const QString& one, const QString& many)
 {
@@ -35,9 +30,9 @@ QString station(const StationRecords& stations, RecordEdit edit)
     return (onlyPlace ? QStringLiteral("mover ") : QStringLiteral("modificar ")) + named;
 }
 
-QString sample(const DataSet& samples, RecordEdit edit)
+QString sample(const SampleRecords& samples, RecordEdit edit)
 {
-    const QString code = Code(samples, QStringLiteral("CodMuestra"));
+    const QString code = samples.record().code.trimmed();
     const QString named = code.isEmpty() ? QStringLiteral("el muestreo") : QStringLiteral("el muestreo %1").arg(code);
     switch (edit) {
     case RecordEdit::Insert:

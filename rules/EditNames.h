@@ -1,5 +1,5 @@
 #pragma once
-#include "store/DataSet.h"
+#include "store/SampleRecords.h"
 #include "store/StationRecords.h"
 
 #include <QString>
@@ -9,7 +9,7 @@
 namespace EditNames {
 
 QString station(const StationRecords& stations, RecordEdit edit);
-QString sample(const DataSet& samples, RecordEdit edit);
+QString sample(const SampleRecords& samples, RecordEdit edit);
 // A line by its taxon's name (NomTot), empty when the line names no taxon.
 QString line(const QString& taxonName, RecordEdit edit);
 

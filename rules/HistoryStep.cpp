@@ -28,11 +28,11 @@ bool HasTypedChanges(const RecordCursor& table)
 
 bool LeaveEditsForHistoryStep(MainData& data)
 {
-    for (const RecordCursor* table : {static_cast<RecordCursor*>(&data.TabMostra), static_cast<RecordCursor*>(&data.stations)}) {
+    for (const RecordCursor* table : {static_cast<RecordCursor*>(&data.samples), static_cast<RecordCursor*>(&data.stations)}) {
         if (HasTypedChanges(*table))
             return false;
     }
-    for (RecordCursor* table : {static_cast<RecordCursor*>(&data.TabMostra), static_cast<RecordCursor*>(&data.stations)}) {
+    for (RecordCursor* table : {static_cast<RecordCursor*>(&data.samples), static_cast<RecordCursor*>(&data.stations)}) {
         if (table->isActive() && table->isEditing())
             table->cancel();
     }
@@ -48,8 +48,8 @@ void ShowRowsAfterHistoryStep(MainData& data, RecordRules& rules, MainScreen& sc
 {
     data.stations.refresh();
     LocateLastOf(data.stations, rows.of(QStringLiteral("Tbl_Estaciones")));
-    data.TabMostra.refresh();
-    LocateLastOf(data.TabMostra, rows.of(QStringLiteral("Tbl_Muestra")));
+    data.samples.refresh();
+    LocateLastOf(data.samples, rows.of(QStringLiteral("Tbl_Muestra")));
     rules.showRowsWrittenPastTheTables();
     screen.calcMetrics(false);
 }

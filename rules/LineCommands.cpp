@@ -48,10 +48,10 @@ int LineCommands::writeLine(const Database& db, int sampleId, int taxonId, doubl
 
 bool LineCommands::add(int taxonId, double quantity, const QString& remark, const QString& pastedText)
 {
-    const DataSet& sample = data.TabMostra;
+    const SampleRecords& sample = data.samples;
     if (!sample.isActive() || sample.isEmpty())
         return false;
-    const int sampleId = sample.asInt(QStringLiteral("ID"));
+    const int sampleId = sample.record().id;
     const int existing = SampleLineStore(data.connection).lineOfTaxon(sampleId, taxonId);
     if (existing != 0) {
         data.lines.showLine(existing);

@@ -5,14 +5,14 @@
 MainData::MainData()
     : connection(QStringLiteral("hidroval-main")),
       stations(connection),
-      TabMostra(connection, QStringLiteral("Tbl_Muestra")),
+      samples(connection),
       TabQueTaxons(connection, QStringLiteral("Que_Taxones")),
       lines(connection),
       history(connection)
 {
     notices.follow(history);
     stations.setObjectName(QStringLiteral("TabEstacions"));
-    TabMostra.setObjectName(QStringLiteral("TabMostra"));
+    samples.setObjectName(QStringLiteral("TabMostra"));
     TabQueTaxons.setObjectName(QStringLiteral("TabQueTaxons"));
     lines.setObjectName(QStringLiteral("TabMostraDAT"));
     TabQueTaxons.setReadOnly(true);
@@ -21,28 +21,28 @@ MainData::MainData()
     // start: the record shown is read alone.
     stations.setKeysReadOnDemand(true);
     stations.setRowsReadAloneFirst(true);
-    TabMostra.setKeysReadOnDemand(true);
-    TabMostra.setRowsReadAloneFirst(true);
+    samples.setKeysReadOnDemand(true);
+    samples.setRowsReadAloneFirst(true);
     lines.setTaxonNames([this](int taxonId) {
         return TabQueTaxons.isActive()
             ? TabQueTaxons.lookupValue(QStringLiteral("ID"), taxonId, QStringLiteral("NomTot")).toString()
             : QString();
     });
     // Before anyone else hears of the move: whoever follows the sample finds its lines.
-    QObject::connect(&TabMostra, &DataSet::recordMoved, &lines, [this] { showLinesOfCurrentSample(); });
+    QObject::connect(&samples, &RecordCursor::recordMoved, &lines, [this] { showLinesOfCurrentSample(); });
 }
 
 void MainData::keepEditHistory()
 {
     stations.setEditHistory(&history, &EditNames::station);
-    TabMostra.setEditHistory(&history, &EditNames::sample);
+    samples.setEditHistory(&history, &EditNames::sample);
     historyKept = true;
 }
 
 void MainData::showLinesOfCurrentSample()
 {
-    const bool stored = TabMostra.isActive() && !TabMostra.isEmpty() && TabMostra.state() != DataSetState::Insert;
-    const int sampleId = stored ? TabMostra.asInt(QStringLiteral("ID")) : 0;
+    const bool stored = samples.isActive() && !samples.isEmpty() && samples.state() != DataSetState::Insert;
+    const int sampleId = stored ? samples.record().id : 0;
     if (sampleId == lines.sampleId())
         lines.reload();
     else
@@ -52,7 +52,7 @@ void MainData::showLinesOfCurrentSample()
 void MainData::openTables()
 {
     stations.open();
-    TabMostra.open();
+    samples.open();
     TabQueTaxons.open();
     // The lines' names come from the taxa, which open last.
     showLinesOfCurrentSample();
@@ -62,6 +62,6 @@ void MainData::closeTables()
 {
     TabQueTaxons.close();
     lines.showSample(0);
-    TabMostra.close();
+    samples.close();
     stations.close();
 }

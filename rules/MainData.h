@@ -4,10 +4,12 @@
 #include "store/Database.h"
 #include "store/EditHistory.h"
 #include "store/RowChangeNotices.h"
+#include "store/SampleRecords.h"
 #include "store/StationRecords.h"
 
 // The database connection and the tables that live for the whole run:
-// the stations (Tbl_Estaciones, as Station records), TabMostra (Tbl_Muestra), TabQueTaxons (Que_Taxones,
+// the stations (Tbl_Estaciones, as Station records), the samples (Tbl_Muestra, as
+// SampleRecord values), TabQueTaxons (Que_Taxones,
 // the taxa with their full names), and the lines of the current sample (lines), which
 // follow the samples table's current record.
 class MainData {
@@ -16,7 +18,7 @@ public:
 
     Database connection;
     StationRecords stations;
-    DataSet TabMostra;
+    SampleRecords samples;
     DataSet TabQueTaxons;
     SampleLinesModel lines;
     // The window's edits, to undo and redo; the command line keeps none.

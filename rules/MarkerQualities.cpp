@@ -12,7 +12,7 @@ MarkerQualities::MarkerQualities(MainData& d, QObject* parent) : QObject(parent)
 {
     connect(&data.notices, &RowChangeNotices::rowsChanged, this, &MarkerQualities::followRows);
     connect(&data.stations, &RecordCursor::dataReset, this, &MarkerQualities::tablesReset);
-    connect(&data.TabMostra, &DataSet::dataReset, this, &MarkerQualities::tablesReset);
+    connect(&data.samples, &RecordCursor::dataReset, this, &MarkerQualities::tablesReset);
 }
 
 void MarkerQualities::setActive(bool on)

@@ -101,7 +101,7 @@ void RecordRules::attach()
 {
     detach();
     StationRecords& st = data.stations;
-    DataSet& sm = data.TabMostra;
+    SampleRecords& sm = data.samples;
     st.setEditEnding([this] { return endStationEdit(); });
     sm.setEditEnding([this] { return endSampleEdit(); });
     // The colours, and the pick lists and the lines' editing that go with a sample's
@@ -111,7 +111,7 @@ void RecordRules::attach()
     following << FollowEditState(st, [this] { showStationEditState(); }, [this] { showStationBrowseState(); });
     following << FollowEditState(sm, [this] { showSampleEditState(); }, [this] { showSampleBrowseState(); });
     following << QObject::connect(&st, &RecordCursor::recordMoved, [this] { showCurrentStation(); });
-    following << QObject::connect(&sm, &DataSet::recordMoved, [this] { showCurrentSample(); });
+    following << QObject::connect(&sm, &RecordCursor::recordMoved, [this] { showCurrentSample(); });
     // The related lists show stored samples: whatever wrote them, they are read again.
     following << QObject::connect(&data.notices, &RowChangeNotices::rowsChanged,
                                   [this](const ChangedRows& rows) { followRows(rows); });
@@ -123,7 +123,7 @@ void RecordRules::detach()
         QObject::disconnect(c);
     following.clear();
     data.stations.setEditEnding({});
-    data.TabMostra.setEditEnding({});
+    data.samples.setEditEnding({});
 }
 
 // ---- edit-state colours -----------------------------------------------------------
@@ -158,7 +158,7 @@ void RecordRules::applyAutoEdit()
 {
     const bool on = settings.AutoEdit != 0;
     data.stations.setAutoEdit(on);
-    data.TabMostra.setAutoEdit(on);
+    data.samples.setAutoEdit(on);
     data.lines.setEditable(on);
 }
 
@@ -255,18 +255,16 @@ void RecordRules::showCurrentStation()
 
 bool RecordRules::locateStationWithoutPan(int stationId)
 {
-    skipStationPan = true;
-    const auto restore = qScopeGuard([this] { skipStationPan = false; });
-    return data.stations.moveToId(stationId);
+    return locateWithoutPan(data.stations, skipStationPan, stationId);
 }
 
 // The scroll rule of the table asks `skip` and leaves the map where it is; the switch
 // is off again once the locate has ended, whether it found the record or not.
-bool RecordRules::locateWithoutPan(DataSet& table, bool& skip, int id)
+bool RecordRules::locateWithoutPan(RecordCursor& table, bool& skip, int id)
 {
     skip = true;
     const auto restore = qScopeGuard([&skip] { skip = false; });
-    return table.locate(QStringLiteral("ID"), id);
+    return table.moveToKey(id);
 }
 
 void RecordRules::showRowsWrittenPastTheTables()
@@ -299,32 +297,32 @@ bool RecordRules::newSample()
 {
     // The sample exists in the database from the moment it is created, and stays in
     // edit state for the user to fill.
-    return data.TabMostra.insert([this](DataSet& ds) { initialiseSample(ds); });
+    SampleRecords& samples = data.samples;
+    if (!samples.insert([this](SampleRecord& s) { initialiseSample(s); }))
+        return false;
+    samples.post();
+    samples.edit();
+    return true;
 }
 
-void RecordRules::initialiseSample(DataSet& ds)
+void RecordRules::initialiseSample(SampleRecord& sample)
 {
-    ZeroNumericFields(ds);
-    // Results never computed are no results: 0 is a real index value ("Pésimo").
-    for (const FieldInfo& field : ds.fields()) {
-        if (field.name.startsWith(QLatin1String("R_")) && !field.readOnly)
-            ds.clearValue(field.name);
-    }
-    ds.setValue(QStringLiteral("ID"), SampleStore(data.connection).nextFreeId());
-    ds.setValue(QStringLiteral("Fecha"), QDate::currentDate());
-    ds.setValue(QStringLiteral("TipoCuantificacion"), 3);
-    ds.post();
-    ds.edit();
+    // No station yet (0, as a new station's numbers); results never computed stay
+    // empty: 0 is a real index value ("Pésimo").
+    sample.id = SampleStore(data.connection).nextFreeId();
+    sample.stationId = 0;
+    sample.date = QDate::currentDate();
+    sample.quantificationType = 3;
 }
 
 bool RecordRules::saveSample()
 {
-    return data.TabMostra.post();
+    return data.samples.post();
 }
 
 bool RecordRules::cancelSample()
 {
-    if (!data.TabMostra.cancel())
+    if (!data.samples.cancel())
         return false;
     // The results panel and the lines grid's quantity column were computed from the
     // values just thrown away (a quantification type or a station picked, then
@@ -335,14 +333,14 @@ bool RecordRules::cancelSample()
 
 bool RecordRules::endSampleEdit()
 {
-    if (data.TabMostra.isRecordModified())
+    if (data.samples.isRecordModified())
         return saveSample();
     return cancelSample();
 }
 
 bool RecordRules::deleteSample()
 {
-    DataSet& ds = data.TabMostra;
+    SampleRecords& ds = data.samples;
     if (!ds.isActive() || (ds.isEmpty() && ds.state() != DataSetState::Insert))
         return false;
     if (ds.state() == DataSetState::Insert)
@@ -352,7 +350,7 @@ bool RecordRules::deleteSample()
     // The sample and its lines go together, or neither.
     EditScope edit(data.editHistory(), EditNames::sample(ds, RecordEdit::Delete));
     Transaction transaction(data.connection);
-    SampleLineStore(data.connection).removeOfSample(ds.asInt(QStringLiteral("ID")));
+    SampleLineStore(data.connection).removeOfSample(ds.record().id);
     if (!ds.remove())
         return false;
     transaction.commit();
@@ -362,33 +360,33 @@ bool RecordRules::deleteSample()
 
 void RecordRules::showCurrentSample()
 {
-    const DataSet& ds = data.TabMostra;
+    const SampleRecords& ds = data.samples;
     if (!skipSamplePan)
         screen.panToSample();
     // While an import writes, the screen shows the results once, at its end.
     if (!computationPaused())
         screen.calcMetrics(false);
 
-    if (ds.asInt(QStringLiteral("IDEstacion")) == listedStation)
+    if (int(ds.record().stationId.value_or(0)) == listedStation)
         return;
     listSamplesOfSampleStation();
 }
 
 bool RecordRules::locateSampleWithoutPan(int sampleId)
 {
-    return locateWithoutPan(data.TabMostra, skipSamplePan, sampleId);
+    return locateWithoutPan(data.samples, skipSamplePan, sampleId);
 }
 
 // The samples tab's list: the samples of the current sample's station, that sample selected.
 void RecordRules::listSamplesOfSampleStation()
 {
-    const DataSet& ds = data.TabMostra;
-    const int station = ds.asInt(QStringLiteral("IDEstacion"));
+    const SampleRecords& ds = data.samples;
+    const int station = int(ds.record().stationId.value_or(0));
     listedStation = station;
     screen.setRelatedSamples(MainScreen::RelatedList::Samples, {}, -1);
     screen.setRelatedListEnabled(MainScreen::RelatedList::Samples, false);
     const QList<MainScreen::RelatedSample> items = SamplesOfStation(data.connection, station);
-    const QString current = ds.asString(QStringLiteral("ID"));
+    const QString current = QString::number(ds.record().id);
     int selected = -1;
     for (int i = 0; i < items.size(); ++i)
         if (items[i].id == current)
@@ -408,8 +406,8 @@ void RecordRules::openSample(int id)
 {
     if (screen.currentTab() != MainScreen::Tab::Samples)
         screen.setCurrentTab(MainScreen::Tab::Samples);
-    if (data.TabMostra.asInt(QStringLiteral("ID")) == id)
+    if (data.samples.record().id == id)
         return;
-    data.TabMostra.locate(QStringLiteral("ID"), id);
+    data.samples.moveToId(id);
     screen.selectOnlyCurrentSampleRow();
 }

@@ -91,13 +91,13 @@ public:
     bool computationPaused() const { return pausedComputations > 0; }
 
 private:
-    bool locateWithoutPan(DataSet& table, bool& skip, int id);
+    bool locateWithoutPan(RecordCursor& table, bool& skip, int id);
     void followRows(const ChangedRows& rows);
     // The record left while being edited: saved when it has changes, cancelled otherwise.
     bool endStationEdit();
     bool endSampleEdit();
     void initialiseStation(Station& station);
-    void initialiseSample(DataSet& ds);
+    void initialiseSample(SampleRecord& sample);
     void showCurrentStation();
     void showCurrentSample();
     void listSamplesOfSampleStation();

@@ -4,12 +4,12 @@
 #include "rules/EditNames.h"
 #include "store/EditHistory.h"
 
-Recalculation RecalculateSample(DataSet& sample, RecordRules& rules, MainScreen& screen)
+Recalculation RecalculateSample(SampleRecords& sample, RecordRules& rules, MainScreen& screen)
 {
     if (!sample.isActive() || sample.isEmpty())
         return Recalculation::None;
     screen.commitSampleFields();
-    EditScope edit(sample.editHistory(), EditNames::recalculated(sample.value(QStringLiteral("CodMuestra")).toString()));
+    EditScope edit(sample.editHistory(), EditNames::recalculated(sample.fieldValue(QStringLiteral("CodMuestra")).toString()));
     const bool opened = sample.state() == DataSetState::Browse && sample.edit();
     // Computed once, into the record, and shown as computed.
     screen.showMetrics(CalcMetricsOnRecord(sample, true));
@@ -36,19 +36,19 @@ QString RecalculatedText(Recalculation done, const QString& sampleCode, int samp
     return {};
 }
 
-bool TakeStationForSample(DataSet& sample, int stationId)
+bool TakeStationForSample(SampleRecords& sample, int stationId)
 {
     if (!sample.isEditing() && sample.autoEdit())
         sample.edit();
     if (!sample.isEditing())
         return false;
-    sample.setValue(QStringLiteral("IDEstacion"), stationId);
+    sample.setFieldValue(QStringLiteral("IDEstacion"), stationId);
     return true;
 }
 
 void StoreResultsOfChangedLines(MainData& data, MainScreen& screen)
 {
-    DataSet& sample = data.TabMostra;
+    SampleRecords& sample = data.samples;
     if (!sample.isActive() || sample.isEmpty() || sample.state() == DataSetState::Insert)
         return;
     // One computation for the stored row, the record being edited and the screen: it
@@ -58,7 +58,7 @@ void StoreResultsOfChangedLines(MainData& data, MainScreen& screen)
     options.editing = true;
     CalcMetricsOutcome outcome = CalcMetrics(data.connection, SampleFieldsOf(sample), options);
     if (outcome.result != 0) {
-        SampleResultWriter(data.connection).write(sample.asInt(QStringLiteral("ID")), outcome);
+        SampleResultWriter(data.connection).write(sample.record().id, outcome);
         // A sample being edited takes the same into its record, so that its post
         // writes what is stored now.
         if (sample.state() == DataSetState::Edit)
@@ -76,7 +76,7 @@ QString NotEditingText()
     return QStringLiteral("No se encuentra en modo edición.");
 }
 
-bool PickTaxonForSample(SampleLines& lines, DataSet& sample, const AppSettings& settings, MainScreen& screen,
+bool PickTaxonForSample(SampleLines& lines, SampleRecords& sample, const AppSettings& settings, MainScreen& screen,
                         std::optional<int> taxonId)
 {
     screen.hideWarning();

@@ -20,7 +20,7 @@ enum class Recalculation {
 // "Recalcular": what is being typed goes into the sample, whose results are computed
 // and stored; the sample is posted only when this command opened its edit. Nothing
 // happens without a current sample.
-Recalculation RecalculateSample(DataSet& sample, RecordRules& rules, MainScreen& screen);
+Recalculation RecalculateSample(SampleRecords& sample, RecordRules& rules, MainScreen& screen);
 
 // What the samples bar says after "Recalcular" (the sample by its code, or by its ID
 // when it has none); empty for Recalculation::None.
@@ -31,14 +31,14 @@ QString RecalculatedText(Recalculation done, const QString& sampleCode, int samp
 // in the drop-down, the choice then starts the sample's edit where automatic editing
 // allows it. The sample stays in edit state (posting is up to the user). False when
 // the sample could not be edited and keeps its station.
-bool TakeStationForSample(DataSet& sample, int stationId);
+bool TakeStationForSample(SampleRecords& sample, int stationId);
 
 // A taxon pressed in the taxa selector (nothing when the press was not on a taxon):
 // the sample's edit starts where automatic editing allows; without an edit the user is
 // told the sample is not being edited. With an edit, the taxon gets its line
 // (AddSampleLine, quantity 1) and the result is true: the lines have the user's
 // attention.
-bool PickTaxonForSample(SampleLines& lines, DataSet& sample, const AppSettings& settings, MainScreen& screen,
+bool PickTaxonForSample(SampleLines& lines, SampleRecords& sample, const AppSettings& settings, MainScreen& screen,
                         std::optional<int> taxonId);
 
 // The current sample's lines changed (a line posted or deleted, all lines removed, a

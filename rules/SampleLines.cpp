@@ -42,11 +42,11 @@ bool SampleLines::removeAllLines()
 ImportTarget SampleLines::importTarget() const
 {
     ImportTarget target;
-    const DataSet& sm = data.TabMostra;
+    const SampleRecords& sm = data.samples;
     if (!sm.isActive() || sm.isEmpty())
         return target;
-    target.sampleId = sm.asInt(QStringLiteral("ID"));
-    const QVariant type = sm.value(QStringLiteral("TipoCuantificacion"));
+    target.sampleId = sm.record().id;
+    const QVariant type = sm.fieldValue(QStringLiteral("TipoCuantificacion"));
     target.quantificationType = type.isNull() ? 3 : type.toInt();
     return target;
 }
@@ -97,7 +97,7 @@ int SampleLines::createStation(const PlannedStation& station)
 
 int SampleLines::createSample(int stationId, const std::optional<QDate>& date, const QString& campaign)
 {
-    DataSet& sm = data.TabMostra;
+    SampleRecords& sm = data.samples;
     // Leaving the current sample ends its edit as any move would: posted when the user
     // changed something, cancelled otherwise.
     sm.checkBrowseMode();
@@ -107,28 +107,28 @@ int SampleLines::createSample(int stationId, const std::optional<QDate>& date, c
         throw DatabaseError(QStringLiteral("No se pudo crear la muestra."));
     if (!sm.isEditing())
         sm.edit();
-    sm.setValue(QStringLiteral("IDEstacion"), stationId);
-    sm.setValue(QStringLiteral("TipoCuantificacion"), newSampleType);
+    sm.setFieldValue(QStringLiteral("IDEstacion"), stationId);
+    sm.setFieldValue(QStringLiteral("TipoCuantificacion"), newSampleType);
     if (!campaign.isEmpty())
-        sm.setValue(QStringLiteral("Campana"), campaign);
+        sm.setFieldValue(QStringLiteral("Campana"), campaign);
     if (date)
-        sm.setValue(QStringLiteral("Fecha"), *date);
+        sm.setFieldValue(QStringLiteral("Fecha"), *date);
     else if (!campaign.isEmpty())
-        sm.setValue(QStringLiteral("Fecha"), QVariant()); // the campaign places it in time, not today's date
+        sm.setFieldValue(QStringLiteral("Fecha"), QVariant()); // the campaign places it in time, not today's date
     rules.saveSample();
-    return sm.asInt(QStringLiteral("ID"));
+    return sm.record().id;
 }
 
 void SampleLines::setCampaign(int sampleId, const QString& campaign)
 {
-    DataSet& sm = data.TabMostra;
-    if (sm.asInt(QStringLiteral("ID")) != sampleId && !sm.locate(QStringLiteral("ID"), sampleId))
+    SampleRecords& sm = data.samples;
+    if (sm.record().id != sampleId && !sm.moveToId(sampleId))
         throw DatabaseError(QStringLiteral("No se encuentra la muestra %1.").arg(sampleId));
     // Written into the record as the user would type it: an edit under way stays one.
     const bool wasEditing = sm.isEditing();
     if (!wasEditing)
         sm.edit();
-    sm.setValue(QStringLiteral("Campana"), campaign);
+    sm.setFieldValue(QStringLiteral("Campana"), campaign);
     if (!wasEditing)
         rules.saveSample();
 }
@@ -143,9 +143,9 @@ bool SampleLines::addLine(int sampleId, const PlannedLine& line)
 
 void SampleLines::computeAndStoreResults(int sampleId)
 {
-    DataSet& sm = data.TabMostra;
-    if (sm.asInt(QStringLiteral("ID")) != sampleId)
-        sm.locate(QStringLiteral("ID"), sampleId);
+    SampleRecords& sm = data.samples;
+    if (sm.record().id != sampleId)
+        sm.moveToId(sampleId);
     CalcMetricsOptions options;
     options.storeResults = true;
     options.editing = true;
@@ -158,8 +158,8 @@ void SampleLines::showCurrentSample(const std::optional<std::pair<int, CalcMetri
     // Results the import computed for the sample now current are shown as computed; a
     // sample being edited takes them into its record too, so that its post keeps what
     // is stored.
-    DataSet& sm = data.TabMostra;
-    if (computed && sm.isActive() && !sm.isEmpty() && sm.asInt(QStringLiteral("ID")) == computed->first) {
+    SampleRecords& sm = data.samples;
+    if (computed && sm.isActive() && !sm.isEmpty() && sm.record().id == computed->first) {
         CalcMetricsOutcome outcome = computed->second;
         if (sm.state() == DataSetState::Edit)
             ApplyOutcomeToRecord(sm, outcome);
@@ -173,8 +173,8 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
 {
     if (!plan.multiSample)
         return writeImportRecordByRecord(plan);
-    DataSet& sm = data.TabMostra;
-    const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;
+    SampleRecords& sm = data.samples;
+    const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.record().id : 0;
     ImportOutcome outcome;
     std::optional<RecordRules::ComputationPause> pause(std::in_place, rules);
     lastComputed.reset();
@@ -193,7 +193,7 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
         w.createSample = [this, step = w.createSample, first = true](int station, const std::optional<QDate>& date,
                                                                    const QString& campaign) mutable {
             if (std::exchange(first, false))
-                data.TabMostra.checkBrowseMode();
+                data.samples.checkBrowseMode();
             return step(station, date, campaign);
         };
         outcome = ExecuteImportPlan(data.connection, plan, sampleBefore, w);
@@ -228,17 +228,17 @@ void SampleLines::showWrittenSamples(const ImportOutcome& outcome)
     st.refresh();
     if (outcome.stationsCreated > 0)
         st.moveToId(StationStore(data.connection).largestId());
-    DataSet& sm = data.TabMostra;
+    SampleRecords& sm = data.samples;
     sm.refresh();
-    if (sm.isEmpty() || sm.asInt(QStringLiteral("ID")) != outcome.lastSampleId)
-        sm.locate(QStringLiteral("ID"), outcome.lastSampleId);
+    if (sm.isEmpty() || sm.record().id != outcome.lastSampleId)
+        sm.moveToId(outcome.lastSampleId);
     rules.showRowsWrittenPastTheTables();
 }
 
 ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
 {
-    DataSet& sm = data.TabMostra;
-    const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.asInt(QStringLiteral("ID")) : 0;
+    SampleRecords& sm = data.samples;
+    const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.record().id : 0;
     ImportOutcome outcome;
     newSampleType = plan.multiSample ? plan.quantificationType : 3;
     std::optional<RecordRules::ComputationPause> pause(std::in_place, rules);
@@ -290,16 +290,16 @@ void SampleLines::restoreAfterRollback(int sampleBefore)
             st.cancel();
     });
     quietly([&] {
-        DataSet& sm = data.TabMostra;
+        SampleRecords& sm = data.samples;
         if (sm.isEditing()
-            && (sm.state() == DataSetState::Insert || !SampleStore(data.connection).byId(sm.asInt(QStringLiteral("ID")))))
+            && (sm.state() == DataSetState::Insert || !SampleStore(data.connection).byId(sm.record().id)))
             sm.cancel();
     });
     quietly([&] { data.stations.refresh(); });
-    quietly([&] { data.TabMostra.refresh(); });
+    quietly([&] { data.samples.refresh(); });
     quietly([&] {
-        if (sampleBefore > 0 && data.TabMostra.asInt(QStringLiteral("ID")) != sampleBefore)
-            data.TabMostra.locate(QStringLiteral("ID"), sampleBefore);
+        if (sampleBefore > 0 && data.samples.record().id != sampleBefore)
+            data.samples.moveToId(sampleBefore);
     });
     // Nothing written was announced: the markers and related lists never showed it.
     quietly([&] { data.showLinesOfCurrentSample(); });

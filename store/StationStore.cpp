@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
+#include "store/RowWrites.h"
 #include "store/StoredValues.h"
 #include "store/TableColumns.h"
 
@@ -124,53 +125,24 @@ QList<int> StationStore::idsWithCode(const QString& code) const
 
 void StationStore::insert(int id, const ColumnValues& values) const
 {
-    QString columns = QStringLiteral("ID");
-    QString marks = QStringLiteral("?");
-    QVariantList bound{id};
-    for (const auto& [column, value] : values) {
-        columns += QStringLiteral(", ") + CheckedIdentifier(column);
-        marks += QStringLiteral(", ?");
-        bound << value;
-    }
-    db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (%1) VALUES (%2)").arg(columns, marks), bound);
+    ColumnValues withId{{QStringLiteral("ID"), id}};
+    withId.append(values);
+    InsertRow(db, QStringLiteral("Tbl_Estaciones"), withId);
 }
 
 qint64 StationStore::insertRow(const ColumnValues& values) const
 {
-    if (values.isEmpty()) {
-        QSqlQuery q = db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones DEFAULT VALUES"));
-        return q.lastInsertId().toLongLong();
-    }
-    QStringList columns, marks;
-    QVariantList bound;
-    for (const auto& [column, value] : values) {
-        columns << CheckedIdentifier(column);
-        marks << QStringLiteral("?");
-        bound << value;
-    }
-    QSqlQuery q = db.exec(QStringLiteral("INSERT INTO Tbl_Estaciones (%1) VALUES (%2)")
-                              .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                          bound);
-    return q.lastInsertId().toLongLong();
+    return InsertRow(db, QStringLiteral("Tbl_Estaciones"), values);
 }
 
 void StationStore::remove(int id) const
 {
-    db.exec(QStringLiteral("DELETE FROM Tbl_Estaciones WHERE ID = ?"), {id});
+    DeleteRow(db, QStringLiteral("Tbl_Estaciones"), id);
 }
 
 void StationStore::update(int id, const ColumnValues& values) const
 {
-    if (values.isEmpty())
-        return;
-    QStringList sets;
-    QVariantList bound;
-    for (const auto& [column, value] : values) {
-        sets << CheckedIdentifier(column) + QStringLiteral(" = ?");
-        bound << value;
-    }
-    bound << id;
-    db.exec(QStringLiteral("UPDATE Tbl_Estaciones SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), bound);
+    UpdateRow(db, QStringLiteral("Tbl_Estaciones"), id, values);
 }
 
 void StationStore::readWithoutPictures(

@@ -1,4 +1,5 @@
 #pragma once
+#include "store/RowWrites.h"
 #include "store/Station.h"
 
 #include <QList>
@@ -42,7 +43,7 @@ public:
     int largestId() const;
 
     // Values by column name; the names are the program's own, never user input.
-    using ColumnValues = QList<QPair<QString, QVariant>>;
+    using ColumnValues = ::ColumnValues;
     void insert(int id, const ColumnValues& values) const;
     void update(int id, const ColumnValues& values) const;
     // A new row with these values (its identifier among them, or the engine's next);

@@ -78,8 +78,8 @@ TEST_F(Layout, TheSamplesTabFitsALaptopScreenWhole)
     for (const auto& [size, editing] : {std::pair{QSize(1366, 768), false}, std::pair{QSize(1024, 768), false},
                                         std::pair{QSize(1366, 768), true}, std::pair{QSize(1024, 768), true}}) {
         SCOPED_TRACE(editing ? "editing" : "browsing");
-        if (editing && !harness->data().TabMostra.isEditing()) {
-            ASSERT_TRUE(harness->data().TabMostra.edit());
+        if (editing && !harness->data().samples.isEditing()) {
+            ASSERT_TRUE(harness->data().samples.edit());
         }
         resizeTo(size.width(), size.height());
         EXPECT_EQ(window->width(), size.width()) << "the window narrows to " << size.width();

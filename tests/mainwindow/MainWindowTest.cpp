@@ -143,14 +143,14 @@ TEST_F(MainWindowTest, RelatedListSelectsTheCurrentSampleAndLocatesOnClick)
     window->setCurrentTab(MainScreen::Tab::Stations);
     list->topLevelItem(1)->setSelected(true);
     EXPECT_EQ(window->currentTab(), MainScreen::Tab::Samples);
-    EXPECT_EQ(data().TabMostra.asInt("ID"), 2);
+    EXPECT_EQ(data().samples.record().id, 2);
 }
 
 TEST_F(MainWindowTest, SampleEditLightsTheIndicatorAndTheLinesPanel)
 {
     auto* indicator = find<QToolButton>("SpeedButton3");
     EXPECT_FALSE(indicator->isEnabled());
-    data().TabMostra.edit();
+    data().samples.edit();
     EXPECT_TRUE(indicator->isEnabled());
     EXPECT_EQ(find<FillPanel>("AdvSmoothPanel4")->fillFrom(), StateColours::EditGreen);
     EXPECT_FALSE(find<QWidget>("AdvSmoothButton7")->isHidden());
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, AQuantityTypedIntoALineIsStoredAtOnceAndLeavesTheSampleAs
     ASSERT_TRUE(grid->setData(grid->index(data().lines.currentRow(), 1), QStringLiteral("7")));
     EXPECT_EQ(QueryFirstValue(data().connection, "SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=?", {lineId}).toDouble(), 7.0);
     EXPECT_EQ(grid->index(data().lines.currentRow(), 1).data().toDouble(), 7.0) << "the grid shows what is stored";
-    EXPECT_EQ(data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(data().samples.state(), DataSetState::Browse);
     EXPECT_TRUE(find<QAbstractButton>("AdvSmoothButton7")->isHidden());
 
     // Text that is no number is refused, and nothing is written.
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, FinderStationsReadAheadAfterStartUpAreTakenAtTheFirstOpen
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
     window->setCurrentTab(MainScreen::Tab::Samples);
-    ASSERT_TRUE(data().TabMostra.edit());
+    ASSERT_TRUE(data().samples.edit());
     EXPECT_EQ(OpenFinderAndCountStations(find<QAbstractButton>("AdvSmoothButton7")),
               count("SELECT count(*) FROM Tbl_Estaciones"));
     EXPECT_TRUE(window->finderStationsCache().lastCallPrefetched());
@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, FinderStationsReadAheadAgainAfterAStationIsAdded)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
     window->setCurrentTab(MainScreen::Tab::Samples);
-    ASSERT_TRUE(data().TabMostra.edit());
+    ASSERT_TRUE(data().samples.edit());
     OpenFinderAndCountStations(find<QAbstractButton>("AdvSmoothButton7"));
     harness->rules().cancelSample();
 
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, FinderStationsReadAheadAgainAfterAStationIsAdded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->finderStationsCache().prefetchEnded(); }, 10000));
 
     window->setCurrentTab(MainScreen::Tab::Samples);
-    ASSERT_TRUE(data().TabMostra.edit());
+    ASSERT_TRUE(data().samples.edit());
     EXPECT_EQ(OpenFinderAndCountStations(find<QAbstractButton>("AdvSmoothButton7")),
               count("SELECT count(*) FROM Tbl_Estaciones"));
     EXPECT_TRUE(window->finderStationsCache().lastCallPrefetched()) << "read ahead again after the change";
@@ -286,9 +286,9 @@ TEST_F(MainWindowTest, FinderStationsAreReadAheadAgainWhenStationRowsWereWritten
     EXPECT_TRUE(window->finderReadAheadPending());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->finderReadAheadPending(); }, 10000));
 
-    DataSet& samples = data().TabMostra;
+    SampleRecords& samples = data().samples;
     ASSERT_TRUE(samples.edit());
-    samples.setValue("Autor", "Otra persona");
+    samples.setFieldValue("Autor", "Otra persona");
     ASSERT_TRUE(harness->rules().saveSample());
     EXPECT_FALSE(window->finderReadAheadPending()) << "a sample is not a station";
 
@@ -380,7 +380,7 @@ TEST_F(MainWindowTest, TheStationsHistoryFollowsAnEditOfItsSamplesMadeElsewhere)
 TEST_F(MainWindowTest, ALongSampleCodeShowsItsBeginning)
 {
     data().connection.exec("UPDATE Tbl_Muestra SET CodMuestra='PUNA-12-15/10/2019-verano' WHERE ID=2");
-    data().TabMostra.refresh();
+    data().samples.refresh();
     window->setCurrentTab(MainScreen::Tab::Samples);
     harness->rules().openSample(2);
     auto* code = find<QLineEdit>("DBEdit9");

@@ -65,23 +65,23 @@ TEST_F(MetricsCallersTest, ScrollingShowsResultsWithoutStoringThem)
 {
     EXPECT_EQ(harness->resultsPanel()->indexPanel()->classWord(), "Bueno");
     EXPECT_EQ(stored("R_IMEERA_B"), "") << "browsing never writes";
-    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(harness->data().samples.state(), DataSetState::Browse);
 }
 
 TEST_F(MetricsCallersTest, RecalcularStoresAndPostsWhenItOpenedTheEdit)
 {
     window->findChild<QToolButton*>("SpeedButton6")->click();
-    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(harness->data().samples.state(), DataSetState::Browse);
     EXPECT_NEAR(stored("R_IMEERA_B").toDouble(), 50.28, 0.005);
     EXPECT_EQ(stored("R_Riqueza_S"), "4");
     EXPECT_TRUE(stored("CodMuestra").startsWith("E1-"));
-    EXPECT_FALSE(harness->data().TabMostra.value("R_GraphResult").toByteArray().isEmpty());
+    EXPECT_FALSE(harness->data().samples.fieldValue("R_GraphResult").toByteArray().isEmpty());
 
     // Already editing: the results go into the edit buffer and the user posts.
-    harness->data().TabMostra.edit();
+    harness->data().samples.edit();
     harness->data().connection.exec("UPDATE Tbl_MuestraDat SET Cantidad=0 WHERE ID=4");
     window->findChild<QToolButton*>("SpeedButton6")->click();
-    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Edit);
+    EXPECT_EQ(harness->data().samples.state(), DataSetState::Edit);
     EXPECT_EQ(stored("R_Riqueza_S"), "4") << "not posted yet";
     harness->rules().saveSample();
     EXPECT_EQ(stored("R_Abundancia"), "90");
@@ -97,13 +97,13 @@ TEST_F(MetricsCallersTest, RecalcularSaysInTheSamplesBarWhatItDid)
     EXPECT_EQ(panel->text(), "Recalculados y guardados los resultados del muestreo " + stored("CodMuestra") + ".");
 
     // In an edit the user opened, the results wait for the user's post.
-    harness->data().TabMostra.edit();
+    harness->data().samples.edit();
     recalc->click();
     EXPECT_TRUE(panel->text().endsWith(": se guardarán al guardar el muestreo.")) << panel->text().toStdString();
     harness->rules().cancelSample();
 
     // A sample the computation warns about keeps its warning.
-    harness->data().TabMostra.last();
+    harness->data().samples.last();
     recalc->click();
     EXPECT_FALSE(panel->isHidden());
     EXPECT_FALSE(panel->text().startsWith("Recalculad")) << panel->text().toStdString();
@@ -114,8 +114,8 @@ TEST_F(MetricsCallersTest, ChangingTheQuantificationTypeRecomputesWithoutStoring
     QRadioButton* presence = radio("Pres./absencia");
     ASSERT_NE(presence, nullptr);
     presence->click();
-    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Edit);
-    EXPECT_EQ(harness->data().TabMostra.asInt("TipoCuantificacion"), 0);
+    EXPECT_EQ(harness->data().samples.state(), DataSetState::Edit);
+    EXPECT_EQ(harness->data().samples.fieldValue("TipoCuantificacion").toInt(), 0);
     const SampleLinesGrid* lines = window->findChild<SampleLinesGrid*>("DBGrid7");
     EXPECT_TRUE(lines->isColumnHidden(1)) << "presence data have no quantity column";
     EXPECT_EQ(stored("R_IMEERA_B"), "");
@@ -130,30 +130,30 @@ TEST_F(MetricsCallersTest, CancellingTheEditShowsTheStoredSampleAgain)
     ASSERT_TRUE(lines->isColumnHidden(1));
 
     harness->rules().cancelSample();
-    EXPECT_EQ(harness->data().TabMostra.asInt("TipoCuantificacion"), 3);
+    EXPECT_EQ(harness->data().samples.fieldValue("TipoCuantificacion").toInt(), 3);
     // The quantity column decides the paste layout: hidden, a plain two-column list
     // would be taken for several new samples.
     EXPECT_FALSE(lines->isColumnHidden(1));
     EXPECT_EQ(harness->resultsPanel()->indexPanel()->classWord(), "Bueno");
-    EXPECT_EQ(harness->data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(harness->data().samples.state(), DataSetState::Browse);
 }
 
 TEST_F(MetricsCallersTest, EveryChangeOfTheLinesStoresTheSampleResults)
 {
     SampleLinesModel& lines = harness->data().lines;
-    DataSet& sample = harness->data().TabMostra;
+    SampleRecords& sample = harness->data().samples;
     // A line changed while the sample is only browsed: what the copy, the report and
     // the command line read follows at once, and the sample stays browsed.
     LineCommands& commands = harness->taxaEntry()->lines().commands();
     commands.changeQuantity(45.0);
     EXPECT_EQ(sample.state(), DataSetState::Browse);
     EXPECT_EQ(stored("R_Abundancia"), "105");
-    EXPECT_EQ(sample.value("R_Abundancia"), QVariant(105.0)) << "the record shows what is stored";
+    EXPECT_EQ(sample.fieldValue("R_Abundancia"), QVariant(105.0)) << "the record shows what is stored";
 
     // In edit: stored at once too, and in the record, whose post writes the same.
     sample.edit();
     commands.changeQuantity(50.0);
-    EXPECT_EQ(sample.value("R_Abundancia"), QVariant(110.0));
+    EXPECT_EQ(sample.fieldValue("R_Abundancia"), QVariant(110.0));
     EXPECT_EQ(stored("R_Abundancia"), "110");
 
     // A line deleted (Ctrl+Supr) and all lines removed.
@@ -171,7 +171,7 @@ TEST_F(MetricsCallersTest, EveryChangeOfTheLinesStoresTheSampleResults)
 
 TEST_F(MetricsCallersTest, ASampleWithoutStationIsStoppedWithAWarningInTheSamplesBar)
 {
-    harness->data().TabMostra.next();
+    harness->data().samples.next();
     EXPECT_FALSE(harness->warningPanel()->isHidden());
     EXPECT_EQ(harness->warningPanel()->parentWidget()->objectName(), "Panel11");
     EXPECT_EQ(harness->resultsPanel()->indexPanel()->valueText(), "N/D");
@@ -180,7 +180,7 @@ TEST_F(MetricsCallersTest, ASampleWithoutStationIsStoppedWithAWarningInTheSample
 TEST_F(MetricsCallersTest, SuspendedMetricsDoNothing)
 {
     RecordRules::ComputationPause pause(harness->rules());
-    harness->data().TabMostra.next();
+    harness->data().samples.next();
     EXPECT_TRUE(harness->warningPanel()->isHidden());
     EXPECT_EQ(harness->resultsPanel()->indexPanel()->classWord(), "Bueno") << "the display stays as it was";
 }

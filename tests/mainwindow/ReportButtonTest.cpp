@@ -36,7 +36,7 @@ protected:
 TEST_F(ReportButtonTest, WithTheSamplesListHiddenOnlyTheCurrentSample)
 {
     window->setCurrentTab(MainScreen::Tab::Samples);
-    harness->data().TabMostra.moveTo(1);
+    harness->data().samples.moveTo(1);
     // Rows chosen in the list do not count while the list is hidden.
     auto* grid = window->findChild<DataGrid*>(QStringLiteral("DBGrid2"));
     ASSERT_TRUE(grid);
@@ -56,7 +56,7 @@ TEST_F(ReportButtonTest, RowsChosenInTheVisibleListInTheOrderChosenTheLastStaysC
     selection->select(grid->dataModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const QList<qint64> chosen = controller->chosenSamples();
     EXPECT_EQ(chosen, (QList<qint64>{3, 1}));
-    EXPECT_EQ(harness->data().TabMostra.asInt("ID"), 1);
+    EXPECT_EQ(harness->data().samples.record().id, 1);
     // The report's sections follow the sample query's order.
     QList<qint64> sections;
     for (const ReportSample& s : LoadReportSamples(harness->data().connection, chosen))
@@ -67,7 +67,7 @@ TEST_F(ReportButtonTest, RowsChosenInTheVisibleListInTheOrderChosenTheLastStaysC
 TEST_F(ReportButtonTest, ButtonShowsPreparingThenThePreviewAndHidesTheMessageAfter)
 {
     window->setCurrentTab(MainScreen::Tab::Samples);
-    harness->data().TabMostra.moveTo(0);
+    harness->data().samples.moveTo(0);
     ReportPreviewWindow* preview = controller->previewWindow();
     bool sawPreview = false;
     QString message;

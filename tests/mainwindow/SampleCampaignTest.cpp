@@ -32,7 +32,7 @@ protected:
     }
     MainData& data() { return harness->data(); }
     QString stored(const QString& sql) { return QueryFirstValue(data().connection, sql); }
-    void show(int sample) { ASSERT_TRUE(data().TabMostra.locate("ID", sample)); }
+    void show(int sample) { ASSERT_TRUE(data().samples.moveToId(sample)); }
     // Types into the field as a user would, then leaves it with Enter.
     void type(const QString& text)
     {

@@ -60,7 +60,7 @@ TEST_F(SamplesListTest, TitlesAreTheFormsWordsNeverTheColumnNames)
     for (const char* result : {"Abundancia", "Riqueza (S)", "ABI", "ASPT", "IMEERA-B", "IMEERA-P"})
         EXPECT_GE(column(QString::fromUtf8(result)), 0) << result;
     // Every column of the samples table but the picture.
-    EXPECT_EQ(model->columnCount(), harness->data().TabMostra.fields().size() - 1);
+    EXPECT_EQ(model->columnCount(), harness->data().samples.fields().size() - 1);
 }
 
 TEST_F(SamplesListTest, TheStationShowsByItsCodeAndTheTypeOfDataByItsName)

@@ -47,7 +47,7 @@ TEST_F(SideListsTest, AListTakesItsRowsWhenShown)
     const List lists[] = {
         {"stations", MainScreen::Tab::Stations, stations->stationsGrid(), &harness->data().stations,
          stations->sideListPanel(), [stations] { stations->toggleSideList(); }},
-        {"samples", MainScreen::Tab::Samples, samples->samplesGrid(), &harness->data().TabMostra,
+        {"samples", MainScreen::Tab::Samples, samples->samplesGrid(), &harness->data().samples,
          samples->sideListPanel(), [samples] { samples->toggleSideList(); }},
     };
     for (const List& list : lists) {
@@ -73,11 +73,11 @@ TEST_F(SideListsTest, ASampleOpenedElsewhereIsTheOneSelectedWhenTheListIsShown)
     // list, which is hidden.
     emit harness->stationsTab()->historyPanel()->sampleOpened(3);
     ASSERT_EQ(harness->window->currentTab(), MainScreen::Tab::Samples);
-    ASSERT_EQ(harness->data().TabMostra.asInt("ID"), 3);
+    ASSERT_EQ(harness->data().samples.record().id, 3);
     SamplesTab* samples = harness->samplesTab();
     ASSERT_TRUE(samples->sideListPanel()->isHidden());
     DataGrid* grid = samples->samplesGrid();
-    const int row = harness->data().TabMostra.position();
+    const int row = harness->data().samples.position();
     EXPECT_EQ(selectedRows(grid), QList<int>{row});
     samples->toggleSideList();
     EXPECT_EQ(selectedRows(grid), QList<int>{row});

@@ -54,7 +54,7 @@ TEST_F(StationHistoryTabTest, ShownOnDemandFollowingTheStationAndItsPostedSample
     // Recalcular stores and posts the first sample's results on the samples tab; the
     // stations tab's chart shows it when it comes back.
     pager()->setCurrentIndex(1);
-    ASSERT_EQ(harness->data().TabMostra.asInt("ID"), 1);
+    ASSERT_EQ(harness->data().samples.record().id, 1);
     harness->window->findChild<QToolButton*>("SpeedButton6")->click();
     pager()->setCurrentIndex(0);
     ASSERT_EQ(panel->history().points.size(), 2u);
@@ -68,5 +68,5 @@ TEST_F(StationHistoryTabTest, APointClickedOpensItsSampleOnTheSamplesTab)
     harness->stationsTab()->historyButton()->click();
     emit panel->sampleOpened(4);
     EXPECT_EQ(pager()->currentIndex(), 1);
-    EXPECT_EQ(harness->data().TabMostra.asInt("ID"), 4);
+    EXPECT_EQ(harness->data().samples.record().id, 4);
 }

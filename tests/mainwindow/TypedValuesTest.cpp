@@ -208,7 +208,7 @@ TEST_F(TypedValuesTest, NothingTypedIsLostWhenTheWindowCloses)
     // being renamed: the window closes with all of it stored.
     window->setCurrentTab(MainScreen::Tab::Samples);
     ASSERT_TRUE(harness->rules().newSample());
-    const int sample = data().TabMostra.asInt("ID");
+    const int sample = data().samples.record().id;
     StationPicker* picker = harness->samplesTab()->stationPicker();
     picker->setCurrentIndex(picker->findData(2));
     emit picker->activated(picker->currentIndex());

@@ -63,7 +63,7 @@ protected:
     }
 
     StationRecords& stations() { return harness->data().stations; }
-    DataSet& samples() { return harness->data().TabMostra; }
+    SampleRecords& samples() { return harness->data().samples; }
     MapController* controller() { return harness->mapController(); }
     QVariant stored(const char* sql) { return QueryFirstValue(harness->data().connection, sql); }
 
@@ -233,8 +233,8 @@ TEST_F(MapControllerTest, ScrollingPansToLocatedRecordsUnlessTheirMarkerWasClick
         if (c.clicked)
             controller()->onShapeClicked(c.sample);
         else
-            ASSERT_TRUE(samples().locate("ID", c.sample));
-        ASSERT_EQ(samples().asInt("ID"), c.sample);
+            ASSERT_TRUE(samples().moveToId(c.sample));
+        ASSERT_EQ(samples().record().id, c.sample);
         const MapMarker* m = markerOf(c.sample);
         EXPECT_EQ(m && centredOn(m->latitude, m->longitude), c.pans);
     }
@@ -248,7 +248,7 @@ TEST_F(MapControllerTest, SampleIdentifiersAreNotLookedUpAmongStationMarkers)
     db.exec("INSERT INTO Tbl_Muestra (ID, IDEstacion, CodMuestra, Fecha, TipoCuantificacion) VALUES (1,4,'M-00','2024-05-01',3)");
     samples().refresh();
     moveAway();
-    ASSERT_TRUE(samples().locate("ID", 1));
+    ASSERT_TRUE(samples().moveToId(1));
     EXPECT_TRUE(centredOn(10, 10));
 }
 
@@ -293,10 +293,10 @@ TEST_F(MapControllerTest, MarkerClickMakesTheRecordCurrentWithoutPanning)
     window->setCurrentTab(MainScreen::Tab::Samples);
     moveAway();
     controller()->onShapeClicked(42);
-    EXPECT_EQ(samples().asInt("ID"), 42);
+    EXPECT_EQ(samples().record().id, 42);
     EXPECT_TRUE(centredOn(10, 10));
     EXPECT_EQ(stations().record().id, 1) << "the stations stay where they were";
-    samples().locate("ID", 40);
+    samples().moveToId(40);
     const MapMarker* forty = markerOf(40);
     ASSERT_NE(forty, nullptr);
     EXPECT_TRUE(centredOn(forty->latitude, forty->longitude)) << "the next scroll pans";

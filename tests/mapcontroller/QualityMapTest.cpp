@@ -143,7 +143,7 @@ TEST_F(QualityMapTest, ARecomputedSampleRecoloursItsStation)
 
     // "Recalcular" on sample 50 stores its index: station 3 takes its class.
     window->setCurrentTab(MainScreen::Tab::Samples);
-    ASSERT_TRUE(harness->data().TabMostra.locate("ID", 50));
+    ASSERT_TRUE(harness->data().samples.moveToId(50));
     harness->samplesTab()->recalcButton()->click();
     const std::optional<StoredIndex> stored = ReadLatestStationIndex(harness->data().connection, 3);
     ASSERT_TRUE(stored.has_value()) << "the recomputation stored an index";
@@ -162,7 +162,7 @@ TEST_F(QualityMapTest, ColoursFollowAnnouncedChangesOfTheirSamples)
 {
     harness->mapController()->setQualityMode(true);
     window->setCurrentTab(MainScreen::Tab::Samples);
-    ASSERT_TRUE(harness->data().TabMostra.locate("ID", 50));
+    ASSERT_TRUE(harness->data().samples.moveToId(50));
     harness->samplesTab()->recalcButton()->click();
     const std::optional<StoredIndex> stored = ReadLatestStationIndex(harness->data().connection, 3);
     ASSERT_TRUE(stored.has_value());

@@ -4,7 +4,7 @@
 #include "metrics/BatchRecalc.h"
 #include "metrics/CalcMetrics.h"
 #include "metrics/StoredIndexPicture.h"
-#include "store/DataSet.h"
+#include "store/SampleRecords.h"
 #include "store/Database.h"
 #include "tests/support/TestDatabase.h"
 
@@ -128,7 +128,7 @@ TEST_F(BatchRecalc, StoresWhatTheSampleRecordStores)
     ASSERT_TRUE(QFile::copy(t.path(), copy));
     const QLocale spanish(QLocale::Spanish, QLocale::Spain);
     {
-        DataSet samples(t.db(), "Tbl_Muestra");
+        SampleRecords samples(t.db());
         samples.open();
         for (samples.first(); !samples.isEof(); samples.next()) {
             samples.edit();

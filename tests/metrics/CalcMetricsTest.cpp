@@ -3,7 +3,7 @@
 #include "metrics/CalcMetrics.h"
 #include "ui/results/ResultsPresenter.h"
 #include "metrics/SampleInput.h"
-#include "store/DataSet.h"
+#include "store/SampleRecords.h"
 #include "store/Database.h"
 #include "tests/support/TestDatabase.h"
 
@@ -308,11 +308,11 @@ protected:
         Store::SetUp();
         addSample(1, 1, "2012-12-18", 3);
         addExample(1);
-        samples = std::make_unique<DataSet>(db(), "Tbl_Muestra");
+        samples = std::make_unique<SampleRecords>(db());
         samples->open();
-        ASSERT_TRUE(samples->locate("ID", 1));
+        ASSERT_TRUE(samples->moveToId(1));
     }
-    std::unique_ptr<DataSet> samples;
+    std::unique_ptr<SampleRecords> samples;
 };
 
 TEST_F(RecordStates, EditWithStoring)
@@ -353,20 +353,20 @@ TEST_F(RecordStates, BrowseChangesNothing)
     EXPECT_TRUE(Shown(o).indexClass); // shown all the same
     EXPECT_FALSE(o.numericResultsCleared || o.sampleCode || o.resultsWritten);
     EXPECT_EQ(samples->state(), DataSetState::Browse);
-    EXPECT_EQ(samples->value("R_IMEERA_B").toDouble(), 123.0);
-    EXPECT_EQ(samples->asString("CodMuestra"), "viejo");
+    EXPECT_EQ(samples->fieldValue("R_IMEERA_B").toDouble(), 123.0);
+    EXPECT_EQ(samples->fieldValue("CodMuestra").toString(), "viejo");
 }
 
 TEST_F(RecordStates, InsertChangesNothing)
 {
     ASSERT_TRUE(samples->insert());
-    samples->setValue("ID", 2);
-    samples->setValue("IDEstacion", 1);
-    samples->setValue("Fecha", QDate(2012, 12, 18));
-    samples->setValue("TipoCuantificacion", 3);
+    samples->setFieldValue("ID", 2);
+    samples->setFieldValue("IDEstacion", 1);
+    samples->setFieldValue("Fecha", QDate(2012, 12, 18));
+    samples->setFieldValue("TipoCuantificacion", 3);
     const CalcMetricsOutcome o = CalcMetricsOnRecord(*samples, true);
     EXPECT_FALSE(o.numericResultsCleared || o.sampleCode || o.resultsWritten);
-    EXPECT_TRUE(samples->isNull("CodMuestra"));
+    EXPECT_TRUE(samples->fieldValue("CodMuestra").isNull());
 }
 
 TEST_F(RecordStates, StopByRecordCheckClearsOnlyNumbers)

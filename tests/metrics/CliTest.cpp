@@ -1,6 +1,6 @@
 // hidroval-cli run as a separate program on temporary databases.
 #include "metrics/CalcMetrics.h"
-#include "store/DataSet.h"
+#include "store/SampleRecords.h"
 #include "store/Database.h"
 #include "store/StarterDatabase.h"
 
@@ -124,7 +124,7 @@ TEST_F(Cli, RecalcStoresWhatTheButtonStores)
     {
         Database db(QUuid::createUuid().toString());
         db.openFile(reference);
-        DataSet samples(db, "Tbl_Muestra");
+        SampleRecords samples(db);
         samples.open();
         for (samples.first(); !samples.isEof(); samples.next()) {
             samples.edit();

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
 {
-    DataSet& sample = data.TabMostra;
+    SampleRecords& sample = data.samples;
     EXPECT_EQ(RecalculateSample(sample, rules, screen), Recalculation::Stored);
     EXPECT_EQ(sample.state(), DataSetState::Browse) << "opened and posted by the command";
     QStringList calls = screen.take();
@@ -66,8 +66,8 @@ TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
 
 TEST_F(CommandsTest, RecalculateWithoutASampleDoesNothing)
 {
-    data.TabMostra.close();
-    EXPECT_EQ(RecalculateSample(data.TabMostra, rules, screen), Recalculation::None);
+    data.samples.close();
+    EXPECT_EQ(RecalculateSample(data.samples, rules, screen), Recalculation::None);
     EXPECT_TRUE(screen.take().isEmpty());
 }
 
@@ -106,14 +106,14 @@ TEST_F(CommandsTest, StationFromTheFinderStartsTheEditWhereAutomaticEditAllows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DataSet& sample = data.TabMostra;
+        SampleRecords& sample = data.samples;
         sample.setAutoEdit(true);
         if (c.editing) {
             ASSERT_TRUE(sample.edit());
         }
         sample.setAutoEdit(c.autoEdit);
         EXPECT_EQ(TakeStationForSample(sample, 2), c.taken);
-        EXPECT_EQ(sample.asInt("IDEstacion"), c.taken ? 2 : 1);
+        EXPECT_EQ(sample.fieldValue("IDEstacion").toInt(), c.taken ? 2 : 1);
         EXPECT_EQ(sample.isEditing(), c.taken) << "the sample stays in edit state";
         if (sample.isEditing())
             sample.cancel();
@@ -161,7 +161,7 @@ TEST_F(CommandsTest, CopySetsHoldTheChosenRowsOrTheCurrentRecord)
     EXPECT_EQ(OpenStationsToCopy(stations, {0, 1})->recordCount(), 2);
     EXPECT_EQ(stations.position(), 0) << "the table keeps its record";
 
-    const std::unique_ptr<DataSet> samples = OpenSamplesToCopy(data.TabMostra, {});
+    const std::unique_ptr<DataSet> samples = OpenSamplesToCopy(data.samples, {});
     EXPECT_EQ(samples->recordCount(), 1);
     EXPECT_EQ(samples->asInt("keyIDMuestra"), 1);
 }
@@ -173,17 +173,17 @@ TEST_F(CommandsTest, TaxonPickedInTheSelectorNeedsTheSampleInEdit)
 
     // Automatic edit off: the sample stays browsing and the user is told.
     settings.AutoEdit = 0;
-    EXPECT_FALSE(PickTaxonForSample(lines, data.TabMostra, settings, screen, 1101));
+    EXPECT_FALSE(PickTaxonForSample(lines, data.samples, settings, screen, 1101));
     EXPECT_EQ(screen.warning, NotEditingText());
     EXPECT_TRUE(screen.take().contains("warning:Samples"));
-    EXPECT_EQ(data.TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(data.samples.state(), DataSetState::Browse);
 
     // Automatic edit on: the press starts the edit; a press off the taxa adds nothing.
     settings.AutoEdit = 1;
-    EXPECT_FALSE(PickTaxonForSample(lines, data.TabMostra, settings, screen, std::nullopt));
-    EXPECT_EQ(data.TabMostra.state(), DataSetState::Edit);
+    EXPECT_FALSE(PickTaxonForSample(lines, data.samples, settings, screen, std::nullopt));
+    EXPECT_EQ(data.samples.state(), DataSetState::Edit);
     EXPECT_FALSE(screen.take().contains("warning:Samples"));
-    EXPECT_TRUE(PickTaxonForSample(lines, data.TabMostra, settings, screen, 1101));
+    EXPECT_TRUE(PickTaxonForSample(lines, data.samples, settings, screen, 1101));
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1 AND IDTaxon=1101")
                   .toInt(),
               1);

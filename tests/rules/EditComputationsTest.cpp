@@ -21,7 +21,7 @@ namespace {
 // computes nothing while an import holds the computation back.
 class ComputingScreen : public RecordingScreen {
 public:
-    explicit ComputingScreen(DataSet& samples) : samples(samples) {}
+    explicit ComputingScreen(SampleRecords& samples) : samples(samples) {}
     void calcMetrics(bool storeResults) override
     {
         RecordingScreen::calcMetrics(storeResults);
@@ -37,7 +37,7 @@ public:
     const RecordRules* rules = nullptr; // asked whether an import holds the computation back
 
 private:
-    DataSet& samples;
+    SampleRecords& samples;
 };
 
 // The main window's data and rules over a forest station with two counted samples.
@@ -98,7 +98,7 @@ struct Session {
     QTemporaryDir dir;
     MainData data;
     AppSettings settings;
-    ComputingScreen screen{data.TabMostra};
+    ComputingScreen screen{data.samples};
     RecordRules rules{data, settings, screen};
     SampleLines lines{data, rules, screen};
     QList<int> taxa;
@@ -150,11 +150,11 @@ TEST(EditComputations, EachTouchedSampleIsComputedOnceAndStored)
          {1}, true},
         {"line saved while the sample is edited",
          [](Session& s) {
-             ASSERT_TRUE(s.data.TabMostra.edit());
+             ASSERT_TRUE(s.data.samples.edit());
              s.data.lines.setCurrentRow(0);
              s.lines.commands().changeQuantity(QStringLiteral("17"));
-             EXPECT_EQ(s.data.TabMostra.state(), DataSetState::Edit);
-             EXPECT_FALSE(s.data.TabMostra.value("R_IMEERA_B").isNull()) << "the record takes the results too";
+             EXPECT_EQ(s.data.samples.state(), DataSetState::Edit);
+             EXPECT_FALSE(s.data.samples.fieldValue("R_IMEERA_B").isNull()) << "the record takes the results too";
          },
          {1}, true},
         {"line deleted",
@@ -165,7 +165,7 @@ TEST(EditComputations, EachTouchedSampleIsComputedOnceAndStored)
          {1}, true},
         {"line added", [](Session& s) { ASSERT_TRUE(s.lines.AddSampleLine(s.taxa[3], 2)); }, {1}, true},
         {"all lines removed", [](Session& s) { ASSERT_TRUE(s.lines.removeAllLines()); }, {1}, false},
-        {"Recalcular", [](Session& s) { EXPECT_EQ(RecalculateSample(s.data.TabMostra, s.rules, s.screen), Recalculation::Stored); },
+        {"Recalcular", [](Session& s) { EXPECT_EQ(RecalculateSample(s.data.samples, s.rules, s.screen), Recalculation::Stored); },
          {1}, true},
         {"single-sample paste",
          [](Session& s) { EXPECT_EQ(s.lines.writeImport(SingleSamplePaste(s, false)).linesAdded, 2); }, {1}, true},
@@ -191,7 +191,7 @@ TEST(EditComputations, EachTouchedSampleIsComputedOnceAndStored)
         EXPECT_EQ(CalcMetricsRuns::total(), c.samples.size()) << "no other sample computed";
         // The screen shows the sample it ends on, as computed by the edit.
         ASSERT_TRUE(s.screen.shown.has_value());
-        EXPECT_EQ(s.data.TabMostra.asInt("ID"), c.samples.last());
+        EXPECT_EQ(s.data.samples.record().id, c.samples.last());
         if (c.stored) {
             for (int id : c.samples)
                 s.expectStoredAsComputed(id);

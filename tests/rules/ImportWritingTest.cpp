@@ -132,7 +132,7 @@ Written WriteCopy(const QString& base, const QString& copy, const PlanCase& c,
         plan.samples.first().lines.first().originalName = QString(300, QLatin1Char('x'));
     Written w;
     w.outcome = write(s.lines, plan);
-    w.currentSample = s.data.TabMostra.asInt(QStringLiteral("ID"));
+    w.currentSample = s.data.samples.record().id;
     w.currentStation = s.data.stations.record().id;
     w.dump = Dump(s.data.connection);
     return w;

@@ -114,10 +114,10 @@ TEST_F(QualityIndexesTest, StoredSamplesUpdateOnlyTheirStations)
     };
 
     // Sample 12 gets an index: it is now station 1's latest.
-    DataSet& samples = data.TabMostra;
-    ASSERT_TRUE(samples.locate("ID", 12));
+    SampleRecords& samples = data.samples;
+    ASSERT_TRUE(samples.moveToId(12));
     ASSERT_TRUE(samples.edit());
-    samples.setValue("R_IMEERA_B", 20.0);
+    samples.setFieldValue("R_IMEERA_B", 20.0);
     EXPECT_EQ(changes(), QStringList()) << "nothing is stored while editing";
     ASSERT_TRUE(samples.post());
     EXPECT_EQ(changes(), (QStringList{"E:1", "M:12"}));
@@ -126,7 +126,7 @@ TEST_F(QualityIndexesTest, StoredSamplesUpdateOnlyTheirStations)
 
     // Moved to station 2: both stations follow.
     ASSERT_TRUE(samples.edit());
-    samples.setValue("IDEstacion", 2);
+    samples.setFieldValue("IDEstacion", 2);
     ASSERT_TRUE(samples.post());
     EXPECT_EQ(changes(), (QStringList{"E:1", "E:2"}));
     EXPECT_EQ(stationSample(1), 11);

@@ -61,10 +61,10 @@ TEST_F(RulesTest, NewSampleInAnEmptyTableExistsAtOnceInEditState)
 {
     start();
     ASSERT_TRUE(rules.newSample());
-    EXPECT_EQ(data.TabMostra.asInt("ID"), 1);
-    EXPECT_EQ(data.TabMostra.asDate("Fecha"), QDate::currentDate());
-    EXPECT_EQ(data.TabMostra.asInt("TipoCuantificacion"), 3);
-    EXPECT_EQ(data.TabMostra.state(), DataSetState::Edit);
+    EXPECT_EQ(data.samples.record().id, 1);
+    EXPECT_EQ(data.samples.fieldValue("Fecha").toDate(), QDate::currentDate());
+    EXPECT_EQ(data.samples.fieldValue("TipoCuantificacion").toInt(), 3);
+    EXPECT_EQ(data.samples.state(), DataSetState::Edit);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND TipoCuantificacion=3"), 1)
         << "posted before the user types anything";
     const QStringList calls = screen.take();
@@ -134,10 +134,10 @@ TEST_F(RulesTest, DeletingARecordBeingEditedShowsTheBrowseColours)
     EXPECT_EQ(data.stations.state(), DataSetState::Browse);
     EXPECT_EQ(screen.calls.filter(QRegularExpression("^station(Edit|Browse)$")).last(), "stationBrowse");
 
-    ASSERT_TRUE(data.TabMostra.edit());
+    ASSERT_TRUE(data.samples.edit());
     screen.take();
     ASSERT_TRUE(rules.deleteSample());
-    EXPECT_EQ(data.TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(data.samples.state(), DataSetState::Browse);
     EXPECT_EQ(screen.calls.filter(QRegularExpression("^sample(Edit|Browse)$")), QStringList{"sampleBrowse"});
 }
 
@@ -168,7 +168,7 @@ TEST_F(RulesTest, DeletingASampleTakesItsLinesFirst)
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_MuestraDat"), 1);
-    EXPECT_EQ(data.TabMostra.asInt("ID"), 2);
+    EXPECT_EQ(data.samples.record().id, 2);
     EXPECT_EQ(data.lines.count(), 1) << "the lines of the sample now current";
 }
 
@@ -181,18 +181,18 @@ TEST_F(RulesTest, RelatedListRebuiltOnlyWhenTheStationChanges)
     ASSERT_EQ(screen.related[RecordingScreen::SamplesList].size(), 2);
     EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 0);
 
-    data.TabMostra.next(); // same station
+    data.samples.next(); // same station
     EXPECT_FALSE(screen.take().contains("relatedSamples:2"));
     EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 0) << "the selection does not move";
 
-    data.TabMostra.next(); // station 2
+    data.samples.next(); // station 2
     EXPECT_EQ(rules.listedStationId(), 2);
     ASSERT_EQ(screen.related[RecordingScreen::SamplesList].size(), 1);
     EXPECT_EQ(screen.related[RecordingScreen::SamplesList][0].code, "E2-a");
     EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 0);
     EXPECT_TRUE(screen.listEnabled[RecordingScreen::SamplesList]);
 
-    data.TabMostra.next(); // no station: lists samples whose station is 0
+    data.samples.next(); // no station: lists samples whose station is 0
     EXPECT_EQ(rules.listedStationId(), 0);
     EXPECT_TRUE(screen.related[RecordingScreen::SamplesList].isEmpty());
 }
@@ -219,15 +219,15 @@ TEST_F(RulesTest, RelatedListFollowsAPostedStationAndADeletedSample)
     // A new sample is listed under station 0 until its station is chosen and posted.
     ASSERT_TRUE(rules.newSample());
     EXPECT_EQ(codes(), QStringList{"5:"});
-    data.TabMostra.setValue("IDEstacion", 2);
-    data.TabMostra.setValue("CodMuestra", "E2-b");
+    data.samples.setFieldValue("IDEstacion", 2);
+    data.samples.setFieldValue("CodMuestra", "E2-b");
     ASSERT_TRUE(rules.saveSample());
     EXPECT_EQ(rules.listedStationId(), 2);
     EXPECT_EQ(codes(), (QStringList{"3:E2-a", "5:E2-b"}));
     EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 1) << "the posted sample is the selected one";
 
     // Moving within the same station still keeps the list and its selection.
-    data.TabMostra.locate("ID", 3);
+    data.samples.moveToId(3);
     EXPECT_EQ(screen.selected[RecordingScreen::SamplesList], 1);
 }
 
@@ -237,7 +237,7 @@ TEST_F(RulesTest, StationsTabListFollowsTheSamplesPostedAndDeleted)
     start(); // station 1 current, with samples 1 and 2
     ASSERT_EQ(screen.related[RecordingScreen::StationsList].size(), 2);
     ASSERT_TRUE(rules.newSample());
-    data.TabMostra.setValue("IDEstacion", 1);
+    data.samples.setFieldValue("IDEstacion", 1);
     ASSERT_TRUE(rules.saveSample());
     ASSERT_EQ(screen.related[RecordingScreen::StationsList].size(), 3);
     EXPECT_EQ(screen.related[RecordingScreen::StationsList].last().id, "5");
@@ -275,10 +275,10 @@ TEST_F(RulesTest, StationScrollListsItsSamplesWithoutSelection)
 
     // The same for a sample.
     ASSERT_TRUE(rules.locateSampleWithoutPan(3));
-    EXPECT_EQ(data.TabMostra.asInt("ID"), 3);
+    EXPECT_EQ(data.samples.record().id, 3);
     EXPECT_FALSE(screen.calls.contains("panSample"));
     EXPECT_TRUE(screen.take().contains("calc")) << "its results are shown all the same";
-    data.TabMostra.first();
+    data.samples.first();
     EXPECT_TRUE(screen.take().contains("panSample"));
 }
 
@@ -290,14 +290,14 @@ TEST_F(RulesTest, RelatedListSelectionSwitchesTabAndLocates)
     EXPECT_EQ(screen.take(), QStringList{"tab:1"});
 
     rules.relatedSampleSelected(MainScreen::RelatedList::Samples, "3");
-    EXPECT_EQ(data.TabMostra.asInt("ID"), 3);
+    EXPECT_EQ(data.samples.record().id, 3);
     EXPECT_TRUE(screen.calls.contains("selectSampleRow"));
 
     screen.listEnabled[RecordingScreen::SamplesList] = false; // while being rebuilt
     screen.take();
     rules.relatedSampleSelected(MainScreen::RelatedList::Samples, "1");
     EXPECT_TRUE(screen.take().isEmpty());
-    EXPECT_EQ(data.TabMostra.asInt("ID"), 3);
+    EXPECT_EQ(data.samples.record().id, 3);
 }
 
 TEST_F(RulesTest, ALineAddedComputesItsSampleOnceAndIsShown)
@@ -405,10 +405,10 @@ TEST_F(RulesTest, ANewSampleHasNoResultsUntilComputed)
     start();
     ASSERT_TRUE(rules.newSample());
     ASSERT_TRUE(rules.saveSample());
-    const int id = data.TabMostra.asInt("ID");
+    const int id = data.samples.record().id;
     for (const char* field : {"R_Abundancia", "R_Riqueza_S", "R_ABI", "R_IMEERA_B", "R_IMEERA_P"}) {
         SCOPED_TRACE(field);
-        EXPECT_TRUE(data.TabMostra.isNull(field));
+        EXPECT_TRUE(data.samples.fieldValue(field).isNull());
         EXPECT_EQ(count(QString("SELECT count(*) FROM Tbl_Muestra WHERE ID=%1 AND %2 IS NULL").arg(id).arg(field).toUtf8()), 1)
             << "0 would read as the index class \"Pésimo\"";
     }
@@ -419,16 +419,16 @@ TEST_F(RulesTest, PendingEditsArePostedBeforeClosingOrKeepTheWindowOpen)
     seed();
     start();
     ASSERT_TRUE(rules.newSample());
-    const int sample = data.TabMostra.asInt("ID");
-    data.TabMostra.setValue("IDEstacion", 2);
-    data.TabMostra.setValue("Autor", "Flores");
-    data.TabMostra.setValue("Fecha", QDate(2018, 6, 20));
+    const int sample = data.samples.record().id;
+    data.samples.setFieldValue("IDEstacion", 2);
+    data.samples.setFieldValue("Autor", "Flores");
+    data.samples.setFieldValue("Fecha", QDate(2018, 6, 20));
     ASSERT_TRUE(data.stations.edit());
     data.stations.setFieldValue("Nombre", "Uno bis");
     screen.take();
     EXPECT_TRUE(PostPendingEdits(data, screen));
     EXPECT_TRUE(screen.calls.contains("commitSampleFields"));
-    EXPECT_FALSE(data.TabMostra.isEditing());
+    EXPECT_FALSE(data.samples.isEditing());
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT IDEstacion || ' ' || Autor || ' ' || substr(Fecha, 1, 10) FROM Tbl_Muestra WHERE ID=?",
                               {sample}),
               "2 Flores 2018-06-20");

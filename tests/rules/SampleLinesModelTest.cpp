@@ -45,14 +45,14 @@ TEST_F(SampleLinesModelTest, TheLinesFollowTheCurrentSampleWithTheirNames)
     EXPECT_EQ(data.lines.line(0).pastedText, "baetidos");
     EXPECT_EQ(data.lines.currentRow(), 0);
 
-    data.TabMostra.next();
+    data.samples.next();
     EXPECT_EQ(data.lines.sampleId(), 6);
     EXPECT_EQ(shown(), QStringList{"Ephemeroptera: Baetidae|"}) << "a line without quantity shows none";
 
     // A new sample not stored yet has no lines; cancelled, the lines are the current one's again.
-    ASSERT_TRUE(data.TabMostra.insert());
+    ASSERT_TRUE(data.samples.insert());
     EXPECT_EQ(data.lines.count(), 0);
-    data.TabMostra.cancel();
+    data.samples.cancel();
     EXPECT_EQ(data.lines.sampleId(), 6);
 }
 

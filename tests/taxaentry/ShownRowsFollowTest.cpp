@@ -88,9 +88,9 @@ protected:
         SCOPED_TRACE(step);
         EXPECT_EQ(markerTags(), storedLocatedSamples());
         const StationRecords& stations = harness->data().stations;
-        const DataSet& samples = harness->data().TabMostra;
+        const SampleRecords& samples = harness->data().samples;
         EXPECT_EQ(listed(harness->stationsTab()->relatedPanel()), samplesOfStation(stations.record().id));
-        EXPECT_EQ(listed(harness->samplesTab()->relatedPanel()), samplesOfStation(samples.asInt("IDEstacion")));
+        EXPECT_EQ(listed(harness->samplesTab()->relatedPanel()), samplesOfStation(samples.fieldValue("IDEstacion").toInt()));
     }
 
     std::unique_ptr<MainWindowHarness> harness;
@@ -139,9 +139,9 @@ TEST_F(ShownRowsFollowTest, MarkersAreReadAgainOnlyWhenWhatTheyDrawChanged)
     MainData& data = harness->data();
     QSignalSpy loads(harness->mapController(), &MapController::markersLoaded);
     MessageBoxWatch boxes; // none should come
-    ASSERT_TRUE(data.TabMostra.locate("ID", 1));
-    if (!data.TabMostra.isEditing()) {
-        ASSERT_TRUE(data.TabMostra.edit());
+    ASSERT_TRUE(data.samples.moveToId(1));
+    if (!data.samples.isEditing()) {
+        ASSERT_TRUE(data.samples.edit());
     }
     // Typed into the grid's quantity cell, as the user does. The first computation
     // gives the sample its code, which the marker's hint shows.

@@ -180,16 +180,16 @@ TEST_F(TaxaEntryTest, HoverSelectsOnlyTaxa)
 
 TEST_F(TaxaEntryTest, PressingATaxonAddsOneLineWithQuantityOne)
 {
-    ASSERT_EQ(data().TabMostra.asInt("ID"), 1);
+    ASSERT_EQ(data().samples.record().id, 1);
     QTreeWidgetItem* perlidae = onlyTaxonAfterFilter("perl");
     ASSERT_TRUE(perlidae);
     // Automatic edit is on: the press puts the sample into edit state first.
     pressOn(perlidae);
-    EXPECT_EQ(data().TabMostra.state(), DataSetState::Edit);
+    EXPECT_EQ(data().samples.state(), DataSetState::Edit);
     EXPECT_EQ(linesOf(1), (QStringList{"1101:3", "1201:1", "1912:4.5"}));
     EXPECT_EQ(count("SELECT ID FROM Tbl_MuestraDat WHERE IDTaxon=1201"), 4) << "the largest line identifier plus 1";
     // The after-post rule stored the new richness into the sample's edit buffer.
-    EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toDouble(), 3);
+    EXPECT_EQ(data().samples.fieldValue("R_Riqueza_S").toDouble(), 3);
     EXPECT_EQ(window->focusWidget(), harness->samplesTab()->linesGrid());
 
     // Twice: no second line; the grid's cursor moves to the existing one.
@@ -216,7 +216,7 @@ TEST_F(TaxaEntryTest, PressingWithoutEditStateWarnsAndAddsNothing)
 TEST_F(TaxaEntryTest, AddSampleLineKeepsItsRemarkAndNeverDoublesATaxon)
 {
     SampleLines& lines = taxa()->lines();
-    ASSERT_TRUE(data().TabMostra.edit());
+    ASSERT_TRUE(data().samples.edit());
     EXPECT_TRUE(lines.AddSampleLine(9999, 2.5, "Bryozoa"));
     EXPECT_EQ(value("SELECT Observaciones FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "Bryozoa");
     EXPECT_EQ(value("SELECT Cantidad FROM Tbl_MuestraDat WHERE IDTaxon=9999"), "2.5");
@@ -252,7 +252,7 @@ TEST_F(TaxaEntryTest, CtrlDelDeletesALineOnlyWhileTheGridIsEditable)
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(linesOf(1).size(), 2) << "sample only viewed";
 
-    data().TabMostra.edit();
+    data().samples.edit();
     data().lines.setCurrentRow(0);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(linesOf(1), QStringList{"1912:4.5"});
@@ -262,7 +262,7 @@ TEST_F(TaxaEntryTest, CtrlDelDeletesALineOnlyWhileTheGridIsEditable)
 
 TEST_F(TaxaEntryTest, SingleSamplePasteAddsRecognisedLinesToTheCurrentSample)
 {
-    ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+    ASSERT_TRUE(data().samples.moveToId(2));
     answerAssistant(true);
     taxa()->pasteText("Baetidae\t5\r\nPerlidae\t2,5\r\nBaetidae\t9\r\nNoExiste\t3\r\nChironomidae\t0\r\n");
     EXPECT_EQ(assistantErrors, ImportTexts::errorCount(1));
@@ -275,7 +275,7 @@ TEST_F(TaxaEntryTest, SingleSamplePasteAddsRecognisedLinesToTheCurrentSample)
 TEST_F(TaxaEntryTest, RepeatedTaxaCombineAndThePastedNamesShowInTheLinesGrid)
 {
     // Sample 1 counts individuals and already holds Baetidae (3) from the taxa tree.
-    ASSERT_TRUE(data().TabMostra.locate("ID", 1));
+    ASSERT_TRUE(data().samples.moveToId(1));
     answerAssistant(true);
     taxa()->pasteText("Hyalella sp.\t2\r\nHyalellidae\t3\r\nBaetidae\t4\r\n");
     EXPECT_TRUE(assistantPlan.contains("Hyalella sp. + Hyalellidae → Hyalellidae: 5")) << assistantPlan.toStdString();
@@ -348,8 +348,8 @@ TEST_F(TaxaEntryTest, MultiSamplePasteCreatesStationsSamplesAndTheirResults)
     }
     EXPECT_TRUE(value("SELECT Fecha FROM Tbl_Muestra WHERE ID=4").startsWith("2024-03-15"));
     EXPECT_TRUE(value("SELECT Fecha FROM Tbl_Muestra WHERE ID=5").startsWith(QDate::currentDate().toString(Qt::ISODate)));
-    EXPECT_EQ(data().TabMostra.asInt("ID"), 6) << "the last created sample is current";
-    EXPECT_EQ(data().TabMostra.value("R_Riqueza_S").toInt(), 1) << "the table shows the stored results";
+    EXPECT_EQ(data().samples.record().id, 6) << "the last created sample is current";
+    EXPECT_EQ(data().samples.fieldValue("R_Riqueza_S").toInt(), 1) << "the table shows the stored results";
     EXPECT_EQ(data().lines.count(), 1);
     EXPECT_FALSE(harness->rules().computationPaused());
     // The related lists show the created sample with the code its results gave it.
@@ -390,7 +390,7 @@ TEST_F(TaxaEntryTest, EveryLineEndIsReadAndTheLastLineNeedsNoBreak)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         data().connection.exec("DELETE FROM Tbl_MuestraDat WHERE IDMuestra=2");
-        ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+        ASSERT_TRUE(data().samples.moveToId(2));
         answerAssistant(true);
         taxa()->pasteText(c.text);
         EXPECT_EQ(linesOf(2), (QStringList{"1101:4", "1201:2"}));
@@ -405,7 +405,7 @@ TEST_F(TaxaEntryTest, CalcSingleSampleRangePastesWithItsDecimalCommas)
 {
     const QString text = capturedClipboard("calc-single-sample.txt");
     ASSERT_FALSE(text.contains('\r')) << "Calc ends its lines with a line feed alone";
-    ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+    ASSERT_TRUE(data().samples.moveToId(2));
     answerAssistant(true);
     taxa()->pasteText(text);
     EXPECT_EQ(assistantErrors, QString());
@@ -449,7 +449,7 @@ TEST_F(TaxaEntryTest, CalcMultiSampleTablePastesAccentedCodesDatesAndCommas)
 
 TEST_F(TaxaEntryTest, UnreadableQuantitiesAreErrorRowsAndStrayColumnsCreateNothing)
 {
-    ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+    ASSERT_TRUE(data().samples.moveToId(2));
     answerAssistant(true);
     // "3.5" in a Spanish desktop is unambiguous; "1.500" could be either; "mucho" is no number.
     taxa()->pasteText("Baetidae\t3.5\nPerlidae\t1.500\nChironomidae\tmucho\n");
@@ -475,7 +475,7 @@ TEST_F(TaxaEntryTest, DatabaseFailureMidPasteLeavesTheDatabaseAsBefore)
                                " WHEN NEW.IDTaxon = 1201 AND NEW.Cantidad = 2"
                                " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
     const QString text = "Estación\tE1\tNUEVA\r\nTipo\tB\tB\r\nFecha\t\t\r\nBaetidae\t4\t\r\nPerlidae\t1\t2\r\n";
-    ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+    ASSERT_TRUE(data().samples.moveToId(2));
     answerAssistant(true);
     EXPECT_THROW(taxa()->pasteText(text), DatabaseError);
 
@@ -485,8 +485,8 @@ TEST_F(TaxaEntryTest, DatabaseFailureMidPasteLeavesTheDatabaseAsBefore)
     EXPECT_FALSE(harness->rules().computationPaused());
     // The tables show the database again, on the sample current before.
     EXPECT_EQ(data().stations.recordCount(), 2);
-    EXPECT_EQ(data().TabMostra.recordCount(), 3);
-    EXPECT_EQ(data().TabMostra.asInt("ID"), 2);
+    EXPECT_EQ(data().samples.recordCount(), 3);
+    EXPECT_EQ(data().samples.record().id, 2);
     EXPECT_FALSE(data().stations.isEditing());
     EXPECT_EQ(data().lines.count(), 0);
 
@@ -534,7 +534,7 @@ TEST_F(TaxaEntryTest, SamplesCopyStoresTheCurrentSampleResultsFirst)
     EXPECT_FALSE(lines[0].endsWith('\t'));
     EXPECT_TRUE(lines[1].startsWith("1\tE1-")) << lines[1].left(40).toStdString();
     EXPECT_TRUE(lines[1].endsWith('\t'));
-    EXPECT_EQ(data().TabMostra.state(), DataSetState::Browse);
+    EXPECT_EQ(data().samples.state(), DataSetState::Browse);
 }
 
 TEST_F(TaxaEntryTest, LinesAndResultsCopies)
@@ -557,7 +557,7 @@ TEST_F(TaxaEntryTest, LinesAndResultsCopies)
 TEST_F(TaxaEntryTest, LinesCopiedFromOneSamplePasteIntoAnother)
 {
     harness->samplesTab()->copyLinesButton()->click();
-    ASSERT_TRUE(data().TabMostra.locate("ID", 2));
+    ASSERT_TRUE(data().samples.moveToId(2));
     answerAssistant(true);
     harness->samplesTab()->pasteButton()->click();
     EXPECT_EQ(assistantErrors, "") << "the header line is not taken for a taxon";

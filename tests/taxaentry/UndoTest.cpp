@@ -61,7 +61,7 @@ public:
     void goToSample(int id)
     {
         harness->window->setCurrentTab(MainScreen::Tab::Samples);
-        ASSERT_TRUE(harness->data().TabMostra.locate("ID", id));
+        ASSERT_TRUE(harness->data().samples.moveToId(id));
     }
 
 protected:
@@ -78,16 +78,16 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneExactly)
     const std::vector<WindowEdit> cases = {
         {"Deshacer modificar la línea de", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(1);
-             if (!h.data().TabMostra.isEditing())
-                 h.data().TabMostra.edit();
+             if (!h.data().samples.isEditing())
+                 h.data().samples.edit();
              // Typed into the grid's quantity cell, as the user does.
              QAbstractItemModel* grid = h.samplesTab()->linesGrid()->model();
              ASSERT_TRUE(grid->setData(grid->index(0, 1), QStringLiteral("9")));
          }},
         {"Deshacer añadir", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(2);
-             if (!h.data().TabMostra.isEditing())
-                 h.data().TabMostra.edit();
+             if (!h.data().samples.isEditing())
+                 h.data().samples.edit();
              ASSERT_TRUE(h.taxaEntry()->lines().AddSampleLine(1101, 2.0));
          }},
         {"Deshacer borrar la línea de", [](UndoTest& t, MainWindowHarness& h) {
@@ -105,20 +105,20 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneExactly)
          }},
         {"Deshacer modificar el muestreo E1-b", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(2);
-             DataSet& samples = h.data().TabMostra;
+             SampleRecords& samples = h.data().samples;
              if (!samples.isEditing())
                  samples.edit();
-             samples.setValue("Autor", "Otra persona");
+             samples.setFieldValue("Autor", "Otra persona");
              samples.post();
          }},
         {"Deshacer borrar el muestreo E1-a", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(1);
-             h.data().TabMostra.checkBrowseMode();
+             h.data().samples.checkBrowseMode();
              h.rules().deleteSample();
          }},
         {"Deshacer crear un muestreo", [](UndoTest& t, MainWindowHarness& h) {
              t.goToSample(3);
-             h.data().TabMostra.checkBrowseMode();
+             h.data().samples.checkBrowseMode();
              h.rules().newSample();
          }},
         {"Deshacer modificar la estación E2", [](UndoTest&, MainWindowHarness& h) {
@@ -196,35 +196,35 @@ TEST_F(UndoTest, APasteOfTheFieldSamplesIsUndoneAsOne)
         EXPECT_EQ(boxes.last(), QString()) << "no refusal";
     }
     EXPECT_TRUE(DumpTables(db()) == before) << DifferingTables(DumpTables(db()), before).join(',').toStdString();
-    EXPECT_EQ(harness->data().TabMostra.recordCount(), 3) << "the samples list no longer shows them";
+    EXPECT_EQ(harness->data().samples.recordCount(), 3) << "the samples list no longer shows them";
     EXPECT_EQ(harness->data().stations.recordCount(), 2);
     EXPECT_EQ(redoAction()->text(), "Rehacer pegar 43 muestreos");
 
     press(Qt::Key_Y);
     EXPECT_TRUE(DumpTables(db()) == after) << DifferingTables(DumpTables(db()), after).join(',').toStdString();
-    EXPECT_EQ(harness->data().TabMostra.recordCount(), 46);
+    EXPECT_EQ(harness->data().samples.recordCount(), 46);
 }
 
 TEST_F(UndoTest, RefusedWhileARecordHasChangesOrWhenAnotherProgramChangedTheRows)
 {
     goToSample(2);
-    DataSet& samples = harness->data().TabMostra;
+    SampleRecords& samples = harness->data().samples;
     if (!samples.isEditing())
         samples.edit();
-    samples.setValue("Autor", "Primera");
+    samples.setFieldValue("Autor", "Primera");
     samples.post();
     const TableDump edited = DumpTables(db());
 
     // A change being typed stops the undo, and stays.
     samples.edit();
-    samples.setValue("Observaciones", "a medio escribir");
+    samples.setFieldValue("Observaciones", "a medio escribir");
     {
         MessageBoxWatch boxes;
         undoAction()->trigger();
         QTest::qWait(50);
         EXPECT_EQ(boxes.last(), "Guarde o cancele los cambios del registro en edición antes de deshacer o rehacer.");
     }
-    EXPECT_EQ(samples.value("Observaciones").toString(), "a medio escribir");
+    EXPECT_EQ(samples.fieldValue("Observaciones").toString(), "a medio escribir");
     samples.cancel();
     EXPECT_TRUE(DumpTables(db()) == edited) << DifferingTables(DumpTables(db()), edited).join(',').toStdString();
 

@@ -336,7 +336,7 @@ void MainWindow::stationsStored()
 void MainWindow::applyAutoEdit()
 {
     recordRules.applyAutoEdit();
-    paintSampleEditState(session.data.TabMostra.isEditing());
+    paintSampleEditState(session.data.samples.isEditing());
 }
 
 void MainWindow::loadDocumentLists()
@@ -379,7 +379,7 @@ void MainWindow::onFindStationClicked()
         id = stationFinder->chooseStation(session.data.connection, samplesTab->stationPicker());
     }
     if (id != StationFinderDialog::NoStation)
-        TakeStationForSample(session.data.TabMostra, id);
+        TakeStationForSample(session.data.samples, id);
 }
 
 void MainWindow::startupComplete()
@@ -618,7 +618,7 @@ void MainWindow::calcMetrics(bool storeResults)
         lastMetricsWarned = true; // nothing computed: nothing to confirm
         return;
     }
-    showMetrics(CalcMetricsOnRecord(session.data.TabMostra, storeResults));
+    showMetrics(CalcMetricsOnRecord(session.data.samples, storeResults));
 }
 
 void MainWindow::showMetrics(const CalcMetricsOutcome& outcome)
@@ -644,13 +644,13 @@ void MainWindow::showMetrics(const CalcMetricsOutcome& outcome)
 
 void MainWindow::onRecalculateClicked()
 {
-    DataSet& sample = session.data.TabMostra;
+    SampleRecords& sample = session.data.samples;
     const Recalculation done = RecalculateSample(sample, recordRules, *this);
     // A warning of the computation says more than the confirmation, and stays.
     if (done == Recalculation::None || lastMetricsWarned)
         return;
-    showWarning(Bar::Samples, RecalculatedText(done, sample.asString(QStringLiteral("CodMuestra")),
-                                               sample.asInt(QStringLiteral("ID")))
+    showWarning(Bar::Samples, RecalculatedText(done, sample.fieldValue(QStringLiteral("CodMuestra")).toString(),
+                                               sample.record().id)
                                   .toHtmlEscaped());
 }
 

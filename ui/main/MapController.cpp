@@ -192,13 +192,13 @@ void MapController::makeOnlyDraggable(int stationId)
 
 void MapController::panToSample()
 {
-    const DataSet& samples = session.data.TabMostra;
+    const SampleRecords& samples = session.data.samples;
     if (!samples.isActive() || samples.isEmpty())
         return;
     // Only sample markers carry sample identifiers in their Tag.
     if (layer != &MarkerLayer::samples())
         return;
-    const MapMarker* marker = FindMarkerByTag(map->markers(), samples.asInt(QStringLiteral("ID")));
+    const MapMarker* marker = FindMarkerByTag(map->markers(), samples.record().id);
     if (!marker || marker->longitude == 0 || marker->latitude == 0)
         return;
     map->panTo(marker->latitude, marker->longitude);

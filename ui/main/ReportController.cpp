@@ -44,18 +44,18 @@ void ReportController::setDialogMemory(DialogMemory* memory)
 QList<qint64> ReportController::chosenSamples()
 {
     QList<qint64> ids;
-    DataSet& samplesTable = data.TabMostra;
+    SampleRecords& samplesTable = data.samples;
     try {
         QItemSelectionModel* selection = samplesTab.samplesGrid()->selectionModel();
         const QModelIndexList rows = selection ? selection->selectedRows() : QModelIndexList();
         if (samplesTab.sideListPanel()->isVisible() && !rows.isEmpty()) {
             for (const QModelIndex& row : rows) {
                 if (samplesTable.moveTo(row.row()))
-                    ids << samplesTable.value(QStringLiteral("ID")).toLongLong();
+                    ids << samplesTable.fieldValue(QStringLiteral("ID")).toLongLong();
             }
         } else if (samplesTable.isActive() && !samplesTable.isEmpty()) {
             screen.calcMetrics(true);
-            ids << samplesTable.value(QStringLiteral("ID")).toLongLong();
+            ids << samplesTable.fieldValue(QStringLiteral("ID")).toLongLong();
         }
     } catch (const std::exception&) {
         // Silent, like every failure of the report: what was gathered so far counts.

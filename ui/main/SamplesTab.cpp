@@ -6,6 +6,7 @@
 #include "metrics/SampleMetrics.h"
 #include "rules/LookupLists.h"
 #include "rules/MainData.h"
+#include "store/TypedRecordsModel.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DataNavigator.h"
 #include "ui/common/FieldBinder.h"
@@ -43,7 +44,7 @@ SamplesTab::SamplesTab(MainData& d, QWidget* parent) : QWidget(parent), data(d)
     layout->setSpacing(0);
     layout->addWidget(MakeTitleBar(QStringLiteral("MUESTREOS"), this));
 
-    samplesTable = new DataGrid(data.TabMostra, samplesListColumns(), QStringLiteral("DBGrid2"), this);
+    samplesTable = new DataGrid(new TypedRecordsModel<SampleRecord>(&data.samples, samplesListColumns()), QStringLiteral("DBGrid2"), this);
     samplesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     samplesTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     samplesTable->dataModel()->setReadOnly(true);
@@ -71,7 +72,7 @@ SamplesTab::SamplesTab(MainData& d, QWidget* parent) : QWidget(parent), data(d)
     layout->addWidget(scrollArea, 1);
 
     QFrame* bar = MakeBottomBar(QStringLiteral("Panel11"), this, &bottomBarLayout);
-    navigator = new DataNavigator(data.TabMostra, QStringLiteral("DBNavigator2"),
+    navigator = new DataNavigator(data.samples, QStringLiteral("DBNavigator2"),
                                      NavigatorHints(QStringLiteral("Crear nueva muestra"), QStringLiteral("Eliminar muestra"),
                                                     QStringLiteral("Editar muestra")),
                                      bar);
@@ -104,7 +105,7 @@ SamplesTab::SamplesTab(MainData& d, QWidget* parent) : QWidget(parent), data(d)
 QWidget* SamplesTab::buildFields(MainData& data)
 {
     panelSample = new FillPanel(QStringLiteral("AdvSmoothPanel7"), QString());
-    fields = new FieldBinder(data.TabMostra, this);
+    fields = new FieldBinder(data.samples, this);
     fields->userChanged = [this](const QString& field) { emit sampleFieldChanged(field); };
     // The fields side by side, in three rows, so that the lines and the results below
     // keep the height of a laptop screen.
@@ -295,7 +296,7 @@ const QStringList& SamplesTab::QuantificationTypeTexts()
     return texts;
 }
 
-QList<DataSetModel::Column> SamplesTab::samplesListColumns()
+QList<RecordListModel::Column> SamplesTab::samplesListColumns()
 {
     const auto station = [this](const QVariant& id) -> QVariant {
         if (id.isNull() || id.toLongLong() == 0)
@@ -313,7 +314,7 @@ QList<DataSetModel::Column> SamplesTab::samplesListColumns()
         const int i = type.toInt(&ok);
         return ok && i >= 0 && i < QuantificationTypeTexts().size() ? QuantificationTypeTexts().at(i) : type;
     };
-    QList<DataSetModel::Column> columns = {
+    QList<RecordListModel::Column> columns = {
         {QStringLiteral("ID"), QStringLiteral("ID")},
         {QStringLiteral("CodMuestra"), QStringLiteral("CÓDIGO")},
         {QStringLiteral("Fecha"), QStringLiteral("FECHA")},

@@ -1,6 +1,6 @@
 #pragma once
 #include <functional>
-#include "store/DataSetModel.h"
+#include "store/RecordListModel.h"
 
 #include <QHash>
 #include <QWidget>
@@ -73,7 +73,7 @@ private:
     QWidget* buildFields(MainData& data);
     // The samples list: every field but the picture, with the form's words, the
     // station by its code and the quantification type by its name.
-    QList<DataSetModel::Column> samplesListColumns();
+    QList<RecordListModel::Column> samplesListColumns();
     QWidget* buildLinesAndResults(MainData& data);
 
     MainData& data;

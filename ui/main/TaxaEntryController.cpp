@@ -128,7 +128,7 @@ void TaxaEntryController::onTaxonPressed()
     std::optional<int> taxon;
     if (QTreeWidgetItem* node = selectorWidget->tree()->selectedTaxon(); node && node->text(0).contains(QLatin1Char('#')))
         taxon = TaxonIdFromNodeText(node->text(0));
-    if (PickTaxonForSample(sampleLines, data.TabMostra, settings, screen, taxon))
+    if (PickTaxonForSample(sampleLines, data.samples, settings, screen, taxon))
         samplesTab.linesGrid()->setFocus();
 }
 
@@ -199,7 +199,7 @@ void TaxaEntryController::reviewAndWrite(ImportSession& session, int newSampleTy
     plan.duplicates = assistant()->duplicatePolicy();
     // A database failure leaves nothing written and reaches the user as an error box.
     // The whole paste is one edit, undone as one.
-    EditScope edit(data.TabMostra.editHistory(), QString());
+    EditScope edit(data.samples.editHistory(), QString());
     const ImportOutcome outcome = sampleLines.writeImport(plan);
     if (plan.multiSample)
         edit.setLabel(fromFile ? EditNames::importedSamples(outcome.samplesCreated)
@@ -232,7 +232,7 @@ void TaxaEntryController::onCopyStationsClicked()
 void TaxaEntryController::onCopySamplesClicked()
 {
     showProgress(copyingText());
-    DataSet& samples = data.TabMostra;
+    SampleRecords& samples = data.samples;
     QList<int> rows;
     if (!samplesTab.sideListPanel()->isHidden())
         rows = selectedRows(samplesTab.samplesGrid());
