@@ -26,9 +26,7 @@ LineCommands::LineCommands(MainData& d, MainScreen& s) : data(d), screen(s) {}
 
 QString LineCommands::taxonName(int taxonId) const
 {
-    const DataSet& taxa = data.TabQueTaxons;
-    return taxa.isActive() ? taxa.lookupValue(QStringLiteral("ID"), taxonId, QStringLiteral("NomTot")).toString()
-                           : QString();
+    return data.taxonNames.of(taxonId);
 }
 
 int LineCommands::writeLine(const Database& db, int sampleId, int taxonId, double quantity, const QString& remark,

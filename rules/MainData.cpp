@@ -6,16 +6,14 @@ MainData::MainData()
     : connection(QStringLiteral("hidroval-main")),
       stations(connection),
       samples(connection),
-      TabQueTaxons(connection, QStringLiteral("Que_Taxones")),
+      taxonNames(connection),
       lines(connection),
       history(connection)
 {
     notices.follow(history);
     stations.setObjectName(QStringLiteral("TabEstacions"));
     samples.setObjectName(QStringLiteral("TabMostra"));
-    TabQueTaxons.setObjectName(QStringLiteral("TabQueTaxons"));
     lines.setObjectName(QStringLiteral("TabMostraDAT"));
-    TabQueTaxons.setReadOnly(true);
     // The two tables that grow with the user's work open with their first rows only;
     // the rest of their keys is read when first needed. Their lists are hidden at
     // start: the record shown is read alone.
@@ -23,11 +21,7 @@ MainData::MainData()
     stations.setRowsReadAloneFirst(true);
     samples.setKeysReadOnDemand(true);
     samples.setRowsReadAloneFirst(true);
-    lines.setTaxonNames([this](int taxonId) {
-        return TabQueTaxons.isActive()
-            ? TabQueTaxons.lookupValue(QStringLiteral("ID"), taxonId, QStringLiteral("NomTot")).toString()
-            : QString();
-    });
+    lines.setTaxonNames([this](int taxonId) { return taxonNames.of(taxonId); });
     // Before anyone else hears of the move: whoever follows the sample finds its lines.
     QObject::connect(&samples, &RecordCursor::recordMoved, &lines, [this] { showLinesOfCurrentSample(); });
 }
@@ -53,14 +47,14 @@ void MainData::openTables()
 {
     stations.open();
     samples.open();
-    TabQueTaxons.open();
+    taxonNames.open();
     // The lines' names come from the taxa, which open last.
     showLinesOfCurrentSample();
 }
 
 void MainData::closeTables()
 {
-    TabQueTaxons.close();
+    taxonNames.close();
     lines.showSample(0);
     samples.close();
     stations.close();

@@ -1,17 +1,16 @@
 #pragma once
 #include "rules/SampleLinesModel.h"
-#include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/EditHistory.h"
 #include "store/RowChangeNotices.h"
 #include "store/SampleRecords.h"
 #include "store/StationRecords.h"
+#include "store/TaxonNames.h"
 
 // The database connection and the tables that live for the whole run:
 // the stations (Tbl_Estaciones, as Station records), the samples (Tbl_Muestra, as
-// SampleRecord values), TabQueTaxons (Que_Taxones,
-// the taxa with their full names), and the lines of the current sample (lines), which
-// follow the samples table's current record.
+// SampleRecord values), the taxa's full names (Que_Taxones), and the lines of the
+// current sample (lines), which follow the samples' current record.
 class MainData {
 public:
     MainData();
@@ -19,7 +18,7 @@ public:
     Database connection;
     StationRecords stations;
     SampleRecords samples;
-    DataSet TabQueTaxons;
+    TaxonNames taxonNames;
     SampleLinesModel lines;
     // The window's edits, to undo and redo; the command line keeps none.
     EditHistory history;

@@ -6,7 +6,6 @@
 #include "store/DatabaseError.h"
 #include "store/EditHistory.h"
 #include "store/Campaigns.h"
-#include "store/NewRecordDefaults.h"
 #include "store/SampleLineStore.h"
 #include "store/SampleStore.h"
 #include "store/StationStore.h"

@@ -9,7 +9,7 @@ Recalculation RecalculateSample(SampleRecords& sample, RecordRules& rules, MainS
     if (!sample.isActive() || sample.isEmpty())
         return Recalculation::None;
     screen.commitSampleFields();
-    EditScope edit(sample.editHistory(), EditNames::recalculated(sample.fieldValue(QStringLiteral("CodMuestra")).toString()));
+    EditScope edit(sample.editHistory(), EditNames::recalculated(sample.record().code));
     const bool opened = sample.state() == DataSetState::Browse && sample.edit();
     // Computed once, into the record, and shown as computed.
     screen.showMetrics(CalcMetricsOnRecord(sample, true));

@@ -46,8 +46,7 @@ ImportTarget SampleLines::importTarget() const
     if (!sm.isActive() || sm.isEmpty())
         return target;
     target.sampleId = sm.record().id;
-    const QVariant type = sm.fieldValue(QStringLiteral("TipoCuantificacion"));
-    target.quantificationType = type.isNull() ? 3 : type.toInt();
+    target.quantificationType = sm.record().quantificationType.value_or(3);
     return target;
 }
 
@@ -107,14 +106,16 @@ int SampleLines::createSample(int stationId, const std::optional<QDate>& date, c
         throw DatabaseError(QStringLiteral("No se pudo crear la muestra."));
     if (!sm.isEditing())
         sm.edit();
-    sm.setFieldValue(QStringLiteral("IDEstacion"), stationId);
-    sm.setFieldValue(QStringLiteral("TipoCuantificacion"), newSampleType);
-    if (!campaign.isEmpty())
-        sm.setFieldValue(QStringLiteral("Campana"), campaign);
-    if (date)
-        sm.setFieldValue(QStringLiteral("Fecha"), *date);
-    else if (!campaign.isEmpty())
-        sm.setFieldValue(QStringLiteral("Fecha"), QVariant()); // the campaign places it in time, not today's date
+    sm.change([&](SampleRecord& sample) {
+        sample.stationId = stationId;
+        sample.quantificationType = newSampleType;
+        if (!campaign.isEmpty())
+            sample.campaign = campaign;
+        if (date)
+            sample.date = *date;
+        else if (!campaign.isEmpty())
+            sample.date = QVariant(); // the campaign places it in time, not today's date
+    });
     rules.saveSample();
     return sm.record().id;
 }
@@ -128,7 +129,7 @@ void SampleLines::setCampaign(int sampleId, const QString& campaign)
     const bool wasEditing = sm.isEditing();
     if (!wasEditing)
         sm.edit();
-    sm.setFieldValue(QStringLiteral("Campana"), campaign);
+    sm.change([&](SampleRecord& sample) { sample.campaign = campaign; });
     if (!wasEditing)
         rules.saveSample();
 }

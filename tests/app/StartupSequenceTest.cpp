@@ -38,7 +38,7 @@ TEST(StartupSequence, ReportsSixStepsAndHandsOverTheWindow)
     EXPECT_EQ(window.windowTitle().count('.'), 3);
     EXPECT_TRUE(window.isEnabled());
     EXPECT_TRUE(window.isStarted());
-    EXPECT_TRUE(session.data.TabQueTaxons.isActive());
+    EXPECT_TRUE(session.data.taxonNames.isOpen());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(splash.isNull()) << "the splash is gone once the window is handed over";
 }

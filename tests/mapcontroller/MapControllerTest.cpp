@@ -306,7 +306,7 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
 {
     // The station's posts: the capture's, then the one of its regenerated pictures.
     int posts = 0;
-    const QMetaObject::Connection counting = QObject::connect(&stations(), &DataSet::stateChanged, [&](DataSetState state) {
+    const QMetaObject::Connection counting = QObject::connect(&stations(), &RecordCursor::stateChanged, [&](DataSetState state) {
         if (state == DataSetState::Browse)
             ++posts;
     });

@@ -65,8 +65,8 @@ TEST_F(RulesTest, NewSampleInAnEmptyTableExistsAtOnceInEditState)
     EXPECT_EQ(data.samples.fieldValue("Fecha").toDate(), QDate::currentDate());
     EXPECT_EQ(data.samples.fieldValue("TipoCuantificacion").toInt(), 3);
     EXPECT_EQ(data.samples.state(), DataSetState::Edit);
-    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND TipoCuantificacion=3"), 1)
-        << "posted before the user types anything";
+    EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND TipoCuantificacion=3 AND IDEstacion=0"), 1)
+        << "posted before the user types anything, of no station yet";
     const QStringList calls = screen.take();
     ASSERT_FALSE(announced.isEmpty());
     EXPECT_EQ(announced.first().of("Tbl_Muestra"), QSet<qint64>{1}) << "what shows samples hears of the stored one";

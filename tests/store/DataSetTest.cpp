@@ -17,11 +17,11 @@ struct EventLog {
     QStringList events;
     void attach(DataSet& ds, const QString& prefix = QString())
     {
-        QObject::connect(&ds, &DataSet::recordMoved, [this, prefix, &ds] {
+        QObject::connect(&ds, &RecordCursor::recordMoved, [this, prefix, &ds] {
             const QVariant id = ds.isActive() && ds.hasField("ID") ? ds.value("ID") : QVariant();
             events << prefix + "moved" + (id.isNull() ? QString() : QLatin1Char(':') + id.toString());
         });
-        QObject::connect(&ds, &DataSet::stateChanged, [this, prefix](DataSetState state) {
+        QObject::connect(&ds, &RecordCursor::stateChanged, [this, prefix](DataSetState state) {
             static const char* names[] = {"Inactive", "Browse", "Edit", "Insert"};
             events << prefix + "state:" + names[int(state)];
         });
@@ -503,7 +503,7 @@ TEST(DataSetLarge, RowsWrittenElsewhereBeforeTheKeysAreRead)
     DataSetModel model(&lazy);
     EXPECT_EQ(model.rowCount(), 1000);
     s.t.db().exec("INSERT INTO Tbl_Muestra (ID) VALUES (3000), (3001)");
-    QSignalSpy resets(&lazy, &DataSet::dataReset);
+    QSignalSpy resets(&lazy, &RecordCursor::dataReset);
     EXPECT_TRUE(lazy.moveTo(999));
     EXPECT_EQ(lazy.asInt("ID"), 2000);
     QCoreApplication::processEvents();
@@ -541,7 +541,7 @@ TEST(DataSetLarge, TheRowsAreCountedWhenTheirNumberIsFirstWanted)
         lazy.prior();
         EXPECT_EQ(lazy.asInt("ID"), 300);
         s.t.db().exec(c.elsewhere);
-        QSignalSpy resets(&lazy, &DataSet::dataReset);
+        QSignalSpy resets(&lazy, &RecordCursor::dataReset);
         EXPECT_EQ(lazy.recordCount(), c.rows);
         QCoreApplication::processEvents();
         EXPECT_EQ(resets.count(), c.rows < 256 ? 1 : 0) << "the views hear of rows gone from the first ones";

@@ -1,5 +1,3 @@
-#include "store/DataSet.h"
-#include "store/NewRecordDefaults.h"
 #include "store/QueryHelpers.h"
 #include "tests/support/TestDatabase.h"
 
@@ -73,28 +71,3 @@ TEST(FillDistinctValues, EachValueOnceWithoutNullIgnoringCase)
     EXPECT_TRUE(list.isEmpty());
 }
 
-TEST(ZeroNumericFields, NewStationGetsZerosOnlyInNumericFields)
-{
-    TestDatabase t;
-    DataSet stations(t.db(), "Tbl_Estaciones");
-    stations.open();
-    ASSERT_TRUE(stations.insert());
-    ZeroNumericFields(stations);
-    EXPECT_EQ(stations.value("ID"), QVariant(0));
-    for (const char* f : {"CoordX", "CoordY", "Altitud"})
-        EXPECT_EQ(stations.value(f), QVariant(0.0)) << f;
-    for (const char* f : {"Codigo", "Nombre", "TipoFormVegetal", "ImgMapaSituacion"})
-        EXPECT_TRUE(stations.isNull(f)) << f;
-}
-
-TEST(ZeroNumericFields, SmallIntegersAndDatesKeepTheirValue)
-{
-    TestDatabase t;
-    DataSet samples(t.db(), "Tbl_Muestra");
-    samples.open();
-    samples.insert();
-    ZeroNumericFields(samples);
-    EXPECT_TRUE(samples.isNull("TipoCuantificacion"));
-    EXPECT_TRUE(samples.isNull("Fecha"));
-    EXPECT_EQ(samples.value("R_IMEERA_B"), QVariant(0.0));
-}

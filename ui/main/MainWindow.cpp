@@ -649,7 +649,7 @@ void MainWindow::onRecalculateClicked()
     // A warning of the computation says more than the confirmation, and stays.
     if (done == Recalculation::None || lastMetricsWarned)
         return;
-    showWarning(Bar::Samples, RecalculatedText(done, sample.fieldValue(QStringLiteral("CodMuestra")).toString(),
+    showWarning(Bar::Samples, RecalculatedText(done, sample.record().code,
                                                sample.record().id)
                                   .toHtmlEscaped());
 }

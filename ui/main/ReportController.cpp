@@ -51,11 +51,11 @@ QList<qint64> ReportController::chosenSamples()
         if (samplesTab.sideListPanel()->isVisible() && !rows.isEmpty()) {
             for (const QModelIndex& row : rows) {
                 if (samplesTable.moveTo(row.row()))
-                    ids << samplesTable.fieldValue(QStringLiteral("ID")).toLongLong();
+                    ids << samplesTable.record().id;
             }
         } else if (samplesTable.isActive() && !samplesTable.isEmpty()) {
             screen.calcMetrics(true);
-            ids << samplesTable.fieldValue(QStringLiteral("ID")).toLongLong();
+            ids << samplesTable.record().id;
         }
     } catch (const std::exception&) {
         // Silent, like every failure of the report: what was gathered so far counts.

@@ -9,7 +9,6 @@
 #include "import/ImportTexts.h"
 #include "rules/CopySets.h"
 #include "rules/SampleCommands.h"
-#include "store/DataSetModel.h"
 #include "ui/assistant/ClipboardReview.h"
 #include "ui/assistant/ClipboardAssistant.h"
 #include "ui/common/DataGrid.h"
