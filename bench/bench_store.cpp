@@ -1,7 +1,8 @@
 // Store figures on a large database: opening the tables of the main window, scrolling
 // through every sample, and a locate.
 #include "bench/SyntheticDatabase.h"
-#include "store/DataSet.h"
+#include "store/SampleRecords.h"
+#include "store/StationRecords.h"
 #include "store/Database.h"
 
 #include <benchmark/benchmark.h>
@@ -12,17 +13,16 @@ namespace {
 
 struct Tables {
     explicit Tables(const Database& db)
-        : stations(db, QStringLiteral("Tbl_Estaciones")), samples(db, QStringLiteral("Tbl_Muestra")),
-          taxa(db, QStringLiteral("Que_Taxones"))
+        : stations(db), samples(db)
     {
     }
     void open()
     {
         stations.open();
         samples.open();
-        taxa.open();
     }
-    DataSet stations, samples, taxa;
+    StationRecords stations;
+    SampleRecords samples;
 };
 
 Database& benchDatabase()
@@ -53,7 +53,7 @@ void ScrollAllSamples(benchmark::State& state)
         double total = 0;
         t.samples.first();
         while (!t.samples.isEof()) {
-            total += t.samples.asInt(QStringLiteral("IDEstacion"));
+            total += double(t.samples.record().stationId.value_or(0));
             t.samples.next();
         }
         benchmark::DoNotOptimize(total);
@@ -70,25 +70,10 @@ void LocateSampleById(benchmark::State& state)
     int id = 1;
     for (auto _ : state) {
         id = (id * 7919) % 100000 + 1;
-        benchmark::DoNotOptimize(t.samples.locate(QStringLiteral("ID"), id));
+        benchmark::DoNotOptimize(t.samples.moveToId(id));
     }
 }
 BENCHMARK(LocateSampleById)->Unit(benchmark::kMicrosecond);
-
-void LocateStationByCode(benchmark::State& state)
-{
-    Database& db = benchDatabase();
-    Tables t(db);
-    t.open();
-    int n = 1;
-    for (auto _ : state) {
-        n = (n * 31) % 10000 + 1;
-        benchmark::DoNotOptimize(t.stations.locate(QStringLiteral("Codigo"),
-                                                   QStringLiteral("e%1").arg(n, 5, 10, QLatin1Char('0')),
-                                                   LocateCaseInsensitive));
-    }
-}
-BENCHMARK(LocateStationByCode)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

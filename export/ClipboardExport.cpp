@@ -86,31 +86,25 @@ QString FieldValueText(const QVariant& value, FieldType type, const QLocale& loc
     }
 }
 
-QString DataSetClipboardText(DataSet& dataSet, const QLocale& locale)
+QString RecordsClipboardText(const CopiedTable& table, const QLocale& locale)
 {
-    QList<int> columns;
     QStringList names;
-    const QList<FieldInfo>& fields = dataSet.fields();
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i].type == FieldType::Blob)
-            continue;
-        columns.append(i);
-        names.append(fields[i].name);
-    }
+    for (const FieldInfo& f : table.columns)
+        names.append(f.name);
     QString text = names.join(Tab) + Cr;
-    dataSet.first();
-    while (!dataSet.isEof()) {
-        for (int i : columns)
-            text += pastedCell(FieldValueText(dataSet.value(i), fields[i].type, locale), fields[i].type) + Tab;
+    for (const QVariantList& row : table.rows) {
+        for (int c = 0; c < table.columns.size(); ++c) {
+            const FieldType type = table.columns[c].type;
+            text += pastedCell(FieldValueText(row.value(c), type, locale), type) + Tab;
+        }
         text += Cr;
-        dataSet.next();
     }
     return text;
 }
 
-void CopyDataSetToClipboard(DataSet& dataSet)
+void CopyRecordsToClipboard(const CopiedTable& table)
 {
-    putOnClipboard(DataSetClipboardText(dataSet));
+    putOnClipboard(RecordsClipboardText(table));
 }
 
 QString LinesGridNameTitle()

@@ -1,5 +1,5 @@
 #pragma once
-#include "store/DataSet.h"
+#include "store/CopiedTable.h"
 
 #include <QList>
 #include <QLocale>
@@ -16,13 +16,12 @@
 // dates in the locale's short date format with a four-digit year, empty for NULL.
 QString FieldValueText(const QVariant& value, FieldType type, const QLocale& locale = QLocale());
 
-// Record format: the names of every non-binary field separated by tabs, then one
-// line per record with each value followed by a tab; every line ends with CR alone.
-// Tabs, CR and LF inside a value become spaces. Walks the data set from its first
-// record to the end, leaving it there.
-QString DataSetClipboardText(DataSet& dataSet, const QLocale& locale = QLocale());
+// Record format: the names of every non-binary column separated by tabs, then one
+// line per row with each value followed by a tab; every line ends with CR alone.
+// Tabs, CR and LF inside a value become spaces.
+QString RecordsClipboardText(const CopiedTable& table, const QLocale& locale = QLocale());
 // The same text, put on the clipboard.
-void CopyDataSetToClipboard(DataSet& dataSet);
+void CopyRecordsToClipboard(const CopiedTable& table);
 
 // A column the lines grid shows: the field and its title.
 struct ExportColumn {

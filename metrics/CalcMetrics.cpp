@@ -245,7 +245,7 @@ CalcMetricsOutcome CalcMetricsOnRecord(SampleRecords& samples, bool storeResults
 {
     CalcMetricsOptions options;
     options.storeResults = storeResults;
-    options.editing = samples.state() == DataSetState::Edit;
+    options.editing = samples.state() == RecordState::Edit;
     options.locale = locale;
     options.pictureSize = pictureSize;
     CalcMetricsOutcome o = CalcMetrics(samples.database(), SampleFieldsOf(samples), options);

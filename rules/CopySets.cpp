@@ -5,50 +5,35 @@
 
 #include <QStringList>
 
-QString FilterOfRows(const RecordCursor& set, const QList<int>& rows, const QString& filterField)
-{
-    // The values are the table's integer identifiers, written as numbers.
-    QStringList terms;
-    for (int row : rows)
-        terms << filterField + QLatin1Char('=') + QString::number(set.keyAtPosition(row));
-    return terms.join(QStringLiteral(" OR "));
-}
-
 namespace {
 
-std::unique_ptr<DataSet> OpenFiltered(std::unique_ptr<DataSet> set, const QString& filter)
+// The keys of the rows, or the current record's when there are none.
+QList<qint64> KeysOfRows(const RecordCursor& records, const QList<int>& rows, qint64 current)
 {
-    set->setReadOnly(true);
-    set->setFilter(filter);
-    set->setFiltered(true);
-    set->open();
-    return set;
+    QList<qint64> keys;
+    for (int row : rows)
+        if (const qint64 key = records.keyAtPosition(row))
+            keys << key;
+    if (rows.isEmpty() && current != 0)
+        keys << current;
+    return keys;
 }
 
 } // namespace
 
-std::unique_ptr<DataSet> OpenStationsToCopy(const StationRecords& stations, const QList<int>& rows)
+CopiedTable StationsToCopy(const StationRecords& stations, const QList<int>& rows)
 {
-    QString filter = FilterOfRows(stations, rows, QStringLiteral("ID"));
-    if (filter.isEmpty())
-        filter = QStringLiteral("ID=") + QString::number(stations.record().id);
-    // The columns a station record holds, in the table's order.
-    QStringList names;
+    QStringList columns;
     for (const RecordField<Station>& f : StationRecordFields())
-        names << f.info.name;
-    auto copy = std::make_unique<DataSet>(stations.database(), stations.source());
-    copy->setFieldNames(names);
-    return OpenFiltered(std::move(copy), filter);
+        columns << f.info.name;
+    return ReadTableForCopy(stations.database(), QStringLiteral("Tbl_Estaciones"), QStringLiteral("ID"),
+                            KeysOfRows(stations, rows, stations.record().id), columns);
 }
 
-std::unique_ptr<DataSet> OpenSamplesToCopy(const SampleRecords& samples, const QList<int>& rows)
+CopiedTable SamplesToCopy(const SampleRecords& samples, const QList<int>& rows)
 {
-    QString filter = FilterOfRows(samples, rows, QStringLiteral("keyIDMuestra"));
-    if (filter.isEmpty())
-        filter = QStringLiteral("keyIDMuestra=") + QString::number(samples.record().id);
-    auto query = std::make_unique<DataSet>(samples.database(), QStringLiteral("Que_Muestra"));
-    query->setKeyField(QStringLiteral("keyIDMuestra"));
-    return OpenFiltered(std::move(query), filter);
+    return ReadTableForCopy(samples.database(), QStringLiteral("Que_Muestra"), QStringLiteral("keyIDMuestra"),
+                            KeysOfRows(samples, rows, samples.record().id));
 }
 
 namespace {

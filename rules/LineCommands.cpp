@@ -49,7 +49,7 @@ bool LineCommands::add(int taxonId, double quantity, const QString& remark, cons
     const SampleRecords& sample = data.samples;
     if (!sample.isActive() || sample.isEmpty())
         return false;
-    const int sampleId = sample.record().id;
+    const int sampleId = sample.record().checkedId();
     const int existing = SampleLineStore(data.connection).lineOfTaxon(sampleId, taxonId);
     if (existing != 0) {
         data.lines.showLine(existing);

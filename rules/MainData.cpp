@@ -35,8 +35,8 @@ void MainData::keepEditHistory()
 
 void MainData::showLinesOfCurrentSample()
 {
-    const bool stored = samples.isActive() && !samples.isEmpty() && samples.state() != DataSetState::Insert;
-    const int sampleId = stored ? samples.record().id : 0;
+    const bool stored = samples.isActive() && !samples.isEmpty() && samples.state() != RecordState::Insert;
+    const int sampleId = stored ? samples.record().checkedId() : 0;
     if (sampleId == lines.sampleId())
         lines.reload();
     else

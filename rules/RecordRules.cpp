@@ -65,13 +65,13 @@ QList<MainScreen::RelatedSample> SamplesOfStation(const Database& db, int statio
 // back to browsing from there.
 QMetaObject::Connection FollowEditState(RecordCursor& table, std::function<void()> began, std::function<void()> ended)
 {
-    const auto editing = [](DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; };
+    const auto editing = [](RecordState state) { return state == RecordState::Edit || state == RecordState::Insert; };
     return QObject::connect(&table, &RecordCursor::stateChanged,
                             [began = std::move(began), ended = std::move(ended), editing,
-                             was = table.state()](DataSetState state) mutable {
+                             was = table.state()](RecordState state) mutable {
                                 if (editing(state))
                                     began();
-                                else if (state == DataSetState::Browse && editing(was))
+                                else if (state == RecordState::Browse && editing(was))
                                     ended();
                                 was = state;
                             });
@@ -232,10 +232,10 @@ bool RecordRules::endStationEdit()
 bool RecordRules::deleteStation()
 {
     StationRecords& ds = data.stations;
-    if (!ds.isActive() || (ds.isEmpty() && ds.state() != DataSetState::Insert))
+    if (!ds.isActive() || (ds.isEmpty() && ds.state() != RecordState::Insert))
         return false;
     // A record never stored is only given up.
-    if (ds.state() == DataSetState::Insert)
+    if (ds.state() == RecordState::Insert)
         return ds.cancel();
     // Only the station goes: its samples keep its identifier, and the user is told how
     // many will be left without a station.
@@ -340,9 +340,9 @@ bool RecordRules::endSampleEdit()
 bool RecordRules::deleteSample()
 {
     SampleRecords& ds = data.samples;
-    if (!ds.isActive() || (ds.isEmpty() && ds.state() != DataSetState::Insert))
+    if (!ds.isActive() || (ds.isEmpty() && ds.state() != RecordState::Insert))
         return false;
-    if (ds.state() == DataSetState::Insert)
+    if (ds.state() == RecordState::Insert)
         return cancelSample();
     if (!screen.confirmDelete(DeleteQuestion))
         return false;

@@ -10,7 +10,7 @@ Recalculation RecalculateSample(SampleRecords& sample, RecordRules& rules, MainS
         return Recalculation::None;
     screen.commitSampleFields();
     EditScope edit(sample.editHistory(), EditNames::recalculated(sample.record().code));
-    const bool opened = sample.state() == DataSetState::Browse && sample.edit();
+    const bool opened = sample.state() == RecordState::Browse && sample.edit();
     // Computed once, into the record, and shown as computed.
     screen.showMetrics(CalcMetricsOnRecord(sample, true));
     Recalculation done = Recalculation::None;
@@ -49,7 +49,7 @@ bool TakeStationForSample(SampleRecords& sample, int stationId)
 void StoreResultsOfChangedLines(MainData& data, MainScreen& screen)
 {
     SampleRecords& sample = data.samples;
-    if (!sample.isActive() || sample.isEmpty() || sample.state() == DataSetState::Insert)
+    if (!sample.isActive() || sample.isEmpty() || sample.state() == RecordState::Insert)
         return;
     // One computation for the stored row, the record being edited and the screen: it
     // decides as an edit with storing does, whatever the record's state.
@@ -61,7 +61,7 @@ void StoreResultsOfChangedLines(MainData& data, MainScreen& screen)
         SampleResultWriter(data.connection).write(sample.record().id, outcome);
         // A sample being edited takes the same into its record, so that its post
         // writes what is stored now.
-        if (sample.state() == DataSetState::Edit)
+        if (sample.state() == RecordState::Edit)
             ApplyOutcomeToRecord(sample, outcome);
     }
     // A failure is shown, and what is stored stays.
@@ -80,7 +80,7 @@ bool PickTaxonForSample(SampleLines& lines, SampleRecords& sample, const AppSett
                         std::optional<int> taxonId)
 {
     screen.hideWarning();
-    if (settings.AutoEdit != 0 && sample.isActive() && sample.state() == DataSetState::Browse)
+    if (settings.AutoEdit != 0 && sample.isActive() && sample.state() == RecordState::Browse)
         sample.edit();
     if (!sample.isEditing()) {
         screen.showWarning(MainScreen::Bar::Samples, NotEditingText());

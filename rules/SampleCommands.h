@@ -3,7 +3,7 @@
 #include "rules/MainScreen.h"
 #include "rules/SampleLines.h"
 #include "settings/AppSettings.h"
-#include "store/DataSet.h"
+#include "store/SampleRecords.h"
 
 #include <optional>
 

@@ -45,7 +45,7 @@ ImportTarget SampleLines::importTarget() const
     const SampleRecords& sm = data.samples;
     if (!sm.isActive() || sm.isEmpty())
         return target;
-    target.sampleId = sm.record().id;
+    target.sampleId = sm.record().checkedId();
     target.quantificationType = sm.record().quantificationType.value_or(3);
     return target;
 }
@@ -117,7 +117,7 @@ int SampleLines::createSample(int stationId, const std::optional<QDate>& date, c
             sample.date = QVariant(); // the campaign places it in time, not today's date
     });
     rules.saveSample();
-    return sm.record().id;
+    return sm.record().checkedId();
 }
 
 void SampleLines::setCampaign(int sampleId, const QString& campaign)
@@ -162,7 +162,7 @@ void SampleLines::showCurrentSample(const std::optional<std::pair<int, CalcMetri
     SampleRecords& sm = data.samples;
     if (computed && sm.isActive() && !sm.isEmpty() && sm.record().id == computed->first) {
         CalcMetricsOutcome outcome = computed->second;
-        if (sm.state() == DataSetState::Edit)
+        if (sm.state() == RecordState::Edit)
             ApplyOutcomeToRecord(sm, outcome);
         screen.showMetrics(outcome);
     } else {
@@ -175,7 +175,7 @@ ImportOutcome SampleLines::writeImport(const ImportPlan& plan)
     if (!plan.multiSample)
         return writeImportRecordByRecord(plan);
     SampleRecords& sm = data.samples;
-    const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.record().id : 0;
+    const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.record().checkedId() : 0;
     ImportOutcome outcome;
     std::optional<RecordRules::ComputationPause> pause(std::in_place, rules);
     lastComputed.reset();
@@ -239,7 +239,7 @@ void SampleLines::showWrittenSamples(const ImportOutcome& outcome)
 ImportOutcome SampleLines::writeImportRecordByRecord(const ImportPlan& plan)
 {
     SampleRecords& sm = data.samples;
-    const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.record().id : 0;
+    const int sampleBefore = sm.isActive() && !sm.isEmpty() ? sm.record().checkedId() : 0;
     ImportOutcome outcome;
     newSampleType = plan.multiSample ? plan.quantificationType : 3;
     std::optional<RecordRules::ComputationPause> pause(std::in_place, rules);
@@ -287,13 +287,13 @@ void SampleLines::restoreAfterRollback(int sampleBefore)
     // transaction; an edit the user had before the import stays.
     quietly([&] {
         StationRecords& st = data.stations;
-        if (st.isEditing() && (st.state() == DataSetState::Insert || !StationStore(data.connection).byId(st.record().id)))
+        if (st.isEditing() && (st.state() == RecordState::Insert || !StationStore(data.connection).byId(st.record().id)))
             st.cancel();
     });
     quietly([&] {
         SampleRecords& sm = data.samples;
         if (sm.isEditing()
-            && (sm.state() == DataSetState::Insert || !SampleStore(data.connection).byId(sm.record().id)))
+            && (sm.state() == RecordState::Insert || !SampleStore(data.connection).byId(sm.record().id)))
             sm.cancel();
     });
     quietly([&] { data.stations.refresh(); });

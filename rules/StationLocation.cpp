@@ -22,7 +22,7 @@ bool CaptureStationLocation(RecordRules& rules, StationRecords& stations, MainSc
     SetCoordinates(stations, latitude, longitude);
     // The place and the pictures drawn of it are undone together.
     EditScope edit(stations.editHistory(),
-                   EditNames::station(stations, stations.state() == DataSetState::Insert ? RecordEdit::Insert
+                   EditNames::station(stations, stations.state() == RecordState::Insert ? RecordEdit::Insert
                                                                                          : RecordEdit::Update));
     if (!rules.saveStation())
         return false;

@@ -67,11 +67,11 @@ StationMapsOutcome GenerateStationMaps(StationMapsContext& c)
         c.screen.endStationMaps();
     });
 
-    const DataSetState remembered = stations.state();
-    if (remembered != DataSetState::Edit) {
+    const RecordState remembered = stations.state();
+    if (remembered != RecordState::Edit) {
         step(StationMapsStep::Edit);
         // A record that refuses the edit (a rule aborted it) gets no pictures.
-        if (remembered != DataSetState::Insert && !stations.edit())
+        if (remembered != RecordState::Insert && !stations.edit())
             return {};
     }
     const QVector<StationPictureView> views =
@@ -102,7 +102,7 @@ StationMapsOutcome GenerateStationMaps(StationMapsContext& c)
         outcome.pictures << result;
         c.screen.showStationMap(i + 1, int(views.size()), drawn.image);
     }
-    if (remembered != DataSetState::Edit) {
+    if (remembered != RecordState::Edit) {
         step(StationMapsStep::Post);
         if (c.save)
             c.save();

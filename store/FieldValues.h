@@ -4,7 +4,7 @@
 #include <QVariant>
 
 // The kinds of column the store declares, and how a value of each kind goes from
-// what the user or a rule gives, to what a data set holds, to what the database keeps.
+// what the user or a rule gives, to what a record holds, to what the database keeps.
 
 enum class FieldType { Integer, SmallInt, Double, Boolean, Text, Memo, Date, DateTime, Blob, Unknown };
 
@@ -12,8 +12,7 @@ struct FieldInfo {
     QString name;
     FieldType type = FieldType::Unknown;
     int size = 0;          // characters, for sized text
-    bool readOnly = false; // lookup fields, and every field of a read-only data set
-    bool lookup = false;
+    bool readOnly = false; // every field of records opened read-only
 };
 
 // The kind of a column from its declared type ("VARCHAR(50)", "SMALLINT", "DATETIME"...);

@@ -11,17 +11,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-QString quoted(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
-} // namespace
-
 RecordCursor::RecordCursor(const Database& database, const QString& table, QObject* parent)
     : QObject(parent), db(database), sourceName(CheckedIdentifier(table))
 {
@@ -44,24 +33,24 @@ QString RecordCursor::editName(RecordEdit edit) const
     return history && namer ? namer(edit) : QString();
 }
 
-QString RecordCursor::whereClause(QVariantList&) const { return {}; }
-
 // ---- keys ---------------------------------------------------------------------
 
-void RecordCursor::loadKeys()
+void RecordCursor::forgetKeys()
 {
-    QVariantList values;
-    const QString where = whereClause(values);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(keyExpression(), quoted(sourceName));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY ") + keyExpression();
     keys.clear();
     keysPending = false;
     pendingSql.clear();
     pendingValues.clear();
     keyPositions.reset();
     dropRows();
+}
+
+void RecordCursor::loadKeys()
+{
+    // The table's name was checked as an identifier when the cursor was made.
+    const QVariantList values;
+    const QString sql = QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(sourceName);
+    forgetKeys();
     if (keysOnDemand) {
         // The rows are counted only when their number is first wanted: a record shown
         // among the first ones needs neither the count nor the other keys.
@@ -69,9 +58,7 @@ void RecordCursor::loadKeys()
         if (qint64(keys.size()) == FirstKeys) {
             keysPending = true;
             keysTotal = -1;
-            countSql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(sourceName));
-            if (!where.isEmpty())
-                countSql += QStringLiteral(" WHERE ") + where;
+            countSql = QStringLiteral("SELECT count(*) FROM %1").arg(sourceName);
             pendingSql = sql;
             pendingValues = values;
             firstKeysSorted = std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<qint64>()) == keys.end();
@@ -260,7 +247,7 @@ void RecordCursor::open()
     eof = bof = noKeys();
     if (!noKeys())
         bof = true;
-    setState(DataSetState::Browse);
+    setState(RecordState::Browse);
     emitReset();
     emit recordMoved();
     emit currentChanged(current);
@@ -270,17 +257,12 @@ void RecordCursor::close()
 {
     if (!isActive())
         return;
-    keys.clear();
-    keysPending = false;
-    pendingSql.clear();
-    pendingValues.clear();
-    keyPositions.reset();
-    dropRows();
+    forgetKeys();
     dropBuffer();
     current = -1;
     eof = bof = true;
     insertedAt = -1;
-    setState(DataSetState::Inactive);
+    setState(RecordState::Inactive);
     emitReset();
 }
 
@@ -288,7 +270,7 @@ void RecordCursor::refresh()
 {
     if (!isActive())
         return;
-    const bool hadRecord = isKeyPosition(current) && currentState != DataSetState::Insert;
+    const bool hadRecord = isKeyPosition(current) && currentState != RecordState::Insert;
     const qint64 currentKey = hadRecord ? keyAt(current) : 0;
     loadKeys();
     if (hadRecord) {
@@ -313,7 +295,7 @@ void RecordCursor::reloadFromFirst()
 
 // ---- state ---------------------------------------------------------
 
-void RecordCursor::setState(DataSetState s)
+void RecordCursor::setState(RecordState s)
 {
     if (currentState == s)
         return;
@@ -341,24 +323,24 @@ void RecordCursor::enableControls()
 
 int RecordCursor::recordCount() const
 {
-    return keyCount() + (currentState == DataSetState::Insert ? 1 : 0);
+    return keyCount() + (currentState == RecordState::Insert ? 1 : 0);
 }
 
 bool RecordCursor::isEmpty() const
 {
-    return currentState != DataSetState::Insert && noKeys();
+    return currentState != RecordState::Insert && noKeys();
 }
 
 bool RecordCursor::hasRecordAfter(int position) const
 {
-    if (currentState != DataSetState::Insert && position >= -1 && position + 1 < int(keys.size()))
+    if (currentState != RecordState::Insert && position >= -1 && position + 1 < int(keys.size()))
         return true;
     return position < recordCount() - 1;
 }
 
 qint64 RecordCursor::currentKey() const
 {
-    return currentState != DataSetState::Insert && isKeyPosition(current) ? keyAt(current) : 0;
+    return currentState != RecordState::Insert && isKeyPosition(current) ? keyAt(current) : 0;
 }
 
 bool RecordCursor::checkBrowseMode()
@@ -474,7 +456,7 @@ bool RecordCursor::insertRecord(const std::function<void()>& initialise)
     insertedAt = int(keys.size());
     current = insertedAt;
     currentLeft();
-    setState(DataSetState::Insert);
+    setState(RecordState::Insert);
     if (!controlsOff)
         emit rowInserted(insertedAt);
     if (initialise)
@@ -496,7 +478,7 @@ bool RecordCursor::edit()
     if (noKeys() || current < 0)
         return false;
     startBuffer(current, false);
-    setState(DataSetState::Edit);
+    setState(RecordState::Edit);
     return true;
 }
 
@@ -504,8 +486,8 @@ bool RecordCursor::post()
 {
     if (!isEditing())
         return false;
-    EditScope edit(history, editName(currentState == DataSetState::Insert ? RecordEdit::Insert : RecordEdit::Update));
-    const bool inserting = currentState == DataSetState::Insert;
+    EditScope edit(history, editName(currentState == RecordState::Insert ? RecordEdit::Insert : RecordEdit::Update));
+    const bool inserting = currentState == RecordState::Insert;
     completeKeys();
     if (inserting) {
         const qint64 key = storeBuffer(true, 0);
@@ -529,7 +511,7 @@ bool RecordCursor::post()
     // The stored row is read back so that what the views show is what the store holds.
     rowStored(current, int(keys.size()));
     dropBuffer();
-    setState(DataSetState::Browse);
+    setState(RecordState::Browse);
     if (!controlsOff)
         emit rowChanged(current);
     edit.finish();
@@ -540,13 +522,13 @@ bool RecordCursor::cancel()
 {
     if (!isEditing())
         return false;
-    const bool inserting = currentState == DataSetState::Insert;
+    const bool inserting = currentState == RecordState::Insert;
     dropBuffer();
     currentLeft();
     if (inserting) {
         const int removedAt = insertedAt;
         insertedAt = -1;
-        setState(DataSetState::Browse);
+        setState(RecordState::Browse);
         if (!controlsOff)
             emit rowRemoved(removedAt);
         current = keyCount() == 0 ? -1 : std::clamp(removedAt - 1, 0, keyCount() - 1);
@@ -554,7 +536,7 @@ bool RecordCursor::cancel()
         if (!controlsOff)
             emit currentChanged(current);
     } else {
-        setState(DataSetState::Browse);
+        setState(RecordState::Browse);
         if (!controlsOff)
             emit rowChanged(current);
     }
@@ -565,7 +547,7 @@ bool RecordCursor::remove()
 {
     if (!isActive())
         return false;
-    if (currentState == DataSetState::Insert)
+    if (currentState == RecordState::Insert)
         return cancel();
     if (readOnly)
         throw DatabaseError(QStringLiteral("\"%1\" es de sólo lectura.").arg(sourceName));
@@ -576,7 +558,7 @@ bool RecordCursor::remove()
     const qint64 key = keys[size_t(current)];
     deleteStored(key);
     dropBuffer();
-    setState(DataSetState::Browse);
+    setState(RecordState::Browse);
     const int removedAt = current;
     keys.erase(keys.begin() + removedAt);
     if (keyPositions && removedAt == int(keys.size()))

@@ -14,9 +14,9 @@ class EditHistory;
 // What a post or delete does to a record, for naming it as an edit.
 enum class RecordEdit { Insert, Update, Delete };
 
-enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class RecordState { Inactive, Browse, Edit, Insert };
 
-// The records of one table in key order with a current record, the way forms and
+// The records of one table in the order of their identifiers (ID) with a current record, the way forms and
 // grids show them: browse, edit and insert states, a new record before it is stored,
 // every post and delete one edit of the history. What a record holds, how it is read
 // and written, is its subclass's (a generic row of values, or a typed record).
@@ -60,7 +60,7 @@ public:
 
     void open();
     void close();
-    bool isActive() const { return currentState != DataSetState::Inactive; }
+    bool isActive() const { return currentState != RecordState::Inactive; }
     // Reads the keys again (rows written elsewhere appear), staying on the same record
     // when it still exists. Raises no scroll events.
     void refresh();
@@ -91,8 +91,8 @@ public:
     // edited could not be left.
     bool insertRecord(const std::function<void()>& initialise = {});
 
-    DataSetState state() const { return currentState; }
-    bool isEditing() const { return currentState == DataSetState::Edit || currentState == DataSetState::Insert; }
+    RecordState state() const { return currentState; }
+    bool isEditing() const { return currentState == RecordState::Edit || currentState == RecordState::Insert; }
     // Each returns false when there was nothing to do.
     bool edit();
     bool post();
@@ -140,7 +140,7 @@ signals:
     void rowRemoved(int position);
     void rowChanged(int position);
     void currentChanged(int position);
-    void stateChanged(DataSetState state);
+    void stateChanged(RecordState state);
     void valueChanged(const QString& fieldName);
     // Another record became current (a move, an insert, a delete, the set opened), not
     // sent by a refresh that stays on the same record.
@@ -151,10 +151,6 @@ protected:
     // ---- what a subclass provides ----
     // Called by open() before the keys are read (the table's structure).
     virtual void prepareOpen() {}
-    // The key column (an expression), and the condition the keys are read under
-    // (empty for every row), its values appended to `values`.
-    virtual QString keyExpression() const { return QStringLiteral("ID"); }
-    virtual QString whereClause(QVariantList& values) const;
     // Drops every row read: keys changed, or rows were written elsewhere.
     virtual void dropRows() = 0;
     // The current record changed: what is read only for the current one goes.
@@ -190,10 +186,11 @@ protected:
 
 private:
     int clampedPosition(int position) const;
+    void forgetKeys();
     void loadKeys();
     void readKeys(const QString& sql, const QVariantList& values) const;
     bool readKeysNatively(const QString& sql, const QVariantList& values) const;
-    void setState(DataSetState s);
+    void setState(RecordState s);
     QString editName(RecordEdit edit) const;
 
     const Database& db;
@@ -217,7 +214,7 @@ private:
     mutable QVariantList pendingValues;
     mutable std::unique_ptr<QHash<qint64, int>> keyPositions;
 
-    DataSetState currentState = DataSetState::Inactive;
+    RecordState currentState = RecordState::Inactive;
     int controlsOff = 0;
     int insertedAt = -1;
 };

@@ -9,7 +9,7 @@
 // and what the computation stores in it (the "R_" columns, with any other column the
 // table has, by their names). NULL texts are null strings; NULL numbers are unset.
 struct SampleRecord {
-    int id = 0;                            // ID
+    qint64 id = 0;                         // ID
     QString code;                          // CodMuestra
     QVariant date;                         // Fecha: a QDate, or as stored when it reads as no date
     std::optional<qint64> stationId;       // IDEstacion
@@ -22,4 +22,8 @@ struct SampleRecord {
     QHash<QString, QVariant> results;
 
     QVariant result(const QString& column) const { return results.value(column); }
+    // The identifier where the program keeps it in an int: one that does not fit (a
+    // row written by another program) is refused rather than cut down to another
+    // sample's.
+    int checkedId() const;
 };

@@ -22,8 +22,8 @@ Field FieldOf(const FieldInfo& info)
     const QString& name = info.name;
     const auto is = [&](const char* column) { return name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0; };
     if (is("ID"))
-        return {info, [](const SampleRecord& s) { return s.id ? QVariant(s.id) : QVariant(); },
-                [](SampleRecord& s, const QVariant& v) { s.id = v.toInt(); }};
+        return {info, [](const SampleRecord& s) { return s.id ? IntegerVariant(s.id) : QVariant(); },
+                [](SampleRecord& s, const QVariant& v) { s.id = v.toLongLong(); }};
     if (is("CodMuestra"))
         return TextField(info, &SampleRecord::code);
     if (is("Autor"))

@@ -12,7 +12,6 @@ class SampleRecords : public TypedRecords<SampleRecord> {
 public:
     explicit SampleRecords(const Database& db, QObject* parent = nullptr);
 
-    int currentId() const { return int(currentKey()); }
     bool moveToId(qint64 id) { return moveToKey(id); }
     // The columns whose name begins with "R_", as the table defines them.
     const QStringList& resultColumns() const { return rColumns; }

@@ -60,7 +60,7 @@ public:
             return *buffer;
         if (!pictures) {
             Record r = record();
-            if (isKeyPosition(current) && state() != DataSetState::Insert)
+            if (isKeyPosition(current) && state() != RecordState::Insert)
                 readPictures(r);
             pictures = std::move(r);
         }
@@ -112,7 +112,7 @@ public:
     {
         if (!isEditing() || !buffer)
             return false;
-        if (state() == DataSetState::Insert || !isKeyPosition(current))
+        if (state() == RecordState::Insert || !isKeyPosition(current))
             return !modified.isEmpty();
         const QVector<Record> stored = readRecords({keyAt(current)});
         if (stored.isEmpty() || !hasKey(stored.first()))

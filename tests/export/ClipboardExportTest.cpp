@@ -1,5 +1,5 @@
 #include "export/ClipboardExport.h"
-#include "store/DataSet.h"
+#include "store/CopiedTable.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -23,30 +23,30 @@ TEST(RecordFormat, EveryNonBinaryColumnOneLinePerRecordEndedByCr)
                 {1, QStringLiteral("PUNA-01"), QStringLiteral("Río\tGrande"), QStringLiteral("Argentina"), -65.25, -22.1234567890123456,
                  3950.0, QStringLiteral("Vado seco.\r\nCruzar a pie\nen marzo"), QByteArray("BM\x01\x02", 4), QStringLiteral("P")});
     t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo) VALUES (2, 'E2')"));
-    DataSet stations(t.db(), QStringLiteral("Tbl_Estaciones"));
-    stations.open();
-    EXPECT_EQ(DataSetClipboardText(stations, spanish),
+    const QStringList stationColumns = stationHeader.trimmed().split(QLatin1Char('\t'));
+    EXPECT_EQ(RecordsClipboardText(ReadTableForCopy(t.db(), "Tbl_Estaciones", "ID", {2, 1}, stationColumns), spanish),
               stationHeader
                   + QStringLiteral("1\tPUNA-01\tRío Grande\tArgentina\t\t-65,25\t-22,1234567890123\t3950\t\t"
                                    "Vado seco.  Cruzar a pie en marzo\t\tP\t\t\t\r"
                                    "2\tE2\t\t\t\t\t\t\t\t\t\t\t\t\t\r"));
 
-    stations.setFilter(QStringLiteral("ID=99"));
-    stations.setFiltered(true);
-    EXPECT_EQ(DataSetClipboardText(stations, spanish), stationHeader);
+    EXPECT_EQ(RecordsClipboardText(ReadTableForCopy(t.db(), "Tbl_Estaciones", "ID", {99}, stationColumns), spanish),
+              stationHeader);
+    // Every column but the pictures when none is named.
+    EXPECT_EQ(RecordsClipboardText(ReadTableForCopy(t.db(), "Tbl_Estaciones", "ID", {}), spanish).section('\r', 0, 0),
+              QStringLiteral("ID\tCodigo\tNombre\tPais\tProvincia\tCoordX\tCoordY\tAltitud\tComoLlegar\tObservaciones\t"
+                             "Localidad\tTipoFormVegetal\tCuenca\tRio"));
 }
 
 TEST(RecordFormat, DatesInTheLocaleWithFourDigitYears)
 {
     TestDatabase t;
     t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra, Fecha, TipoCuantificacion, R_ABI) VALUES (1, 'A-1', '2023-03-15', 3, 0.1)"));
-    DataSet samples(t.db(), QStringLiteral("Tbl_Muestra"));
-    samples.setFieldNames({QStringLiteral("ID"), QStringLiteral("Fecha"), QStringLiteral("TipoCuantificacion"),
-                           QStringLiteral("R_ABI"), QStringLiteral("R_GraphResult")});
-    samples.open();
-    EXPECT_EQ(DataSetClipboardText(samples, spanish),
+    const CopiedTable samples = ReadTableForCopy(t.db(), "Tbl_Muestra", "ID", {1},
+                                                 {"ID", "Fecha", "TipoCuantificacion", "R_ABI", "R_GraphResult"});
+    EXPECT_EQ(RecordsClipboardText(samples, spanish),
               QStringLiteral("ID\tFecha\tTipoCuantificacion\tR_ABI\r1\t15/3/2023\t3\t0,1\t\r"));
-    EXPECT_EQ(DataSetClipboardText(samples, QLocale(QLocale::English, QLocale::UnitedStates)),
+    EXPECT_EQ(RecordsClipboardText(samples, QLocale(QLocale::English, QLocale::UnitedStates)),
               QStringLiteral("ID\tFecha\tTipoCuantificacion\tR_ABI\r1\t3/15/2023\t3\t0.1\t\r"));
 }
 
@@ -97,11 +97,7 @@ TEST(RecordFormat, SampleQueryWithoutItsPictures)
     t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, TipoFormVegetal, Observaciones) VALUES (1, 'E1', 'B', 'río')"));
     t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra, IDEstacion, TipoCuantificacion, Observaciones, R_IMEERA_B, "
                                "R_GraphResult) VALUES (4, 'E1-1/2/2024', 1, 3, 'dos\nlíneas', 63.5, X'00')"));
-    DataSet samples(t.db(), QStringLiteral("Que_Muestra"));
-    samples.setKeyField(QStringLiteral("keyIDMuestra"));
-    samples.setReadOnly(true);
-    samples.open();
-    const QString text = DataSetClipboardText(samples, spanish);
+    const QString text = RecordsClipboardText(ReadTableForCopy(t.db(), "Que_Muestra", "keyIDMuestra", {4}), spanish);
     const QStringList lines = text.split(QLatin1Char('\r'));
     ASSERT_EQ(lines.size(), 3);
     const QStringList header = lines[0].split(QLatin1Char('\t'));

@@ -5,7 +5,7 @@
 #include "export/ClipboardExport.h"
 #include "export/ResultsExport.h"
 #include "export/SpreadsheetText.h"
-#include "store/DataSet.h"
+#include "store/CopiedTable.h"
 #include "tests/export/ExportFixture.h"
 
 #include <gtest/gtest.h>
@@ -88,13 +88,11 @@ TEST(FormulaText, ClipboardCopiesPasteFormulaTextsAsText)
     TestDatabase t;
     t.db().exec(QStringLiteral("INSERT INTO Tbl_Estaciones (ID, Codigo, Nombre, CoordX, Observaciones) VALUES (1,?,?,?,?)"),
                 {QStringLiteral("-E1"), QStringLiteral("=1+1"), -22.48, QStringLiteral("\t@SUM(1)")});
-    DataSet stations(t.db(), QStringLiteral("Tbl_Estaciones"));
-    stations.setFieldNames({QStringLiteral("ID"), QStringLiteral("Codigo"), QStringLiteral("Nombre"),
-                            QStringLiteral("CoordX"), QStringLiteral("Observaciones")});
-    stations.open();
+    const CopiedTable stations =
+        ReadTableForCopy(t.db(), "Tbl_Estaciones", "ID", {1}, {"ID", "Codigo", "Nombre", "CoordX", "Observaciones"});
     // The tab inside the remark becomes a space first: the cell then starts with a
     // space, which no spreadsheet runs.
-    EXPECT_EQ(DataSetClipboardText(stations, spanish),
+    EXPECT_EQ(RecordsClipboardText(stations, spanish),
               QStringLiteral("ID\tCodigo\tNombre\tCoordX\tObservaciones\r1\t'-E1\t'=1+1\t-22,48\t @SUM(1)\t\r"));
 
     // Lines grid: each half of the split name is a cell of its own.

@@ -2,7 +2,7 @@
 // make them differ from the table, and only then.
 #include "finder/FinderStationsCache.h"
 #include "finder/FinderStationsReader.h"
-#include "store/DataSet.h"
+#include "store/StationRecords.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -98,22 +98,23 @@ TEST_F(FinderCacheFixture, ReadAgainWhenAStationChanges)
 
 TEST_F(FinderCacheFixture, ReadAgainWhenTheRecordRulesPostOrDelete)
 {
-    DataSet stations(db(), QStringLiteral("Tbl_Estaciones"));
+    StationRecords stations(db());
     stations.open();
     EXPECT_TRUE(readAfter([&] {
-        stations.insert();
-        stations.setValue(QStringLiteral("ID"), 8);
-        stations.setValue(QStringLiteral("Nombre"), QStringLiteral("Quebrada nueva"));
+        stations.insert([](Station& s) {
+            s.id = 8;
+            s.name = QStringLiteral("Quebrada nueva");
+        });
         ASSERT_TRUE(stations.post());
     }));
     EXPECT_TRUE(readAfter([&] {
-        ASSERT_TRUE(stations.locate(QStringLiteral("ID"), 2));
+        ASSERT_TRUE(stations.moveToId(2));
         stations.edit();
-        stations.setValue(QStringLiteral("Cuenca"), QStringLiteral("Coca"));
+        stations.change([](Station& s) { s.basin = QStringLiteral("Coca"); });
         ASSERT_TRUE(stations.post());
     }));
     EXPECT_TRUE(readAfter([&] {
-        ASSERT_TRUE(stations.locate(QStringLiteral("ID"), 3));
+        ASSERT_TRUE(stations.moveToId(3));
         ASSERT_TRUE(stations.remove());
     }));
 }

@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, StationEditColoursFollowTheRecordState)
     // Typing in a field starts editing (automatic edit is on by default).
     auto* name = find<QLineEdit>("DBEdit3");
     QTest::keyClicks(name, "X");
-    EXPECT_EQ(data().stations.state(), DataSetState::Edit);
+    EXPECT_EQ(data().stations.state(), RecordState::Edit);
     EXPECT_EQ(panel->fillFrom(), StateColours::EditGreen);
     EXPECT_TRUE(note->isVisibleTo(window));
 
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, WithoutAutomaticEditTypingIsRefused)
     window->applyAutoEdit();
     auto* name = find<QLineEdit>("DBEdit3");
     QTest::keyClicks(name, "X");
-    EXPECT_EQ(data().stations.state(), DataSetState::Browse);
+    EXPECT_EQ(data().stations.state(), RecordState::Browse);
     EXPECT_EQ(name->text(), "Uno");
     EXPECT_EQ(find<SampleLinesGrid>("DBGrid7")->editTriggers(), QAbstractItemView::NoEditTriggers)
         << "the lines grid is read-only";
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, AQuantityTypedIntoALineIsStoredAtOnceAndLeavesTheSampleAs
     ASSERT_TRUE(grid->setData(grid->index(data().lines.currentRow(), 1), QStringLiteral("7")));
     EXPECT_EQ(QueryFirstValue(data().connection, "SELECT Cantidad FROM Tbl_MuestraDat WHERE ID=?", {lineId}).toDouble(), 7.0);
     EXPECT_EQ(grid->index(data().lines.currentRow(), 1).data().toDouble(), 7.0) << "the grid shows what is stored";
-    EXPECT_EQ(data().samples.state(), DataSetState::Browse);
+    EXPECT_EQ(data().samples.state(), RecordState::Browse);
     EXPECT_TRUE(find<QAbstractButton>("AdvSmoothButton7")->isHidden());
 
     // Text that is no number is refused, and nothing is written.

@@ -65,13 +65,13 @@ TEST_F(MetricsCallersTest, ScrollingShowsResultsWithoutStoringThem)
 {
     EXPECT_EQ(harness->resultsPanel()->indexPanel()->classWord(), "Bueno");
     EXPECT_EQ(stored("R_IMEERA_B"), "") << "browsing never writes";
-    EXPECT_EQ(harness->data().samples.state(), DataSetState::Browse);
+    EXPECT_EQ(harness->data().samples.state(), RecordState::Browse);
 }
 
 TEST_F(MetricsCallersTest, RecalcularStoresAndPostsWhenItOpenedTheEdit)
 {
     window->findChild<QToolButton*>("SpeedButton6")->click();
-    EXPECT_EQ(harness->data().samples.state(), DataSetState::Browse);
+    EXPECT_EQ(harness->data().samples.state(), RecordState::Browse);
     EXPECT_NEAR(stored("R_IMEERA_B").toDouble(), 50.28, 0.005);
     EXPECT_EQ(stored("R_Riqueza_S"), "4");
     EXPECT_TRUE(stored("CodMuestra").startsWith("E1-"));
@@ -81,7 +81,7 @@ TEST_F(MetricsCallersTest, RecalcularStoresAndPostsWhenItOpenedTheEdit)
     harness->data().samples.edit();
     harness->data().connection.exec("UPDATE Tbl_MuestraDat SET Cantidad=0 WHERE ID=4");
     window->findChild<QToolButton*>("SpeedButton6")->click();
-    EXPECT_EQ(harness->data().samples.state(), DataSetState::Edit);
+    EXPECT_EQ(harness->data().samples.state(), RecordState::Edit);
     EXPECT_EQ(stored("R_Riqueza_S"), "4") << "not posted yet";
     harness->rules().saveSample();
     EXPECT_EQ(stored("R_Abundancia"), "90");
@@ -114,7 +114,7 @@ TEST_F(MetricsCallersTest, ChangingTheQuantificationTypeRecomputesWithoutStoring
     QRadioButton* presence = radio("Pres./absencia");
     ASSERT_NE(presence, nullptr);
     presence->click();
-    EXPECT_EQ(harness->data().samples.state(), DataSetState::Edit);
+    EXPECT_EQ(harness->data().samples.state(), RecordState::Edit);
     EXPECT_EQ(harness->data().samples.fieldValue("TipoCuantificacion").toInt(), 0);
     const SampleLinesGrid* lines = window->findChild<SampleLinesGrid*>("DBGrid7");
     EXPECT_TRUE(lines->isColumnHidden(1)) << "presence data have no quantity column";
@@ -135,7 +135,7 @@ TEST_F(MetricsCallersTest, CancellingTheEditShowsTheStoredSampleAgain)
     // would be taken for several new samples.
     EXPECT_FALSE(lines->isColumnHidden(1));
     EXPECT_EQ(harness->resultsPanel()->indexPanel()->classWord(), "Bueno");
-    EXPECT_EQ(harness->data().samples.state(), DataSetState::Browse);
+    EXPECT_EQ(harness->data().samples.state(), RecordState::Browse);
 }
 
 TEST_F(MetricsCallersTest, EveryChangeOfTheLinesStoresTheSampleResults)
@@ -146,7 +146,7 @@ TEST_F(MetricsCallersTest, EveryChangeOfTheLinesStoresTheSampleResults)
     // the command line read follows at once, and the sample stays browsed.
     LineCommands& commands = harness->taxaEntry()->lines().commands();
     commands.changeQuantity(45.0);
-    EXPECT_EQ(sample.state(), DataSetState::Browse);
+    EXPECT_EQ(sample.state(), RecordState::Browse);
     EXPECT_EQ(stored("R_Abundancia"), "105");
     EXPECT_EQ(sample.fieldValue("R_Abundancia"), QVariant(105.0)) << "the record shows what is stored";
 

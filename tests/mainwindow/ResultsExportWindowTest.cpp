@@ -180,7 +180,7 @@ TEST(ResultsExportWindow, WhatIsBeingTypedIsStoredBeforeTheExport)
     ASSERT_NE(name, nullptr);
     ASSERT_EQ(name->text(), "Uno");
     QTest::keyClicks(name, "X");
-    ASSERT_EQ(harness.session->data.stations.state(), DataSetState::Edit);
+    ASSERT_EQ(harness.session->data.stations.state(), RecordState::Edit);
 
     QAction* exportAction = harness.programMenuAction(QStringLiteral("Exportar resultados…"));
     ASSERT_NE(exportAction, nullptr);
@@ -193,7 +193,7 @@ TEST(ResultsExportWindow, WhatIsBeingTypedIsStoredBeforeTheExport)
     });
     exportAction->trigger();
     EXPECT_TRUE(boxes.last().startsWith("Exportadas 3 muestras")) << boxes.last().toStdString();
-    EXPECT_EQ(harness.session->data.stations.state(), DataSetState::Browse);
+    EXPECT_EQ(harness.session->data.stations.state(), RecordState::Browse);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();

@@ -306,8 +306,8 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
 {
     // The station's posts: the capture's, then the one of its regenerated pictures.
     int posts = 0;
-    const QMetaObject::Connection counting = QObject::connect(&stations(), &RecordCursor::stateChanged, [&](DataSetState state) {
-        if (state == DataSetState::Browse)
+    const QMetaObject::Connection counting = QObject::connect(&stations(), &RecordCursor::stateChanged, [&](RecordState state) {
+        if (state == RecordState::Browse)
             ++posts;
     });
     const auto pictures = [&](int id) {
@@ -320,7 +320,7 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
 
     // Browsing, or on the samples tab: nothing.
     controller()->onMapDoubleClicked(-1.0, -77.0);
-    EXPECT_EQ(stations().state(), DataSetState::Browse);
+    EXPECT_EQ(stations().state(), RecordState::Browse);
     stations().edit();
     window->setCurrentTab(MainScreen::Tab::Samples);
     controller()->onMapDoubleClicked(-1.0, -77.0);
@@ -336,7 +336,7 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     EXPECT_EQ(posts, 2);
     const QVariantList picturesMade = pictures(1);
     EXPECT_NE(picturesMade, picturesBefore);
-    EXPECT_EQ(stations().state(), DataSetState::Edit);
+    EXPECT_EQ(stations().state(), RecordState::Edit);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=1").toDouble(), point.longitude);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=1").toDouble(), point.latitude);
     ASSERT_NE(markerOf(1), nullptr);
@@ -358,7 +358,7 @@ TEST_F(MapControllerTest, DoubleClickCapturesCoordinatesOnlyWhileTheStationIsEdi
     harness->rules().newStation();
     const int id = stations().record().id;
     controller()->onMapDoubleClicked(-4.5, -76.25);
-    EXPECT_EQ(stations().state(), DataSetState::Edit);
+    EXPECT_EQ(stations().state(), RecordState::Edit);
     EXPECT_EQ(stations().record().id, id);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordX FROM Tbl_Estaciones WHERE ID=6").toDouble(), -76.25);
     EXPECT_DOUBLE_EQ(stored("SELECT CoordY FROM Tbl_Estaciones WHERE ID=6").toDouble(), -4.5);
@@ -383,7 +383,7 @@ TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWit
     window->applyAutoEdit();
     QPoint icon = onIcon(1);
     drag(icon, icon + QPoint(30, 40));
-    EXPECT_EQ(stations().state(), DataSetState::Browse);
+    EXPECT_EQ(stations().state(), RecordState::Browse);
     EXPECT_DOUBLE_EQ(markerOf(1)->latitude, -0.2);
     EXPECT_DOUBLE_EQ(markerOf(1)->longitude, -78.5);
 
@@ -392,7 +392,7 @@ TEST_F(MapControllerTest, DroppingTheCurrentStationsMarkerFillsItsCoordinatesWit
     window->applyAutoEdit();
     icon = onIcon(1);
     drag(icon, icon + QPoint(30, 40));
-    EXPECT_EQ(stations().state(), DataSetState::Edit);
+    EXPECT_EQ(stations().state(), RecordState::Edit);
     const MapMarker dropped = *markerOf(1);
     EXPECT_LT(dropped.latitude, -0.2);
     EXPECT_GT(dropped.longitude, -78.5);
@@ -517,7 +517,7 @@ TEST_F(MapControllerTest, GenerarMapasStoresThePicturesAndGivesTheMapBack)
     EXPECT_TRUE(disabledMeanwhile);
     EXPECT_TRUE(previewMeanwhile);
 
-    EXPECT_EQ(stations().state(), DataSetState::Browse);
+    EXPECT_EQ(stations().state(), RecordState::Browse);
     for (const char* field : {"ImgMapaSituacion", "ImgMapaEmplazamiento", "ImgOrtoEmplazamiento"}) {
         QSqlQuery q = harness->data().connection.exec(QStringLiteral("SELECT %1 FROM Tbl_Estaciones WHERE ID=1").arg(field));
         ASSERT_TRUE(q.next());
@@ -579,7 +579,7 @@ TEST_F(MapControllerTest, GenerarMapasWithoutTilesKeepsThePicturesAndSaysSoInThe
     QTest::mouseClick(button, Qt::LeftButton);
 
     EXPECT_EQ(pictures(), good);
-    EXPECT_EQ(stations().state(), DataSetState::Browse);
+    EXPECT_EQ(stations().state(), RecordState::Browse);
     EXPECT_TRUE(harness->warningPanel()->isVisible());
     EXPECT_EQ(harness->warningPanel()->text(),
               QStringLiteral("Sin conexión: 0 de 10 teselas; se conservan los mapas anteriores"));

@@ -320,7 +320,7 @@ TEST_F(RecordStates, EditWithStoring)
     samples->edit();
     const CalcMetricsOutcome o = CalcMetricsOnRecord(*samples, true);
     EXPECT_EQ(o.result, 1);
-    EXPECT_EQ(samples->state(), DataSetState::Edit); // never posted here
+    EXPECT_EQ(samples->state(), RecordState::Edit); // never posted here
     EXPECT_EQ(stored(1, "R_IMEERA_B"), 123.0);        // nothing reached the file yet
     ASSERT_TRUE(samples->post());
     EXPECT_EQ(stored(1, "CodMuestra"), "E-04-18/12/2012");
@@ -352,7 +352,7 @@ TEST_F(RecordStates, BrowseChangesNothing)
     const CalcMetricsOutcome o = CalcMetricsOnRecord(*samples, true);
     EXPECT_TRUE(Shown(o).indexClass); // shown all the same
     EXPECT_FALSE(o.numericResultsCleared || o.sampleCode || o.resultsWritten);
-    EXPECT_EQ(samples->state(), DataSetState::Browse);
+    EXPECT_EQ(samples->state(), RecordState::Browse);
     EXPECT_EQ(samples->fieldValue("R_IMEERA_B").toDouble(), 123.0);
     EXPECT_EQ(samples->fieldValue("CodMuestra").toString(), "viejo");
 }

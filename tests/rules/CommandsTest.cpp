@@ -50,7 +50,7 @@ TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
 {
     SampleRecords& sample = data.samples;
     EXPECT_EQ(RecalculateSample(sample, rules, screen), Recalculation::Stored);
-    EXPECT_EQ(sample.state(), DataSetState::Browse) << "opened and posted by the command";
+    EXPECT_EQ(sample.state(), RecordState::Browse) << "opened and posted by the command";
     QStringList calls = screen.take();
     ASSERT_GE(calls.size(), 2);
     EXPECT_EQ(calls.first(), "commitSampleFields") << "typed values count before the computation";
@@ -60,7 +60,7 @@ TEST_F(CommandsTest, RecalculatePostsOnlyTheEditItOpened)
     ASSERT_TRUE(sample.edit());
     screen.take();
     EXPECT_EQ(RecalculateSample(sample, rules, screen), Recalculation::InRecord);
-    EXPECT_EQ(sample.state(), DataSetState::Edit);
+    EXPECT_EQ(sample.state(), RecordState::Edit);
     EXPECT_TRUE(screen.take().contains("showResults"));
 }
 
@@ -149,21 +149,19 @@ TEST_F(CommandsTest, MarkerRowsOfALayerAndAnUnknownLayer)
 TEST_F(CommandsTest, CopySetsHoldTheChosenRowsOrTheCurrentRecord)
 {
     StationRecords& stations = data.stations;
-    QStringList terms = FilterOfRows(stations, {0, 1}, "keyID").split(" OR ");
-    terms.sort();
-    EXPECT_EQ(terms, (QStringList{"keyID=1", "keyID=2"}));
-    EXPECT_EQ(FilterOfRows(stations, {}, "ID"), "");
-
-    const std::unique_ptr<DataSet> current = OpenStationsToCopy(stations, {});
-    EXPECT_EQ(current->recordCount(), 1);
-    EXPECT_EQ(current->asInt("ID"), stations.record().id);
-    EXPECT_EQ(current->fields().size(), StationRecordFields().size()) << "the columns of a station record";
-    EXPECT_EQ(OpenStationsToCopy(stations, {0, 1})->recordCount(), 2);
+    const CopiedTable current = StationsToCopy(stations, {});
+    ASSERT_EQ(current.rows.size(), 1);
+    EXPECT_EQ(current.rows[0][0], QVariant(stations.record().id));
+    EXPECT_EQ(current.columns.size(), 14) << "the columns of a station record but its three pictures";
+    const CopiedTable chosen = StationsToCopy(stations, {1, 0});
+    ASSERT_EQ(chosen.rows.size(), 2);
+    EXPECT_EQ(chosen.rows[0][0], QVariant(1)) << "in the order of the identifiers";
     EXPECT_EQ(stations.position(), 0) << "the table keeps its record";
 
-    const std::unique_ptr<DataSet> samples = OpenSamplesToCopy(data.samples, {});
-    EXPECT_EQ(samples->recordCount(), 1);
-    EXPECT_EQ(samples->asInt("keyIDMuestra"), 1);
+    const CopiedTable samples = SamplesToCopy(data.samples, {});
+    ASSERT_EQ(samples.rows.size(), 1);
+    EXPECT_EQ(samples.columns[0].name, "keyIDMuestra");
+    EXPECT_EQ(samples.rows[0][0], QVariant(1));
 }
 
 TEST_F(CommandsTest, TaxonPickedInTheSelectorNeedsTheSampleInEdit)
@@ -176,12 +174,12 @@ TEST_F(CommandsTest, TaxonPickedInTheSelectorNeedsTheSampleInEdit)
     EXPECT_FALSE(PickTaxonForSample(lines, data.samples, settings, screen, 1101));
     EXPECT_EQ(screen.warning, NotEditingText());
     EXPECT_TRUE(screen.take().contains("warning:Samples"));
-    EXPECT_EQ(data.samples.state(), DataSetState::Browse);
+    EXPECT_EQ(data.samples.state(), RecordState::Browse);
 
     // Automatic edit on: the press starts the edit; a press off the taxa adds nothing.
     settings.AutoEdit = 1;
     EXPECT_FALSE(PickTaxonForSample(lines, data.samples, settings, screen, std::nullopt));
-    EXPECT_EQ(data.samples.state(), DataSetState::Edit);
+    EXPECT_EQ(data.samples.state(), RecordState::Edit);
     EXPECT_FALSE(screen.take().contains("warning:Samples"));
     EXPECT_TRUE(PickTaxonForSample(lines, data.samples, settings, screen, 1101));
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT count(*) FROM Tbl_MuestraDat WHERE IDMuestra=1 AND IDTaxon=1101")
@@ -203,7 +201,7 @@ TEST_F(CommandsTest, DoubleClickedPlaceIsStoredOnlyWhileTheStationIsEdited)
     EXPECT_TRUE(CaptureStationLocation(rules, stations, screen, -1.5, -77.25));
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT CoordX || ' ' || CoordY FROM Tbl_Estaciones WHERE ID=2"),
               "-77.25 -1.5");
-    EXPECT_EQ(stations.state(), DataSetState::Edit) << "edited again after the post";
+    EXPECT_EQ(stations.state(), RecordState::Edit) << "edited again after the post";
     // Posted, then its pictures drawn again of the new place (the markers follow the
     // notice of the edit).
     EXPECT_EQ(screen.take(), (QStringList{"stationBrowse", "generateMaps", "stationEdit"}));
@@ -215,11 +213,11 @@ TEST_F(CommandsTest, DroppedMarkerFillsTheEditBufferWhereAutomaticEditAllows)
     ASSERT_TRUE(stations.moveToId(2));
     stations.setAutoEdit(false);
     EXPECT_FALSE(MoveStationTo(stations, -3.0, -70.0)) << "refused like typing";
-    EXPECT_EQ(stations.state(), DataSetState::Browse);
+    EXPECT_EQ(stations.state(), RecordState::Browse);
 
     stations.setAutoEdit(true);
     EXPECT_TRUE(MoveStationTo(stations, -3.0, -70.0));
-    EXPECT_EQ(stations.state(), DataSetState::Edit);
+    EXPECT_EQ(stations.state(), RecordState::Edit);
     EXPECT_DOUBLE_EQ(stations.fieldValue("CoordX").toDouble(), -70.0);
     EXPECT_DOUBLE_EQ(stations.fieldValue("CoordY").toDouble(), -3.0);
     EXPECT_TRUE(QueryFirstValue(data.connection, "SELECT CoordX FROM Tbl_Estaciones WHERE ID=2").isEmpty())

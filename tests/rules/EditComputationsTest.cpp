@@ -153,7 +153,7 @@ TEST(EditComputations, EachTouchedSampleIsComputedOnceAndStored)
              ASSERT_TRUE(s.data.samples.edit());
              s.data.lines.setCurrentRow(0);
              s.lines.commands().changeQuantity(QStringLiteral("17"));
-             EXPECT_EQ(s.data.samples.state(), DataSetState::Edit);
+             EXPECT_EQ(s.data.samples.state(), RecordState::Edit);
              EXPECT_FALSE(s.data.samples.fieldValue("R_IMEERA_B").isNull()) << "the record takes the results too";
          },
          {1}, true},

@@ -64,7 +64,7 @@ TEST_F(RulesTest, NewSampleInAnEmptyTableExistsAtOnceInEditState)
     EXPECT_EQ(data.samples.record().id, 1);
     EXPECT_EQ(data.samples.fieldValue("Fecha").toDate(), QDate::currentDate());
     EXPECT_EQ(data.samples.fieldValue("TipoCuantificacion").toInt(), 3);
-    EXPECT_EQ(data.samples.state(), DataSetState::Edit);
+    EXPECT_EQ(data.samples.state(), RecordState::Edit);
     EXPECT_EQ(count("SELECT count(*) FROM Tbl_Muestra WHERE ID=1 AND TipoCuantificacion=3 AND IDEstacion=0"), 1)
         << "posted before the user types anything, of no station yet";
     const QStringList calls = screen.take();
@@ -131,13 +131,13 @@ TEST_F(RulesTest, DeletingARecordBeingEditedShowsTheBrowseColours)
     start();
     ASSERT_TRUE(data.stations.edit());
     ASSERT_TRUE(rules.deleteStation());
-    EXPECT_EQ(data.stations.state(), DataSetState::Browse);
+    EXPECT_EQ(data.stations.state(), RecordState::Browse);
     EXPECT_EQ(screen.calls.filter(QRegularExpression("^station(Edit|Browse)$")).last(), "stationBrowse");
 
     ASSERT_TRUE(data.samples.edit());
     screen.take();
     ASSERT_TRUE(rules.deleteSample());
-    EXPECT_EQ(data.samples.state(), DataSetState::Browse);
+    EXPECT_EQ(data.samples.state(), RecordState::Browse);
     EXPECT_EQ(screen.calls.filter(QRegularExpression("^sample(Edit|Browse)$")), QStringList{"sampleBrowse"});
 }
 
@@ -455,7 +455,7 @@ TEST_F(RulesTest, LeavingAStationWhoseSaveIsRefusedKeepsItAndItsTypedValues)
     data.stations.next();
     EXPECT_TRUE(rules.newStation() == false);
     EXPECT_TRUE(screen.warning.startsWith("Latitud -22481")) << screen.warning.toStdString();
-    EXPECT_EQ(data.stations.state(), DataSetState::Edit);
+    EXPECT_EQ(data.stations.state(), RecordState::Edit);
     EXPECT_EQ(data.stations.record().id, 1);
     EXPECT_EQ(data.stations.fieldValue("Nombre").toString(), "Uno bis");
     // Nothing of it reached this station or the next one.
@@ -468,6 +468,6 @@ TEST_F(RulesTest, LeavingAStationWhoseSaveIsRefusedKeepsItAndItsTypedValues)
     data.stations.setFieldValue("CoordY", -22.481);
     data.stations.next();
     EXPECT_EQ(data.stations.record().id, 2);
-    EXPECT_EQ(data.stations.state(), DataSetState::Browse);
+    EXPECT_EQ(data.stations.state(), RecordState::Browse);
     EXPECT_EQ(QueryFirstValue(data.connection, "SELECT Nombre || ' ' || CoordY FROM Tbl_Estaciones WHERE ID=1"), "Uno bis -22.481");
 }

@@ -206,13 +206,13 @@ TEST_F(StationMaps, BrowsedAndInsertedStationsArePostedAnEditedOneStaysInEdit)
 {
     const struct {
         const char* name;
-        DataSetState start;
-        DataSetState end;
+        RecordState start;
+        RecordState end;
         bool storedNow;
     } cases[] = {
-        {"browse", DataSetState::Browse, DataSetState::Browse, true},
-        {"edit", DataSetState::Edit, DataSetState::Edit, false},
-        {"insert", DataSetState::Insert, DataSetState::Browse, true},
+        {"browse", RecordState::Browse, RecordState::Browse, true},
+        {"edit", RecordState::Edit, RecordState::Edit, false},
+        {"insert", RecordState::Insert, RecordState::Browse, true},
     };
     int nextId = 10;
     for (const auto& c : cases) {
@@ -222,9 +222,9 @@ TEST_F(StationMaps, BrowsedAndInsertedStationsArePostedAnEditedOneStaysInEdit)
         data.connection.exec("UPDATE Tbl_Estaciones SET ImgMapaSituacion = NULL WHERE ID = 1");
         st.refresh();
         int id = 1;
-        if (c.start == DataSetState::Edit)
+        if (c.start == RecordState::Edit)
             st.edit();
-        if (c.start == DataSetState::Insert) {
+        if (c.start == RecordState::Insert) {
             ASSERT_TRUE(st.insert());
             id = nextId++;
             st.setFieldValue("ID", id);
@@ -277,7 +277,7 @@ TEST_F(StationMaps, TheMapAndTheWindowComeBackWhateverStepFails)
             EXPECT_NO_THROW(generate(fail));
         if (c.failing == StationMapsStep::SaveState) {
             EXPECT_TRUE(screen.calls.isEmpty()) << "nothing changed";
-            EXPECT_EQ(st.state(), DataSetState::Browse);
+            EXPECT_EQ(st.state(), RecordState::Browse);
         }
         const QByteArray now = st.fieldValue("ImgMapaSituacion").toByteArray();
         EXPECT_EQ(now != old, c.picturesChanged);
@@ -292,7 +292,7 @@ TEST_F(StationMaps, AStateFileThatCannotBeWrittenStopsBeforeAnythingChanges)
     c.stateFile = dir.filePath("no/such/folder/HIDROVAL.MapStat.txt");
     EXPECT_THROW(GenerateStationMaps(c), StationMapsError);
     EXPECT_TRUE(screen.calls.isEmpty());
-    EXPECT_EQ(data.stations.state(), DataSetState::Browse);
+    EXPECT_EQ(data.stations.state(), RecordState::Browse);
     EXPECT_TRUE(stored("ImgMapaSituacion").isNull());
 }
 
@@ -397,7 +397,7 @@ TEST_F(StationMaps, APictureIsNeverReplacedByOneDrawnFromFewerTilesAndTheMissing
             }
         }
         EXPECT_EQ(outcome.drewNothing(), c.served == Served::Nothing);
-        EXPECT_EQ(data.stations.state(), DataSetState::Browse);
+        EXPECT_EQ(data.stations.state(), RecordState::Browse);
         expectMapBack();
     }
 }

@@ -1,5 +1,5 @@
-#include "store/DataSet.h"
-#include "store/DataSetModel.h"
+#include "store/SampleRecords.h"
+#include "store/TypedRecordsModel.h"
 #include "store/DateText.h"
 #include "store/FieldValues.h"
 #include "tests/support/TestDatabase.h"
@@ -34,14 +34,10 @@ TEST(DateText, TheSamplesListShowsTheDateAsTheFormDoes)
 {
     TestDatabase t;
     t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, Fecha) VALUES (1, '2019-05-15'), (2, '1999-12-31')"));
-    DataSet samples(t.db(), QStringLiteral("Tbl_Muestra"));
+    SampleRecords samples(t.db());
     samples.open();
-    DataSetModel model(&samples);
-    int column = -1;
-    for (int c = 0; c < model.columnCount(); ++c)
-        if (model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().compare(QLatin1String("Fecha"), Qt::CaseInsensitive) == 0)
-            column = c;
-    ASSERT_GE(column, 0);
+    TypedRecordsModel<SampleRecord> model(&samples, {{"ID", "ID"}, {"Fecha", "FECHA"}});
+    const int column = 1;
     for (const QLocale& locale : {QLocale(QLocale::Spanish, QLocale::Spain), QLocale(QLocale::English, QLocale::UnitedStates)}) {
         const QLocale before;
         QLocale::setDefault(locale);

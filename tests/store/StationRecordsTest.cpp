@@ -134,7 +134,7 @@ TEST_F(StationRecordsTest, ANewStationIsStoredUnderItsIdentifierAndRemoved)
         s.id = 9;
         s.code = "E9";
     }));
-    EXPECT_EQ(st.state(), DataSetState::Insert);
+    EXPECT_EQ(st.state(), RecordState::Insert);
     EXPECT_EQ(st.position(), 3);
     EXPECT_EQ(st.currentKey(), 0) << "not stored yet";
     ASSERT_TRUE(st.post());

@@ -1,6 +1,6 @@
 // Identifiers beyond 32 bits (hidroval-cli paste --sample 4294967318 once wrote into
 // sample 22): a 64-bit integer is kept whole or refused, never cut down to another.
-#include "store/DataSet.h"
+#include "store/SampleRecords.h"
 #include "store/DatabaseError.h"
 #include "store/FieldValues.h"
 #include "tests/support/TestDatabase.h"
@@ -32,14 +32,15 @@ TEST(WideIntegers, AreKeptWholeOrRefused)
 
     TestDatabase t;
     t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, TipoCuantificacion) VALUES (22, 3)"));
-    DataSet samples(t.db(), QStringLiteral("Tbl_Muestra"));
+    SampleRecords samples(t.db());
     samples.open();
-    EXPECT_FALSE(samples.locate(QStringLiteral("ID"), wide)) << "found sample 22";
-    EXPECT_EQ(samples.asInt(QStringLiteral("ID")), 22);
+    EXPECT_FALSE(samples.moveToId(wide)) << "found sample 22";
+    EXPECT_EQ(samples.record().checkedId(), 22);
 
     t.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, TipoCuantificacion) VALUES (4294967318, 3)"));
     samples.refresh();
-    ASSERT_TRUE(samples.locate(QStringLiteral("ID"), wide));
-    EXPECT_EQ(samples.value(QStringLiteral("ID")), QVariant(wide));
-    EXPECT_THROW(samples.asInt(QStringLiteral("ID")), DatabaseError);
+    ASSERT_TRUE(samples.moveToId(wide));
+    EXPECT_EQ(samples.fieldValue(QStringLiteral("ID")), QVariant(wide));
+    EXPECT_EQ(samples.record().id, wide);
+    EXPECT_THROW(samples.record().checkedId(), DatabaseError) << "where the program keeps it in an int";
 }

@@ -185,7 +185,7 @@ TEST_F(TaxaEntryTest, PressingATaxonAddsOneLineWithQuantityOne)
     ASSERT_TRUE(perlidae);
     // Automatic edit is on: the press puts the sample into edit state first.
     pressOn(perlidae);
-    EXPECT_EQ(data().samples.state(), DataSetState::Edit);
+    EXPECT_EQ(data().samples.state(), RecordState::Edit);
     EXPECT_EQ(linesOf(1), (QStringList{"1101:3", "1201:1", "1912:4.5"}));
     EXPECT_EQ(count("SELECT ID FROM Tbl_MuestraDat WHERE IDTaxon=1201"), 4) << "the largest line identifier plus 1";
     // The after-post rule stored the new richness into the sample's edit buffer.
@@ -534,7 +534,7 @@ TEST_F(TaxaEntryTest, SamplesCopyStoresTheCurrentSampleResultsFirst)
     EXPECT_FALSE(lines[0].endsWith('\t'));
     EXPECT_TRUE(lines[1].startsWith("1\tE1-")) << lines[1].left(40).toStdString();
     EXPECT_TRUE(lines[1].endsWith('\t'));
-    EXPECT_EQ(data().samples.state(), DataSetState::Browse);
+    EXPECT_EQ(data().samples.state(), RecordState::Browse);
 }
 
 TEST_F(TaxaEntryTest, LinesAndResultsCopies)

@@ -1,19 +1,5 @@
 #include "ui/common/DataGrid.h"
 
-namespace {
-
-RecordListModel* ModelOf(DataSet& dataSet, QList<RecordListModel::Column> columns)
-{
-    return columns.isEmpty() ? new DataSetModel(&dataSet) : new DataSetModel(&dataSet, std::move(columns));
-}
-
-} // namespace
-
-DataGrid::DataGrid(DataSet& dataSet, QList<RecordListModel::Column> columns, const QString& name, QWidget* parent)
-    : DataGrid(ModelOf(dataSet, std::move(columns)), name, parent)
-{
-}
-
 DataGrid::DataGrid(RecordListModel* listModel, const QString& name, QWidget* parent)
     : RecordGrid(name, parent), set(*listModel->cursor()), model(listModel)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "store/DataSetModel.h"
+#include "store/RecordListModel.h"
 #include "ui/common/RecordGrid.h"
 
 // A grid over a cursor's records whose current row is the cursor's current record:
@@ -9,8 +9,6 @@ class DataGrid : public RecordGrid {
 public:
     // The grid takes the model as its child.
     DataGrid(RecordListModel* model, const QString& objectName, QWidget* parent = nullptr);
-    // Over a generic data set's fields (every field but pictures when none is named).
-    DataGrid(DataSet& dataSet, QList<RecordListModel::Column> columns, const QString& objectName, QWidget* parent = nullptr);
     RecordListModel* dataModel() const { return model; }
     RecordCursor& records() const { return set; }
     // The grid takes its rows only once it is shown, its selection is set, or

@@ -13,7 +13,7 @@
 
 namespace {
 
-// A value the data set refuses (text in a number column, say) must not unwind through
+// A value the records refuse (text in a number column, say) must not unwind through
 // the view's editing code: the view would keep a dead editor that neither Enter nor
 // Escape closes. The refusal is shown once the editor has closed, and the record keeps
 // its stored value.

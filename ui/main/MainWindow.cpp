@@ -650,7 +650,7 @@ void MainWindow::onRecalculateClicked()
     if (done == Recalculation::None || lastMetricsWarned)
         return;
     showWarning(Bar::Samples, RecalculatedText(done, sample.record().code,
-                                               sample.record().id)
+                                               sample.record().checkedId())
                                   .toHtmlEscaped());
 }
 

@@ -75,8 +75,8 @@ MapController::MapController(MainSession& s, MainScreen& sc, RecordRules& r, Map
     connect(qualities, &MarkerQualities::indexesReset, this, &MapController::applyQualities);
     // A dropped marker stands where the edit buffer says; when the edit is cancelled the
     // marker goes back to the saved place.
-    connect(&session.data.stations, &RecordCursor::stateChanged, this, [this](DataSetState state) {
-        if (state == DataSetState::Browse)
+    connect(&session.data.stations, &RecordCursor::stateChanged, this, [this](RecordState state) {
+        if (state == RecordState::Browse)
             syncCurrentStationMarker();
     });
     connect(&session.data.notices, &RowChangeNotices::rowsChanged, this, &MapController::followRows);
@@ -198,7 +198,7 @@ void MapController::panToSample()
     // Only sample markers carry sample identifiers in their Tag.
     if (layer != &MarkerLayer::samples())
         return;
-    const MapMarker* marker = FindMarkerByTag(map->markers(), samples.record().id);
+    const MapMarker* marker = FindMarkerByTag(map->markers(), samples.record().checkedId());
     if (!marker || marker->longitude == 0 || marker->latitude == 0)
         return;
     map->panTo(marker->latitude, marker->longitude);
@@ -207,7 +207,7 @@ void MapController::panToSample()
 void MapController::generateStationMaps()
 {
     StationRecords& station = session.data.stations;
-    if (!station.isActive() || (station.isEmpty() && station.state() != DataSetState::Insert))
+    if (!station.isActive() || (station.isEmpty() && station.state() != RecordState::Insert))
         return;
     OffscreenMapPainter painter(map->tileFetcher(), map->tileSettings());
     // The window that takes no input meanwhile is the one the map panel stands in.

@@ -224,7 +224,7 @@ void TaxaEntryController::onCopyStationsClicked()
     QList<int> rows;
     if (!stationsTab.sideListPanel()->isHidden())
         rows = selectedRows(stationsTab.stationsGrid());
-    CopyDataSetToClipboard(*OpenStationsToCopy(stations, rows));
+    CopyRecordsToClipboard(StationsToCopy(stations, rows));
     screen.hideWarning();
 }
 
@@ -242,7 +242,7 @@ void TaxaEntryController::onCopySamplesClicked()
         // The stored results of the current sample are brought up to date first.
         RecalculateSample(samples, rules, screen);
     }
-    CopyDataSetToClipboard(*OpenSamplesToCopy(samples, rows));
+    CopyRecordsToClipboard(SamplesToCopy(samples, rows));
     screen.hideWarning();
 }
 

@@ -1,3 +1,3 @@
-#include "store/DataSet.h"
+#include "store/SampleRecords.h"
 #include "settings/AppSettings.h"
 #include "metrics/Fine.h"

@@ -1,5 +1,5 @@
 #include "store/Database.h"
-#include "DataSet.h"
+#include "SampleRecords.h"
 #include <QSqlQuery>
 #include <sqlite3.h>
 #include <QAction>

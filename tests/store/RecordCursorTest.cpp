@@ -1,5 +1,7 @@
-#include "store/DataSet.h"
-#include "store/DataSetModel.h"
+#include "store/DatabaseError.h"
+#include "store/SampleRecords.h"
+#include "store/StationRecords.h"
+#include "store/TypedRecordsModel.h"
 #include "store/QueryHelpers.h"
 #include "tests/support/TestDatabase.h"
 
@@ -11,17 +13,17 @@
 
 namespace {
 
-// Records what a data set tells its views, in order: "moved:ID" for another current
+// Records what a cursor tells its views, in order: "moved:ID" for another current
 // record, "state:Browse|Edit|Insert" for its state.
 struct EventLog {
     QStringList events;
-    void attach(DataSet& ds, const QString& prefix = QString())
+    void attach(RecordCursor& ds, const QString& prefix = QString())
     {
         QObject::connect(&ds, &RecordCursor::recordMoved, [this, prefix, &ds] {
-            const QVariant id = ds.isActive() && ds.hasField("ID") ? ds.value("ID") : QVariant();
+            const QVariant id = ds.isActive() ? ds.fieldValue("ID") : QVariant();
             events << prefix + "moved" + (id.isNull() ? QString() : QLatin1Char(':') + id.toString());
         });
-        QObject::connect(&ds, &RecordCursor::stateChanged, [this, prefix](DataSetState state) {
+        QObject::connect(&ds, &RecordCursor::stateChanged, [this, prefix](RecordState state) {
             static const char* names[] = {"Inactive", "Browse", "Edit", "Insert"};
             events << prefix + "state:" + names[int(state)];
         });
@@ -34,7 +36,7 @@ struct EventLog {
     }
 };
 
-class DataSetTest : public ::testing::Test {
+class RecordCursorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,27 +51,27 @@ protected:
 
 } // namespace
 
-TEST_F(DataSetTest, OpeningPositionsOnTheFirstRecordAndSaysSo)
+TEST_F(RecordCursorTest, OpeningPositionsOnTheFirstRecordAndSaysSo)
 {
-    DataSet st(t.db(), "Tbl_Estaciones");
+    StationRecords st(t.db());
     EventLog log;
     log.attach(st);
     st.open();
     EXPECT_EQ(log.take(), (QStringList{"state:Browse", "moved:1"}));
     EXPECT_EQ(st.recordCount(), 3);
-    EXPECT_EQ(st.value("Codigo"), QVariant("E1"));
-    EXPECT_EQ(st.value("CoordX"), QVariant(1.5));
+    EXPECT_EQ(st.fieldValue("Codigo"), QVariant("E1"));
+    EXPECT_EQ(st.fieldValue("CoordX"), QVariant(1.5));
 }
 
-TEST_F(DataSetTest, WhatEveryOperationTellsTheViews)
+TEST_F(RecordCursorTest, WhatEveryOperationTellsTheViews)
 {
-    DataSet st(t.db(), "Tbl_Estaciones");
+    StationRecords st(t.db());
     st.open();
     EventLog log;
     log.attach(st);
 
     // The initialiser fills the new record before anyone hears of it.
-    st.insert([](DataSet& d) { d.setValue("ID", 4); });
+    st.insert([](Station& s) { s.id = 4; });
     EXPECT_EQ(log.take(), (QStringList{"state:Insert", "moved:4"}));
     st.post();
     EXPECT_EQ(log.take(), (QStringList{"state:Browse"}));
@@ -95,9 +97,9 @@ TEST_F(DataSetTest, WhatEveryOperationTellsTheViews)
     EXPECT_EQ(log.take(), (QStringList{"state:Browse", "moved:4"}));
 }
 
-TEST_F(DataSetTest, ARecordWhoseEditDoesNotEndIsNotLeft)
+TEST_F(RecordCursorTest, ARecordWhoseEditDoesNotEndIsNotLeft)
 {
-    DataSet st(t.db(), "Tbl_Estaciones");
+    StationRecords st(t.db());
     st.open();
     int asked = 0;
     // The owner's save refuses what was typed: the record stays, being edited.
@@ -106,170 +108,125 @@ TEST_F(DataSetTest, ARecordWhoseEditDoesNotEndIsNotLeft)
         return false;
     });
     ASSERT_TRUE(st.edit());
-    st.setValue("Nombre", "Uno bis");
+    st.setFieldValue("Nombre", "Uno bis");
     const std::vector<std::pair<const char*, std::function<void()>>> leaving = {
         {"next", [&] { st.next(); }},
         {"last", [&] { st.last(); }},
         {"moveTo", [&] { st.moveTo(2); }},
-        {"locate", [&] { st.locate("ID", 3); }},
+        {"moveToId", [&] { st.moveToId(3); }},
         {"insert", [&] { EXPECT_FALSE(st.insert()); }},
     };
     for (const auto& [name, leave] : leaving) {
         SCOPED_TRACE(name);
         leave();
-        EXPECT_EQ(st.state(), DataSetState::Edit);
+        EXPECT_EQ(st.state(), RecordState::Edit);
         EXPECT_EQ(st.position(), 0);
-        EXPECT_EQ(st.value("ID"), QVariant(1));
-        EXPECT_EQ(st.value("Nombre"), QVariant("Uno bis")) << "the typed value stays with its own record";
+        EXPECT_EQ(st.fieldValue("ID"), QVariant(1));
+        EXPECT_EQ(st.fieldValue("Nombre"), QVariant("Uno bis")) << "the typed value stays with its own record";
     }
     EXPECT_EQ(asked, int(leaving.size()));
 
     // Once it ends (here as a plain post would), the move goes on.
     st.setEditEnding([&st] { return st.post(); });
     st.next();
-    EXPECT_EQ(st.value("ID"), QVariant(2));
-    EXPECT_EQ(st.value("Nombre"), QVariant("Dos")) << "the next station keeps its own values";
+    EXPECT_EQ(st.fieldValue("ID"), QVariant(2));
+    EXPECT_EQ(st.fieldValue("Nombre"), QVariant("Dos")) << "the next station keeps its own values";
     EXPECT_EQ(QueryFirstValue(t.db(), "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Uno bis");
 }
 
-TEST_F(DataSetTest, PostWritesOnlyWhatChangedAndMovingPostsFirst)
+TEST_F(RecordCursorTest, PostWritesOnlyWhatChangedAndMovingPostsFirst)
 {
-    DataSet st(t.db(), "Tbl_Estaciones");
+    StationRecords st(t.db());
     st.open();
     st.edit();
-    st.setValue("Nombre", QStringLiteral("Uno bis"));
+    st.setFieldValue("Nombre", QStringLiteral("Uno bis"));
     st.next(); // leaving the record posts it
-    EXPECT_EQ(st.state(), DataSetState::Browse);
+    EXPECT_EQ(st.state(), RecordState::Browse);
     EXPECT_EQ(QueryFirstValue(t.db(), "SELECT Nombre FROM Tbl_Estaciones WHERE ID=1"), "Uno bis");
     EXPECT_EQ(QueryFirstValue(t.db(), "SELECT CoordX FROM Tbl_Estaciones WHERE ID=1"), "1.5");
-    EXPECT_THROW(st.setValue("Nombre", "x"), DatabaseError) << "writing needs edit state";
+    EXPECT_THROW(st.setFieldValue("Nombre", "x"), DatabaseError) << "writing needs edit state";
 }
 
-TEST_F(DataSetTest, RefusedPostKeepsTheRecordInEditState)
+TEST_F(RecordCursorTest, RefusedPostKeepsTheRecordInEditState)
 {
-    DataSet st(t.db(), "Tbl_Estaciones");
+    StationRecords st(t.db());
     st.open();
     st.insert();
-    st.setValue("ID", 1); // duplicate identifier
+    st.setFieldValue("ID", 1); // duplicate identifier
     EXPECT_THROW(st.post(), DatabaseError);
-    EXPECT_EQ(st.state(), DataSetState::Insert);
-    EXPECT_THROW(st.setValue("Codigo", QString(16, 'x')), DatabaseError) << "longer than the column";
+    EXPECT_EQ(st.state(), RecordState::Insert);
+    EXPECT_THROW(st.setFieldValue("Codigo", QString(16, 'x')), DatabaseError) << "longer than the column";
 }
 
-TEST_F(DataSetTest, EndTestsAndMoves)
+TEST_F(RecordCursorTest, EndTestsAndMoves)
 {
-    DataSet st(t.db(), "Tbl_Estaciones");
+    StationRecords st(t.db());
     st.open();
     QList<int> seen;
     while (!st.isEof()) {
-        seen << st.asInt("ID");
+        seen << st.record().id;
         st.next();
     }
     EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
     st.last();
     EXPECT_TRUE(st.isEof());
     st.prior();
-    EXPECT_EQ(st.asInt("ID"), 2);
+    EXPECT_EQ(st.record().id, 2);
 
-    DataSet empty(t.db(), "Tbl_Docs");
-    empty.setFilter("SectionName='NONE'");
-    empty.setFiltered(true);
+    TestDatabase none;
+    StationRecords empty(none.db());
     empty.open();
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_TRUE(empty.isEof());
-    EXPECT_TRUE(empty.value("ID").isNull());
+    EXPECT_TRUE(empty.fieldValue("ID").isNull());
     EXPECT_FALSE(empty.edit());
     EXPECT_FALSE(empty.remove());
 }
 
-TEST_F(DataSetTest, LocateByOneOrMoreColumns)
+TEST_F(RecordCursorTest, BookmarksSurviveMovesAndDeletes)
 {
-    DataSet st(t.db(), "Tbl_Estaciones");
-    st.open();
-    struct Case {
-        QStringList fields;
-        QVariantList values;
-        int options;
-        int expectedId; // 0: not found
-    } cases[] = {
-        {{"ID"}, {3}, 0, 3},
-        {{"Codigo"}, {"e2"}, 0, 0},
-        {{"Codigo"}, {"e2"}, LocateCaseInsensitive, 2},
-        {{"Codigo"}, {"ñ3"}, LocateCaseInsensitive, 3},
-        {{"Nombre"}, {"Ñan"}, LocatePartialKey, 3},
-        {{"Codigo", "Nombre"}, {"E1", "Dos"}, 0, 0},
-        {{"Codigo", "Nombre"}, {"E2", "Dos"}, 0, 2},
-        {{"CoordX"}, {QVariant()}, 0, 3},
-    };
-    for (const Case& c : cases) {
-        st.first();
-        const bool found = st.locate(c.fields, c.values, c.options);
-        EXPECT_EQ(found, c.expectedId != 0) << c.fields.join(',').toStdString() << " " << c.values.first().toString().toStdString();
-        EXPECT_EQ(st.asInt("ID"), found ? c.expectedId : 1) << "a failed locate does not move";
-    }
-}
-
-TEST_F(DataSetTest, BookmarksSurviveMovesAndDeletes)
-{
-    DataSet st(t.db(), "Tbl_Estaciones");
+    StationRecords st(t.db());
     st.open();
     st.moveTo(1);
     const QVariant mark = st.bookmark();
     st.first();
     EXPECT_TRUE(st.gotoBookmark(mark));
-    EXPECT_EQ(st.asInt("ID"), 2);
+    EXPECT_EQ(st.record().id, 2);
     st.remove();
     EXPECT_FALSE(st.bookmarkValid(mark));
     EXPECT_FALSE(st.gotoBookmark(mark));
 }
 
-TEST_F(DataSetTest, FilterTermsJoinedByOr)
+TEST_F(RecordCursorTest, DatesAndPicturesRoundTrip)
 {
-    DataSet st(t.db(), "Tbl_Estaciones");
-    st.setFilter("ID=1 OR ID=3 or Codigo='E2'");
-    st.open();
-    EXPECT_EQ(st.recordCount(), 3);
-    st.setFilter("ID=1 OR ID=3");
-    st.setFiltered(true);
-    EXPECT_EQ(st.recordCount(), 2);
-    st.last();
-    EXPECT_EQ(st.asInt("ID"), 3);
-    st.setFilter("Codigo='x'' OR 1=1'");
-    EXPECT_EQ(st.recordCount(), 0) << "filter values are values, not SQL";
-    st.setFiltered(false);
-    EXPECT_EQ(st.recordCount(), 3);
-}
-
-TEST_F(DataSetTest, DatesAndPicturesRoundTrip)
-{
-    DataSet samples(t.db(), "Tbl_Muestra");
+    SampleRecords samples(t.db());
     samples.open();
-    EXPECT_EQ(samples.asDate("Fecha"), QDate(2024, 3, 1));
+    EXPECT_EQ(samples.fieldValue("Fecha").toDate(), QDate(2024, 3, 1));
     samples.edit();
-    samples.setValue("Fecha", QDate(2025, 12, 31));
+    samples.setFieldValue("Fecha", QDate(2025, 12, 31));
     const QByteArray png("\x89PNG\r\n\x1a\n-bytes", 15);
-    samples.setValue("R_GraphResult", png);
+    samples.setFieldValue("R_GraphResult", png);
     samples.post();
     EXPECT_EQ(QueryFirstValue(t.db(), "SELECT Fecha FROM Tbl_Muestra WHERE ID=10"), "2025-12-31");
     samples.next();
-    EXPECT_TRUE(samples.isNull("R_GraphResult"));
+    EXPECT_TRUE(samples.fieldValue("R_GraphResult").isNull());
     samples.prior();
-    EXPECT_EQ(samples.value("R_GraphResult").toByteArray(), png);
+    EXPECT_EQ(samples.fieldValue("R_GraphResult").toByteArray(), png);
 }
 
-TEST_F(DataSetTest, ModelShowsRowsAndEditsThroughTheDataSet)
+TEST_F(RecordCursorTest, ModelShowsRowsAndEditsThroughTheRecords)
 {
-    DataSet st(t.db(), "Tbl_Estaciones");
+    StationRecords st(t.db());
     st.open();
-    DataSetModel model(&st, {{"ID", "ID"}, {"Codigo", "CÓDIGO"}});
+    TypedRecordsModel<Station> model(&st, {{"ID", "ID"}, {"Codigo", "CÓDIGO"}});
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("CÓDIGO"));
     EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("Ñ3"));
 
-    QSignalSpy current(&model, &DataSetModel::currentRowChanged);
+    QSignalSpy current(&model, &RecordListModel::currentRowChanged);
     EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("E2b")));
     EXPECT_EQ(st.position(), 1);
-    EXPECT_EQ(st.state(), DataSetState::Edit);
+    EXPECT_EQ(st.state(), RecordState::Edit);
     EXPECT_GE(current.count(), 1);
     st.post();
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("E2b"));
@@ -286,34 +243,34 @@ TEST_F(DataSetTest, ModelShowsRowsAndEditsThroughTheDataSet)
 
 // A model whose rows are withheld shows none, whatever happens to the set meanwhile, and
 // every row of the set once they are released.
-TEST_F(DataSetTest, ModelWithheldRowsShowWhenReleased)
+TEST_F(RecordCursorTest, ModelWithheldRowsShowWhenReleased)
 {
     const struct {
         const char* what;
-        std::function<void(DataSet&)> change;
+        std::function<void(StationRecords&)> change;
         int rows;
     } cases[] = {
-        {"nothing", [](DataSet&) {}, 3},
-        {"a row added", [](DataSet& d) {
+        {"nothing", [](StationRecords&) {}, 3},
+        {"a row added", [](StationRecords& d) {
              ASSERT_TRUE(d.insert());
-             d.setValue("Codigo", QStringLiteral("E4"));
+             d.setFieldValue("Codigo", QStringLiteral("E4"));
              ASSERT_TRUE(d.post());
          }, 4},
-        {"a row being added", [](DataSet& d) { ASSERT_TRUE(d.insert()); }, 4},
-        {"a row removed", [](DataSet& d) { ASSERT_TRUE(d.remove()); }, 2},
-        {"a row changed", [](DataSet& d) {
+        {"a row being added", [](StationRecords& d) { ASSERT_TRUE(d.insert()); }, 4},
+        {"a row removed", [](StationRecords& d) { ASSERT_TRUE(d.remove()); }, 2},
+        {"a row changed", [](StationRecords& d) {
              ASSERT_TRUE(d.edit());
-             d.setValue("Codigo", QStringLiteral("E1b"));
+             d.setFieldValue("Codigo", QStringLiteral("E1b"));
              ASSERT_TRUE(d.post());
          }, 3},
-        {"a refresh", [](DataSet& d) { d.refresh(); }, 3},
+        {"a refresh", [](StationRecords& d) { d.refresh(); }, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestDatabase fresh;
         fresh.db().exec("INSERT INTO Tbl_Estaciones (ID, Codigo) VALUES (1,'E1'),(2,'E2'),(3,'E3')");
-        DataSet st(fresh.db(), "Tbl_Estaciones");
-        DataSetModel model(&st, {{"ID", "ID"}, {"Codigo", "CÓDIGO"}});
+        StationRecords st(fresh.db());
+        TypedRecordsModel<Station> model(&st, {{"ID", "ID"}, {"Codigo", "CÓDIGO"}});
         model.withholdRows();
         st.open();
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -330,7 +287,7 @@ TEST_F(DataSetTest, ModelWithheldRowsShowWhenReleased)
         EXPECT_FALSE(model.rowsWithheld());
         EXPECT_EQ(model.rowCount(), c.rows);
         EXPECT_EQ(model.rowCount(), st.recordCount());
-        EXPECT_EQ(model.data(model.index(st.position(), 1)), st.value("Codigo"));
+        EXPECT_EQ(model.data(model.index(st.position(), 1)), st.fieldValue("Codigo"));
         model.releaseRows(); // once only
         EXPECT_EQ(reset.count(), 1);
         // From now on the model follows the set as any other.
@@ -343,47 +300,36 @@ TEST_F(DataSetTest, ModelWithheldRowsShowWhenReleased)
     }
 }
 
-TEST(DataSetLarge, RowsBeyondOneChunkAreRead)
+TEST(RecordCursorLarge, RowsBeyondOneChunkAreRead)
 {
     TestDatabase t;
     Transaction tx(t.db());
     for (int i = 1; i <= 1000; ++i)
         t.db().exec("INSERT INTO Tbl_Muestra (ID, Autor) VALUES (?, ?)", {i * 2, QStringLiteral("A%1").arg(i)});
     tx.commit();
-    DataSet samples(t.db(), "Tbl_Muestra");
+    SampleRecords samples(t.db());
     samples.open();
     ASSERT_EQ(samples.recordCount(), 1000);
     for (int p : {0, 255, 256, 511, 999}) {
         samples.moveTo(p);
-        EXPECT_EQ(samples.asInt("ID"), (p + 1) * 2);
-        EXPECT_EQ(samples.asString("Autor"), QStringLiteral("A%1").arg(p + 1));
+        EXPECT_EQ(samples.record().id, (p + 1) * 2);
+        EXPECT_EQ(samples.fieldValue("Autor").toString(), QStringLiteral("A%1").arg(p + 1));
     }
 }
 
-TEST_F(DataSetTest, EveryWayOfNamingAMissingFieldGivesTheSameRefusal)
+TEST_F(RecordCursorTest, EveryWayOfNamingAMissingFieldGivesTheSameRefusal)
 {
-    const std::function<void(DataSet&)> ways[] = {
-        [](DataSet& st) { st.open(); st.value("Inexistente"); },
-        [](DataSet& st) { st.open(); st.field("Inexistente"); },
-        [](DataSet& st) { st.open(); st.asString("Inexistente"); },
-        [](DataSet& st) {
+    const std::function<void(StationRecords&)> ways[] = {
+        [](StationRecords& st) { st.open(); st.fieldValue("Inexistente"); },
+        [](StationRecords& st) { st.open(); st.fieldKind("Inexistente"); },
+        [](StationRecords& st) {
             st.open();
             st.edit();
-            st.setValue("Inexistente", 1);
-        },
-        [](DataSet& st) {
-            st.open();
-            st.setFilter("Inexistente=1");
-            st.setFiltered(true);
-        },
-        [](DataSet& st) { st.open(); st.locate("Inexistente", 1); },
-        [](DataSet& st) {
-            st.setFieldNames({"ID", "Inexistente"});
-            st.open();
+            st.setFieldValue("Inexistente", 1);
         },
     };
     for (const auto& way : ways) {
-        DataSet st(t.db(), "Tbl_Estaciones");
+        StationRecords st(t.db());
         try {
             way(st);
             ADD_FAILURE() << "no refusal";
@@ -407,12 +353,12 @@ struct ThousandSamples {
     TestDatabase t;
 };
 
-QString stateOf(const DataSet& d)
+QString stateOf(const SampleRecords& d)
 {
     return QStringLiteral("count %1 at %2 ID %3 Autor %4 eof %5 bof %6 bookmark %7")
         .arg(d.recordCount())
         .arg(d.position())
-        .arg(d.value("ID").toString(), d.value("Autor").toString())
+        .arg(d.fieldValue("ID").toString(), d.fieldValue("Autor").toString())
         .arg(d.isEof())
         .arg(d.isBof())
         .arg(d.bookmark().toString());
@@ -423,64 +369,59 @@ QString stateOf(const DataSet& d)
 // A set whose keys past the first ones are read on demand (and one that also reads the
 // first row it shows alone) does everything a set whose keys are all read at opening
 // does, step by step.
-TEST(DataSetLarge, KeysReadOnDemandBehaveAsKeysReadAtOpening)
+TEST(RecordCursorLarge, KeysReadOnDemandBehaveAsKeysReadAtOpening)
 {
     ThousandSamples eagerDb, lazyDb, aloneDb;
-    DataSet eager(eagerDb.t.db(), "Tbl_Muestra");
-    DataSet lazy(lazyDb.t.db(), "Tbl_Muestra");
+    SampleRecords eager(eagerDb.t.db());
+    SampleRecords lazy(lazyDb.t.db());
     lazy.setKeysReadOnDemand(true);
-    DataSet alone(aloneDb.t.db(), "Tbl_Muestra");
+    SampleRecords alone(aloneDb.t.db());
     alone.setKeysReadOnDemand(true);
     alone.setRowsReadAloneFirst(true);
     QVariant mark;
     const struct {
         const char* what;
-        std::function<void(DataSet&)> step;
+        std::function<void(SampleRecords&)> step;
     } steps[] = {
-        {"open", [](DataSet& d) { d.open(); }},
-        {"next", [](DataSet& d) { d.next(); d.next(); }},
-        {"a value far away", [](DataSet& d) { EXPECT_EQ(d.rowValue(900, d.fieldIndex("ID")).toInt(), 1802); }},
-        {"locate among the first", [](DataSet& d) { EXPECT_TRUE(d.locate("ID", 40)); }},
-        {"locate a missing one", [](DataSet& d) { EXPECT_FALSE(d.locate("ID", 41)); }},
-        {"mark", [&mark](DataSet& d) { mark = d.bookmark(); }},
-        {"locate past them", [](DataSet& d) { EXPECT_TRUE(d.locate("ID", 1500)); }},
-        {"back to the mark", [&mark](DataSet& d) { EXPECT_TRUE(d.gotoBookmark(mark)); }},
-        {"move past them", [](DataSet& d) { EXPECT_TRUE(d.moveTo(700)); }},
-        {"first", [](DataSet& d) { d.first(); }},
-        {"last", [](DataSet& d) { d.last(); }},
-        {"refresh", [](DataSet& d) { d.refresh(); }},
-        {"first again", [](DataSet& d) { d.first(); }},
-        {"insert", [](DataSet& d) {
+        {"open", [](SampleRecords& d) { d.open(); }},
+        {"next", [](SampleRecords& d) { d.next(); d.next(); }},
+        {"a value far away", [](SampleRecords& d) { EXPECT_EQ(d.recordAt(900)->id, 1802); }},
+        {"locate among the first", [](SampleRecords& d) { EXPECT_TRUE(d.moveToId(40)); }},
+        {"locate a missing one", [](SampleRecords& d) { EXPECT_FALSE(d.moveToId(41)); }},
+        {"mark", [&mark](SampleRecords& d) { mark = d.bookmark(); }},
+        {"locate past them", [](SampleRecords& d) { EXPECT_TRUE(d.moveToId(1500)); }},
+        {"back to the mark", [&mark](SampleRecords& d) { EXPECT_TRUE(d.gotoBookmark(mark)); }},
+        {"move past them", [](SampleRecords& d) { EXPECT_TRUE(d.moveTo(700)); }},
+        {"first", [](SampleRecords& d) { d.first(); }},
+        {"last", [](SampleRecords& d) { d.last(); }},
+        {"refresh", [](SampleRecords& d) { d.refresh(); }},
+        {"first again", [](SampleRecords& d) { d.first(); }},
+        {"insert", [](SampleRecords& d) {
              ASSERT_TRUE(d.insert());
-             d.setValue("ID", 5000);
-             d.setValue("Autor", QStringLiteral("nuevo"));
+             d.setFieldValue("ID", 5000);
+             d.setFieldValue("Autor", QStringLiteral("nuevo"));
              ASSERT_TRUE(d.post());
          }},
-        {"refresh after the insert", [](DataSet& d) { d.refresh(); }},
-        {"edit the first", [](DataSet& d) {
+        {"refresh after the insert", [](SampleRecords& d) { d.refresh(); }},
+        {"edit the first", [](SampleRecords& d) {
              d.first();
              ASSERT_TRUE(d.edit());
-             d.setValue("Autor", QStringLiteral("cambiado"));
+             d.setFieldValue("Autor", QStringLiteral("cambiado"));
              ASSERT_TRUE(d.post());
          }},
-        {"a neighbour of the edited row", [](DataSet& d) {
-             EXPECT_EQ(d.rowValue(1, d.fieldIndex("Autor")).toString(), QStringLiteral("A2"));
-             EXPECT_EQ(d.rowValue(0, d.fieldIndex("Autor")).toString(), QStringLiteral("cambiado"));
+        {"a neighbour of the edited row", [](SampleRecords& d) {
+             EXPECT_EQ(d.recordAt(1)->author, QStringLiteral("A2"));
+             EXPECT_EQ(d.recordAt(0)->author, QStringLiteral("cambiado"));
          }},
-        {"refresh, then edit the record shown", [](DataSet& d) {
+        {"refresh, then edit the record shown", [](SampleRecords& d) {
              d.refresh();
              ASSERT_TRUE(d.edit());
-             d.setValue("Autor", QStringLiteral("otra vez"));
+             d.setFieldValue("Autor", QStringLiteral("otra vez"));
              ASSERT_TRUE(d.post());
-             EXPECT_EQ(d.rowValue(0, d.fieldIndex("Autor")).toString(), QStringLiteral("otra vez"));
+             EXPECT_EQ(d.recordAt(0)->author, QStringLiteral("otra vez"));
          }},
-        {"delete the first", [](DataSet& d) { ASSERT_TRUE(d.remove()); }},
-        {"filtered to one", [](DataSet& d) {
-             d.setFilter(QStringLiteral("Autor=A600"));
-             d.setFiltered(true);
-         }},
-        {"unfiltered", [](DataSet& d) { d.setFiltered(false); }},
-        {"past the first keys again", [](DataSet& d) { EXPECT_TRUE(d.moveTo(999)); }},
+        {"delete the first", [](SampleRecords& d) { ASSERT_TRUE(d.remove()); }},
+        {"past the first keys again", [](SampleRecords& d) { EXPECT_TRUE(d.moveTo(999)); }},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
@@ -494,29 +435,29 @@ TEST(DataSetLarge, KeysReadOnDemandBehaveAsKeysReadAtOpening)
 
 // Rows written by other statements while the keys past the first ones are not read yet
 // show when they are read, and the views hear of it as of a refresh.
-TEST(DataSetLarge, RowsWrittenElsewhereBeforeTheKeysAreRead)
+TEST(RecordCursorLarge, RowsWrittenElsewhereBeforeTheKeysAreRead)
 {
     ThousandSamples s;
-    DataSet lazy(s.t.db(), "Tbl_Muestra");
+    SampleRecords lazy(s.t.db());
     lazy.setKeysReadOnDemand(true);
     lazy.open();
-    DataSetModel model(&lazy);
+    TypedRecordsModel<SampleRecord> model(&lazy, {{"ID", "ID"}});
     EXPECT_EQ(model.rowCount(), 1000);
     s.t.db().exec("INSERT INTO Tbl_Muestra (ID) VALUES (3000), (3001)");
     QSignalSpy resets(&lazy, &RecordCursor::dataReset);
     EXPECT_TRUE(lazy.moveTo(999));
-    EXPECT_EQ(lazy.asInt("ID"), 2000);
+    EXPECT_EQ(lazy.record().id, 2000);
     QCoreApplication::processEvents();
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(model.rowCount(), 1002);
     EXPECT_TRUE(lazy.moveTo(1001));
-    EXPECT_EQ(lazy.asInt("ID"), 3001);
+    EXPECT_EQ(lazy.record().id, 3001);
 }
 
 // A table opened with its first keys counts its rows only when their number is first
 // wanted: browsing among the first records needs no count, and the count then taken
 // sees the rows written elsewhere meanwhile.
-TEST(DataSetLarge, TheRowsAreCountedWhenTheirNumberIsFirstWanted)
+TEST(RecordCursorLarge, TheRowsAreCountedWhenTheirNumberIsFirstWanted)
 {
     const struct {
         const char* what;
@@ -530,7 +471,7 @@ TEST(DataSetLarge, TheRowsAreCountedWhenTheirNumberIsFirstWanted)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ThousandSamples s;
-        DataSet lazy(s.t.db(), "Tbl_Muestra");
+        SampleRecords lazy(s.t.db());
         lazy.setKeysReadOnDemand(true);
         lazy.setRowsReadAloneFirst(true);
         lazy.open();
@@ -539,7 +480,7 @@ TEST(DataSetLarge, TheRowsAreCountedWhenTheirNumberIsFirstWanted)
         EXPECT_TRUE(lazy.moveTo(150));
         EXPECT_TRUE(lazy.hasRecordAfter(150));
         lazy.prior();
-        EXPECT_EQ(lazy.asInt("ID"), 300);
+        EXPECT_EQ(lazy.record().id, 300);
         s.t.db().exec(c.elsewhere);
         QSignalSpy resets(&lazy, &RecordCursor::dataReset);
         EXPECT_EQ(lazy.recordCount(), c.rows);
@@ -552,19 +493,19 @@ TEST(DataSetLarge, TheRowsAreCountedWhenTheirNumberIsFirstWanted)
     }
 }
 
-TEST(DataSetLarge, RowsDeletedElsewhereBeforeTheKeysAreRead)
+TEST(RecordCursorLarge, RowsDeletedElsewhereBeforeTheKeysAreRead)
 {
     ThousandSamples s;
-    DataSet lazy(s.t.db(), "Tbl_Muestra");
+    SampleRecords lazy(s.t.db());
     lazy.setKeysReadOnDemand(true);
     lazy.open();
-    DataSetModel model(&lazy);
+    TypedRecordsModel<SampleRecord> model(&lazy, {{"ID", "ID"}});
     s.t.db().exec("DELETE FROM Tbl_Muestra WHERE ID > 1990");
     EXPECT_TRUE(lazy.moveTo(999));
     // The row is gone: nothing to show until the views are reset.
-    EXPECT_TRUE(lazy.value("ID").isNull());
+    EXPECT_TRUE(lazy.fieldValue("ID").isNull());
     QCoreApplication::processEvents();
     EXPECT_EQ(model.rowCount(), 995);
     EXPECT_EQ(lazy.position(), 994);
-    EXPECT_EQ(lazy.asInt("ID"), 1990);
+    EXPECT_EQ(lazy.record().id, 1990);
 }

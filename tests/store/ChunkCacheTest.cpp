@@ -1,4 +1,6 @@
-#include "store/RowCache.h"
+#include "store/ChunkCache.h"
+
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -12,17 +14,17 @@ namespace {
 struct LoggedCache {
     std::vector<std::pair<int, int>> reads;
     int shortBy = 0; // the reader leaves out this many rows at the end
-    RowCache cache{[this](int begin, int end) {
+    ChunkCache<QVector<QVariant>> cache{[this](int begin, int end) {
                        reads.emplace_back(begin, end);
-                       QVector<RowCache::Row> rows;
+                       QVector<QVector<QVariant>> rows;
                        for (int p = begin; p < end - shortBy; ++p)
-                           rows.append(RowCache::Row{p});
+                           rows.append(QVector<QVariant>{p});
                        return rows;
                    },
                    4, 2};
     int valueAt(int position, int rowCount)
     {
-        const RowCache::Row* row = cache.row(position, rowCount);
+        const QVector<QVariant>* row = cache.row(position, rowCount);
         return row ? row->at(0).toInt() : -1;
     }
 };
@@ -31,7 +33,7 @@ using Reads = std::vector<std::pair<int, int>>;
 
 } // namespace
 
-TEST(RowCache, EachChunkIsReadOnceWhenFirstWanted)
+TEST(ChunkCache, EachChunkIsReadOnceWhenFirstWanted)
 {
     LoggedCache c;
     for (int p : {1, 0, 3, 2})
@@ -41,7 +43,7 @@ TEST(RowCache, EachChunkIsReadOnceWhenFirstWanted)
     EXPECT_EQ(c.reads, (Reads{{0, 4}, {8, 10}}));
 }
 
-TEST(RowCache, PositionsOutsideTheSetReadNothing)
+TEST(ChunkCache, PositionsOutsideTheSetReadNothing)
 {
     LoggedCache c;
     for (int p : {-1, 10, 11})
@@ -50,7 +52,7 @@ TEST(RowCache, PositionsOutsideTheSetReadNothing)
     EXPECT_TRUE(c.reads.empty());
 }
 
-TEST(RowCache, TooManyChunksAreAllDropped)
+TEST(ChunkCache, TooManyChunksAreAllDropped)
 {
     LoggedCache c;
     c.valueAt(0, 20);
@@ -62,7 +64,7 @@ TEST(RowCache, TooManyChunksAreAllDropped)
     EXPECT_EQ(c.reads, (Reads{{0, 4}, {4, 8}, {8, 12}, {0, 4}}));
 }
 
-TEST(RowCache, ForgettingAPositionRereadsOnlyItsChunk)
+TEST(ChunkCache, ForgettingAPositionRereadsOnlyItsChunk)
 {
     LoggedCache c;
     c.valueAt(1, 20);
@@ -76,7 +78,7 @@ TEST(RowCache, ForgettingAPositionRereadsOnlyItsChunk)
     EXPECT_EQ(c.reads.back(), (std::pair<int, int>{0, 4}));
 }
 
-TEST(RowCache, RowsTheReaderLeftOutAreMissing)
+TEST(ChunkCache, RowsTheReaderLeftOutAreMissing)
 {
     LoggedCache c;
     c.shortBy = 1;
@@ -86,7 +88,7 @@ TEST(RowCache, RowsTheReaderLeftOutAreMissing)
 
 // A posted row is read back alone: changed in place, added at the end of the last
 // chunk; a chunk never read, or a row beyond its chunk's end, is left to be read later.
-TEST(RowCache, RereadReadsTheOneRowAgain)
+TEST(ChunkCache, RereadReadsTheOneRowAgain)
 {
     LoggedCache c;
     EXPECT_EQ(c.valueAt(5, 6), 5);
@@ -108,7 +110,7 @@ TEST(RowCache, RereadReadsTheOneRowAgain)
 
 // With the first row read alone: a record shown on its own costs one row; its chunk is
 // read once a second row of it is wanted.
-TEST(RowCache, TheFirstRowWantedIsReadAlone)
+TEST(ChunkCache, TheFirstRowWantedIsReadAlone)
 {
     const struct {
         const char* what;
@@ -131,7 +133,7 @@ TEST(RowCache, TheFirstRowWantedIsReadAlone)
     }
 }
 
-TEST(RowCache, TheRowReadAloneIsForgottenAndReadAgainLikeItsChunk)
+TEST(ChunkCache, TheRowReadAloneIsForgottenAndReadAgainLikeItsChunk)
 {
     LoggedCache c;
     c.cache.setFirstRowAlone(true);
