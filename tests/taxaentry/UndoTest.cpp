@@ -6,11 +6,14 @@
 #include "tests/support/TableDump.h"
 #include "ui/assistant/ClipboardAssistant.h"
 #include "ui/common/DataGrid.h"
+#include "ui/common/DataNavigator.h"
 #include "ui/main/HeaderBar.h"
 #include "ui/main/SampleLinesGrid.h"
 #include "ui/main/SamplesTab.h"
+#include "ui/main/StationsTab.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
@@ -40,7 +43,8 @@ public:
     }
 
     // The keys reach the window as a person's do: through its shortcuts, with no text
-    // field holding the focus (a field keeps Ctrl+Z for its own text).
+    // field holding the focus (a field keeps Ctrl+Z for its own text while its record is
+    // being edited).
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
         // The offscreen platform leaves a closed dialog the active window; a window
@@ -175,6 +179,40 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneExactly)
 // The 43 field samples pasted through the assistant, then Ctrl+Z: exactly the
 // samples, lines and stations the paste created are gone, and the window shows the
 // database as it was.
+// The focus stays in the last field typed into when the record is saved with the
+// navigator: Ctrl+Z there undoes the save, while during the edit it undoes the typing.
+TEST_F(UndoTest, CtrlZInAFieldIsTheFieldsWhileEditingAndTheProgramsOnceSaved)
+{
+    harness->window->setCurrentTab(MainScreen::Tab::Stations);
+    StationRecords& stations = harness->data().stations;
+    ASSERT_TRUE(stations.moveToId(2));
+    auto* name = harness->stationsTab()->findChild<QLineEdit*>("DBEdit3");
+    ASSERT_NE(name, nullptr);
+    const TableDump before = DumpTables(db());
+    QApplication::setActiveWindow(harness->window.get());
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, " bis");
+    ASSERT_TRUE(stations.isEditing());
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(name->text(), "Dos bis") << "the field undid its typing";
+    EXPECT_TRUE(stations.isEditing());
+    EXPECT_FALSE(undoAction()->isEnabled()) << "nothing of the program's was undone";
+    name->selectAll();
+    QTest::keyClicks(name, "Dos bis");
+
+    harness->stationsTab()->navigatorBar()->button(DataNavigator::Post)->click();
+    ASSERT_FALSE(stations.isEditing());
+    ASSERT_TRUE(name->hasFocus());
+    const TableDump saved = DumpTables(db());
+    ASSERT_FALSE(saved == before);
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(DumpTables(db()) == before) << "the save was undone";
+    EXPECT_EQ(name->text(), stations.record().name);
+    QTest::keyClick(name, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(DumpTables(db()) == saved) << "and redone";
+}
+
 TEST_F(UndoTest, APasteOfTheFieldSamplesIsUndoneAsOne)
 {
     harness->window->setCurrentTab(MainScreen::Tab::Samples);

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
@@ -238,6 +240,16 @@ void FieldBinder::bindLineEdit(QLineEdit* edit, const QString& field, const QStr
 
 bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
 {
+    // A field keeps Ctrl+Z and Ctrl+Y for its own text while its record is being
+    // edited; once the record is saved or left (the focus often stays in the last
+    // field typed into), the keys undo and redo the program's edits, as the window
+    // does everywhere else.
+    if (event->type() == QEvent::ShortcutOverride && !set.isEditing()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+            return true;
+    }
     // Seen before the control itself handles the focus change (and says its editing
     // has finished).
     if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
@@ -273,6 +285,7 @@ void FieldBinder::bindMemo(QPlainTextEdit* memo, const QString& field)
         if (memo->toPlainText() != text)
             memo->setPlainText(text);
     };
+    memo->installEventFilter(this);
     connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, field] {
         if (showing)
             return;
@@ -288,6 +301,7 @@ void FieldBinder::bindMemo(QPlainTextEdit* memo, const QString& field)
 void FieldBinder::bindComboText(QComboBox* combo, const QString& field)
 {
     combo->setEditable(true);
+    combo->lineEdit()->installEventFilter(this);
     Binding b;
     b.widget = combo;
     b.field = field;
