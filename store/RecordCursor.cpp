@@ -284,15 +284,6 @@ void RecordCursor::refresh()
     emit currentChanged(current);
 }
 
-void RecordCursor::reloadFromFirst()
-{
-    if (!isActive())
-        return;
-    checkBrowseMode();
-    refresh();
-    scrollTo(keyCount() == 0 ? -1 : 0, true);
-}
-
 // ---- state ---------------------------------------------------------
 
 void RecordCursor::setState(RecordState s)

@@ -16,10 +16,10 @@ enum class RecordEdit { Insert, Update, Delete };
 
 enum class RecordState { Inactive, Browse, Edit, Insert };
 
-// The records of one table in the order of their identifiers (ID) with a current record, the way forms and
-// grids show them: browse, edit and insert states, a new record before it is stored,
-// every post and delete one edit of the history. What a record holds, how it is read
-// and written, is its subclass's (a generic row of values, or a typed record).
+// The records of one table in the order of their identifiers (ID) with a current
+// record, the way forms and grids show them: browse, edit and insert states, a new
+// record before it is stored, every post and delete one edit of the history. What a
+// record holds, how it is read and written, is its subclass's (TypedRecords).
 //
 // Only the keys are read on open; a subclass reads its rows in chunks when they are
 // first wanted. A large table can read only its first FirstKeys keys and count the
@@ -117,8 +117,8 @@ public:
     void disableControls();
     void enableControls();
 
-    // How an edit under way ends when the record is left (a move, a new record, a
-    // filter): the owner's save or cancel command. It returns whether the record is
+    // How an edit under way ends when the record is left (a move, a new record): the
+    // owner's save or cancel command. It returns whether the record is
     // no longer being edited; when it is still (its save was refused), the record is
     // not left. Without one, a record with changes is posted and one without cancelled.
     using EditEnding = std::function<bool()>;
@@ -181,8 +181,6 @@ protected:
     bool controlsDisabled() const { return controlsOff > 0; }
     void emitReset();
     void scrollTo(int position, bool always);
-    // Re-reads the keys and leaves the position on the first record (a filter changed).
-    void reloadFromFirst();
 
 private:
     int clampedPosition(int position) const;
