@@ -55,6 +55,9 @@ int RunQuality(CliContext& context); // hidroval-cli quality DATABASE [--station
 int RunHistory(CliContext& context); // hidroval-cli history DATABASE --station CODE [--campaign NAME]
 int RunDwca(CliContext& context);    // hidroval-cli dwca DATABASE --out FILE.zip [filters] [--metadata FILE] [--anyway]
 int RunImportStations(CliContext& context); // hidroval-cli import-stations DATABASE FILE [--sheet NAME] [--map ...] [--apply]
+int RunInitDb(CliContext& context);  // hidroval-cli init-db DATABASE
+int RunCopyDb(CliContext& context);  // hidroval-cli copy-db FROM TO
+int RunChanges(CliContext& context); // hidroval-cli changes DATABASE [--since WHEN] [--station CODE] [--sample ID]
 int RunGis(CliContext& context);     // hidroval-cli gis DATABASE --out FILE.gpkg|.geojson|.shp|.kml [--samples] [filters]
 
 struct CliCommand {

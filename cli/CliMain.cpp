@@ -114,6 +114,22 @@ const CliCommand commands[] = {
      "publicar (estación sin país o con un país que no es de ISO 3166, muestra sin fecha, taxón sin clasificación "
      "superior, caracteres de control); --anyway exporta sin esas filas y dice cuántas quedan fuera",
      RunDwca},
+    {"init-db", "DATABASE",
+     "crea una base de datos nueva con las tablas y los datos de referencia: un archivo (que no debe existir) o, con "
+     "postgresql://usuario@servidor:puerto/base, una base vacía del servidor PostgreSQL que comparte un equipo (con "
+     "el historial de cambios y las versiones de las filas); la contraseña nunca va en la cadena: libpq la lee de "
+     "~/.pgpass, de PGPASSFILE o de un archivo de servicio",
+     RunInitDb},
+    {"copy-db", "ORIGEN DESTINO",
+     "copia una base de datos entera (estaciones con sus imágenes, muestreos, líneas, datos de referencia, "
+     "documentos y metadatos, con sus identificadores) de un archivo a un servidor PostgreSQL o al revés; el destino "
+     "es un archivo que no existe o una base vacía del servidor; si algo falla no queda nada a medias",
+     RunCopyDb},
+    {"changes", "DATABASE [--since AAAA-MM-DD[THH:MM]] [--station CÓDIGO] [--sample ID]",
+     "lista los cambios de estaciones, muestreos y líneas que el servidor registró en una base compartida: cuándo, "
+     "quién y qué (los valores antes y después); --station da los de la estación, sus muestreos y sus líneas; "
+     "--sample los del muestreo y sus líneas",
+     RunChanges},
 };
 
 void PrintUsage(QTextStream& s)

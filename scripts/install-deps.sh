@@ -19,6 +19,7 @@ packages=(
   libgdal-dev python3-gdal libxml2-utils
   libminizip-dev
   clang libclang-rt-14-dev
+  postgresql-15 libpq-dev libqt6sql6-psql
 )
 if [ "${1:-}" = "package" ]; then
   packages+=(dpkg-dev file lintian)

@@ -1,0 +1,113 @@
+#include "store/ChangeLog.h"
+
+#include "store/PgConnection.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTimeZone>
+
+namespace {
+
+QVariantMap fromJson(const QVariant& text)
+{
+    if (!text.isValid())
+        return {};
+    return QJsonDocument::fromJson(text.toString().toUtf8()).object().toVariantMap();
+}
+
+QString shown(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("(vacío)");
+    QString text = v.toString();
+    if (text.size() > 60)
+        text = text.left(57) + QStringLiteral("...");
+    return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+QString thing(const QString& table)
+{
+    if (table == QLatin1String("tbl_estaciones"))
+        return QStringLiteral("la estación");
+    if (table == QLatin1String("tbl_muestra"))
+        return QStringLiteral("el muestreo");
+    return QStringLiteral("la línea");
+}
+
+} // namespace
+
+QStringList RecordedChange::changedColumns() const
+{
+    QSet<QString> names;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        names.insert(it.key());
+    for (auto it = after.begin(); it != after.end(); ++it)
+        names.insert(it.key());
+    QStringList changed;
+    for (const QString& n : names)
+        if (before.value(n) != after.value(n))
+            changed << n;
+    changed.sort();
+    return changed;
+}
+
+std::vector<RecordedChange> ReadChanges(const PgConnection& connection, const ChangeFilter& filter)
+{
+    QString sql = QStringLiteral(
+        "SELECT id, momento, usuario, tabla, operacion, idfila, idestacion, idmuestra, antes::text, despues::text "
+        "FROM tbl_cambios WHERE ($1::timestamptz IS NULL OR momento >= $1::timestamptz) "
+        "AND ($2::bigint IS NULL OR idestacion = $2::bigint) AND ($3::bigint IS NULL OR idmuestra = $3::bigint)");
+    const QVariant since = filter.since ? QVariant(filter.since->toUTC()) : QVariant();
+    const QVariant station = filter.stationId ? QVariant(*filter.stationId) : QVariant();
+    const QVariant sample = filter.sampleId ? QVariant(*filter.sampleId) : QVariant();
+    if (filter.limit > 0)
+        sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(" ORDER BY id DESC LIMIT %1) recent").arg(filter.limit);
+    sql += QStringLiteral(" ORDER BY id");
+    const PgResult r = connection.exec(sql, {since, station, sample});
+    std::vector<RecordedChange> changes;
+    changes.reserve(size_t(r.rowCount()));
+    for (int row = 0; row < r.rowCount(); ++row) {
+        RecordedChange c;
+        c.id = r.value(row, 0).toLongLong();
+        c.when = r.value(row, 1).toDateTime();
+        c.user = r.value(row, 2).toString();
+        c.table = r.value(row, 3).toString();
+        const QString op = r.value(row, 4).toString();
+        c.operation = op.isEmpty() ? QChar() : op.at(0);
+        c.rowId = r.value(row, 5).toLongLong();
+        if (!r.isNull(row, 6))
+            c.stationId = r.value(row, 6).toLongLong();
+        if (!r.isNull(row, 7))
+            c.sampleId = r.value(row, 7).toLongLong();
+        c.before = fromJson(r.value(row, 8));
+        c.after = fromJson(r.value(row, 9));
+        changes.push_back(std::move(c));
+    }
+    return changes;
+}
+
+QString DescribeChange(const RecordedChange& change)
+{
+    const QString when = change.when.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    QString what;
+    QString subject = thing(change.table) + QLatin1Char(' ') + QString::number(change.rowId);
+    if (change.table == QLatin1String("tbl_estaciones")) {
+        const QString code = (change.after.isEmpty() ? change.before : change.after).value(QStringLiteral("codigo")).toString();
+        if (!code.isEmpty())
+            subject += QStringLiteral(" (") + code + QLatin1Char(')');
+    } else if (change.table == QLatin1String("tbl_muestradat") && change.sampleId) {
+        subject += QStringLiteral(" del muestreo ") + QString::number(*change.sampleId);
+    }
+    if (change.operation == QLatin1Char('I')) {
+        what = QStringLiteral("creó ") + subject;
+    } else if (change.operation == QLatin1Char('D')) {
+        what = QStringLiteral("borró ") + subject;
+    } else {
+        QStringList parts;
+        for (const QString& column : change.changedColumns())
+            parts << QStringLiteral("%1 %2 → %3").arg(column, shown(change.before.value(column)), shown(change.after.value(column)));
+        what = QStringLiteral("modificó ") + subject + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
+    }
+    return QStringLiteral("%1  %2  %3").arg(when, change.user, what);
+}

@@ -1,0 +1,89 @@
+#include "store/ServerDatabase.h"
+
+#include "store/Database.h"
+#include "store/PgConnection.h"
+#include "store/ReferenceData.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace ServerDatabase {
+
+namespace {
+
+QString schemaScript()
+{
+    InitStoreResources();
+    QFile file(QStringLiteral(":/store/ServerSchema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("Falta el esquema de la base de datos del servidor."));
+    return QString::fromUtf8(file.readAll());
+}
+
+bool hasProgramTables(const PgConnection& connection)
+{
+    return connection.scalar(QStringLiteral("SELECT to_regclass('tbl_estaciones') IS NOT NULL")).toBool();
+}
+
+} // namespace
+
+int SchemaVersion(const PgConnection& connection)
+{
+    if (!connection.scalar(QStringLiteral("SELECT to_regclass('hidroval_schema') IS NOT NULL")).toBool())
+        return 0;
+    return connection.scalar(QStringLiteral("SELECT max(version) FROM hidroval_schema")).toInt();
+}
+
+void Initialize(const PgConnection& connection)
+{
+    if (hasProgramTables(connection) || SchemaVersion(connection) > 0)
+        throw DatabaseError(QStringLiteral("La base de datos \"%1\" ya tiene las tablas de HIDROVAL: no se ha cambiado "
+                                           "nada. Para empezar de nuevo, use otra base de datos vacía.")
+                                .arg(connection.databaseName()));
+    if (!connection.scalar(QStringLiteral("SELECT has_schema_privilege('public', 'CREATE')")).toBool())
+        throw DatabaseError(QStringLiteral("El usuario \"%1\" no puede crear tablas en la base de datos \"%2\". "
+                                           "Prepárela con el usuario propietario de la base (o pida al administrador: "
+                                           "GRANT CREATE ON SCHEMA public TO %1).")
+                                .arg(connection.userName(), connection.databaseName()));
+    PgTransaction transaction(connection);
+    CreateSchema(connection);
+    for (const ReferenceTable& table : ReferenceTables())
+        connection.copyRows(table.table, table.columns, ReadReferenceRows(table));
+    transaction.commit();
+}
+
+void CreateSchema(const PgConnection& connection)
+{
+    connection.execScript(schemaScript());
+    connection.exec(QStringLiteral("INSERT INTO hidroval_schema (version) VALUES ($1)"), {CurrentSchemaVersion});
+}
+
+void CheckSchema(const PgConnection& connection)
+{
+    const int version = SchemaVersion(connection);
+    if (version == 0)
+        throw DatabaseError(QStringLiteral("La base de datos \"%1\" del servidor no está preparada para HIDROVAL. "
+                                           "Prepárela una vez con: hidroval-cli init-db %2")
+                                .arg(connection.databaseName(), QStringLiteral("postgresql://…/") + connection.databaseName()));
+    if (version > CurrentSchemaVersion)
+        throw DatabaseError(QStringLiteral("La base de datos \"%1\" la preparó una versión más reciente de HIDROVAL "
+                                           "(esquema %2; esta versión conoce hasta el %3). Actualice el programa para "
+                                           "usarla.")
+                                .arg(connection.databaseName())
+                                .arg(version)
+                                .arg(CurrentSchemaVersion));
+    // Versions before the current one are brought up to date here, each step in the
+    // transaction that records it (none yet: version 1 is the first).
+}
+
+bool CanEdit(const PgConnection& connection)
+{
+    // Each right asked for apart: listed together, the server answers whether any is held.
+    QStringList checks;
+    for (const char* table : {"tbl_estaciones", "tbl_muestra", "tbl_muestradat"})
+        for (const char* right : {"INSERT", "UPDATE", "DELETE"})
+            checks << QStringLiteral("has_table_privilege('%1', '%2')").arg(QLatin1String(table), QLatin1String(right));
+    return connection.scalar(QStringLiteral("SELECT ") + checks.join(QStringLiteral(" AND "))).toBool();
+}
+
+} // namespace ServerDatabase
