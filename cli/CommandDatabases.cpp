@@ -8,7 +8,6 @@
 #include "store/Database.h"
 #include "store/DatabaseCopy.h"
 #include "store/DatabaseError.h"
-#include "store/PgConnection.h"
 #include "store/ServerDatabase.h"
 #include "store/StarterDatabase.h"
 
@@ -53,9 +52,8 @@ int RunInitDb(CliContext& context)
     const QString target = context.args.first();
     try {
         if (ConnectionString::isServer(target)) {
-            PgConnection connection(serverConninfo(target));
-            ServerDatabase::Initialize(connection);
-            context.err << "Base de datos \"" << connection.databaseName() << "\" preparada para HIDROVAL (esquema "
+            const QString name = ServerDatabase::Initialize(serverConninfo(target));
+            context.err << "Base de datos \"" << name << "\" preparada para HIDROVAL (esquema "
                         << ServerDatabase::CurrentSchemaVersion << ").\n";
         } else {
             CreateStarterDatabase(target);
@@ -119,26 +117,7 @@ int RunChanges(CliContext& context)
         }
     }
     try {
-        PgConnection connection(serverConninfo(args.first()));
-        ServerDatabase::CheckSchema(connection);
-        if (!stationCode.isEmpty()) {
-            // A station is named by its code as the user reads it (letter case
-            // ignored), or by its identifier.
-            const PgResult r = connection.exec(QStringLiteral("SELECT id FROM tbl_estaciones WHERE codigo = $1 ORDER BY id"),
-                                               {stationCode});
-            if (r.rowCount() > 1)
-                throw CliError(QStringLiteral("el código \"%1\" corresponde a varias estaciones").arg(stationCode));
-            if (r.rowCount() == 1) {
-                filter.stationId = r.value(0, 0).toLongLong();
-            } else {
-                bool isNumber = false;
-                const qint64 id = stationCode.toLongLong(&isNumber);
-                if (!isNumber)
-                    throw CliError(QStringLiteral("no hay ninguna estación con el código \"%1\"").arg(stationCode));
-                filter.stationId = id;
-            }
-        }
-        const std::vector<RecordedChange> changes = ReadChanges(connection, filter);
+        const std::vector<RecordedChange> changes = ReadChanges(serverConninfo(args.first()), filter, stationCode);
         for (const RecordedChange& c : changes)
             context.out << DescribeChange(c) << '\n';
         context.out.flush();

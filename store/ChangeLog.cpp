@@ -1,6 +1,7 @@
 #include "store/ChangeLog.h"
 
 #include "store/PgConnection.h"
+#include "store/ServerDatabase.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,6 +86,27 @@ std::vector<RecordedChange> ReadChanges(const PgConnection& connection, const Ch
         changes.push_back(std::move(c));
     }
     return changes;
+}
+
+std::vector<RecordedChange> ReadChanges(const QString& conninfo, ChangeFilter filter, const QString& stationCode)
+{
+    PgConnection connection(conninfo);
+    ServerDatabase::CheckSchema(connection);
+    if (!stationCode.isEmpty()) {
+        const PgResult r = connection.exec(QStringLiteral("SELECT id FROM tbl_estaciones WHERE codigo = $1 ORDER BY id"), {stationCode});
+        if (r.rowCount() > 1)
+            throw DatabaseError(QStringLiteral("el código \"%1\" corresponde a varias estaciones").arg(stationCode));
+        if (r.rowCount() == 1) {
+            filter.stationId = r.value(0, 0).toLongLong();
+        } else {
+            bool isNumber = false;
+            const qint64 id = stationCode.toLongLong(&isNumber);
+            if (!isNumber)
+                throw DatabaseError(QStringLiteral("no hay ninguna estación con el código \"%1\"").arg(stationCode));
+            filter.stationId = id;
+        }
+    }
+    return ReadChanges(connection, filter);
 }
 
 QString DescribeChange(const RecordedChange& change)

@@ -37,5 +37,11 @@ struct ChangeFilter {
 // The changes, oldest first.
 std::vector<RecordedChange> ReadChanges(const PgConnection& connection, const ChangeFilter& filter);
 
+// The same on a database named by a libpq connection string, checked before it is
+// read (ServerDatabase::CheckSchema). stationCode, when given, names the station as
+// the user writes it (letter case ignored) or by its identifier; a code that names no
+// station, or several, raises DatabaseError.
+std::vector<RecordedChange> ReadChanges(const QString& conninfo, ChangeFilter filter, const QString& stationCode = {});
+
 // A line a person reads: "14/12/2026 10:32  campo2  modificó el muestreo 41: Autor «A» → «B»".
 QString DescribeChange(const RecordedChange& change);

@@ -2,6 +2,7 @@
 
 #include "store/ConnectionString.h"
 #include "store/Database.h"
+#include "store/IndexPictureTable.h"
 #include "store/PgConnection.h"
 #include "store/ServerDatabase.h"
 
@@ -25,7 +26,7 @@ struct CopiedTableName {
 constexpr CopiedTableName Tables[] = {
     {"Tbl_Taxones", true},     {"Tbl_ConvNombres", false}, {"Dic_Paises", false},
     {"Tbl_Docs", true},        {"Tbl_Estaciones", true},   {"Tbl_Muestra", true},
-    {"Tbl_MuestraDat", true},  {"Tbl_MetadatosPublicacion", false},
+    {"Tbl_MuestraDat", true},  {"Tbl_GraficosResultado", true}, {"Tbl_MetadatosPublicacion", false},
 };
 
 // Columns the server keeps for itself (row versions and their authors): never copied,
@@ -65,13 +66,24 @@ public:
             Database::createFile(path);
             created = true;
         }
+        if (create) {
+            db.openFile(path);
+            // Made when the first index picture is stored, on the embedded store; a
+            // copy brings the pictures along.
+            CreateIndexPictureTable(db);
+            return;
+        }
         else if (!QFile::exists(path))
             throw DatabaseError(QStringLiteral("No existe el archivo \"%1\".").arg(path));
-        db.openFile(path, create ? Database::Access::ReadWrite : Database::Access::ReadOnly);
+        db.openFile(path, Database::Access::ReadOnly);
     }
     QStringList columns(const QString& table) const override
     {
         QStringList names;
+        // A file made before a table existed (the index pictures) does not have it.
+        QSqlQuery exists = db.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), {table});
+        if (!exists.next())
+            return names;
         QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
         const QSqlRecord record = q.record();
         for (int i = 0; i < record.count(); ++i)
@@ -168,7 +180,12 @@ public:
                 : connection.exec(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1Char(',')), table));
             std::vector<QVariantList> rows;
             rows.reserve(size_t(r.rowCount()));
-            const int key = int(cols.indexOf(QStringLiteral("ID")));
+            int key = -1;
+            for (int c = 0; c < cols.size(); ++c)
+                if (cols.at(c).compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+                    key = c;
+            if (keyed && key < 0)
+                throw DatabaseError(QStringLiteral("La tabla %1 no tiene la columna ID.").arg(table));
             for (int row = 0; row < r.rowCount(); ++row) {
                 QVariantList values;
                 for (int c = 0; c < cols.size(); ++c)
@@ -254,6 +271,8 @@ DatabaseCopyResult CopyDatabase(const QString& from, const QString& to,
                 if (d.compare(c, Qt::CaseInsensitive) == 0)
                     columns << c;
         }
+        if (columns.isEmpty())
+            continue;
         qint64 copied = 0;
         source->read(table, t.keyed, columns, [&](std::vector<QVariantList>& rows) {
             destination->write(table, columns, rows);

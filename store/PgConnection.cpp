@@ -54,8 +54,8 @@ QString connectionFailure(const QString& detail)
     } else if (lower.contains(QLatin1String("pg_hba.conf"))) {
         what = QStringLiteral("El servidor no admite conexiones de este equipo o de este usuario (pg_hba.conf). "
                               "Pida al administrador del servidor que lo permita.");
-    } else if (lower.contains(QLatin1String("invalid")) && (lower.contains(QLatin1String("uri")) || lower.contains(QLatin1String("connection option"))
-                   || lower.contains(QLatin1String("missing")))) {
+    } else if (lower.contains(QLatin1String(" uri")) || lower.contains(QLatin1String("invalid connection option"))
+               || lower.contains(QLatin1String("missing \"=\"")) || lower.contains(QLatin1String("unterminated quoted"))) {
         what = QStringLiteral("La cadena de conexión no es válida. Escríbala como "
                               "postgresql://usuario@servidor:puerto/base.");
     } else {
@@ -101,9 +101,11 @@ QByteArray fromHex(const char* text, int length)
 }
 
 // The COPY text form of one value: backslash, tab and line ends escaped, NULL as \N.
+bool isNullValue(const QVariant& v);
+
 void appendCopyValue(QByteArray& out, const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) {
+    if (isNullValue(v)) {
         out += "\\N";
         return;
     }
@@ -120,6 +122,21 @@ void appendCopyValue(QByteArray& out, const QVariant& v)
         case '\r': out += "\\r"; break;
         default: out += c;
         }
+    }
+}
+
+// NULL as the embedded store's driver takes it: no value, or a null text, bytes, date
+// or time.
+bool isNullValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isNull();
+    case QMetaType::QByteArray: return v.toByteArray().isNull();
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    default: return false;
     }
 }
 
@@ -310,7 +327,7 @@ PgResult PgConnection::exec(const QString& sql, const QVariantList& values) cons
         std::vector<Oid> types(count);
         for (int i = 0; i < n; ++i) {
             const QVariant& v = values.at(i);
-            if (!v.isValid() || v.isNull()) {
+            if (isNullValue(v)) {
                 pointers[size_t(i)] = nullptr;
                 continue;
             }

@@ -52,6 +52,13 @@ void Initialize(const PgConnection& connection)
     transaction.commit();
 }
 
+QString Initialize(const QString& conninfo)
+{
+    PgConnection connection(conninfo);
+    Initialize(connection);
+    return connection.databaseName();
+}
+
 void CreateSchema(const PgConnection& connection)
 {
     connection.execScript(schemaScript());

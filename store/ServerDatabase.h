@@ -32,4 +32,8 @@ void CheckSchema(const PgConnection& connection);
 // rights decide: a reader browses, reports and exports only).
 bool CanEdit(const PgConnection& connection);
 
+// Connects with a libpq connection string (as ConnectionString::serverConninfo gives
+// it), prepares the database as Initialize does and answers its name.
+QString Initialize(const QString& conninfo);
+
 } // namespace ServerDatabase

@@ -12,7 +12,8 @@
 #     in WIDGET_HEADER_DIRS: <QLabel>, <qlabel.h>, <QtWidgets/QLabel>, <QtWidgets>...).
 # Only store/ talks to the database: no other folder of the program (the windows and
 # the start-up included; tests, benchmarks, fuzz targets and tools aside) includes the
-# engine's header, <sqlite3.h> or <sqlite3ext.h>, however it is spelt, or a QtSql header,
+# engine's header, <sqlite3.h> or <sqlite3ext.h>, however it is spelt, the server's client
+# library header <libpq-fe.h>, or a QtSql header,
 # nor store/'s own means of running a statement (its statement, connection and query
 # helper headers): above store/, rows are read and written through its records and stores.
 # A folder that is in neither list fails the check until it is given its place.
@@ -33,7 +34,7 @@ set(engine_folders store)
 set(engine_free_exempt tests bench tools packaging fuzz)
 # store/'s headers that run statements of the includer's own making.
 set(statement_headers store/SqliteStatement.h store/NativeConnection.h store/NativeReadConnection.h
-    store/QueryHelpers.h)
+    store/QueryHelpers.h store/PgConnection.h)
 
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "SOURCE_DIR must name the source tree")
@@ -143,7 +144,7 @@ foreach(folder ${window_free} ${above_windows})
     string(REGEX REPLACE "^[^|]*\\|" "" header "${entry}")
     string(TOLOWER "${header}" lower)
     string(REGEX MATCH "^[^/]+" first "${header}")
-    if(lower MATCHES "(^|/)sqlite3(ext)?\\.h$")
+    if(lower MATCHES "(^|/)(sqlite3(ext)?|libpq-fe)\\.h$")
       list(APPEND problems "${file}: includes <${header}>: only store/ talks to the database engine")
     elseif(first IN_LIST sql_modules OR (NOT header MATCHES "/" AND header IN_LIST sql_headers))
       list(APPEND problems "${file}: includes <${header}>, a QtSql header: only store/ speaks to the database")

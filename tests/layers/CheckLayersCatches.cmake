@@ -27,6 +27,8 @@ set(named
   "rules/Engine.cpp: includes <sqlite3.h>: only store/ talks to the database engine"
   "rules/EngineExtension.h: includes <SQLite3ext.h>: only store/ talks to the database engine"
   "ui/EngineDialog.cpp: includes <sqlite3.h>: only store/ talks to the database engine"
+  "rules/Engine.cpp: includes <libpq-fe.h>: only store/ talks to the database engine"
+  "rules/Engine.cpp: includes \"store/PgConnection.h\", which runs statements"
   "extras/: no layer"
   "ui/Records.cpp: includes <QSqlQuery>, a QtSql header"
   "metrics/Columns.cpp: includes <QtSql/QSqlRecord>, a QtSql header"
