@@ -1,6 +1,7 @@
 // hidroval-cli COMMAND ARGUMENTS...: dispatches to the commands listed below.
 #include "cli/CliCommands.h"
 
+#include "store/ConnectionString.h"
 #include "store/Database.h"
 #include "store/ShortText.h"
 #include "store/TableColumns.h"
@@ -147,7 +148,17 @@ std::unique_ptr<Database> OpenHidrovalDatabase(const QString& path)
 {
     auto db = std::make_unique<Database>(QStringLiteral("hidroval-cli"));
     try {
-        db->openFile(path);
+        // A team's database on a server, named by its URI or keywords; the password
+        // comes from libpq's own files, never from the command line.
+        if (ConnectionString::isServer(path)) {
+            if (ConnectionString::hasPassword(path))
+                throw CliError(QStringLiteral("la conexión lleva una contraseña: quítela y póngala en ~/.pgpass (o en el "
+                                              "archivo que indique PGPASSFILE), que libpq lee por sí mismo"),
+                               ExitUsage);
+            db->open(path);
+        } else {
+            db->openFile(path);
+        }
     } catch (const DatabaseError& e) {
         throw CliError(QStringLiteral("no se puede abrir \"%1\": %2").arg(path, e.message()));
     }

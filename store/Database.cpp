@@ -3,6 +3,9 @@
 #include "store/ConnectionString.h"
 #include "store/FileKind.h"
 #include "store/PendingFile.h"
+#include "store/PgConnection.h"
+#include "store/ServerDatabase.h"
+#include "store/SqlDialect.h"
 #include "store/SchemaUpgrade.h"
 #include "store/UnicodeCollation.h"
 
@@ -15,6 +18,8 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+
+#include <libpq-fe.h>
 
 #include <vector>
 
@@ -80,6 +85,10 @@ Database::~Database()
 
 void Database::open(const QString& connectionString)
 {
+    if (ConnectionString::isServer(connectionString)) {
+        openServer(ConnectionString::serverConninfo(connectionString));
+        return;
+    }
     const QString provider = ConnectionString::value(connectionString, QStringLiteral("Provider"));
     if (!provider.isEmpty() && provider.compare(ConnectionString::providerName, Qt::CaseInsensitive) != 0)
         throw DatabaseError(QStringLiteral("Proveedor de datos no admitido: \"%1\". Use Provider=%2.")
@@ -161,8 +170,87 @@ void Database::openFile(const QString& file, Access access)
     }
 }
 
+void Database::openServer(const QString& conninfo)
+{
+    close();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw DatabaseError(QStringLiteral("Falta el controlador de PostgreSQL de Qt (paquete libqt6sql6-psql): "
+                                           "instálelo para abrir una base de datos de un servidor."));
+    // QtSql's driver takes the parts apart; libpq reads the string the user wrote. A
+    // password is never among them: libpq finds it in ~/.pgpass or PGPASSFILE.
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!options) {
+        const QString detail = QString::fromUtf8(error ? error : "").trimmed();
+        PQfreemem(error);
+        throw DatabaseError(ServerConnectionFailure(detail.isEmpty() ? QStringLiteral("invalid connection option") : detail));
+    }
+    QString host, database, user;
+    int port = -1;
+    QStringList extra;
+    QStringList given;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QString key = QString::fromUtf8(o->keyword);
+        const QString value = QString::fromUtf8(o->val);
+        given << key;
+        if (key == QLatin1String("host"))
+            host = value;
+        else if (key == QLatin1String("port"))
+            port = value.toInt();
+        else if (key == QLatin1String("dbname"))
+            database = value;
+        else if (key == QLatin1String("user"))
+            user = value;
+        else if (key != QLatin1String("password"))
+            extra << key + QLatin1Char('=') + value;
+    }
+    PQconninfoFree(options);
+    // A bounded wait for the server, and a dead network noticed within seconds.
+    const std::pair<const char*, const char*> defaults[] = {
+        {"connect_timeout", "10"}, {"application_name", "HIDROVAL"}, {"keepalives", "1"}, {"keepalives_idle", "5"},
+        {"keepalives_interval", "2"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "15000"}};
+    for (const auto& [key, value] : defaults)
+        if (!given.contains(QLatin1String(key)))
+            extra << QLatin1String(key) + QLatin1Char('=') + QLatin1String(value);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(host);
+        if (port > 0)
+            db.setPort(port);
+        db.setDatabaseName(database);
+        db.setUserName(user);
+        db.setConnectOptions(extra.join(QLatin1Char(';')));
+        if (!db.open()) {
+            const QString detail = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DatabaseError(ServerConnectionFailure(detail));
+        }
+        const QVariant h = db.driver()->handle();
+        if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DatabaseError(QStringLiteral("El controlador de PostgreSQL de Qt no ofrece su conexión nativa."));
+        }
+        server = PgConnection::borrow(*static_cast<PGconn* const*>(h.data()));
+    }
+    static QAtomicInteger<quint64> serverOpenings;
+    opening = (quint64(1) << 62) + serverOpenings.fetchAndAddRelaxed(1) + 1;
+    try {
+        server->exec(QStringLiteral("SET DateStyle = 'ISO, YMD'"));
+        ServerDatabase::CheckSchema(*server);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
 void Database::close()
 {
+    server.reset();
     if (!QSqlDatabase::contains(name))
         return;
     {
@@ -211,7 +299,7 @@ QSqlQuery Database::query(const QString& sql, const QVariantList& values) const
         throw DatabaseError(QStringLiteral("La base de datos no está abierta."));
     QSqlQuery q(connection());
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!q.prepare(server ? SqlDialect::ForServer(sql) : sql))
         throw DatabaseError(errorText(q.lastError()));
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
@@ -228,6 +316,10 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const
 
 void Database::execScript(const QString& script) const
 {
+    if (server) {
+        server->execScript(script);
+        return;
+    }
     char* error = nullptr;
     if (sqlite3_exec(handle(), script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "error");
@@ -236,24 +328,34 @@ void Database::execScript(const QString& script) const
     }
 }
 
+// BEGIN, COMMIT, ROLLBACK and savepoints: on a server they go straight to its session
+// (its driver would try to prepare them, which the server refuses).
+void Database::control(const QString& sql) const
+{
+    if (server)
+        server->exec(sql);
+    else
+        exec(sql);
+}
+
 void Database::beginTransaction() const
 {
     // The engine may have ended a transaction by itself (some failures roll it back):
     // the next one then starts afresh.
-    if (transactionDepth > 0 && sqlite3_get_autocommit(handle()) != 0)
+    if (transactionDepth > 0 && !server && sqlite3_get_autocommit(handle()) != 0)
         transactionDepth = 0;
-    exec(transactionDepth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT nested_%1").arg(transactionDepth));
+    control(transactionDepth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT nested_%1").arg(transactionDepth));
     ++transactionDepth;
 }
 
 void Database::commit() const
 {
     if (transactionDepth <= 1) {
-        exec(QStringLiteral("COMMIT"));
+        control(QStringLiteral("COMMIT"));
         transactionDepth = 0;
         return;
     }
-    exec(QStringLiteral("RELEASE nested_%1").arg(transactionDepth - 1));
+    control(QStringLiteral("RELEASE nested_%1").arg(transactionDepth - 1));
     --transactionDepth;
 }
 
@@ -261,12 +363,12 @@ void Database::rollback() const
 {
     if (transactionDepth <= 1) {
         transactionDepth = 0;
-        exec(QStringLiteral("ROLLBACK"));
+        control(QStringLiteral("ROLLBACK"));
         return;
     }
     --transactionDepth;
-    exec(QStringLiteral("ROLLBACK TO nested_%1").arg(transactionDepth));
-    exec(QStringLiteral("RELEASE nested_%1").arg(transactionDepth));
+    control(QStringLiteral("ROLLBACK TO nested_%1").arg(transactionDepth));
+    control(QStringLiteral("RELEASE nested_%1").arg(transactionDepth));
 }
 
 void Database::createFile(const QString& file)

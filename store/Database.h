@@ -8,14 +8,16 @@
 #include <memory>
 
 struct sqlite3;
+class PgConnection;
 // Only the store's own files see the engine's query types: what the store gives the
 // layers above are records.
 class QSqlDatabase;
 class QSqlQuery;
 
-// The program's one database connection (an SQLite file reached through QtSql),
-// with Unicode case folding registered on it. Every failure raises DatabaseError
-// with the engine's own message.
+// The program's one database connection: an SQLite file reached through QtSql, with
+// Unicode case folding registered on it, or a team's database on a PostgreSQL server
+// (QtSql's driver, with its libpq session lent for what only the server does). Every
+// failure raises DatabaseError with the engine's own message.
 class Database {
 public:
     explicit Database(const QString& connectionName = QStringLiteral("hidroval"));
@@ -25,7 +27,11 @@ public:
 
     // Opens the database named by a "key=value;" connection string. The file must
     // already exist and be an SQLite database: nothing is ever created in its place.
+    // A server's connection string (ConnectionString::isServer) opens its database,
+    // which must have been prepared for the program (hidroval-cli init-db).
     void open(const QString& connectionString);
+    // Opens a server database from libpq's connection string (URI or keywords).
+    void openServer(const QString& conninfo);
     // A read-only connection can never change the file: for work done beside the
     // program's own connection (an export in a thread of its own).
     enum class Access { ReadWrite, ReadOnly };
@@ -33,7 +39,13 @@ public:
     void close();
     bool isOpen() const;
 
+    // The file's path; empty on a server.
     QString filePath() const { return path; }
+    // Whether the database is on a PostgreSQL server rather than in a file.
+    bool isServer() const { return server != nullptr; }
+    // The server session QtSql's queries run on, for what only the server does (COPY,
+    // notifications, row versions); null on a file.
+    const PgConnection* serverConnection() const { return server.get(); }
     QSqlDatabase connection() const;
     sqlite3* handle() const;
 
@@ -68,11 +80,13 @@ public:
     struct ChangeCounts;
 
 private:
+    void control(const QString& sql) const;
     QString name;
     QString path;
     quint64 opening = 0;
     mutable int transactionDepth = 0;
     std::unique_ptr<ChangeCounts> changes;
+    std::unique_ptr<PgConnection> server;
 };
 
 // Opens the database a connection string names on a connection of its own, reads its

@@ -2,14 +2,13 @@
 
 #include "store/Database.h"
 #include "store/SqliteStatement.h"
+#include "store/TableColumns.h"
 
 #include <QSqlQuery>
 
 QByteArray IndexPictureById(const Database& db, qint64 id)
 {
-    QSqlQuery exists =
-        db.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='Tbl_GraficosResultado'"));
-    if (!exists.next())
+    if (!TableOrViewExists(db, QStringLiteral("Tbl_GraficosResultado")))
         return {};
     QSqlQuery q = db.exec(QStringLiteral("SELECT Imagen FROM Tbl_GraficosResultado WHERE ID=?"), {id});
     return q.next() ? q.value(0).toByteArray() : QByteArray();
@@ -17,6 +16,9 @@ QByteArray IndexPictureById(const Database& db, qint64 id)
 
 void CreateIndexPictureTable(const Database& db)
 {
+    // A server's schema has it from the start.
+    if (db.isServer())
+        return;
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Tbl_GraficosResultado ("
                            "ID INTEGER PRIMARY KEY, Imagen BLOB NOT NULL UNIQUE)"));
 }

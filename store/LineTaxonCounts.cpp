@@ -14,7 +14,7 @@ public:
                                      " FROM Tbl_MuestraDat d JOIN Tbl_Muestra m ON m.ID = d.IDMuestra"
                                      " LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion"
                                      " LEFT JOIN Tbl_Taxones t ON t.ID = d.IDTaxon"),
-                      QStringLiteral(" GROUP BY d.IDTaxon ORDER BY d.IDTaxon"), {}, {}},
+                      QStringLiteral(" GROUP BY d.IDTaxon, t.Nombre, t.NombreOrden ORDER BY d.IDTaxon"), {}, {}},
                      selection)
     {
     }

@@ -108,7 +108,7 @@ void ReadSampleMapRows(const Database& db, const MapRowFilter& filter, const QSt
     for (const QString& column : resultColumns)
         sql += QStringLiteral(", m.") + CheckedIdentifier(column);
     sql += QStringLiteral(", m.R_IMEERA_B, m.R_IMEERA_P"
-                          " FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion WHERE 1");
+                          " FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion WHERE 1 = 1");
     QVariantList values;
     if (!filter.stationCodes.isEmpty())
         sql += QStringLiteral(" AND ") + CodeCondition(filter.stationCodes, values);

@@ -1,11 +1,15 @@
 #include "store/NativeConnection.h"
 
 #include "store/Database.h"
+#include "store/PgConnection.h"
+
+#include "store/Database.h"
 #include "store/NativeReadConnection.h"
 
 #include <sqlite3.h>
 
-NativeConnection::NativeConnection(const Database& db) : handle(db.isOpen() ? db.handle() : nullptr)
+NativeConnection::NativeConnection(const Database& db)
+    : handle(db.isOpen() ? db.handle() : nullptr), server(db.isOpen() ? db.serverConnection() : nullptr)
 {
 }
 
@@ -15,5 +19,7 @@ NativeConnection::NativeConnection(const NativeReadConnection& connection) : han
 
 bool NativeConnection::inTransaction() const
 {
+    if (server)
+        return server->inTransaction();
     return handle && sqlite3_get_autocommit(handle) == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 struct sqlite3;
+class PgConnection;
 class Database;
 class NativeReadConnection;
 
@@ -13,7 +14,7 @@ public:
     NativeConnection(const Database& db); // implicit: a Database is lent as it is
     NativeConnection(const NativeReadConnection& connection);
 
-    bool isOpen() const { return handle != nullptr; }
+    bool isOpen() const { return handle != nullptr || server != nullptr; }
     // Whether a transaction is under way on the connection: what it reads then may
     // not be committed, and no other connection sees it.
     bool inTransaction() const;
@@ -21,4 +22,6 @@ public:
 private:
     friend class SqliteStatement;
     sqlite3* handle = nullptr;
+    // On a server database, its session: the statements run there instead.
+    const PgConnection* server = nullptr;
 };

@@ -274,10 +274,46 @@ PgConnection::PgConnection(const QString& conninfo)
     exec(QStringLiteral("SET DateStyle = 'ISO, YMD'"));
 }
 
+std::unique_ptr<PgConnection> PgConnection::borrow(pg_conn* connection)
+{
+    std::unique_ptr<PgConnection> lent(new PgConnection());
+    lent->conn = connection;
+    lent->owned = false;
+    return lent;
+}
+
 PgConnection::~PgConnection()
 {
-    if (conn)
+    if (conn && owned)
         PQfinish(conn);
+}
+
+QString ServerConnectionFailure(const QString& detail)
+{
+    return connectionFailure(detail);
+}
+
+QString ServerPlaceholders(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar quote;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++n);
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 namespace {
@@ -450,6 +486,11 @@ std::vector<PgConnection::Notification> PgConnection::takeNotifications() const
         PQfreemem(n);
     }
     return received;
+}
+
+bool PgConnection::inTransaction() const
+{
+    return conn && PQtransactionStatus(conn) != PQTRANS_IDLE;
 }
 
 int PgConnection::socket() const { return PQsocket(conn); }

@@ -52,6 +52,9 @@ public:
     // PGPASSFILE, a service file), never from the program's settings. The wait for the
     // server is bounded (connect_timeout 10 s unless the string gives another).
     explicit PgConnection(const QString& conninfo);
+    // A connection opened by someone else (QtSql's driver), lent for what only libpq
+    // does; it is neither closed nor changed by this object.
+    static std::unique_ptr<PgConnection> borrow(pg_conn* connection);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -68,6 +71,8 @@ public:
     void commit() const;
     void rollback() const;
     int transactionDepth() const { return depth; }
+    // Whether a transaction is open on the session, whoever began it.
+    bool inTransaction() const;
 
     // Sends rows to a table by COPY FROM STDIN in text form: each row's values in the
     // order of columns; NULL for invalid values, bytea in hex.
@@ -93,9 +98,18 @@ public:
     pg_conn* handle() const { return conn; }
 
 private:
+    PgConnection() = default;
     pg_conn* conn = nullptr;
+    bool owned = true;
     mutable int depth = 0;
 };
+
+// What the user is told when a server cannot be reached (detail: libpq's words).
+QString ServerConnectionFailure(const QString& detail);
+
+// A statement written with "?" placeholders (as for the embedded store) in the
+// server's "$1, $2..." form; a "?" inside quotes or a quoted name stays as it is.
+QString ServerPlaceholders(const QString& sql);
 
 // Keeps a transaction on a server connection open for its lifetime and rolls it back
 // unless committed.

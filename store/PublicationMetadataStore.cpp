@@ -1,6 +1,7 @@
 #include "store/PublicationMetadataStore.h"
 
 #include "store/Database.h"
+#include "store/TableColumns.h"
 
 #include <QSqlQuery>
 
@@ -10,9 +11,7 @@ const QString MetadataTable = QStringLiteral("Tbl_MetadatosPublicacion");
 
 bool HasMetadataTable(const Database& db)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
-                          {MetadataTable});
-    return q.next();
+    return TableOrViewExists(db, MetadataTable);
 }
 
 } // namespace
@@ -37,7 +36,8 @@ void WritePublicationMetadata(const Database& db, const QMap<QString, QString>& 
         if (it.value().trimmed().isEmpty())
             db.exec(QStringLiteral("DELETE FROM Tbl_MetadatosPublicacion WHERE Clave = ?"), {it.key()});
         else
-            db.exec(QStringLiteral("INSERT OR REPLACE INTO Tbl_MetadatosPublicacion (Clave, Valor) VALUES (?, ?)"),
+            db.exec(QStringLiteral("INSERT INTO Tbl_MetadatosPublicacion (Clave, Valor) VALUES (?, ?) "
+                                   "ON CONFLICT (Clave) DO UPDATE SET Valor = excluded.Valor"),
                     {it.key(), it.value()});
     }
     transaction.commit();

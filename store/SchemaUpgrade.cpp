@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/QueryHelpers.h"
+#include "store/TableColumns.h"
 
 #include <QSqlQuery>
 
@@ -56,6 +57,12 @@ bool tableExists(const Database& db, const QString& table)
 
 bool TableHasColumn(const Database& db, const QString& table, const QString& column)
 {
+    if (db.isServer()) {
+        for (const TableColumn& c : TableColumns(db, table))
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
     QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(CheckedIdentifier(table)));
     while (info.next()) {
         if (info.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)

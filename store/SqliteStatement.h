@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 #include "store/NativeConnection.h"
 #include "store/StoredValue.h"
 
@@ -17,6 +19,9 @@ class Database;
 // as QtSql converts it (an integer is a qint64, a real a double, text a QString, a
 // blob a QByteArray), so a result never depends on which way it was read. Every
 // failure raises DatabaseError with the engine's message.
+// On a server database the statement runs on the server's session instead: its "?"
+// placeholders become the server's, its rows are read whole when it runs, and values
+// read back look as the file's would (booleans as 0/1, dates as ISO text).
 class SqliteStatement {
 public:
     SqliteStatement(const Database& db, const QString& sql);
@@ -79,4 +84,6 @@ private:
     void check(int rc) const;
     sqlite3* connection = nullptr;
     sqlite3_stmt* statement = nullptr;
+    struct OnServer;
+    std::unique_ptr<OnServer> served;
 };

@@ -1,6 +1,7 @@
 #include "store/StationStore.h"
 
 #include "store/Database.h"
+#include "store/SqlDialect.h"
 #include "store/QueryHelpers.h"
 #include "store/RowWrites.h"
 #include "store/StoredValues.h"
@@ -172,7 +173,7 @@ void StationStore::readWithoutPictures(
 
 int StationStore::countOthersWithCode(const QString& code, int exceptId) const
 {
-    return QueryFirstValue(db, QStringLiteral("SELECT COUNT(*) FROM Tbl_Estaciones WHERE Codigo=? COLLATE NOCASE AND ID<>?"),
+    return QueryFirstValue(db, QStringLiteral("SELECT COUNT(*) FROM Tbl_Estaciones WHERE Codigo=?%1 AND ID<>?").arg(SqlDialect::NoCase(db)),
                            {code, exceptId})
         .toInt();
 }

@@ -1,6 +1,7 @@
 #include "store/TaxonStore.h"
 
 #include "store/Database.h"
+#include "store/SqlDialect.h"
 #include "store/SqliteStatement.h"
 #include "store/StoredValues.h"
 #include "store/TaxonTraitColumns.h"
@@ -70,7 +71,7 @@ QList<Taxon> TaxonStore::byOrder(Set set) const
 QList<TaxonNameConversion> TaxonStore::nameConversions() const
 {
     QList<TaxonNameConversion> conversions;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Nombre, NombreTransformado FROM Tbl_ConvNombres ORDER BY rowid"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Nombre, NombreTransformado FROM Tbl_ConvNombres ORDER BY ") + SqlDialect::InsertionOrder(db));
     while (q.next()) {
         if (!q.value(0).isNull())
             conversions.append({q.value(0).toString(), q.value(1).toString()});
