@@ -32,6 +32,9 @@ struct CliError : std::runtime_error {
 // Opens an existing HIDROVAL database: refuses a missing file, a file that is not
 // a database, and a database without the program's tables.
 std::unique_ptr<Database> OpenHidrovalDatabase(const QString& path);
+// Opens a database file, or a server's database named by its URI or keywords, on an
+// existing connection (refusing a password on the command line).
+void OpenDatabaseAt(Database& db, const QString& pathOrServer);
 
 // Names on standard error the reference taxa whose score or flags are faulty
 // (CheckReferenceTaxa); nothing when they are sound.

@@ -144,21 +144,26 @@ void PrintUsage(QTextStream& s)
 
 } // namespace
 
+void OpenDatabaseAt(Database& db, const QString& pathOrServer)
+{
+    // A team's database on a server, named by its URI or keywords; the password
+    // comes from libpq's own files, never from the command line.
+    if (ConnectionString::isServer(pathOrServer)) {
+        if (ConnectionString::hasPassword(pathOrServer))
+            throw CliError(QStringLiteral("la conexión lleva una contraseña: quítela y póngala en ~/.pgpass (o en el "
+                                          "archivo que indique PGPASSFILE), que libpq lee por sí mismo"),
+                           ExitUsage);
+        db.open(pathOrServer);
+    } else {
+        db.openFile(pathOrServer);
+    }
+}
+
 std::unique_ptr<Database> OpenHidrovalDatabase(const QString& path)
 {
     auto db = std::make_unique<Database>(QStringLiteral("hidroval-cli"));
     try {
-        // A team's database on a server, named by its URI or keywords; the password
-        // comes from libpq's own files, never from the command line.
-        if (ConnectionString::isServer(path)) {
-            if (ConnectionString::hasPassword(path))
-                throw CliError(QStringLiteral("la conexión lleva una contraseña: quítela y póngala en ~/.pgpass (o en el "
-                                              "archivo que indique PGPASSFILE), que libpq lee por sí mismo"),
-                               ExitUsage);
-            db->open(path);
-        } else {
-            db->openFile(path);
-        }
+        OpenDatabaseAt(*db, path);
     } catch (const DatabaseError& e) {
         throw CliError(QStringLiteral("no se puede abrir \"%1\": %2").arg(path, e.message()));
     }

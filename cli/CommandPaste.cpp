@@ -126,7 +126,7 @@ int PasteTextIntoDatabase(CliContext& c, const QString& text, const PasteArgumen
     AppSettings settings;
     HeadlessScreen screen;
     RecordRules rules(data, settings, screen);
-    data.connection.openFile(a.database);
+    OpenDatabaseAt(data.connection, a.database);
     rules.attach();
     data.openTables();
     if (a.sample != 0 && !data.samples.moveToId(a.sample))

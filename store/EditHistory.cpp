@@ -103,7 +103,10 @@ void EditHistory::open(const QString& name)
     sameDatabase();
     label = name;
     try {
-        recorder = std::make_unique<RowChangeRecorder>(db.handle());
+        // On a server the edit is one transaction there; the rows it changed are
+        // recorded by the file's engine only.
+        if (!db.isServer())
+            recorder = std::make_unique<RowChangeRecorder>(db.handle());
         transaction = std::make_unique<Transaction>(db);
     } catch (...) {
         recorder.reset();
@@ -133,6 +136,8 @@ void EditHistory::close(bool normally)
         }
     }
     ending.reset();
+    if (!recording)
+        return;
     const QByteArray changes = recording->changes();
     recording.reset();
     if (changes.isEmpty())
