@@ -37,5 +37,5 @@ struct ChangeFilter {
 // The changes, oldest first.
 std::vector<RecordedChange> ReadChanges(const PgConnection& connection, const ChangeFilter& filter);
 
-// A line a person reads: "14/12/2026 10:32  campo2  modificó el muestreo 41: Autor «A» → «B»".
+// A line a person reads: "14/12/2026 10:32:05  campo2  modificó el muestreo 41 (M-07): autor «A» → «B»".
 QString DescribeChange(const RecordedChange& change);
