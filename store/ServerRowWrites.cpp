@@ -6,17 +6,21 @@
 
 namespace {
 
+// Each table's name on the server and how a message points at one of its rows, in
+// the order of VersionedTable.
+struct TableWords {
+    const char* name;
+    const char* thisRow;
+};
+constexpr TableWords Words[] = {
+    {"tbl_estaciones", "esta estación"},
+    {"tbl_muestra", "este muestreo"},
+    {"tbl_muestradat", "esta línea del muestreo"},
+};
+
 QString thisRow(VersionedTable table)
 {
-    switch (table) {
-    case VersionedTable::Station:
-        return QStringLiteral("esta estación");
-    case VersionedTable::Sample:
-        return QStringLiteral("este muestreo");
-    case VersionedTable::Line:
-        return QStringLiteral("esta línea del muestreo");
-    }
-    return {};
+    return QString::fromUtf8(Words[int(table)].thisRow);
 }
 
 // "a las 10:32", with the day in front when it was not today.
@@ -78,15 +82,7 @@ EditConflict::EditConflict(VersionedTable t, Kind k, qint64 rowId, const QString
 
 QString ServerRowWrites::tableName(VersionedTable table)
 {
-    switch (table) {
-    case VersionedTable::Station:
-        return QStringLiteral("tbl_estaciones");
-    case VersionedTable::Sample:
-        return QStringLiteral("tbl_muestra");
-    case VersionedTable::Line:
-        return QStringLiteral("tbl_muestradat");
-    }
-    return {};
+    return QString::fromLatin1(Words[int(table)].name);
 }
 
 ServerRowWrites::ServerRowWrites(const PgConnection& c, VersionedTable t) : connection(c), table(t), name(tableName(t))

@@ -138,14 +138,20 @@ TEST_F(ChangeHistory, FiltersBySinceStationAndSample)
     EXPECT_EQ(summary(read(lastTwo)), (QStringList{L(l2).arg('D'), L(l1).arg('U')}));
 }
 
-TEST_F(ChangeHistory, DescribesChangesInWords)
+RecordedChange ChangeAt1032(const QString& user, const QString& table, char operation, qint64 rowId)
 {
     RecordedChange c;
     c.when = QDateTime(QDate(2026, 12, 14), QTime(10, 32, 5));
-    c.user = QStringLiteral("campo2");
-    c.table = QStringLiteral("tbl_muestra");
-    c.operation = QLatin1Char('U');
-    c.rowId = 41;
+    c.user = user;
+    c.table = table;
+    c.operation = QLatin1Char(operation);
+    c.rowId = rowId;
+    return c;
+}
+
+TEST_F(ChangeHistory, DescribesChangesInWords)
+{
+    RecordedChange c = ChangeAt1032(QStringLiteral("campo2"), QStringLiteral("tbl_muestra"), 'U', 41);
     c.before = {{QStringLiteral("codmuestra"), QStringLiteral("M-07")}, {QStringLiteral("autor"), QStringLiteral("Ana")},
                 {QStringLiteral("campana"), QVariant()}};
     c.after = {{QStringLiteral("codmuestra"), QStringLiteral("M-07")}, {QStringLiteral("autor"), QStringLiteral("Bea")},
@@ -153,22 +159,12 @@ TEST_F(ChangeHistory, DescribesChangesInWords)
     EXPECT_EQ(DescribeChange(c), QStringLiteral("14/12/2026 10:32:05  campo2  modificó el muestreo 41 (M-07): autor «Ana» → «Bea»; "
                                                 "campaña (vacío) → «verano 2026»"));
 
-    RecordedChange line;
-    line.when = c.when;
-    line.user = QStringLiteral("campo1");
-    line.table = QStringLiteral("tbl_muestradat");
-    line.operation = QLatin1Char('I');
-    line.rowId = 7;
+    RecordedChange line = ChangeAt1032(QStringLiteral("campo1"), QStringLiteral("tbl_muestradat"), 'I', 7);
     line.sampleId = 41;
     line.after = {{QStringLiteral("idtaxon"), 12}, {QStringLiteral("cantidad"), 3}};
     EXPECT_EQ(DescribeChange(line), QStringLiteral("14/12/2026 10:32:05  campo1  creó la línea 7 del muestreo 41 (taxón 12)"));
 
-    RecordedChange station;
-    station.when = c.when;
-    station.user = QStringLiteral("campo1");
-    station.table = QStringLiteral("tbl_estaciones");
-    station.operation = QLatin1Char('D');
-    station.rowId = 3;
+    RecordedChange station = ChangeAt1032(QStringLiteral("campo1"), QStringLiteral("tbl_estaciones"), 'D', 3);
     station.before = {{QStringLiteral("codigo"), QStringLiteral("E-3")}};
     EXPECT_EQ(DescribeChange(station), QStringLiteral("14/12/2026 10:32:05  campo1  borró la estación 3 (E-3)"));
 }

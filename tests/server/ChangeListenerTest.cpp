@@ -63,7 +63,7 @@ class ChangeListener : public ::testing::Test {
 protected:
     PreparedServer server;
     std::unique_ptr<PgConnection> other = server.as(QStringLiteral("campo2"));
-    ServerChangeListener::Timing quick{20, 50, 400};
+    ServerChangeListener::Timing quick{100, 50, 400};
 
     // Every change the spy caught, in the order of its signals.
     static QList<Group> heard(QSignalSpy& spy)
