@@ -4,7 +4,9 @@
 // midway leaves nothing.
 #include "tests/server/PreparedServer.h"
 
+#include "store/DatabaseCopy.h"
 #include "store/ServerRowWrites.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +304,26 @@ TEST_F(RowConflicts, APasteCutOffMidwayLeavesNothing)
     EXPECT_THROW(pasting.commit(), PgError);
     EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(campo1->scalar(QStringLiteral("SELECT count(*) FROM tbl_cambios WHERE tabla = 'tbl_muestradat'")).toInt(), 0);
+}
+
+// A file written by another program may hold two lines of one taxon in a sample,
+// which the server refuses: the copy stops with a sentence that names them and
+// leaves the server database as it was.
+TEST(CopyToServer, AFileWithTwoLinesOfOneTaxonInASampleIsRefusedWhole)
+{
+    TestDatabase file;
+    file.db().exec(QStringLiteral("INSERT INTO Tbl_Muestra (ID, CodMuestra) VALUES (3, 'M-3')"));
+    file.db().exec(QStringLiteral("INSERT INTO Tbl_MuestraDat (ID, IDMuestra, IDTaxon) VALUES (1, 3, 7), (2, 3, 7)"));
+    file.db().close();
+    TestServerDatabase server;
+    try {
+        CopyDatabase(file.path(), server.uri());
+        ADD_FAILURE() << "copied";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Un muestreo no puede tener dos líneas del mismo taxón"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("(idmuestra, idtaxon)=(3, 7)"))) << e.what();
+    }
+    EXPECT_FALSE(server.connection().scalar(QStringLiteral("SELECT to_regclass('tbl_muestradat') IS NOT NULL")).toBool());
 }
 
 } // namespace
