@@ -4,6 +4,7 @@
 #include "store/ServerDatabase.h"
 
 #include <QJsonDocument>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 #include <QTimeZone>
@@ -25,6 +26,41 @@ QString shown(const QVariant& v)
     if (text.size() > 60)
         text = text.left(57) + QStringLiteral("...");
     return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+// A column as a person names it; the results and any other column keep the table's name.
+QString columnLabel(const QString& column)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("codigo"), QStringLiteral("código")},
+        {QStringLiteral("nombre"), QStringLiteral("nombre")},
+        {QStringLiteral("pais"), QStringLiteral("país")},
+        {QStringLiteral("provincia"), QStringLiteral("provincia")},
+        {QStringLiteral("localidad"), QStringLiteral("localidad")},
+        {QStringLiteral("cuenca"), QStringLiteral("cuenca")},
+        {QStringLiteral("rio"), QStringLiteral("río")},
+        {QStringLiteral("coordx"), QStringLiteral("coordenada X")},
+        {QStringLiteral("coordy"), QStringLiteral("coordenada Y")},
+        {QStringLiteral("altitud"), QStringLiteral("altitud")},
+        {QStringLiteral("comollegar"), QStringLiteral("cómo llegar")},
+        {QStringLiteral("observaciones"), QStringLiteral("observaciones")},
+        {QStringLiteral("tipoformvegetal"), QStringLiteral("formación vegetal")},
+        {QStringLiteral("imgmapasituacion"), QStringLiteral("mapa de situación")},
+        {QStringLiteral("imgmapaemplazamiento"), QStringLiteral("mapa de emplazamiento")},
+        {QStringLiteral("imgortoemplazamiento"), QStringLiteral("ortofoto del emplazamiento")},
+        {QStringLiteral("codmuestra"), QStringLiteral("código del muestreo")},
+        {QStringLiteral("fecha"), QStringLiteral("fecha")},
+        {QStringLiteral("idestacion"), QStringLiteral("estación")},
+        {QStringLiteral("autor"), QStringLiteral("autor")},
+        {QStringLiteral("tipocuantificacion"), QStringLiteral("cuantificación")},
+        {QStringLiteral("campana"), QStringLiteral("campaña")},
+        {QStringLiteral("r_graphresult"), QStringLiteral("gráfico de resultados")},
+        {QStringLiteral("idmuestra"), QStringLiteral("muestreo")},
+        {QStringLiteral("idtaxon"), QStringLiteral("taxón")},
+        {QStringLiteral("cantidad"), QStringLiteral("cantidad")},
+        {QStringLiteral("textooriginal"), QStringLiteral("texto pegado")},
+    };
+    return labels.value(column, column);
 }
 
 QString thing(const QString& table)
@@ -114,12 +150,17 @@ QString DescribeChange(const RecordedChange& change)
     const QString when = change.when.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     QString what;
     QString subject = thing(change.table) + QLatin1Char(' ') + QString::number(change.rowId);
-    if (change.table == QLatin1String("tbl_estaciones")) {
-        const QString code = (change.after.isEmpty() ? change.before : change.after).value(QStringLiteral("codigo")).toString();
-        if (!code.isEmpty())
-            subject += QStringLiteral(" (") + code + QLatin1Char(')');
-    } else if (change.table == QLatin1String("tbl_muestradat") && change.sampleId) {
-        subject += QStringLiteral(" del muestreo ") + QString::number(*change.sampleId);
+    const QVariantMap& row = change.after.isEmpty() ? change.before : change.after;
+    const QString code = row.value(change.table == QLatin1String("tbl_estaciones") ? QStringLiteral("codigo")
+                                                                                  : QStringLiteral("codmuestra"))
+                             .toString();
+    if (change.table == QLatin1String("tbl_muestradat")) {
+        if (change.sampleId)
+            subject += QStringLiteral(" del muestreo ") + QString::number(*change.sampleId);
+        if (row.value(QStringLiteral("idtaxon")).isValid() && !row.value(QStringLiteral("idtaxon")).isNull())
+            subject += QStringLiteral(" (taxón ") + row.value(QStringLiteral("idtaxon")).toString() + QLatin1Char(')');
+    } else if (!code.isEmpty()) {
+        subject += QStringLiteral(" (") + code + QLatin1Char(')');
     }
     if (change.operation == QLatin1Char('I')) {
         what = QStringLiteral("creó ") + subject;
@@ -128,7 +169,7 @@ QString DescribeChange(const RecordedChange& change)
     } else {
         QStringList parts;
         for (const QString& column : change.changedColumns())
-            parts << QStringLiteral("%1 %2 → %3").arg(column, shown(change.before.value(column)), shown(change.after.value(column)));
+            parts << QStringLiteral("%1 %2 → %3").arg(columnLabel(column), shown(change.before.value(column)), shown(change.after.value(column)));
         what = QStringLiteral("modificó ") + subject + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
     }
     return QStringLiteral("%1  %2  %3").arg(when, change.user, what);

@@ -43,5 +43,5 @@ std::vector<RecordedChange> ReadChanges(const PgConnection& connection, const Ch
 // station, or several, raises DatabaseError.
 std::vector<RecordedChange> ReadChanges(const QString& conninfo, ChangeFilter filter, const QString& stationCode = {});
 
-// A line a person reads: "14/12/2026 10:32  campo2  modificó el muestreo 41: Autor «A» → «B»".
+// A line a person reads: "14/12/2026 10:32:05  campo2  modificó el muestreo 41 (M-07): autor «A» → «B»".
 QString DescribeChange(const RecordedChange& change);

@@ -322,8 +322,10 @@ namespace {
 {
     QString state;
     QString text;
+    QString constraint;
     if (result) {
         state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        constraint = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME));
         text = serverText(PQresultErrorMessage(result));
         PQclear(result);
     }
@@ -338,6 +340,12 @@ namespace {
     if (state == QLatin1String("42501")) {
         throw PgError(QStringLiteral("El servidor no le da permiso para esta operación (%1). Pida al administrador de "
                                      "la base que le conceda el permiso necesario.")
+                          .arg(text),
+                      state);
+    }
+    if (state == QLatin1String("23505") && constraint == QLatin1String("ux_muestradat_muestrataxon")) {
+        throw PgError(QStringLiteral("Un muestreo no puede tener dos líneas del mismo taxón; no se guardó la segunda "
+                                     "(%1).")
                           .arg(text),
                       state);
     }

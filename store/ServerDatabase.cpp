@@ -11,12 +11,12 @@ namespace ServerDatabase {
 
 namespace {
 
-QString schemaScript()
+QString storeScript(const QString& name)
 {
     InitStoreResources();
-    QFile file(QStringLiteral(":/store/ServerSchema.sql"));
+    QFile file(QStringLiteral(":/store/") + name);
     if (!file.open(QIODevice::ReadOnly))
-        throw DatabaseError(QStringLiteral("Falta el esquema de la base de datos del servidor."));
+        throw DatabaseError(QStringLiteral("Falta el archivo %1 del programa.").arg(name));
     return QString::fromUtf8(file.readAll());
 }
 
@@ -61,7 +61,7 @@ QString Initialize(const QString& conninfo)
 
 void CreateSchema(const PgConnection& connection)
 {
-    connection.execScript(schemaScript());
+    connection.execScript(storeScript(QStringLiteral("ServerSchema.sql")));
     connection.exec(QStringLiteral("INSERT INTO hidroval_schema (version) VALUES ($1)"), {CurrentSchemaVersion});
 }
 
@@ -91,6 +91,21 @@ bool CanEdit(const PgConnection& connection)
         for (const char* right : {"INSERT", "UPDATE", "DELETE"})
             checks << QStringLiteral("has_table_privilege('%1', '%2')").arg(QLatin1String(table), QLatin1String(right));
     return connection.scalar(QStringLiteral("SELECT ") + checks.join(QStringLiteral(" AND "))).toBool();
+}
+
+QString ReadOnlyReason(const PgConnection& connection)
+{
+    if (CanEdit(connection))
+        return {};
+    return QStringLiteral("Solo lectura: el usuario «%1» puede consultar, hacer informes y exportar en esta base de "
+                          "datos, pero no cambiar estaciones, muestreos ni líneas. Para editar, pida al administrador "
+                          "del servidor el rol hidroval_editor.")
+        .arg(connection.userName());
+}
+
+QString RolesScript()
+{
+    return storeScript(QStringLiteral("ServerRoles.sql"));
 }
 
 } // namespace ServerDatabase

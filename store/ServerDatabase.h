@@ -36,4 +36,14 @@ bool CanEdit(const PgConnection& connection);
 // it), prepares the database as Initialize does and answers its name.
 QString Initialize(const QString& conninfo);
 
+// Why the connection's user may not edit, for a window to show from the start (empty
+// when they may).
+QString ReadOnlyReason(const PgConnection& connection);
+
+// The SQL an administrator runs once on a prepared database to give people their
+// rights: the group roles hidroval_editor and hidroval_lector and what each may do,
+// with examples of a person's login role in its comments. Running it again changes
+// nothing.
+QString RolesScript();
+
 } // namespace ServerDatabase

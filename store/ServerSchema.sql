@@ -94,7 +94,9 @@ CREATE TABLE Tbl_MuestraDat (
   ModificadoPor text NOT NULL DEFAULT current_user,
   ModificadoEn timestamptz NOT NULL DEFAULT now()
 );
-CREATE INDEX IX_MuestraDat_IDMuestra ON Tbl_MuestraDat (IDMuestra, IDTaxon);
+-- One line per taxon in a sample, as the program keeps it: two people adding the same
+-- taxon to one sample at once end with one line, and the second is told.
+CREATE UNIQUE INDEX UX_MuestraDat_MuestraTaxon ON Tbl_MuestraDat (IDMuestra, IDTaxon);
 CREATE INDEX IX_MuestraDat_IDTaxon ON Tbl_MuestraDat (IDTaxon);
 
 CREATE TABLE Tbl_MetadatosPublicacion (
@@ -273,14 +275,25 @@ CREATE TABLE Tbl_Cambios (
 CREATE INDEX IX_Cambios_Momento ON Tbl_Cambios (Momento);
 CREATE INDEX IX_Cambios_IDEstacion ON Tbl_Cambios (IDEstacion);
 CREATE INDEX IX_Cambios_IDMuestra ON Tbl_Cambios (IDMuestra);
+-- Who deleted a row, for the one who still had it open.
+CREATE INDEX IX_Cambios_Fila ON Tbl_Cambios (Tabla, IDFila);
 
 -- The row's version, its last author and time: set by the server on every insert and
--- update, whatever the client sent.
+-- update, whatever the client sent. An update that leaves every value as it was keeps
+-- them (compared as json, so that a change of letter case counts, which the
+-- case-blind collation would not see): saving a form unchanged is no change for
+-- whoever else has the row open.
 CREATE FUNCTION hidroval_stamp_row() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   IF TG_OP = 'INSERT' THEN
     NEW.version := 1;
   ELSE
+    NEW.version := OLD.version;
+    NEW.modificadopor := OLD.modificadopor;
+    NEW.modificadoen := OLD.modificadoen;
+    IF to_jsonb(NEW) = to_jsonb(OLD) THEN
+      RETURN NEW;
+    END IF;
     NEW.version := OLD.version + 1;
   END IF;
   NEW.modificadopor := session_user;
@@ -321,6 +334,12 @@ BEGIN
   ELSE
     sample := (current_row ->> 'idmuestra')::bigint;
     SELECT m.idestacion INTO station FROM public.tbl_muestra m WHERE m.id = sample;
+    -- A sample deleted before its lines (in the same transaction) is still in the
+    -- history: its lines stay with its station there.
+    IF station IS NULL AND sample IS NOT NULL THEN
+      SELECT c.idestacion INTO station FROM public.tbl_cambios c
+      WHERE c.idmuestra = sample AND c.tabla = 'tbl_muestra' ORDER BY c.id DESC LIMIT 1;
+    END IF;
   END IF;
   INSERT INTO public.tbl_cambios (usuario, tabla, operacion, idfila, idestacion, idmuestra, antes, despues)
   VALUES (session_user, TG_TABLE_NAME, left(TG_OP, 1), (current_row ->> 'id')::bigint, station, sample,
