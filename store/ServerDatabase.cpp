@@ -11,13 +11,37 @@ namespace ServerDatabase {
 
 namespace {
 
-QString schemaScript()
+QString schemaScript(const QString& name)
 {
     InitStoreResources();
-    QFile file(QStringLiteral(":/store/ServerSchema.sql"));
+    QFile file(QStringLiteral(":/store/") + name);
     if (!file.open(QIODevice::ReadOnly))
         throw DatabaseError(QStringLiteral("Falta el esquema de la base de datos del servidor."));
     return QString::fromUtf8(file.readAll());
+}
+
+// The steps from each earlier version to the next, each run in the transaction that
+// records the version it reaches.
+void stepToVersion(const PgConnection& connection, int version)
+{
+    switch (version) {
+    case 2: // searches folding letter case as the embedded store does
+        connection.execScript(schemaScript(QStringLiteral("ServerTextFunctions.sql")));
+        break;
+    }
+}
+
+void bringUpToDate(const PgConnection& connection)
+{
+    PgTransaction transaction(connection);
+    // One client brings it up to date; any other opening it meanwhile waits here and
+    // then finds nothing left to do.
+    connection.exec(QStringLiteral("LOCK TABLE hidroval_schema IN EXCLUSIVE MODE"));
+    for (int version = SchemaVersion(connection) + 1; version <= CurrentSchemaVersion; ++version) {
+        stepToVersion(connection, version);
+        connection.exec(QStringLiteral("UPDATE hidroval_schema SET version = $1"), {version});
+    }
+    transaction.commit();
 }
 
 bool hasProgramTables(const PgConnection& connection)
@@ -54,7 +78,8 @@ void Initialize(const PgConnection& connection)
 
 void CreateSchema(const PgConnection& connection)
 {
-    connection.execScript(schemaScript());
+    connection.execScript(schemaScript(QStringLiteral("ServerSchema.sql")));
+    connection.execScript(schemaScript(QStringLiteral("ServerTextFunctions.sql")));
     connection.exec(QStringLiteral("INSERT INTO hidroval_schema (version) VALUES ($1)"), {CurrentSchemaVersion});
 }
 
@@ -72,8 +97,24 @@ void CheckSchema(const PgConnection& connection)
                                 .arg(connection.databaseName())
                                 .arg(version)
                                 .arg(CurrentSchemaVersion));
-    // Versions before the current one are brought up to date here, each step in the
-    // transaction that records it (none yet: version 1 is the first).
+    if (version == CurrentSchemaVersion)
+        return;
+    try {
+        bringUpToDate(connection);
+    } catch (const PgError& e) {
+        // Only a user who may change the schema (its owner, an administrator) can bring it
+        // up to date; everyone else is told who can.
+        if (e.sqlState() != QLatin1String("42501"))
+            throw;
+        throw DatabaseError(QStringLiteral("La base de datos \"%1\" la preparó una versión anterior de HIDROVAL "
+                                           "(esquema %2; esta versión usa el %3) y el usuario \"%4\" no puede "
+                                           "ponerla al día. Ábrala una vez con esta versión como propietario de la "
+                                           "base de datos (o pida al administrador que lo haga).")
+                                .arg(connection.databaseName())
+                                .arg(version)
+                                .arg(CurrentSchemaVersion)
+                                .arg(connection.userName()));
+    }
 }
 
 bool CanEdit(const PgConnection& connection)
