@@ -6,7 +6,9 @@
 #include "store/PgConnection.h"
 #include "store/ServerDatabase.h"
 #include "store/SqlDialect.h"
+#include "store/SchemaMigration.h"
 #include "store/SchemaUpgrade.h"
+#include "store/SchemaVersion.h"
 #include "store/UnicodeCollation.h"
 
 #include <QSqlDatabase>
@@ -148,12 +150,25 @@ void Database::openFile(const QString& file, Access access)
                 throw DatabaseError(damagedDatabase(file, verdict));
         }
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        // Only the program's own files have its versions; any other file is read in
+        // dictionary order and left as it is.
+        const bool programFile = HoldsProgramTables(*this);
+        const int version = programFile ? FileSchemaVersion(*this) : HidrovalSchemaVersion;
+        RefuseNewerSchema(file, version);
+        // The indexes of a file made before dictionary order are sought in their own
+        // order until the file is brought up to date.
+        if (StoredTextOrder(version) != TextOrder::Dictionary)
+            SetTextOrder(h, StoredTextOrder(version));
         if (access == Access::ReadWrite) {
-            // A database made by an earlier version gets the columns added since. One
-            // that cannot be written now (a read-only file, another writer holding it)
-            // is still opened: the readers of those columns do without them.
+            // A database made by an earlier version is brought up to date, a copy of it
+            // kept first; one of this version still gets any column it lacks. One that
+            // cannot be written now (a read-only file, another writer holding it) is
+            // still opened as it is: the readers of the added columns do without them.
             try {
-                UpgradeSchema(*this);
+                if (version < HidrovalSchemaVersion)
+                    BringFileSchemaUpToDate(*this);
+                else
+                    UpgradeSchema(*this);
             } catch (const DatabaseError&) {
             }
         }
@@ -387,6 +402,7 @@ void Database::createFile(const QString& file)
     QFile schema(QStringLiteral(":/store/Schema.sql"));
     schema.open(QIODevice::ReadOnly);
     db.execScript(QString::fromUtf8(schema.readAll()));
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(HidrovalSchemaVersion));
 }
 
 void ProbeDatabase(const QString& connectionString)

@@ -1,7 +1,9 @@
 #include "store/DatabaseCompaction.h"
 
+#include "store/DatabaseError.h"
 #include "store/FileKind.h"
 #include "store/PendingFile.h"
+#include "store/SchemaMigration.h"
 
 #include <sqlite3.h>
 
@@ -64,6 +66,14 @@ public:
             return;
         }
         sqlite3_busy_timeout(db, BusyWaitMs);
+        // The copy's check seeks every row in the indexes, which only the program's
+        // NOCASE (in the file's order) finds.
+        try {
+            RegisterFileTextFunctions(db);
+        } catch (const DatabaseError& e) {
+            error = e.message();
+            close();
+        }
     }
     ~Connection() { close(); }
     Connection(const Connection&) = delete;

@@ -20,6 +20,30 @@ QString storeScript(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
+// The steps from each earlier version to the next, each run in the transaction that
+// records the version it reaches.
+void stepToVersion(const PgConnection& connection, int version)
+{
+    switch (version) {
+    case 2: // searches folding letter case as the embedded store does
+        connection.execScript(storeScript(QStringLiteral("ServerTextFunctions.sql")));
+        break;
+    }
+}
+
+void bringUpToDate(const PgConnection& connection)
+{
+    PgTransaction transaction(connection);
+    // One client brings it up to date; any other opening it meanwhile waits here and
+    // then finds nothing left to do.
+    connection.exec(QStringLiteral("LOCK TABLE hidroval_schema IN EXCLUSIVE MODE"));
+    for (int version = SchemaVersion(connection) + 1; version <= CurrentSchemaVersion; ++version) {
+        stepToVersion(connection, version);
+        connection.exec(QStringLiteral("UPDATE hidroval_schema SET version = $1"), {version});
+    }
+    transaction.commit();
+}
+
 bool hasProgramTables(const PgConnection& connection)
 {
     return connection.scalar(QStringLiteral("SELECT to_regclass('tbl_estaciones') IS NOT NULL")).toBool();
@@ -62,6 +86,7 @@ QString Initialize(const QString& conninfo)
 void CreateSchema(const PgConnection& connection)
 {
     connection.execScript(storeScript(QStringLiteral("ServerSchema.sql")));
+    connection.execScript(storeScript(QStringLiteral("ServerTextFunctions.sql")));
     connection.exec(QStringLiteral("INSERT INTO hidroval_schema (version) VALUES ($1)"), {CurrentSchemaVersion});
 }
 
@@ -79,8 +104,24 @@ void CheckSchema(const PgConnection& connection)
                                 .arg(connection.databaseName())
                                 .arg(version)
                                 .arg(CurrentSchemaVersion));
-    // Versions before the current one are brought up to date here, each step in the
-    // transaction that records it (none yet: version 1 is the first).
+    if (version == CurrentSchemaVersion)
+        return;
+    try {
+        bringUpToDate(connection);
+    } catch (const PgError& e) {
+        // Only a user who may change the schema (its owner, an administrator) can bring it
+        // up to date; everyone else is told who can.
+        if (e.sqlState() != QLatin1String("42501"))
+            throw;
+        throw DatabaseError(QStringLiteral("La base de datos \"%1\" la preparó una versión anterior de HIDROVAL "
+                                           "(esquema %2; esta versión usa el %3) y el usuario \"%4\" no puede "
+                                           "ponerla al día. Ábrala una vez con esta versión como propietario de la "
+                                           "base de datos (o pida al administrador que lo haga).")
+                                .arg(connection.databaseName())
+                                .arg(version)
+                                .arg(CurrentSchemaVersion)
+                                .arg(connection.userName()));
+    }
 }
 
 bool CanEdit(const PgConnection& connection)

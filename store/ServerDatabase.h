@@ -1,4 +1,6 @@
 #pragma once
+#include "store/SchemaVersion.h"
+
 #include <QString>
 
 class PgConnection;
@@ -8,7 +10,7 @@ class PgConnection;
 namespace ServerDatabase {
 
 // The schema version this program writes and reads.
-constexpr int CurrentSchemaVersion = 1;
+constexpr int CurrentSchemaVersion = HidrovalSchemaVersion;
 
 // Creates the tables, views, indexes, the shared-use bookkeeping and the starter
 // reference data in the (empty) database the connection is on, in one transaction:

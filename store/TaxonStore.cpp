@@ -5,25 +5,9 @@
 #include "store/SqliteStatement.h"
 #include "store/StoredValues.h"
 #include "store/TaxonTraitColumns.h"
+#include "store/TextSearch.h"
 
 #include <QSqlQuery>
-
-namespace {
-
-// Escapes the characters LIKE treats specially, so that the text is searched as written.
-QString LikeLiteral(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out.append(QLatin1Char('!'));
-        out.append(c);
-    }
-    return out;
-}
-
-} // namespace
 
 QList<Taxon> TaxonStore::read(const QString& sql, const QVariantList& values) const
 {
@@ -45,7 +29,7 @@ QList<Taxon> TaxonStore::withFullNameContaining(const QString& text) const
 {
     return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM Que_Taxones"
                                " WHERE NomTot LIKE ? ESCAPE '!'"),
-                {QString(QLatin1Char('%') + LikeLiteral(text) + QLatin1Char('%'))});
+                {ContainingLikePattern(text)});
 }
 
 QList<Taxon> TaxonStore::byFullName() const

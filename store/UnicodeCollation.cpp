@@ -1,18 +1,108 @@
 #include "store/UnicodeCollation.h"
 
+#include "store/DatabaseError.h"
+
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 #include <QString>
 
+#include <cstring>
+
 namespace {
 
-int compareNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
+int sign(int c)
 {
-    const QString left = QString::fromUtf8(static_cast<const char*>(a), lengthA);
-    const QString right = QString::fromUtf8(static_cast<const char*>(b), lengthB);
-    const int c = QString::compare(left, right, Qt::CaseInsensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
+
+int compareFolded(const char* a, int lengthA, const char* b, int lengthB)
+{
+    const QString left = QString::fromUtf8(a, lengthA);
+    const QString right = QString::fromUtf8(b, lengthB);
+    return sign(QString::compare(left, right, Qt::CaseInsensitive));
+}
+
+int compareCodePoints(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return compareFolded(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
+}
+
+// Three letters fold to another letter that the root collation keeps apart from them
+// at its second level: long s (to s), the Greek iota subscript (to iota) and long s
+// with dot above (to s with dot above). They are folded before collating so that two
+// texts equal with letter case folded are always equal here too.
+bool holdsLetterCollatedApart(const char* text, int length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (int i = 0; i + 1 < length; ++i) {
+        if ((bytes[i] == 0xC5 && bytes[i + 1] == 0xBF) || (bytes[i] == 0xCD && bytes[i + 1] == 0x85)
+            || (i + 2 < length && bytes[i] == 0xE1 && bytes[i + 1] == 0xBA && bytes[i + 2] == 0x9B))
+            return true;
+    }
+    return false;
+}
+
+QString foldLettersCollatedApart(const char* text, int length)
+{
+    QString s = QString::fromUtf8(text, length);
+    s.replace(QChar(0x017F), QLatin1Char('s'));
+    s.replace(QChar(0x0345), QChar(0x03B9));
+    s.replace(QChar(0x1E9B), QChar(0x1E61));
+    return s;
+}
+
+// ICU's root collation at strength 2 (letter case ignored, accents kept apart): the
+// same rules, from the same library, as the server's hidroval_nocase. Each connection
+// has its own, as a collator is not shared between threads.
+class DictionaryCollator {
+public:
+    DictionaryCollator()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        collator = ucol_open("und-u-ks-level2", &status);
+        if (U_FAILURE(status)) {
+            ucol_close(collator);
+            throw DatabaseError(QStringLiteral("No se puede preparar la comparación de textos (ICU: %1).")
+                                    .arg(QString::fromLatin1(u_errorName(status))));
+        }
+    }
+    ~DictionaryCollator() { ucol_close(collator); }
+    DictionaryCollator(const DictionaryCollator&) = delete;
+    DictionaryCollator& operator=(const DictionaryCollator&) = delete;
+
+    int compare(const char* a, int lengthA, const char* b, int lengthB) const
+    {
+        if (lengthA == lengthB && std::memcmp(a, b, size_t(lengthA)) == 0)
+            return 0;
+        UErrorCode status = U_ZERO_ERROR;
+        int c;
+        if (holdsLetterCollatedApart(a, lengthA) || holdsLetterCollatedApart(b, lengthB)) {
+            const QString left = foldLettersCollatedApart(a, lengthA);
+            const QString right = foldLettersCollatedApart(b, lengthB);
+            c = ucol_strcoll(collator, reinterpret_cast<const UChar*>(left.utf16()), int32_t(left.size()),
+                             reinterpret_cast<const UChar*>(right.utf16()), int32_t(right.size()));
+        } else {
+            c = ucol_strcollUTF8(collator, a, lengthA, b, lengthB, &status);
+        }
+        // Texts the collation finds equal but letter case folding does not (ß and ss, a
+        // letter and its decomposed form) stay apart, ordered by their folded code points:
+        // equality is exactly the folding's.
+        if (c == UCOL_EQUAL || U_FAILURE(status))
+            return compareFolded(a, lengthA, b, lengthB);
+        return c == UCOL_LESS ? -1 : 1;
+    }
+
+    static int compareCallback(void* self, int lengthA, const void* a, int lengthB, const void* b)
+    {
+        return static_cast<const DictionaryCollator*>(self)->compare(static_cast<const char*>(a), lengthA,
+                                                                     static_cast<const char*>(b), lengthB);
+    }
+    static void destroyCallback(void* self) { delete static_cast<DictionaryCollator*>(self); }
+
+private:
+    UCollator* collator = nullptr;
+};
 
 QString textArgument(sqlite3_value* value)
 {
@@ -92,11 +182,37 @@ bool UnicodeLikeMatch(const QString& patternIn, const QString& textIn, QChar esc
     return p == pattern.size();
 }
 
-void RegisterUnicodeTextFunctions(sqlite3* handle)
+int CompareTextNoCase(const QString& left, const QString& right)
 {
-    // Registered for UTF-8, the encoding of the database files, so that these replace
-    // the built-in ASCII-only versions instead of standing beside them.
-    sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr);
+    thread_local const DictionaryCollator collator;
+    const QByteArray a = left.toUtf8();
+    const QByteArray b = right.toUtf8();
+    return collator.compare(a.constData(), int(a.size()), b.constData(), int(b.size()));
+}
+
+void SetTextOrder(sqlite3* handle, TextOrder order)
+{
+    // Registered for UTF-8, the encoding of the database files, so that it replaces the
+    // built-in ASCII-only version instead of standing beside it.
+    int rc;
+    if (order == TextOrder::Dictionary) {
+        auto* collator = new DictionaryCollator;
+        // Once registered the engine owns the collator and deletes it with the connection
+        // or when replaced; a registration that fails leaves it to us.
+        rc = sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, collator, DictionaryCollator::compareCallback,
+                                         DictionaryCollator::destroyCallback);
+        if (rc != SQLITE_OK)
+            delete collator;
+    } else {
+        rc = sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, compareCodePoints, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+void RegisterUnicodeTextFunctions(sqlite3* handle, TextOrder order)
+{
+    SetTextOrder(handle, order);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);

@@ -42,3 +42,49 @@ TEST(UnicodeText, LikeMatcher)
     EXPECT_TRUE(UnicodeLikeMatch(QStringLiteral("100!%"), QStringLiteral("100%"), QLatin1Char('!')));
     EXPECT_FALSE(UnicodeLikeMatch(QStringLiteral("100!%"), QStringLiteral("1000"), QLatin1Char('!')));
 }
+
+TEST(UnicodeText, NoCaseOrdersAsADictionaryAndEqualsAsCaseFolding)
+{
+    TestDatabase t;
+    struct Case {
+        const char* left;
+        const char* right;
+        int expected; // sign of the comparison
+    } cases[] = {
+        {"á", "b", -1},  {"Z", "b", 1},   {"a", "á", -1},  {"ñ", "n", 1},   {"ñ", "o", -1},  {"ña", "nb", -1},
+        {"", "-", -1},   {"-", "1", -1},  {"1", "a", -1},  {"10", "2", -1}, {"CHACO-14", "chaco-14", 0},
+        {"ÁREA", "área", 0}, {"río", "rio", 1},
+        // Where the dictionary would find two texts equal that differ once case is
+        // folded, they stay apart, as before; and what folding makes equal stays equal.
+        {"ß", "ss", 1},  {"e\xCC\x81", "é", -1}, {"ſ", "S", 0}, {"ẛ", "ṡ", 0},
+    };
+    for (const Case& c : cases) {
+        const QString left = QString::fromUtf8(c.left), right = QString::fromUtf8(c.right);
+        const QString sql = QStringLiteral("SELECT (? COLLATE NOCASE > ?) - (? COLLATE NOCASE < ?)");
+        EXPECT_EQ(QueryFirstValue(t.db(), sql, {left, right, left, right}).toInt(), c.expected) << c.left << " / " << c.right;
+        const int direct = CompareTextNoCase(left, right);
+        EXPECT_EQ((direct > 0) - (direct < 0), c.expected) << c.left << " / " << c.right;
+    }
+}
+
+TEST(UnicodeText, NoCaseIsATotalOrder)
+{
+    // Every text of one or two of these letters, sorted: each pair in the sorted list
+    // must compare in that order, and equal exactly when case folding makes them equal.
+    const QStringList letters = QString::fromUtf8("a á A Á s S ß ſ ẛ ṡ é E ñ Ñ - 1").split(QLatin1Char(' '))
+                                << QString::fromUtf8("e\xCC\x81");
+    QStringList texts = letters;
+    for (const QString& a : letters)
+        for (const QString& b : letters)
+            texts << a + b;
+    std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return CompareTextNoCase(a, b) < 0; });
+    int faults = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            const int c = CompareTextNoCase(texts.at(i), texts.at(j));
+            const bool folded = QString::compare(texts.at(i), texts.at(j), Qt::CaseInsensitive) == 0;
+            if (c > 0 || (c == 0) != folded || CompareTextNoCase(texts.at(j), texts.at(i)) != -c)
+                ++faults;
+        }
+    EXPECT_EQ(faults, 0);
+}
