@@ -1,6 +1,7 @@
 #include "store/TaxonStore.h"
 
 #include "store/Database.h"
+#include "store/ServerQueries.h"
 #include "store/SqlDialect.h"
 #include "store/SqliteStatement.h"
 #include "store/StoredValues.h"
@@ -27,6 +28,9 @@ QList<Taxon> TaxonStore::read(const QString& sql, const QVariantList& values) co
 
 QList<Taxon> TaxonStore::withFullNameContaining(const QString& text) const
 {
+    // The server's case folding collation takes no LIKE: it folds both sides itself.
+    if (db.isServer())
+        return read(ServerQueries::taxaWithFullNameContaining(), {ContainingLikePattern(text)});
     return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM Que_Taxones"
                                " WHERE NomTot LIKE ? ESCAPE '!'"),
                 {ContainingLikePattern(text)});

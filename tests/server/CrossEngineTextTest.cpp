@@ -192,6 +192,8 @@ TEST_F(CrossEngineText, SortedWordsComeInTheSameOrder)
     // punctuation, sorted by each engine.
     const QStringList pieces = QString::fromUtf8("a á A Á b B n ñ Ñ o ó O z Z e é E É u ü Ü 0 1 9 - _ . , ' ( ! ç Ç ll ch")
                                    .split(QLatin1Char(' '));
+    // A missing text (NULL) among them, which the file sorts first and the server is
+    // asked to.
     QStringList words{QString()};
     for (const QString& a : pieces)
         for (const QString& b : pieces)
@@ -203,5 +205,5 @@ TEST_F(CrossEngineText, SortedWordsComeInTheSameOrder)
         pg().exec(QStringLiteral("INSERT INTO palabras VALUES ($1, $2)"), {i, words.at(i)});
     }
     EXPECT_EQ(fileColumn(QStringLiteral("SELECT ID FROM Palabras ORDER BY Texto, ID")),
-              serverColumn(QStringLiteral("SELECT id FROM palabras ORDER BY texto, id")));
+              serverColumn(QStringLiteral("SELECT id FROM palabras ORDER BY texto NULLS FIRST, id")));
 }

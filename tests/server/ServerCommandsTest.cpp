@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -49,8 +50,10 @@ Outcome run(const QString& database, const CommandCase& c, const QString& folder
     const CliResult r = RunCli(args);
     Outcome o{r.exitCode, r.out, r.err, {}};
     // Where the database or the run's folder is named, it is named as given.
+    // The time a command took is its own.
+    static const QRegularExpression time(QStringLiteral("^Tiempo: .*$"), QRegularExpression::MultilineOption);
     for (QString* text : {&o.out, &o.err})
-        text->replace(database, QStringLiteral("DATABASE")).replace(folder, QStringLiteral("OUT"));
+        text->replace(database, QStringLiteral("DATABASE")).replace(folder, QStringLiteral("OUT")).replace(time, QString());
     for (const QString& m : c.made)
         o.files << contents(folder + QLatin1Char('/') + m);
     return o;
