@@ -2,7 +2,7 @@
 #include "store/Database.h"
 #include "store/PgConnection.h"
 #include "store/ServerDatabase.h"
-#include "tests/support/FieldPaste.h"
+#include "tests/server/FieldSamplesFile.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RunCli.h"
 #include "tests/support/TableDump.h"
@@ -18,15 +18,6 @@
 
 namespace {
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QString& text)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text.toUtf8());
-    return path;
-}
-
 QByteArray noise(int size)
 {
     QByteArray bytes(size, '\0');
@@ -41,8 +32,7 @@ TEST(DatabaseCopyTest, AFileGoesToAServerAndBackWithEveryRowAsItWas)
 {
     TestDatabase original;
     QTemporaryDir dir;
-    ASSERT_EQ(RunCli({"paste", original.path(), writeFile(dir, "campo.txt", FieldSamplesPasteText(true))}).exitCode, 0);
-    ASSERT_EQ(RunCli({"recalc", original.path()}).exitCode, 0);
+    ASSERT_TRUE(FillWithFieldSamples(original, dir));
     // Pictures with every byte value, a text with what a COPY line must escape, a
     // sample with a station that is gone, and publication metadata.
     original.db().exec(QStringLiteral("UPDATE Tbl_Estaciones SET ImgMapaSituacion = ?, Observaciones = ? WHERE ID = 1"),
@@ -105,7 +95,7 @@ TEST(DatabaseCopyTest, ACopyThatCannotFinishLeavesNothingBehind)
 
     // Onto a file that exists: refused, the file as it was; from a server database that
     // is not the program's: refused before any file is made.
-    const QString existing = writeFile(dir, "existe.sqlite", "no tocar");
+    const QString existing = WriteTextFile(dir, "existe.sqlite", "no tocar");
     EXPECT_EQ(RunCli({"copy-db", server.uri(), existing}).exitCode, 1);
     QFile f(existing);
     f.open(QIODevice::ReadOnly);

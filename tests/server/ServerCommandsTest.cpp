@@ -1,6 +1,6 @@
 // The command-line tools give the same answers on a team's server database as on the
 // file it was copied from: the 43 field samples on both, each command run on each.
-#include "tests/support/FieldPaste.h"
+#include "tests/server/FieldSamplesFile.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RunCli.h"
 #include "tests/support/TestDatabase.h"
@@ -13,15 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QString& text)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text.toUtf8());
-    return path;
-}
 
 QByteArray contents(const QString& path)
 {
@@ -65,8 +56,7 @@ TEST(ServerCommandsTest, EachCommandAnswersOnTheServerAsOnTheFile)
 {
     TestDatabase file;
     QTemporaryDir dir;
-    ASSERT_EQ(RunCli({"paste", file.path(), writeFile(dir, "campo.txt", FieldSamplesPasteText(true))}).exitCode, 0);
-    ASSERT_EQ(RunCli({"recalc", file.path()}).exitCode, 0);
+    ASSERT_TRUE(FillWithFieldSamples(file, dir));
     TestServerDatabase server;
     ASSERT_EQ(RunCli({"copy-db", file.path(), server.uri()}).exitCode, 0);
 
@@ -103,7 +93,7 @@ TEST(ServerCommandsTest, APasteOnTheServerStoresWhatItStoresInAFile)
     TestServerDatabase server;
     QTemporaryDir dir;
     ASSERT_EQ(RunCli({"init-db", server.uri()}).exitCode, 0);
-    const QString paste = writeFile(dir, "campo.txt", FieldSamplesPasteText(true));
+    const QString paste = WriteTextFile(dir, "campo.txt", FieldSamplesPasteText(true));
     const CliResult onFile = RunCli({"paste", file.path(), paste});
     const CliResult onServer = RunCli({"paste", server.uri(), paste});
     ASSERT_EQ(onServer.exitCode, 0) << onServer.err.toStdString() << onServer.out.toStdString();
