@@ -71,7 +71,7 @@ QList<CampaignSample> SamplesInCampaign(const Database& db, const QList<int>& st
         }
         sql += QStringLiteral(" AND m.IDEstacion IN (%1)").arg(marks.join(QLatin1Char(',')));
     }
-    sql += QStringLiteral(" ORDER BY e.Codigo, m.Fecha IS NULL, m.Fecha, m.ID");
+    sql += QStringLiteral(" ORDER BY e.Codigo NULLS FIRST, m.Fecha IS NULL, m.Fecha, m.ID");
     QSqlQuery q = db.exec(sql, values);
     while (q.next()) {
         CampaignSample s;

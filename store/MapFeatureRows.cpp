@@ -74,10 +74,10 @@ void ReadStationMapRows(const Database& db, const MapRowFilter& filter, const St
         " FROM Tbl_Estaciones e LEFT JOIN Tbl_Muestra m ON m.ID = (SELECT s.ID FROM Tbl_Muestra s"
         " WHERE s.IDEstacion = e.ID AND (s.R_IMEERA_B IS NULL) <> (s.R_IMEERA_P IS NULL)");
     sql += DateConditions(QStringLiteral("s"), filter, values);
-    sql += QStringLiteral(" ORDER BY s.Fecha DESC, s.ID DESC LIMIT 1)");
+    sql += QStringLiteral(" ORDER BY s.Fecha DESC NULLS LAST, s.ID DESC LIMIT 1)");
     if (!filter.stationCodes.isEmpty())
         sql += QStringLiteral(" WHERE ") + CodeCondition(filter.stationCodes, values);
-    sql += QStringLiteral(" ORDER BY e.Codigo, e.ID");
+    sql += QStringLiteral(" ORDER BY e.Codigo NULLS FIRST, e.ID");
 
     QSqlQuery q = RunForward(db, sql, values);
     StationMapRow row;

@@ -64,10 +64,11 @@ std::optional<Station> StationStore::byId(int id) const
 QList<Station> StationStore::all(Order order) const
 {
     switch (order) {
+    // A station without a name or code comes first, on a server as in a file.
     case Order::ByName:
-        return read({}, {}, QStringLiteral("Nombre"));
+        return read({}, {}, QStringLiteral("Nombre NULLS FIRST"));
     case Order::ByCode:
-        return read({}, {}, QStringLiteral("Codigo, ID"));
+        return read({}, {}, QStringLiteral("Codigo NULLS FIRST, ID"));
     case Order::ById:
         break;
     }

@@ -8,13 +8,15 @@
 namespace {
 
 // The station's latest sample with an index is found through the samples' station
-// index, a handful of rows per station, instead of sorting every sample.
+// index, a handful of rows per station, instead of sorting every sample. A sample
+// without a date is the last choice: said outright, because a server sorts a missing
+// value first where a file sorts it last.
 const char* const LatestStationSql =
     "SELECT e.ID, m.ID, m.CodMuestra, m.Fecha, m.R_IMEERA_B, m.R_IMEERA_P"
     " FROM Tbl_Estaciones e"
     " JOIN Tbl_Muestra m ON m.ID = (SELECT s.ID FROM Tbl_Muestra s"
     " WHERE s.IDEstacion = e.ID AND (s.R_IMEERA_B IS NULL) <> (s.R_IMEERA_P IS NULL)"
-    " ORDER BY s.Fecha DESC, s.ID DESC LIMIT 1)";
+    " ORDER BY s.Fecha DESC NULLS LAST, s.ID DESC LIMIT 1)";
 
 const char* const LatestStationInCampaignSql =
     "SELECT e.ID, m.ID, m.CodMuestra, m.Fecha, m.R_IMEERA_B, m.R_IMEERA_P"
@@ -22,7 +24,7 @@ const char* const LatestStationInCampaignSql =
     " JOIN Tbl_Muestra m ON m.ID = (SELECT s.ID FROM Tbl_Muestra s"
     " WHERE s.IDEstacion = e.ID AND (s.R_IMEERA_B IS NULL) <> (s.R_IMEERA_P IS NULL)"
     " AND trim(s.Campana) = ? COLLATE NOCASE"
-    " ORDER BY s.Fecha DESC, s.ID DESC LIMIT 1)";
+    " ORDER BY s.Fecha DESC NULLS LAST, s.ID DESC LIMIT 1)";
 
 const char* const SampleSql = "SELECT m.ID, m.ID, m.CodMuestra, m.Fecha, m.R_IMEERA_B, m.R_IMEERA_P"
                               " FROM Tbl_Muestra m WHERE (m.R_IMEERA_B IS NULL) <> (m.R_IMEERA_P IS NULL)";

@@ -38,7 +38,7 @@ QList<Taxon> TaxonStore::withFullNameContaining(const QString& text) const
 
 QList<Taxon> TaxonStore::byFullName() const
 {
-    return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM Que_Taxones ORDER BY NomTot ASC"));
+    return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM Que_Taxones ORDER BY NomTot ASC NULLS FIRST"));
 }
 
 std::optional<Taxon> TaxonStore::byId(int id) const
@@ -52,7 +52,7 @@ std::optional<Taxon> TaxonStore::byId(int id) const
 
 QList<Taxon> TaxonStore::byOrder(Set set) const
 {
-    return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM %1 ORDER BY IDOrden ASC, Nombre ASC")
+    return read(QStringLiteral("SELECT ID, Nombre, NombreOrden, IDOrden, NomTot FROM %1 ORDER BY IDOrden ASC NULLS FIRST, Nombre ASC NULLS FIRST")
                     .arg(set == Set::MostUsed ? QStringLiteral("Que_TaxonesMaxUsed") : QStringLiteral("Que_Taxones")));
 }
 

@@ -57,6 +57,10 @@ TEST(ServerCommandsTest, EachCommandAnswersOnTheServerAsOnTheFile)
     TestDatabase file;
     QTemporaryDir dir;
     ASSERT_TRUE(FillWithFieldSamples(file, dir));
+    // Missing values, which the two engines sort apart unless told: the latest sample
+    // of a station without its date, and a station without a code.
+    file.db().exec(QStringLiteral("UPDATE Tbl_Muestra SET Fecha = NULL WHERE ID = 43"));
+    file.db().exec(QStringLiteral("UPDATE Tbl_Estaciones SET Codigo = NULL WHERE ID = 2"));
     TestServerDatabase server;
     ASSERT_EQ(RunCli({"copy-db", file.path(), server.uri()}).exitCode, 0);
 
