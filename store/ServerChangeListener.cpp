@@ -61,7 +61,11 @@ QList<ChangedServerRows> ServerChangeBatch::take()
 {
     QList<ChangedServerRows> groups;
     // rows is ordered by table then id, so each group's ids come out ascending.
-    for (const auto& [key, op] : rows) {
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+        // Named apart: clang 14, which builds the fuzz targets, lets no lambda capture
+        // a structured binding.
+        const auto& key = row->first;
+        const auto op = row->second;
         auto group = std::find_if(groups.begin(), groups.end(), [&](const ChangedServerRows& g) {
             return g.table == key.first && g.operation == op;
         });
