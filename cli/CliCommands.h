@@ -32,6 +32,11 @@ struct CliError : std::runtime_error {
 // Opens an existing HIDROVAL database: refuses a missing file, a file that is not
 // a database, and a database without the program's tables.
 std::unique_ptr<Database> OpenHidrovalDatabase(const QString& path);
+// A server's connection string given on the command line, refused (CliError, usage)
+// when it carries a password, which would stay in the shell's history and the
+// process list: libpq reads it from ~/.pgpass or PGPASSFILE.
+void RefusePasswordOnCommandLine(const QString& connectionString);
+
 // Opens a database file, or a server's database named by its URI or keywords, on an
 // existing connection (refusing a password on the command line).
 void OpenDatabaseAt(Database& db, const QString& pathOrServer);

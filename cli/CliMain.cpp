@@ -144,15 +144,19 @@ void PrintUsage(QTextStream& s)
 
 } // namespace
 
+void RefusePasswordOnCommandLine(const QString& connectionString)
+{
+    if (ConnectionString::isServer(connectionString) && ConnectionString::hasPassword(connectionString))
+        throw CliError(QStringLiteral("la conexión lleva una contraseña: quítela y póngala en ~/.pgpass (o en el "
+                                      "archivo que indique PGPASSFILE), que libpq lee por sí mismo"),
+                       ExitUsage);
+}
+
 void OpenDatabaseAt(Database& db, const QString& pathOrServer)
 {
-    // A team's database on a server, named by its URI or keywords; the password
-    // comes from libpq's own files, never from the command line.
+    // A team's database on a server, named by its URI or keywords.
     if (ConnectionString::isServer(pathOrServer)) {
-        if (ConnectionString::hasPassword(pathOrServer))
-            throw CliError(QStringLiteral("la conexión lleva una contraseña: quítela y póngala en ~/.pgpass (o en el "
-                                          "archivo que indique PGPASSFILE), que libpq lee por sí mismo"),
-                           ExitUsage);
+        RefusePasswordOnCommandLine(pathOrServer);
         db.open(pathOrServer);
     } else {
         db.openFile(pathOrServer);

@@ -17,21 +17,10 @@
 
 namespace {
 
-// A server's connection string given on the command line: refused when it carries a
-// password, which would stay in the shell's history and in the process list.
 QString serverConninfo(const QString& given)
 {
-    if (ConnectionString::hasPassword(given))
-        throw CliError(QStringLiteral("la conexión lleva una contraseña: quítela y póngala en ~/.pgpass (o en el archivo "
-                                      "que indique PGPASSFILE), que libpq lee por sí mismo"),
-                       ExitUsage);
+    RefusePasswordOnCommandLine(given);
     return ConnectionString::serverConninfo(given);
-}
-
-void refusePassword(const QString& given)
-{
-    if (ConnectionString::isServer(given))
-        serverConninfo(given);
 }
 
 qint64 positiveId(const QString& text, const QString& option)
@@ -69,8 +58,8 @@ int RunCopyDb(CliContext& context)
 {
     if (context.args.size() != 2)
         throw CliError(QStringLiteral("uso: hidroval-cli copy-db ORIGEN DESTINO"), ExitUsage);
-    refusePassword(context.args.at(0));
-    refusePassword(context.args.at(1));
+    RefusePasswordOnCommandLine(context.args.at(0));
+    RefusePasswordOnCommandLine(context.args.at(1));
     try {
         const DatabaseCopyResult result = CopyDatabase(context.args.at(0), context.args.at(1), [&](const QString& table, qint64 rows) {
             context.err << table << ": " << rows << (rows == 1 ? " fila\n" : " filas\n");

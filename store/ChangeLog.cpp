@@ -2,6 +2,7 @@
 
 #include "store/PgConnection.h"
 #include "store/ServerDatabase.h"
+#include "store/ServerQueries.h"
 
 #include <QJsonDocument>
 #include <QHash>
@@ -129,7 +130,7 @@ std::vector<RecordedChange> ReadChanges(const QString& conninfo, ChangeFilter fi
     PgConnection connection(conninfo);
     ServerDatabase::CheckSchema(connection);
     if (!stationCode.isEmpty()) {
-        const PgResult r = connection.exec(QStringLiteral("SELECT id FROM tbl_estaciones WHERE codigo = $1 ORDER BY id"), {stationCode});
+        const PgResult r = connection.exec(ServerQueries::stationIdsWithCode(), {stationCode});
         if (r.rowCount() > 1)
             throw DatabaseError(QStringLiteral("el código \"%1\" corresponde a varias estaciones").arg(stationCode));
         if (r.rowCount() == 1) {

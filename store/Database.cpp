@@ -222,13 +222,9 @@ void Database::openServer(const QString& conninfo)
             extra << key + QLatin1Char('=') + value;
     }
     PQconninfoFree(options);
-    // A bounded wait for the server, and a dead network noticed within seconds.
-    const std::pair<const char*, const char*> defaults[] = {
-        {"connect_timeout", "10"}, {"application_name", "HIDROVAL"}, {"keepalives", "1"}, {"keepalives_idle", "5"},
-        {"keepalives_interval", "2"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "15000"}};
-    for (const auto& [key, value] : defaults)
-        if (!given.contains(QLatin1String(key)))
-            extra << QLatin1String(key) + QLatin1Char('=') + QLatin1String(value);
+    for (const ServerConnectionDefault& d : ServerConnectionDefaults)
+        if (!given.contains(QLatin1String(d.keyword)))
+            extra << QLatin1String(d.keyword) + QLatin1Char('=') + QLatin1String(d.value);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(host);

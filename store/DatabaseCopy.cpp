@@ -3,13 +3,13 @@
 #include "store/ConnectionString.h"
 #include "store/Database.h"
 #include "store/IndexPictureTable.h"
+#include "store/TableColumns.h"
 #include "store/PgConnection.h"
 #include "store/ServerDatabase.h"
 
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QUuid>
 
@@ -79,15 +79,11 @@ public:
     }
     QStringList columns(const QString& table) const override
     {
-        QStringList names;
         // A file made before a table existed (the index pictures) does not have it.
-        QSqlQuery exists = db.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), {table});
-        if (!exists.next())
-            return names;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
-        const QSqlRecord record = q.record();
-        for (int i = 0; i < record.count(); ++i)
-            names << record.fieldName(i);
+        QStringList names;
+        if (TableOrViewExists(db, table))
+            for (const TableColumn& c : TableColumns(db, table))
+                names << c.name;
         return names;
     }
     void read(const QString& table, bool keyed, const QStringList& cols,
@@ -210,7 +206,7 @@ public:
         transaction = std::make_unique<PgTransaction>(connection);
         if (!creating)
             return;
-        if (connection.scalar(QStringLiteral("SELECT to_regclass('tbl_estaciones') IS NOT NULL")).toBool())
+        if (ServerDatabase::HasProgramTables(connection))
             throw DatabaseError(QStringLiteral("La base de datos \"%1\" ya tiene las tablas de HIDROVAL: la copia "
                                                "necesita una base vacía, para no mezclar dos bases.")
                                     .arg(connection.databaseName()));

@@ -257,11 +257,15 @@ PgConnection::PgConnection(const QString& conninfo)
 {
     // Defaults first: libpq lets a later keyword (those the string itself gives) win.
     const QByteArray info = conninfo.toUtf8();
-    const char* keywords[] = {"connect_timeout", "application_name", "keepalives", "keepalives_idle",
-                              "keepalives_interval", "keepalives_count", "tcp_user_timeout", "dbname",
-                              "client_encoding", nullptr};
-    const char* values[] = {"10", "HIDROVAL", "1", "5", "2", "3", "15000", info.constData(), "UTF8", nullptr};
-    conn = PQconnectdbParams(keywords, values, 1);
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (const ServerConnectionDefault& d : ServerConnectionDefaults) {
+        keywords.push_back(d.keyword);
+        values.push_back(d.value);
+    }
+    keywords.insert(keywords.end(), {"dbname", "client_encoding", nullptr});
+    values.insert(values.end(), {info.constData(), "UTF8", nullptr});
+    conn = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (!conn)
         throw DatabaseError(connectionFailure(QStringLiteral("sin memoria")));
     if (PQstatus(conn) != CONNECTION_OK) {

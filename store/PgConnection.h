@@ -104,6 +104,18 @@ private:
     mutable int depth = 0;
 };
 
+// What every connection to a server asks for unless its string says otherwise: a
+// bounded wait for the server, a dead network noticed within seconds, the program's
+// name in the server's list of sessions.
+struct ServerConnectionDefault {
+    const char* keyword;
+    const char* value;
+};
+inline constexpr ServerConnectionDefault ServerConnectionDefaults[] = {
+    {"connect_timeout", "10"}, {"application_name", "HIDROVAL"}, {"keepalives", "1"},     {"keepalives_idle", "5"},
+    {"keepalives_interval", "2"}, {"keepalives_count", "3"},      {"tcp_user_timeout", "15000"},
+};
+
 // What the user is told when a server cannot be reached (detail: libpq's words).
 QString ServerConnectionFailure(const QString& detail);
 

@@ -44,12 +44,12 @@ void bringUpToDate(const PgConnection& connection)
     transaction.commit();
 }
 
-bool hasProgramTables(const PgConnection& connection)
+} // namespace
+
+bool HasProgramTables(const PgConnection& connection)
 {
     return connection.scalar(QStringLiteral("SELECT to_regclass('tbl_estaciones') IS NOT NULL")).toBool();
 }
-
-} // namespace
 
 int SchemaVersion(const PgConnection& connection)
 {
@@ -60,7 +60,7 @@ int SchemaVersion(const PgConnection& connection)
 
 void Initialize(const PgConnection& connection)
 {
-    if (hasProgramTables(connection) || SchemaVersion(connection) > 0)
+    if (HasProgramTables(connection) || SchemaVersion(connection) > 0)
         throw DatabaseError(QStringLiteral("La base de datos \"%1\" ya tiene las tablas de HIDROVAL: no se ha cambiado "
                                            "nada. Para empezar de nuevo, use otra base de datos vacía.")
                                 .arg(connection.databaseName()));

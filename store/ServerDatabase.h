@@ -22,6 +22,9 @@ void Initialize(const PgConnection& connection);
 // version recorded.
 void CreateSchema(const PgConnection& connection);
 
+// Whether the database already holds the program's tables (prepared or copied into).
+bool HasProgramTables(const PgConnection& connection);
+
 // The schema version recorded in the database, 0 when it has none (not prepared).
 int SchemaVersion(const PgConnection& connection);
 
