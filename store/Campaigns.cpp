@@ -1,7 +1,6 @@
 #include "store/Campaigns.h"
 
 #include "store/Database.h"
-#include "store/SqlDialect.h"
 #include "store/DistinctValues.h"
 #include "store/FieldValues.h"
 #include "store/SchemaUpgrade.h"
@@ -61,7 +60,7 @@ QList<CampaignSample> SamplesInCampaign(const Database& db, const QList<int>& st
         return samples;
     QString sql = QStringLiteral("SELECT m.ID, m.CodMuestra, m.IDEstacion, e.Codigo, m.Fecha, m.Campana"
                                  " FROM Tbl_Muestra m LEFT JOIN Tbl_Estaciones e ON e.ID = m.IDEstacion"
-                                 " WHERE trim(m.Campana) = ?") + SqlDialect::NoCase(db);
+                                 " WHERE trim(m.Campana) = ? COLLATE NOCASE");
     QVariantList values{wanted};
     if (!stationIds.isEmpty()) {
         QStringList marks;

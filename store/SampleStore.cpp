@@ -1,7 +1,6 @@
 #include "store/SampleStore.h"
 
 #include "store/Database.h"
-#include "store/SqlDialect.h"
 #include "store/QueryHelpers.h"
 #include "store/SchemaUpgrade.h"
 #include "store/SqliteStatement.h"
@@ -124,7 +123,7 @@ QList<SampleResults> SampleStore::resultsOfStation(int stationId, const QString&
         return readResults(QStringLiteral("IDEstacion = ?"), {stationId});
     if (!hasCampaigns())
         return {};
-    return readResults(QStringLiteral("IDEstacion = ? AND trim(Campana) = ?%1").arg(SqlDialect::NoCase(db)), {stationId, wanted});
+    return readResults(QStringLiteral("IDEstacion = ? AND trim(Campana) = ? COLLATE NOCASE"), {stationId, wanted});
 }
 
 QList<SampleResults> SampleStore::resultsOfStationSamples() const

@@ -8,11 +8,6 @@
 
 namespace SqlDialect {
 
-QString NoCase(const Database& db)
-{
-    return db.isServer() ? QStringLiteral(" COLLATE hidroval_nocase") : QStringLiteral(" COLLATE NOCASE");
-}
-
 QString InsertionOrder(const Database& db)
 {
     return db.isServer() ? QStringLiteral("ctid") : QStringLiteral("rowid");

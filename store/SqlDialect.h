@@ -7,10 +7,6 @@ class Database;
 // statement is written once for both.
 namespace SqlDialect {
 
-// The collation that compares text as a user reads it (letter case folded, accents
-// kept): " COLLATE NOCASE" on a file, the server's own on a server.
-QString NoCase(const Database& db);
-
 // The column that orders a table without a key as its rows were added.
 QString InsertionOrder(const Database& db);
 
@@ -23,7 +19,9 @@ QString FileSpelling(const QString& name);
 QString FileDeclaredType(const QString& serverType);
 
 // A statement written for the file as the server runs it: the file's NOCASE
-// collation named as the server's.
+// collation named as the server's. Every statement of a server database passes here
+// (Database::query and the native statements), so the store writes COLLATE NOCASE
+// once for both engines.
 QString ForServer(const QString& sql);
 
 } // namespace SqlDialect

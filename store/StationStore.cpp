@@ -1,7 +1,6 @@
 #include "store/StationStore.h"
 
 #include "store/Database.h"
-#include "store/SqlDialect.h"
 #include "store/QueryHelpers.h"
 #include "store/RowWrites.h"
 #include "store/StoredValues.h"
@@ -174,7 +173,7 @@ void StationStore::readWithoutPictures(
 
 int StationStore::countOthersWithCode(const QString& code, int exceptId) const
 {
-    return QueryFirstValue(db, QStringLiteral("SELECT COUNT(*) FROM Tbl_Estaciones WHERE Codigo=?%1 AND ID<>?").arg(SqlDialect::NoCase(db)),
+    return QueryFirstValue(db, QStringLiteral("SELECT COUNT(*) FROM Tbl_Estaciones WHERE Codigo=? COLLATE NOCASE AND ID<>?"),
                            {code, exceptId})
         .toInt();
 }
